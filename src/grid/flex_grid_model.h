@@ -1,0 +1,142 @@
+// The grid control's model: a table of text cells with fixed rows and
+// columns, one current cell plus a selection corner, cell pictures, and the
+// generic sort. No Qt: the window's widget shows it, tests drive it headless.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorvane::grid {
+
+// An opaque picture handle; 0 is "no picture". Pictures are equal when their
+// handles are. The view maps handles to images.
+using PictureHandle = std::uintptr_t;
+
+enum class Alignment { kLeft, kRight };
+
+// Values of CellPictureAlignment used here (the control's own numbering).
+constexpr int kPictureRightCenter = 7;
+
+// Values of Sort.
+constexpr int kSortGenericAscending = 1;
+constexpr int kSortGenericDescending = 2;
+
+class FlexGridModel {
+ public:
+  // A grid of `rows` x `cols` empty cells with `fixedRows` / `fixedCols`.
+  FlexGridModel(int rows = 2, int cols = 2, int fixedRows = 1, int fixedCols = 1);
+
+  // Counts include the fixed rows and columns. Writing Rows drops or adds
+  // rows at the end (never below FixedRows + 0); the current cell and the
+  // corner are clamped into the grid.
+  int Rows() const { return static_cast<int>(rows_.size()); }
+  void SetRows(int rows);
+  int Cols() const { return cols_; }
+  void SetCols(int cols);
+  int FixedRows() const { return fixedRows_; }
+  int FixedCols() const { return fixedCols_; }
+
+  // The current cell. Writing Row or Col moves the current cell and collapses
+  // the selection onto it (RowSel = Row, ColSel = Col). Values are clamped to
+  // the grid.
+  int Row() const { return row_; }
+  int Col() const { return col_; }
+  void SetRow(int row);
+  void SetCol(int col);
+  // The selection's other corner; may lie above or left of the current cell.
+  int RowSel() const { return rowSel_; }
+  int ColSel() const { return colSel_; }
+  void SetRowSel(int row);
+  void SetColSel(int col);
+
+  // The cell under the pointer, as last reported by the view (-1 outside).
+  int MouseRow() const { return mouseRow_; }
+  int MouseCol() const { return mouseCol_; }
+  void SetMouseCell(int row, int col) { mouseRow_ = row; mouseCol_ = col; }
+
+  // Any cell's text; does not move the current cell. Out-of-range reads give
+  // "", out-of-range writes are ignored.
+  const std::string& TextMatrix(int row, int col) const;
+  void SetTextMatrix(int row, int col, std::string text);
+
+  // Empties text and pictures of every cell; counts and selection stay.
+  void Clear();
+
+  // One "|"-separated section per column; a section with ">" right-aligns
+  // its column, "<" left-aligns it. Sections only set alignments here.
+  void SetFormatString(std::string_view format);
+  Alignment ColAlignment(int col) const;
+
+  // Column width in twips.
+  void SetColWidth(int col, int twips);
+  int ColWidth(int col) const;
+
+  // The current cell's picture and its alignment.
+  PictureHandle CellPicture() const { return PictureAt(row_, col_); }
+  void SetCellPicture(PictureHandle picture);
+  int CellPictureAlignment() const { return PictureAlignmentAt(row_, col_); }
+  void SetCellPictureAlignment(int alignment);
+  // Any cell's picture, for the view.
+  PictureHandle PictureAt(int row, int col) const;
+  int PictureAlignmentAt(int row, int col) const;
+
+  // Sorts whole rows Row..RowSel (all non-fixed rows when Row == RowSel),
+  // keyed on columns Col..ColSel left to right. kSortGenericAscending /
+  // kSortGenericDescending: two texts compare as numbers when both read as
+  // numbers, else as text (ASCII case ignored, then bytes); equal keys keep
+  // their order. Pictures move with their rows. Other values do nothing.
+  void Sort(int setting);
+
+  // Appends a row whose column 0 is `text`.
+  void AddItem(std::string text);
+  // Removes `row`; rows below move up. Ignored when out of range.
+  void RemoveItem(int row);
+
+  const std::string& ToolTipText() const { return toolTip_; }
+  void SetToolTipText(std::string text);
+
+  // Called after any change of Row, Col, RowSel or ColSel that changed a
+  // value (the control's SelChange).
+  void SetSelChangeListener(std::function<void()> listener);
+  // Called after any change of content, shape, layout or tooltip, for the
+  // view to schedule a repaint. Cheap: the view coalesces.
+  void SetChangeListener(std::function<void()> listener);
+
+ private:
+  struct CellPictureEntry {
+    int col;
+    PictureHandle picture;
+    int alignment;
+  };
+  struct RowData {
+    std::vector<std::string> cells;
+    std::vector<CellPictureEntry> pictures;  // rare: kept apart from the text
+  };
+
+  void SetSelection(int row, int col, int rowSel, int colSel);
+  void Changed();
+  CellPictureEntry* PictureEntry(int row, int col);
+  const CellPictureEntry* PictureEntry(int row, int col) const;
+
+  std::vector<RowData> rows_;
+  int cols_;
+  int fixedRows_;
+  int fixedCols_;
+  int row_ = 0, col_ = 0, rowSel_ = 0, colSel_ = 0;
+  int mouseRow_ = -1, mouseCol_ = -1;
+  std::vector<Alignment> alignments_;
+  std::vector<int> widths_;
+  std::string toolTip_;
+  std::function<void()> selChange_;
+  std::function<void()> changed_;
+};
+
+// True when `text` reads as a number for the generic sort: optional blanks,
+// optional sign, digits with at most one ".", optional exponent, optional
+// blanks; at least one digit. `value` receives it.
+bool ReadsAsNumber(std::string_view text, double& value);
+
+}  // namespace sorvane::grid

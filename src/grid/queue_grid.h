@@ -1,0 +1,70 @@
+// The queue grid: its layout, SetupGrid, AddQueueRow, the scan LoadQueue and
+// the selection counters. No Qt: the window plugs in through ScanHost.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "grid/flex_grid_model.h"
+#include "platform/file_services.h"
+#include "queue/messages_q.h"
+
+namespace sorvane::grid {
+
+constexpr int kQueueGridCols = 10;
+constexpr char kFormatString[] = " >|< |< | >| >|< |< |< |< |< ";
+extern const char* const kHeaderTexts[kQueueGridCols];  // "N° " .. "ReturnPath: "
+extern const int kWidthMultiples[kQueueGridCols];       // 3, 8, 2, 3, 7, 18, 25, 15, 25, 25
+constexpr double kGridFontPoints = 8.25;
+constexpr char kGridToolTip[] =
+    "Double-Click to Modify, Right-Click for PopupMenu,Left-Click on Hd to Sort";
+
+// u = font size in points x twips per pixel, to the nearest integer.
+int WidthUnit(double fontPoints, int twipsPerPixel);
+
+// Empties the grid to the header row and the placeholder row "001", applies
+// the format string, header texts and widths (multiples of u). Does not raise
+// SelChange itself: callers run MSFlexGrid1_SelChange after it.
+void SetupGrid(FlexGridModel& grid, int widthUnit);
+
+// Writes `job` into the last row (the placeholder) and appends the next
+// placeholder. Column 1 is the Path without `queueFolder` and the "\" after it.
+void AddQueueRow(FlexGridModel& grid, const queue::QueueJobInfo& job,
+                 const std::string& queueFolder);
+
+// The texts of txt_NbSelV and txt_NbSelH for the grid's selection as it stands
+// (header row and column 0 counted).
+std::pair<std::string, std::string> SelectionCounterTexts(const FlexGridModel& grid);
+
+// What the window does around a scan. Every call is optional for a headless
+// host.
+class ScanHost {
+ public:
+  virtual ~ScanHost() = default;
+  // Let pending window events run once (repaints; user input is disabled).
+  virtual void ProcessPendingEvents() {}
+  // Hourglass pointer and disabled window / default pointer and enabled.
+  virtual void BeginBusy() {}
+  virtual void EndBusy() {}
+  // New texts of txt_Info1, txt_Info2, txt_Info3.
+  virtual void SetCounterTexts(const std::string& info1, const std::string& info2,
+                               const std::string& info3) { (void)info1; (void)info2; (void)info3; }
+  // MSFlexGrid1_SelChange, run after SetupGrid.
+  virtual void SelChange() {}
+};
+
+struct ScanTotals {
+  std::int64_t jobs = 0;   // rows written
+  std::int64_t bytes = 0;  // sum of Size of the rows written
+  std::int64_t empty = 0;  // data files of length 0
+};
+
+// Rescans `queueFolder` (Windows form) for "*.qdf" and refills the grid: one
+// row per non-empty data file in listing order, zero-length files only
+// counted. A data file that exists but cannot be read gets a row with its
+// file name only. Returns the totals.
+ScanTotals LoadQueue(FlexGridModel& grid, const std::string& queueFolder,
+                     int widthUnit, ScanHost& host, platform::FileServices& fs);
+
+}  // namespace sorvane::grid

@@ -1,0 +1,26 @@
+// The selection as the commands and the counters see it.
+#pragma once
+
+#include <cstdint>
+
+#include "grid/flex_grid_model.h"
+
+namespace sorvane::grid {
+
+// The smaller / larger of two integers (a when a < b / a > b, else b).
+inline std::int32_t MinOf(std::int32_t a, std::int32_t b) { return a < b ? a : b; }
+inline std::int32_t MaxOf(std::int32_t a, std::int32_t b) { return a > b ? a : b; }
+
+struct SelectionRect {
+  int top, bottom, left, right;
+  bool Empty() const { return top > bottom; }
+};
+
+// The commands' selection rectangle: the corners ordered, top raised to
+// FixedRows; bottom and columns never adjusted.
+SelectionRect CommandSelection(const FlexGridModel& grid);
+
+// Writes Row = top, Col = left, RowSel = bottom, ColSel = right, in that order.
+void RestoreSelection(FlexGridModel& grid, const SelectionRect& rect);
+
+}  // namespace sorvane::grid

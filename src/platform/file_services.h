@@ -1,0 +1,57 @@
+// File services the queue code uses, behind an interface so that tests can
+// inject faults (a file that exists but cannot be read, a rename that fails).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/line_reader.h"
+#include "platform/listing.h"
+
+namespace sorvane::platform {
+
+// Every path argument is in Windows form; implementations map it with
+// NativePath. None of these calls throws.
+class FileServices {
+ public:
+  virtual ~FileServices() = default;
+
+  // True when something that is not a folder exists at `path` and its name
+  // does not start with "." (the stand-in for hidden and system files).
+  virtual bool FileExists(const std::string& path) = 0;
+
+  // True when anything (file or folder) exists at `path`.
+  virtual bool PathExists(const std::string& path) = 0;
+
+  // Length of the file in bytes; nullopt when it cannot be determined.
+  virtual std::optional<std::uint64_t> FileLength(const std::string& path) = 0;
+
+  // Opens the file for line reading; null when it cannot be opened.
+  virtual std::unique_ptr<LineReader> OpenText(const std::string& path) = 0;
+
+  // Removes exactly the one named file. Never a folder, never a pattern.
+  // False when nothing was removed.
+  virtual bool DeleteOneFile(const std::string& path) = 0;
+
+  // Moves `from` to `to` (another folder of the same volume) without ever
+  // replacing a file: renameat2 RENAME_NOREPLACE; where the file system
+  // refuses that flag, link then unlink; where neither works, nothing moves.
+  // False when the file did not move.
+  virtual bool RenameNoReplace(const std::string& from, const std::string& to) = 0;
+
+  // True when both paths name the same existing folder.
+  virtual bool SameFolder(const std::string& a, const std::string& b) = 0;
+
+  // See ListFolder.
+  virtual bool List(const std::string& folder, std::string_view pattern,
+                    std::vector<DirEntry>& out) = 0;
+};
+
+// The real file system. One shared instance for the process.
+FileServices& RealFileServices();
+
+}  // namespace sorvane::platform

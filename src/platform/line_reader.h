@@ -1,0 +1,33 @@
+// Line-by-line reading of 8-bit text files with the queue's line rules.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace sorvane::platform {
+
+// A line ends at CR; an LF right after that CR is skipped; an LF on its own
+// is part of the line. Bytes are passed through as they are.
+// Lines longer than kMaxLineBytes keep their first kMaxLineBytes bytes and the
+// rest up to the CR is dropped, so memory stays bounded whatever a file holds.
+class LineReader {
+ public:
+  static constexpr std::size_t kMaxLineBytes = 64 * 1024;
+
+  enum class Status { kLine, kEnd, kError };
+
+  virtual ~LineReader() = default;
+
+  // kLine: `line` holds the next line (possibly empty).
+  // kEnd: no more lines; `line` is empty.
+  // kError: the file could not be read further; `line` is empty.
+  // The last line of a file without a final CR is returned as a line;
+  // a file ending in CR has no extra empty line after it.
+  virtual Status ReadLine(std::string& line) = 0;
+};
+
+// Opens the native file `nativePath`. Null when it cannot be opened.
+std::unique_ptr<LineReader> OpenNativeLineReader(const std::string& nativePath);
+
+}  // namespace sorvane::platform

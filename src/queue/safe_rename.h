@@ -1,0 +1,43 @@
+// Moving one file between queue folders without ever replacing a file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/file_services.h"
+
+namespace sorvane::queue {
+
+// Part before the first ".", lower case; the whole name lower case without ".".
+std::string BaseNameOf(std::string_view fileName);
+// Part from the first "." to the end, "." included, lower case; "" without ".".
+std::string ExtensionOf(std::string_view fileName);
+
+// The process-wide collision-name generator. Fixed seed: the same sequence on
+// every run and every platform. NextUniform is in [0, 1).
+class CollisionRandom {
+ public:
+  static CollisionRandom& Instance();
+  double NextUniform();
+  void ResetForTests();  // back to the fixed start state
+ private:
+  std::uint64_t state_ = kSeed;
+  static constexpr std::uint64_t kSeed = 0x536f7276616e6531ULL;
+};
+
+// "~COL" followed by four characters of "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890",
+// each at position floor(r * 36) of the next r from CollisionRandom.
+std::string NewCollisionName();
+
+// Moves sourceFolder\fileName into targetFolder under its lower-case name, or
+// under "~col" + 4 characters + its lower-case extension when that name is
+// taken there. Does nothing when the name is empty, when either folder does
+// not exist, or when both folders are the same folder. Never replaces a file:
+// a rename that would fails and the file stays where it was. Reports nothing.
+void MySafeRename(const std::string& sourceFolder, const std::string& targetFolder,
+                  const std::string& fileName, platform::FileServices& fs);
+void MySafeRename(const std::string& sourceFolder, const std::string& targetFolder,
+                  const std::string& fileName);  // real file system
+
+}  // namespace sorvane::queue
