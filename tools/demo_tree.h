@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -209,6 +210,14 @@ inline std::string Address(Random& rng) {
   return std::string(rng.Pick(text::kMailboxes)) + "@" + rng.Pick(text::kDomains);
 }
 
+// A "From: " value: a person's name and address, or a bare service address.
+inline std::string Sender(Random& rng, std::string& address) {
+  const std::uint32_t who = rng.Below(std::size(text::kMailboxes));
+  address = std::string(text::kMailboxes[who]) + "@" + rng.Pick(text::kDomains);
+  if (who >= std::size(text::kPeople)) return address;
+  return std::string("\"") + text::kPeople[who] + "\" <" + address + ">";
+}
+
 inline std::string LocalAddress(Random& rng) {
   return std::string(rng.Pick(text::kLocalMailboxes)) + "@mercury.example.local";
 }
@@ -258,7 +267,8 @@ inline const char* Subject(Random& rng, int kind) {
 }
 
 inline std::string DataFileText(Random& rng, const JobShape& s, const std::string& base) {
-  const std::string from = Address(rng);
+  std::string from;
+  const std::string sender = Sender(rng, from);
   const std::string to = LocalAddress(rng);
   const std::string date = DemoDate(rng);
   std::string t;
@@ -268,7 +278,7 @@ inline std::string DataFileText(Random& rng, const JobShape& s, const std::strin
   t += "Return-Path: <" + from + ">\r\n";
   if (s.hasDate) t += "Date: " + date + "\r\n";
   t += s.upperFrom ? "FROM: " : "From: ";
-  t += std::string("\"") + rng.Pick(text::kPeople) + "\" <" + from + ">\r\n";
+  t += sender + "\r\n";
   t += "To: " + to + "\r\n";
   if (s.twoTo) t += "To: " + LocalAddress(rng) + "\r\n";
   t += std::string("Subject: ") + Subject(rng, s.subjectKind) + "\r\n";
@@ -290,7 +300,7 @@ inline std::string ControlFileText(Random& rng, const JobShape& s, const std::st
   const std::uint32_t roll = rng.Below(20);
   const int retries = roll < 12 ? 0 : roll < 18 ? static_cast<int>(1 + rng.Below(5))
                                                 : static_cast<int>(10 + rng.Below(200));
-  std::string t = "JOB " + base + " TRIES " + std::to_string(retries) + " OF 20 READY\r\n";
+  std::string t = "JOB " + base + " TRIES " + std::to_string(retries) + " READY\r\n";
   t += "FR: " + Address(rng) + "\r\n";
   t += "TO: " + LocalAddress(rng) + "\r\n";
   switch (s.diKind) {

@@ -1,0 +1,140 @@
+// Small fixtures for the scan and tool tests: a temporary folder standing in
+// for a drive, files written byte for byte, and a tool run with its output.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/paths.h"
+
+extern char** environ;
+
+namespace scan_test {
+
+// A fresh folder under the temporary directory, removed with everything in
+// it at the end. With a drive letter, SORVANE_DRIVE_<letter> points at it.
+class TempDrive {
+ public:
+  explicit TempDrive(char letter = 0) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "sorvane-scan-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) != nullptr) root_ = tmpl;
+    if (letter != 0) {
+      var_ = std::string("SORVANE_DRIVE_") + letter;
+      ::setenv(var_.c_str(), root_.c_str(), 1);
+    }
+    sorvane::platform::ForgetFolderCache();
+  }
+  ~TempDrive() {
+    if (!var_.empty()) ::unsetenv(var_.c_str());
+    std::error_code ec;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+  }
+  TempDrive(const TempDrive&) = delete;
+  TempDrive& operator=(const TempDrive&) = delete;
+
+  const std::string& root() const { return root_; }
+  std::string Native(std::string_view relative) const {
+    return root_ + "/" + std::string(relative);
+  }
+
+  // Writes `bytes` to root/relative, creating folders on the way.
+  void Write(std::string_view relative, std::string_view bytes) const {
+    const std::filesystem::path p = Native(relative);
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary).write(bytes.data(),
+                                             static_cast<std::streamsize>(bytes.size()));
+    sorvane::platform::ForgetFolderCache();
+  }
+  void MakeDir(std::string_view relative) const {
+    std::filesystem::create_directories(Native(relative));
+    sorvane::platform::ForgetFolderCache();
+  }
+
+ private:
+  std::string root_;
+  std::string var_;
+};
+
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs `program` with `args` (no shell), the current environment, and stdout
+// and stderr captured in files under `scratch` (stdout into `stdoutPath`
+// instead when given).
+inline RunResult Run(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& scratch, const std::string& stdoutPath = "") {
+  const std::string outPath = stdoutPath.empty() ? scratch + "/.run-out" : stdoutPath;
+  const std::string errPath = scratch + "/.run-err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> all{program};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  RunResult r;
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  r.err = ReadAll(errPath);
+  if (stdoutPath.empty()) {
+    r.out = ReadAll(outPath);
+    std::filesystem::remove(outPath);
+  }
+  std::filesystem::remove(errPath);
+  return r;
+}
+
+// The lines of `text` (split at LF, the final LF ending the last line).
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The TAB-separated fields of one output line.
+inline std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = line.find('\t', start);
+    fields.push_back(line.substr(start, end == std::string::npos ? end : end - start));
+    if (end == std::string::npos) return fields;
+    start = end + 1;
+  }
+}
+
+}  // namespace scan_test

@@ -1,0 +1,102 @@
+// sorvane-list, run as a program: its exact output, options and exit codes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scan_fixtures.h"
+
+namespace {
+
+using scan_test::Run;
+using scan_test::TempDrive;
+
+const std::string kBin = SORVANE_LIST_BIN;
+const std::string kHeaderLine =
+    "N\xC2\xB0 \tFile Name \tQIF \tRe \tSize: \tDate: \tSubject: \tFrom: \tTo: \tReturnPath: \n";
+const std::string kEmptyGrid = kHeaderLine + "001\t\t\t\t\t\t\t\t\t\n#\t0\t0\t0\n";
+
+TEST(SorvaneList, PrintsEveryRowWithEscapesThenTheCounters) {
+  TempDrive drive('Q');
+  // A lone LF belongs to its line; TAB and "\" stay as bytes in the cell.
+  const std::string a =
+      "From: Ann\\Bob <a@b.example>\r\n"
+      "Subject: tab\there\nnext\r\n"
+      "To: c@d.example\r\n"
+      "\r\n"
+      "body\r\n";
+  const std::string b = "Date: Mon, 12 May 2003 14:33:20 +0200\r\n\r\n";
+  drive.Write("Mercury/Queue/A.QDF", a);
+  drive.Write("Mercury/Queue/A.QCF", "JOB1 CONTROL LINE: 5 READY\r\nDI: QIF00001.QIF\r\n");
+  drive.Write("Mercury/Queue/b.qdf", b);
+  drive.Write("Mercury/Queue/Z.QDF", "");
+
+  const scan_test::RunResult r = Run(kBin, {"Q:\\Mercury\\Queue"}, drive.root());
+
+  const std::string expected =
+      kHeaderLine +
+      "1\tA.QDF\tQIF00001.QIF\t5\t" + std::to_string(a.size()) +
+      "\t~1899/12/30 00:00:00\ttab\\there\\nnext\tAnn\\\\Bob <a@b.example>\tc@d.example\t\n" +
+      "2\tb.qdf\t\t0\t" + std::to_string(b.size()) + "\t~2003/05/12 12:33:20\t\t\t\t\n" +
+      "#\t 2\t  " + std::to_string(a.size() + b.size()) + "\t 1\n";
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(SorvaneList, DefaultsToTheNormalQueueOnDriveP) {
+  TempDrive drive('P');
+  drive.Write("Mercury/Queue/ONE.QDF", "Subject: hello\r\n\r\n");
+
+  const scan_test::RunResult r = Run(kBin, {}, drive.root());
+
+  ASSERT_EQ(r.exitCode, 0);
+  const std::vector<std::string> lines = scan_test::Lines(r.out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "1\tONE.QDF\t\t0\t18\t~1899/12/30 00:00:00\thello\t\t\t");
+  EXPECT_EQ(lines[2], "#\t 1\t  18\t0");
+}
+
+TEST(SorvaneList, MissingFolderIsAnEmptyGrid) {
+  TempDrive drive('Q');
+  const scan_test::RunResult r = Run(kBin, {"Q:\\Mercury\\Nowhere"}, drive.root());
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, kEmptyGrid);
+}
+
+TEST(SorvaneList, HelpGoesToStdoutAndSucceeds) {
+  TempDrive drive;
+  const scan_test::RunResult r = Run(kBin, {"--help"}, drive.root());
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out.rfind("usage: sorvane-list [QUEUE_FOLDER]\n", 0), 0u) << r.out;
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(SorvaneList, BadArgumentsPrintUsageToStderrAndExitTwo) {
+  TempDrive drive('Q');
+  drive.Write("Mercury/Queue/A.QDF", "Subject: x\r\n\r\n");
+  const std::vector<std::vector<std::string>> cases = {
+      {"-x"},
+      {"--folder"},
+      {"-"},
+      {"Q:\\Mercury\\Queue", "Q:\\Mercury\\Queue"},
+      {"Q:\\Mercury\\Queue", "--verbose"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
+    const scan_test::RunResult r = Run(kBin, args, drive.root());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("usage: sorvane-list", 0), 0u) << r.err;
+  }
+}
+
+TEST(SorvaneList, FailedWriteIsAnErrorNotSuccess) {
+  TempDrive drive('Q');
+  drive.Write("Mercury/Queue/A.QDF", "Subject: x\r\n\r\n");
+  const scan_test::RunResult r = Run(kBin, {"Q:\\Mercury\\Queue"}, drive.root(), "/dev/full");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err, "");
+}
+
+}  // namespace
