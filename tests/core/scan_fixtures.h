@@ -82,8 +82,8 @@ struct RunResult {
 // Runs `program` with `args` (no shell), the current environment, and stdout
 // and stderr captured in files under `scratch` (stdout into `stdoutPath`
 // instead when given).
-inline RunResult Run(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& scratch, const std::string& stdoutPath = "") {
+inline RunResult RunTool(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& scratch, const std::string& stdoutPath = "") {
   const std::string outPath = stdoutPath.empty() ? scratch + "/.run-out" : stdoutPath;
   const std::string errPath = scratch + "/.run-err";
   posix_spawn_file_actions_t actions;

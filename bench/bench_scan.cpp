@@ -1,0 +1,206 @@
+// Scan benchmark: LoadQueue on generated queues of plain jobs.
+//   (a) a bare loop doing the same file I/O vs (b) LoadQueue into a grid
+//   model, on 100,000 jobs, alternating, best of each;
+//   (c) LoadQueue on 10,000 vs 100,000 jobs;
+//   (d) peak memory growth per job, from scans in child processes.
+// usage: bench_scan [WORK_DIR] [--reps N]
+// Without WORK_DIR the queues go into a temporary folder removed at the end;
+// with it they are kept and reused by the next run.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "../tools/demo_tree.h"
+#include "grid/flex_grid_model.h"
+#include "grid/queue_grid.h"
+#include "platform/file_services.h"
+
+namespace {
+
+constexpr std::uint32_t kSmallJobs = 10000;
+constexpr std::uint32_t kLargeJobs = 100000;
+constexpr char kSmallFolder[] = "S:\\Mercury\\Queue";
+constexpr char kLargeFolder[] = "T:\\Mercury\\Queue";
+
+double Seconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool EndsWithQdf(const char* name) {
+  const std::size_t n = std::strlen(name);
+  return n >= 4 && strcasecmp(name + n - 4, ".qdf") == 0;
+}
+
+// Reads a data file up to its first empty line; returns the bytes read.
+std::size_t ReadHeaderBlock(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char buf[4096];
+  std::size_t total = 0;
+  char prev[3] = {0, 0, 0};  // the last bytes before this chunk, for a CRLFCR split
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    total += static_cast<std::size_t>(n);
+    std::string window(prev, 3);
+    window.append(buf, static_cast<std::size_t>(n));
+    if (window.find("\r\n\r") != std::string::npos) break;
+    std::memcpy(prev, window.data() + window.size() - 3, 3);
+  }
+  ::close(fd);
+  return total;
+}
+
+std::size_t ReadWhole(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char buf[4096];
+  std::size_t total = 0;
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) total += static_cast<std::size_t>(n);
+  ::close(fd);
+  return total;
+}
+
+// (a): list, stat, read each data file's header block and its control file.
+std::size_t BareScan(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return 0;
+  std::size_t bytes = 0;
+  std::string path;
+  while (const dirent* e = ::readdir(dir)) {
+    if (!EndsWithQdf(e->d_name)) continue;
+    path.assign(folder).append(1, '/').append(e->d_name);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || st.st_size == 0) continue;
+    bytes += ReadHeaderBlock(path);
+    path.replace(path.size() - 4, 4, ".QCF");
+    bytes += ReadWhole(path);
+  }
+  ::closedir(dir);
+  return bytes;
+}
+
+// (b): the scan as the window runs it, without a window.
+int ScanRows(const char* folder) {
+  sorvane::grid::FlexGridModel grid(2, sorvane::grid::kQueueGridCols, 1, 1);
+  sorvane::grid::ScanHost host;
+  sorvane::grid::LoadQueue(grid, folder, 124, host, sorvane::platform::RealFileServices());
+  return grid.Rows();
+}
+
+double TimeScan(const char* folder, int& rows) {
+  sorvane::grid::FlexGridModel grid(2, sorvane::grid::kQueueGridCols, 1, 1);
+  sorvane::grid::ScanHost host;
+  const double s = Seconds([&] {
+    sorvane::grid::LoadQueue(grid, folder, 124, host, sorvane::platform::RealFileServices());
+  });
+  rows = grid.Rows();
+  return s;  // the grid is freed outside the timing
+}
+
+// Peak resident size (KiB) of a child process that scans `folder` once.
+long ChildPeakKiB(const char* folder, int expectedRows) {
+  const pid_t pid = ::fork();
+  if (pid == 0) _exit(ScanRows(folder) == expectedRows ? 0 : 1);
+  int status = 0;
+  struct rusage ru {};
+  if (pid < 0 || ::wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
+    return -1;
+  return ru.ru_maxrss;
+}
+
+bool EnsureQueue(const std::string& root, std::uint32_t jobs) {
+  const std::string queue = root + "/Mercury/Queue";
+  if (sorvane::demo::HoldsDataFiles(queue)) return true;
+  std::printf("writing %u jobs into %s ...\n", static_cast<unsigned>(jobs), queue.c_str());
+  std::fflush(stdout);
+  return sorvane::demo::WriteDemoTree(root, jobs, 1, /*benchShape=*/true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string work;
+  int reps = 5;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc) {
+      reps = std::max(1, std::atoi(argv[++i]));
+    } else if (argv[i][0] != '-' && work.empty()) {
+      work = argv[i];
+    } else {
+      std::fprintf(stderr, "usage: bench_scan [WORK_DIR] [--reps N]\n");
+      return 2;
+    }
+  }
+  const bool temporary = work.empty();
+  if (temporary) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "sorvane-bench-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) return 1;
+    work = tmpl;
+  }
+  const std::string small = work + "/q10k", large = work + "/q100k";
+  if (!EnsureQueue(small, kSmallJobs) || !EnsureQueue(large, kLargeJobs)) {
+    std::fprintf(stderr, "bench_scan: cannot write the queues under %s\n", work.c_str());
+    return 1;
+  }
+  ::setenv("SORVANE_DRIVE_S", small.c_str(), 1);
+  ::setenv("SORVANE_DRIVE_T", large.c_str(), 1);
+  const int smallRows = static_cast<int>(kSmallJobs) + 1, largeRows = static_cast<int>(kLargeJobs) + 1;
+
+  // (d) first, while this process is still small: children start as copies.
+  const long rssSmall = ChildPeakKiB(kSmallFolder, smallRows);
+  const long rssLarge = ChildPeakKiB(kLargeFolder, largeRows);
+
+  // Warm the page cache and the folder caches once.
+  BareScan(large + "/Mercury/Queue");
+  int rows = 0;
+  TimeScan(kLargeFolder, rows);
+
+  double bare = 1e9, scan = 1e9, scanSmall = 1e9;
+  for (int r = 0; r < reps; ++r) {
+    std::size_t bytes = 0;
+    bare = std::min(bare, Seconds([&] { bytes = BareScan(large + "/Mercury/Queue"); }));
+    if (bytes == 0) return 1;
+    scan = std::min(scan, TimeScan(kLargeFolder, rows));
+    if (rows != largeRows) {
+      std::fprintf(stderr, "bench_scan: scan gave %d rows, expected %d\n", rows, largeRows);
+      return 1;
+    }
+    scanSmall = std::min(scanSmall, TimeScan(kSmallFolder, rows));
+  }
+
+  const double perJob =
+      (rssSmall < 0 || rssLarge < 0) ? -1.0 : (rssLarge - rssSmall) * 1024.0 / (kLargeJobs - kSmallJobs);
+  std::printf("\nscan benchmark (best of %d, %u and %u jobs)\n", reps,
+              static_cast<unsigned>(kSmallJobs), static_cast<unsigned>(kLargeJobs));
+  std::printf("%-44s %12s %10s\n", "measure", "value", "target");
+  std::printf("%-44s %10.3f s %10s\n", "(a) bare I/O loop, 100k jobs", bare, "");
+  std::printf("%-44s %10.3f s %10s\n", "(b) LoadQueue, 100k jobs", scan, "");
+  std::printf("%-44s %11.2fx %10s\n", "    (b) / (a)", scan / bare, "<= 1.5x");
+  std::printf("%-44s %10.3f s %10s\n", "(c) LoadQueue, 10k jobs", scanSmall, "");
+  std::printf("%-44s %11.2fx %10s\n", "    100k / 10k", scan / scanSmall, "<= 12x");
+  std::printf("%-44s %8ld KiB %10s\n", "(d) peak RSS, scan of 10k jobs", rssSmall, "");
+  std::printf("%-44s %8ld KiB %10s\n", "    peak RSS, scan of 100k jobs", rssLarge, "");
+  std::printf("%-44s %8.0f B   %10s\n", "    growth per job", perJob, "<= 1536 B");
+
+  if (temporary) {
+    std::error_code ec;
+    std::filesystem::remove_all(work, ec);
+  }
+  return 0;
+}
