@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Builds the benchmarks into build/ (optimised, with debug info) and runs
-# each of them. Arguments are passed to every benchmark (e.g. a work folder
-# for bench_scan, so its generated queues are kept between runs).
+# Builds the benchmarks (optimised, with debug info) and runs them, one after
+# the other: all of bench/*.cpp, or only the ones named (bench.sh bench_scan).
+# The build folder is build/ unless BUILD_DIR says otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WITH_BENCH=ON >/dev/null
-targets=()
-for src in bench/*.cpp; do
-  targets+=("$(basename "$src" .cpp)")
-done
-cmake --build build -j2 --target "${targets[@]}"
+build="${BUILD_DIR:-build}"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WITH_BENCH=ON >/dev/null
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for src in bench/*.cpp; do
+    targets+=("$(basename "$src" .cpp)")
+  done
+fi
+cmake --build "$build" -j2 --target "${targets[@]}"
 for name in "${targets[@]}"; do
   echo "== $name"
-  "build/bench/$name" "$@"
+  "$build/bench/$name"
 done
