@@ -470,7 +470,8 @@ TEST(LoadQueue, ByteTotalIsSixtyFourBit) {
   ASSERT_EQ(scan.grid.Rows(), 3);
   EXPECT_EQ(scan.grid.TextMatrix(1, 4), "1073741824");
   EXPECT_EQ(scan.grid.TextMatrix(2, 4), "2147483648");
-  EXPECT_EQ(scan.host.info[1], "3 221 225 472");
+  // Every digit shows; those beyond the pattern's places go to its first one.
+  EXPECT_EQ(scan.host.info[1], "3221 225 472");
   EXPECT_EQ(scan.totals.bytes, 3221225472LL);
 }
 
