@@ -1,0 +1,118 @@
+#include "platform/line_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace sorvane::platform {
+namespace {
+
+// Reads straight from the descriptor through one buffer. The first reads
+// are small because the queue reader usually stops after the header block;
+// later reads grow up to the full buffer for long files.
+class FdLineReader : public LineReader {
+ public:
+  explicit FdLineReader(int fd) : fd_(fd), buffer_(new char[kBufferBytes]) {}
+  ~FdLineReader() override { ::close(fd_); }
+  FdLineReader(const FdLineReader&) = delete;
+  FdLineReader& operator=(const FdLineReader&) = delete;
+
+  Status ReadLine(std::string& line) override;
+
+ private:
+  static constexpr std::size_t kBufferBytes = 64 * 1024;
+  static constexpr std::size_t kFirstReadBytes = 8 * 1024;
+
+  // Refills the buffer. False at the end of the file or on an error.
+  bool Fill();
+  void Append(std::string& line, const char* from, std::size_t n) const;
+
+  int fd_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t readSize_ = kFirstReadBytes;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool atEnd_ = false;
+  bool failed_ = false;
+  bool skipLf_ = false;  // the previous line ended at a CR
+};
+
+bool FdLineReader::Fill() {
+  if (atEnd_ || failed_) return false;
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer_.get(), readSize_);
+    if (n > 0) {
+      pos_ = 0;
+      end_ = static_cast<std::size_t>(n);
+      if (readSize_ < kBufferBytes) readSize_ *= 2;
+      return true;
+    }
+    if (n == 0) {
+      atEnd_ = true;
+      return false;
+    }
+    if (errno != EINTR) {
+      failed_ = true;
+      return false;
+    }
+  }
+}
+
+void FdLineReader::Append(std::string& line, const char* from, std::size_t n) const {
+  const std::size_t room = kMaxLineBytes - line.size();
+  line.append(from, n < room ? n : room);
+}
+
+LineReader::Status FdLineReader::ReadLine(std::string& line) {
+  line.clear();
+  bool inLine = false;  // some byte of this line was consumed
+  for (;;) {
+    if (pos_ == end_ && !Fill()) {
+      if (failed_) {
+        line.clear();
+        return Status::kError;
+      }
+      return inLine ? Status::kLine : Status::kEnd;
+    }
+    if (skipLf_) {
+      skipLf_ = false;
+      if (buffer_[pos_] == '\n') ++pos_;
+      continue;
+    }
+    const char* start = buffer_.get() + pos_;
+    const std::size_t avail = end_ - pos_;
+    const void* cr = std::memchr(start, '\r', avail);
+    const std::size_t n = cr ? static_cast<const char*>(cr) - start : avail;
+    Append(line, start, n);
+    inLine = true;
+    pos_ += n;
+    if (cr) {
+      ++pos_;
+      skipLf_ = true;
+      return Status::kLine;
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<LineReader> OpenNativeLineReader(const std::string& nativePath) {
+  // O_NONBLOCK so that a FIFO planted under a queue name cannot hang the open;
+  // anything but a regular file is refused (a FIFO or a device could block or
+  // never end).
+  const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return std::make_unique<FdLineReader>(fd);
+}
+
+}  // namespace sorvane::platform

@@ -1,0 +1,192 @@
+#include "platform/line_reader.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using sorvane::platform::LineReader;
+using sorvane::platform::OpenNativeLineReader;
+using namespace std::string_literals;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "sorvane-lr-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    const std::string p = path_ + "/" + name;
+    std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return p;
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Every line of the file, then the final status.
+struct ReadOutcome {
+  std::vector<std::string> lines;
+  LineReader::Status last = LineReader::Status::kError;
+};
+
+ReadOutcome ReadAllLines(const std::string& path) {
+  ReadOutcome out;
+  auto reader = OpenNativeLineReader(path);
+  if (!reader) return out;
+  std::string line;
+  for (;;) {
+    out.last = reader->ReadLine(line);
+    if (out.last != LineReader::Status::kLine) {
+      EXPECT_TRUE(line.empty());
+      return out;
+    }
+    out.lines.push_back(line);
+  }
+}
+
+struct LineCase {
+  const char* label;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+class LineRulesTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineRulesTest, SplitsAtCarriageReturns) {
+  TempDir dir;
+  const ReadOutcome got = ReadAllLines(dir.Write("f.txt", GetParam().bytes));
+  EXPECT_EQ(got.last, LineReader::Status::kEnd);
+  EXPECT_EQ(got.lines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineRulesTest,
+    ::testing::Values(
+        LineCase{"Empty", "", {}},
+        LineCase{"Crlf", "From: a\r\nTo: b\r\n", {"From: a", "To: b"}},
+        LineCase{"LoneCr", "one\rtwo\r", {"one", "two"}},
+        LineCase{"LoneLfIsData", "a\nb\r\nc", {"a\nb", "c"}},
+        LineCase{"LfAtLineStartAfterLf", "x\r\n\nz\r", {"x", "\nz"}},
+        LineCase{"NoFinalCr", "head\r\ntail", {"head", "tail"}},
+        LineCase{"CrAtVeryEnd", "only\r", {"only"}},
+        LineCase{"JustCr", "\r", {""}},
+        LineCase{"JustLf", "\n", {"\n"}},
+        LineCase{"EmptyLines", "a\r\n\r\n\r\rb", {"a", "", "", "", "b"}},
+        // Only one LF is skipped after a CR.
+        LineCase{"CrLfLf", "a\r\n\nb\r\n", {"a", "\nb"}},
+        LineCase{"BytesKept", "\x00\xff\xe9\t \r\n"s, {"\x00\xff\xe9\t "s}}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.label; });
+
+// Lines of 100 bytes (98 + CRLF), then one line long enough that its CR sits
+// at byte `crOffset`, then "tail".
+std::string ContentWithCrAt(std::size_t crOffset, std::vector<std::string>& lines) {
+  std::string bytes;
+  lines.clear();
+  while (bytes.size() + 100 <= crOffset) {
+    lines.push_back(std::string(98, static_cast<char>('a' + lines.size() % 26)));
+    bytes += lines.back() + "\r\n";
+  }
+  lines.push_back(std::string(crOffset - bytes.size(), 'Z'));
+  bytes += lines.back() + "\r\ntail";
+  lines.push_back("tail");
+  return bytes;
+}
+
+// Wherever the reader's internal chunks end, a CRLF split over two reads is
+// one line end, not a line end followed by a line holding LF.
+TEST(LineReaderTest, CrLfAcrossReadBoundaries) {
+  TempDir dir;
+  for (std::size_t base : {4096u, 8192u, 16384u, 24576u, 32768u, 57344u, 65536u,
+                           122880u, 131072u, 196608u}) {
+    for (std::size_t crOffset = base - 2; crOffset <= base + 1; ++crOffset) {
+      std::vector<std::string> expected;
+      const std::string bytes = ContentWithCrAt(crOffset, expected);
+      ASSERT_EQ(bytes[crOffset], '\r');
+      const ReadOutcome got = ReadAllLines(dir.Write("b.txt", bytes));
+      EXPECT_EQ(got.last, LineReader::Status::kEnd) << crOffset;
+      EXPECT_EQ(got.lines, expected) << "CR at " << crOffset;
+    }
+  }
+}
+
+TEST(LineReaderTest, LongLineWithoutCrIsCapped) {
+  TempDir dir;
+  std::string bytes(10 * 1024 * 1024, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('A' + i % 23);
+  const ReadOutcome got = ReadAllLines(dir.Write("big.qdf", bytes));
+  EXPECT_EQ(got.last, LineReader::Status::kEnd);
+  ASSERT_EQ(got.lines.size(), 1u);
+  EXPECT_EQ(got.lines[0], bytes.substr(0, LineReader::kMaxLineBytes));
+}
+
+TEST(LineReaderTest, RestOfLongLineDroppedUpToCr) {
+  TempDir dir;
+  const std::string longLine(3 * LineReader::kMaxLineBytes + 17, 'x');
+  const std::string bytes =
+      "first\r\n" + longLine.substr(0, 5) + "Y" + longLine + "\r\nnext\r\n";
+  const ReadOutcome got = ReadAllLines(dir.Write("long.txt", bytes));
+  ASSERT_EQ(got.lines.size(), 3u);
+  EXPECT_EQ(got.lines[0], "first");
+  EXPECT_EQ(got.lines[1].size(), LineReader::kMaxLineBytes);
+  EXPECT_EQ(got.lines[1].substr(0, 7), "xxxxxYx");
+  EXPECT_EQ(got.lines[2], "next");
+}
+
+TEST(LineReaderTest, LineOfExactlyMaxBytesKeptWhole) {
+  TempDir dir;
+  const std::string line(LineReader::kMaxLineBytes, 'q');
+  const ReadOutcome got = ReadAllLines(dir.Write("max.txt", line + "\r\nz"));
+  ASSERT_EQ(got.lines.size(), 2u);
+  EXPECT_EQ(got.lines[0], line);
+  EXPECT_EQ(got.lines[1], "z");
+}
+
+TEST(LineReaderTest, EndIsSticky) {
+  TempDir dir;
+  auto reader = OpenNativeLineReader(dir.Write("s.txt", "a\r"));
+  ASSERT_TRUE(reader);
+  std::string line = "stale";
+  EXPECT_EQ(reader->ReadLine(line), LineReader::Status::kLine);
+  EXPECT_EQ(line, "a");
+  line = "stale";
+  EXPECT_EQ(reader->ReadLine(line), LineReader::Status::kEnd);
+  EXPECT_EQ(line, "");
+  EXPECT_EQ(reader->ReadLine(line), LineReader::Status::kEnd);
+}
+
+TEST(LineReaderTest, ReadErrorIsReported) {
+  // /proc/self/mem opens as a regular file but reading address 0 fails.
+  auto reader = OpenNativeLineReader("/proc/self/mem");
+  ASSERT_TRUE(reader);
+  std::string line = "stale";
+  EXPECT_EQ(reader->ReadLine(line), LineReader::Status::kError);
+  EXPECT_EQ(line, "");
+}
+
+TEST(LineReaderTest, OnlyRegularFilesOpen) {
+  TempDir dir;
+  const std::string fifo = dir.path() + "/pipe.qdf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A FIFO without a writer would block a plain open; it must be refused.
+  EXPECT_EQ(OpenNativeLineReader(fifo), nullptr);
+  EXPECT_EQ(OpenNativeLineReader(dir.path()), nullptr);
+  EXPECT_EQ(OpenNativeLineReader(dir.path() + "/missing.qdf"), nullptr);
+  EXPECT_NE(OpenNativeLineReader(dir.Write("ok.qdf", "x")), nullptr);
+}
+
+}  // namespace
