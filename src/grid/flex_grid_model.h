@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,7 +71,7 @@ class FlexGridModel {
   void SetFormatString(std::string_view format);
   Alignment ColAlignment(int col) const;
 
-  // Column width in twips.
+  // Column width in twips; -1 (the initial value) is the view's default.
   void SetColWidth(int col, int twips);
   int ColWidth(int col) const;
 
@@ -79,7 +80,7 @@ class FlexGridModel {
   void SetCellPicture(PictureHandle picture);
   int CellPictureAlignment() const { return PictureAlignmentAt(row_, col_); }
   void SetCellPictureAlignment(int alignment);
-  // Any cell's picture, for the view.
+  // Any cell's picture, for the view (0 and alignment 0 where none was set).
   PictureHandle PictureAt(int row, int col) const;
   int PictureAlignmentAt(int row, int col) const;
 
@@ -92,7 +93,8 @@ class FlexGridModel {
 
   // Appends a row whose column 0 is `text`.
   void AddItem(std::string text);
-  // Removes `row`; rows below move up. Ignored when out of range.
+  // Removes `row`; rows below move up; the current cell and the corner are
+  // clamped into the grid. Ignored when out of range or a fixed row.
   void RemoveItem(int row);
 
   const std::string& ToolTipText() const { return toolTip_; }
@@ -111,17 +113,23 @@ class FlexGridModel {
     PictureHandle picture;
     int alignment;
   };
+  // One row behind one pointer, so that removing or sorting rows moves
+  // pointers, not cells, and pictures travel with their row.
   struct RowData {
+    explicit RowData(int cols) : cells(static_cast<std::size_t>(cols)) {}
     std::vector<std::string> cells;
     std::vector<CellPictureEntry> pictures;  // rare: kept apart from the text
   };
+  using RowPtr = std::unique_ptr<RowData>;
 
   void SetSelection(int row, int col, int rowSel, int colSel);
+  void ClampSelection();
   void Changed();
+  void SetPictureField(PictureHandle picture, int alignment, bool setPicture);
   CellPictureEntry* PictureEntry(int row, int col);
   const CellPictureEntry* PictureEntry(int row, int col) const;
 
-  std::vector<RowData> rows_;
+  std::vector<RowPtr> rows_;
   int cols_;
   int fixedRows_;
   int fixedCols_;

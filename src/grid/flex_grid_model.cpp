@@ -1,0 +1,236 @@
+// Cells, shape, selection and pictures of the grid model. The generic sort
+// lives in flex_grid_sort.cpp.
+#include "grid/flex_grid_model.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace sorvane::grid {
+
+namespace {
+
+constexpr int kDefaultWidth = -1;
+constexpr int kDefaultPictureAlignment = 0;
+
+int ClampIndex(int value, int count) {
+  if (value < 0 || count <= 0) return 0;
+  return std::min(value, count - 1);
+}
+
+// The alignment a format-string section asks for: its first ">" or "<",
+// left when it has neither.
+Alignment SectionAlignment(std::string_view section) {
+  for (char ch : section) {
+    if (ch == '>') return Alignment::kRight;
+    if (ch == '<') return Alignment::kLeft;
+  }
+  return Alignment::kLeft;
+}
+
+}  // namespace
+
+FlexGridModel::FlexGridModel(int rows, int cols, int fixedRows, int fixedCols)
+    : cols_(std::max({cols, fixedCols, 0})),
+      fixedRows_(std::max(fixedRows, 0)),
+      fixedCols_(std::max(fixedCols, 0)),
+      alignments_(static_cast<std::size_t>(cols_), Alignment::kLeft),
+      widths_(static_cast<std::size_t>(cols_), kDefaultWidth) {
+  const int count = std::max(rows, fixedRows_);
+  rows_.reserve(static_cast<std::size_t>(count));
+  for (int r = 0; r < count; ++r) rows_.push_back(std::make_unique<RowData>(cols_));
+}
+
+// ---- Shape ------------------------------------------------------------------
+
+void FlexGridModel::SetRows(int rows) {
+  rows = std::max(rows, fixedRows_);
+  if (rows == Rows()) return;
+  if (rows < Rows()) {
+    rows_.resize(static_cast<std::size_t>(rows));
+  } else {
+    rows_.reserve(static_cast<std::size_t>(rows));
+    while (Rows() < rows) rows_.push_back(std::make_unique<RowData>(cols_));
+  }
+  Changed();
+  ClampSelection();
+}
+
+void FlexGridModel::SetCols(int cols) {
+  cols = std::max(cols, fixedCols_);
+  if (cols == cols_) return;
+  cols_ = cols;
+  for (auto& row : rows_) {
+    row->cells.resize(static_cast<std::size_t>(cols));
+    std::erase_if(row->pictures, [cols](const CellPictureEntry& e) { return e.col >= cols; });
+  }
+  alignments_.resize(static_cast<std::size_t>(cols), Alignment::kLeft);
+  widths_.resize(static_cast<std::size_t>(cols), kDefaultWidth);
+  Changed();
+  ClampSelection();
+}
+
+// ---- Selection ----------------------------------------------------------------
+
+void FlexGridModel::SetRow(int row) { SetSelection(row, col_, row, col_); }
+void FlexGridModel::SetCol(int col) { SetSelection(row_, col, row_, col); }
+void FlexGridModel::SetRowSel(int row) { SetSelection(row_, col_, row, colSel_); }
+void FlexGridModel::SetColSel(int col) { SetSelection(row_, col_, rowSel_, col); }
+
+void FlexGridModel::SetSelection(int row, int col, int rowSel, int colSel) {
+  row = ClampIndex(row, Rows());
+  rowSel = ClampIndex(rowSel, Rows());
+  col = ClampIndex(col, cols_);
+  colSel = ClampIndex(colSel, cols_);
+  if (row == row_ && col == col_ && rowSel == rowSel_ && colSel == colSel_) return;
+  row_ = row;
+  col_ = col;
+  rowSel_ = rowSel;
+  colSel_ = colSel;
+  if (selChange_) selChange_();
+}
+
+void FlexGridModel::ClampSelection() { SetSelection(row_, col_, rowSel_, colSel_); }
+
+// ---- Text -----------------------------------------------------------------------
+
+const std::string& FlexGridModel::TextMatrix(int row, int col) const {
+  static const std::string kEmpty;
+  if (row < 0 || row >= Rows() || col < 0 || col >= cols_) return kEmpty;
+  return rows_[static_cast<std::size_t>(row)]->cells[static_cast<std::size_t>(col)];
+}
+
+void FlexGridModel::SetTextMatrix(int row, int col, std::string text) {
+  if (row < 0 || row >= Rows() || col < 0 || col >= cols_) return;
+  rows_[static_cast<std::size_t>(row)]->cells[static_cast<std::size_t>(col)] = std::move(text);
+  Changed();
+}
+
+void FlexGridModel::Clear() {
+  for (auto& row : rows_) {
+    for (auto& cell : row->cells) std::string().swap(cell);  // give the memory back
+    row->pictures.clear();
+  }
+  Changed();
+}
+
+void FlexGridModel::SetToolTipText(std::string text) {
+  toolTip_ = std::move(text);
+  Changed();
+}
+
+// ---- Layout ---------------------------------------------------------------------
+
+void FlexGridModel::SetFormatString(std::string_view format) {
+  if (format.empty()) return;
+  int col = 0;
+  while (col < cols_) {
+    const std::size_t bar = format.find('|');
+    alignments_[static_cast<std::size_t>(col)] = SectionAlignment(format.substr(0, bar));
+    ++col;
+    if (bar == std::string_view::npos) break;
+    format.remove_prefix(bar + 1);
+  }
+  Changed();
+}
+
+Alignment FlexGridModel::ColAlignment(int col) const {
+  if (col < 0 || col >= cols_) return Alignment::kLeft;
+  return alignments_[static_cast<std::size_t>(col)];
+}
+
+void FlexGridModel::SetColWidth(int col, int twips) {
+  if (col < 0 || col >= cols_) return;
+  widths_[static_cast<std::size_t>(col)] = twips;
+  Changed();
+}
+
+int FlexGridModel::ColWidth(int col) const {
+  if (col < 0 || col >= cols_) return kDefaultWidth;
+  return widths_[static_cast<std::size_t>(col)];
+}
+
+// ---- Pictures -------------------------------------------------------------------
+
+void FlexGridModel::SetCellPicture(PictureHandle picture) {
+  SetPictureField(picture, kDefaultPictureAlignment, true);
+}
+
+void FlexGridModel::SetCellPictureAlignment(int alignment) {
+  SetPictureField(0, alignment, false);
+}
+
+// Sets the current cell's picture or its alignment; an entry that holds
+// neither a picture nor a non-default alignment is dropped.
+void FlexGridModel::SetPictureField(PictureHandle picture, int alignment, bool setPicture) {
+  if (row_ >= Rows() || col_ >= cols_) return;
+  auto& list = rows_[static_cast<std::size_t>(row_)]->pictures;
+  CellPictureEntry* entry = PictureEntry(row_, col_);
+  if (entry == nullptr) {
+    list.push_back({col_, 0, kDefaultPictureAlignment});
+    entry = &list.back();
+  }
+  if (setPicture) {
+    entry->picture = picture;
+  } else {
+    entry->alignment = alignment;
+  }
+  std::erase_if(list, [](const CellPictureEntry& e) {
+    return e.picture == 0 && e.alignment == kDefaultPictureAlignment;
+  });
+  Changed();
+}
+
+PictureHandle FlexGridModel::PictureAt(int row, int col) const {
+  const CellPictureEntry* entry = PictureEntry(row, col);
+  return entry ? entry->picture : 0;
+}
+
+int FlexGridModel::PictureAlignmentAt(int row, int col) const {
+  const CellPictureEntry* entry = PictureEntry(row, col);
+  return entry ? entry->alignment : kDefaultPictureAlignment;
+}
+
+FlexGridModel::CellPictureEntry* FlexGridModel::PictureEntry(int row, int col) {
+  const auto* self = static_cast<const FlexGridModel*>(this);
+  return const_cast<CellPictureEntry*>(self->PictureEntry(row, col));
+}
+
+const FlexGridModel::CellPictureEntry* FlexGridModel::PictureEntry(int row, int col) const {
+  if (row < 0 || row >= Rows()) return nullptr;
+  for (const auto& entry : rows_[static_cast<std::size_t>(row)]->pictures) {
+    if (entry.col == col) return &entry;
+  }
+  return nullptr;
+}
+
+// ---- Rows -------------------------------------------------------------------------
+
+void FlexGridModel::AddItem(std::string text) {
+  auto row = std::make_unique<RowData>(cols_);
+  if (cols_ > 0) row->cells[0] = std::move(text);
+  rows_.push_back(std::move(row));
+  Changed();
+}
+
+void FlexGridModel::RemoveItem(int row) {
+  if (row < fixedRows_ || row >= Rows()) return;
+  rows_.erase(rows_.begin() + row);
+  Changed();
+  ClampSelection();
+}
+
+// ---- Listeners --------------------------------------------------------------------
+
+void FlexGridModel::SetSelChangeListener(std::function<void()> listener) {
+  selChange_ = std::move(listener);
+}
+
+void FlexGridModel::SetChangeListener(std::function<void()> listener) {
+  changed_ = std::move(listener);
+}
+
+void FlexGridModel::Changed() {
+  if (changed_) changed_();
+}
+
+}  // namespace sorvane::grid

@@ -1,0 +1,48 @@
+#include "grid/number_format.h"
+
+#include <algorithm>
+
+namespace sorvane::grid {
+
+namespace {
+
+bool IsDigitPlace(char ch) { return ch == '0' || ch == '#'; }
+
+}  // namespace
+
+std::string FormatNumber(std::int64_t value, std::string_view pattern) {
+  // The magnitude through unsigned arithmetic, so INT64_MIN is no overflow.
+  const std::uint64_t magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const std::string digits = std::to_string(magnitude);
+
+  // A pattern without a digit place would lose the number: it gets one at
+  // its end.
+  std::string places(pattern);
+  if (std::none_of(places.begin(), places.end(), IsDigitPlace)) places += '0';
+  const std::size_t firstPlace = places.find_first_of("0#");
+
+  // Right to left: each place takes the next digit; the first place takes
+  // all the digits that are left.
+  std::string out;
+  std::size_t left = digits.size();
+  for (std::size_t i = places.size(); i-- > 0;) {
+    const char ch = places[i];
+    if (!IsDigitPlace(ch)) {
+      out += ch;
+    } else if (i == firstPlace) {
+      for (std::size_t d = left; d-- > 0;) out += digits[d];
+      if (left == 0 && ch == '0') out += '0';
+      left = 0;
+    } else if (left > 0) {
+      out += digits[--left];
+    } else if (ch == '0') {
+      out += '0';
+    }
+  }
+  if (value < 0) out += '-';
+  std::reverse(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace sorvane::grid
