@@ -65,6 +65,8 @@ struct LineCase {
   std::vector<std::string> lines;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.label; }
+
 class LineRulesTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(LineRulesTest, SplitsAtCarriageReturns) {

@@ -1,0 +1,175 @@
+#include "platform/paths.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using sorvane::platform::ForgetFolderCache;
+using sorvane::platform::NativePath;
+
+// A temporary folder standing in for drive P:, and drive Q: left unset.
+class PathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "sorvane-paths-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl;
+    ::setenv("SORVANE_DRIVE_P", root_.c_str(), 1);
+    ::unsetenv("SORVANE_DRIVE_Q");
+    ForgetFolderCache();
+  }
+  void TearDown() override {
+    ::unsetenv("SORVANE_DRIVE_P");
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+    ForgetFolderCache();
+  }
+  void Touch(const std::string& relative) const {
+    const std::filesystem::path p = root_ + "/" + relative;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p) << "x";
+  }
+  void MakeDir(const std::string& relative) const {
+    std::filesystem::create_directories(root_ + "/" + relative);
+  }
+  std::string root_;
+};
+
+struct MapCase {
+  const char* label;
+  std::vector<std::string> onDisk;  // files under the drive root ("dir/" makes a folder)
+  std::string windowsPath;
+  std::string expected;             // "@" stands for the drive root
+};
+
+void PrintTo(const MapCase& c, std::ostream* os) { *os << c.label << ": " << c.windowsPath; }
+
+class PathMappingTest : public PathsTest, public ::testing::WithParamInterface<MapCase> {};
+
+TEST_P(PathMappingTest, MapsToNative) {
+  const MapCase& c = GetParam();
+  for (const std::string& entry : c.onDisk) {
+    if (!entry.empty() && entry.back() == '/') {
+      MakeDir(entry);
+    } else {
+      Touch(entry);
+    }
+  }
+  std::string expected = c.expected;
+  if (!expected.empty() && expected[0] == '@') expected.replace(0, 1, root_);
+  EXPECT_EQ(NativePath(c.windowsPath), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PathMappingTest,
+    ::testing::Values(
+        MapCase{"DriveFromEnv", {}, "P:\\Mercury\\Queue", "@/Mercury/Queue"},
+        MapCase{"LowerCaseDriveLetter", {}, "p:\\Mercury\\Queue\\AB.QDF", "@/Mercury/Queue/AB.QDF"},
+        MapCase{"DriveAlone", {}, "P:", "@"},
+        MapCase{"DriveRootFolder", {}, "P:\\", "@/"},
+        MapCase{"DriveRelative", {}, "P:Mercury", "@/Mercury"},
+        MapCase{"UnsetDriveUsesMnt", {}, "Q:\\Mercury\\Queue", "/mnt/q/Mercury/Queue"},
+        MapCase{"UnsetLowerDriveUsesMnt", {}, "q:\\X", "/mnt/q/X"},
+        MapCase{"RelativeStaysRelative", {}, "Mercury\\Queue\\AB.QDF", "Mercury/Queue/AB.QDF"},
+        MapCase{"NativeAbsolutePassesThrough", {}, "/opt/sorvane", "/opt/sorvane"},
+        MapCase{"Empty", {}, "", ""},
+        MapCase{"NotADriveLetter", {}, "1:\\x", "1:/x"},
+        MapCase{"ExistsAsWritten", {"Mercury/Queue/AB.QDF"}, "P:\\Mercury\\Queue\\AB.QDF",
+                "@/Mercury/Queue/AB.QDF"},
+        MapCase{"FoldersMatchIgnoringCase", {"mercury/queue/wait/Ab.Qdf"},
+                "P:\\MERCURY\\Queue\\WAIT\\aB.qDF", "@/mercury/queue/wait/Ab.Qdf"},
+        MapCase{"ExactNameWins", {"d/ab.qdf", "d/AB.QDF", "d/Ab.qdf"}, "P:\\d\\ab.qdf",
+                "@/d/ab.qdf"},
+        MapCase{"ExactFolderWinsOnTheWay", {"d/AB/", "d/ab/"}, "P:\\d\\ab\\new.qdf",
+                "@/d/ab/new.qdf"},
+        MapCase{"FirstInByteOrderWins", {"d/ab.qdf", "d/Ab.qdf", "d/aB.qdf"}, "P:\\d\\AB.QDF",
+                "@/d/Ab.qdf"},
+        MapCase{"MissingFileKeptAsWritten", {"mercury/queue/"}, "P:\\Mercury\\Queue\\New.QCF",
+                "@/mercury/queue/New.QCF"},
+        MapCase{"MissingFolderKeepsTheRest", {"mercury/"}, "P:\\Mercury\\Nope\\Sub\\F.qdf",
+                "@/mercury/Nope/Sub/F.qdf"},
+        MapCase{"FileInTheMiddle", {"a.txt"}, "P:\\A.TXT\\x", "@/a.txt/x"},
+        MapCase{"NonAsciiBytesCompareExactly", {"d/\xc3\xa9.qdf"}, "P:\\D\\\xc3\x89.QDF",
+                "@/d/\xc3\x89.QDF"}),
+    [](const ::testing::TestParamInfo<MapCase>& info) { return info.param.label; });
+
+TEST_F(PathsTest, DriveRootWithTrailingSlash) {
+  ::setenv("SORVANE_DRIVE_P", (root_ + "/").c_str(), 1);
+  EXPECT_EQ(NativePath("P:\\x"), root_ + "/x");
+}
+
+TEST_F(PathsTest, EmptyDriveVariableCountsAsUnset) {
+  ::setenv("SORVANE_DRIVE_Q", "", 1);
+  EXPECT_EQ(NativePath("Q:\\x"), "/mnt/q/x");
+  ::unsetenv("SORVANE_DRIVE_Q");
+}
+
+TEST_F(PathsTest, RelativePathMatchedInWorkingFolder) {
+  Touch("Rel/Job.QDF");
+  const std::string saved = std::filesystem::current_path();
+  ASSERT_EQ(::chdir(root_.c_str()), 0);
+  EXPECT_EQ(NativePath("rel\\job.qdf"), "Rel/Job.QDF");
+  ASSERT_EQ(::chdir(saved.c_str()), 0);
+}
+
+TEST_F(PathsTest, CacheRefreshedWhenFolderChanges) {
+  MakeDir("queue");
+  EXPECT_EQ(NativePath("P:\\QUEUE\\X.QCF"), root_ + "/queue/X.QCF");
+  struct stat before;
+  ASSERT_EQ(::stat((root_ + "/queue").c_str(), &before), 0);
+  // Let the clock move past the folder's time stamp resolution.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  Touch("queue/x.qcf");
+  struct stat after;
+  ASSERT_EQ(::stat((root_ + "/queue").c_str(), &after), 0);
+  ASSERT_NE(before.st_mtim.tv_nsec + before.st_mtim.tv_sec * 1000000000LL,
+            after.st_mtim.tv_nsec + after.st_mtim.tv_sec * 1000000000LL);
+  EXPECT_EQ(NativePath("P:\\QUEUE\\X.QCF"), root_ + "/queue/x.qcf");
+}
+
+// The folder is listed once and reused while its time stamp stays: a name
+// added behind an unchanged time stamp is not seen until the cache is dropped.
+TEST_F(PathsTest, FolderListingReusedWhileTimeStampStays) {
+  MakeDir("queue");
+  Touch("queue/a.qcf");
+  const std::string folder = root_ + "/queue";
+  EXPECT_EQ(NativePath("P:\\queue\\A.QCF"), folder + "/a.qcf");
+  struct stat st;
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  Touch("queue/b.qcf");
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+
+  EXPECT_EQ(NativePath("P:\\queue\\B.QCF"), folder + "/B.QCF");
+  ForgetFolderCache();
+  EXPECT_EQ(NativePath("P:\\queue\\B.QCF"), folder + "/b.qcf");
+}
+
+TEST_F(PathsTest, ManyLookupsInOneLargeFolder) {
+  MakeDir("q");
+  const int kFiles = 2000;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "q/j" + std::to_string(i) + ".qcf";
+    const int fd = ::open((root_ + "/" + name).c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string n = std::to_string(i);
+    ASSERT_EQ(NativePath("P:\\Q\\J" + n + ".QCF"), root_ + "/q/j" + n + ".qcf");
+  }
+}
+
+}  // namespace
