@@ -100,7 +100,10 @@ void FlexGridModel::Sort(int setting) {
   if (setting != kSortGenericAscending && setting != kSortGenericDescending) return;
   int top = std::min(row_, rowSel_);
   int bottom = std::max(row_, rowSel_);
-  if (row_ == rowSel_) bottom = Rows() - 1;
+  if (row_ == rowSel_) {
+    top = fixedRows_;
+    bottom = Rows() - 1;
+  }
   top = std::max(top, fixedRows_);
   const int left = std::min(col_, colSel_);
   const int right = std::max(col_, colSel_);

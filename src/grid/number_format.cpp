@@ -14,7 +14,8 @@ std::string FormatNumber(std::int64_t value, std::string_view pattern) {
   // The magnitude through unsigned arithmetic, so INT64_MIN is no overflow.
   const std::uint64_t magnitude =
       value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  const std::string digits = std::to_string(magnitude);
+  // Zero has no significant digit: only "0" places write one.
+  const std::string digits = magnitude == 0 ? std::string() : std::to_string(magnitude);
 
   // A pattern without a digit place would lose the number: it gets one at
   // its end.
