@@ -54,4 +54,11 @@ class FileServices {
 // The real file system. One shared instance for the process.
 FileServices& RealFileServices();
 
+namespace internal {
+// The fallback of RenameNoReplace for file systems without RENAME_NOREPLACE,
+// on native paths: link `to`, then unlink `from`. Fails when `to` exists;
+// when `from` cannot be unlinked, the new link is removed again.
+bool LinkThenUnlink(const std::string& nativeFrom, const std::string& nativeTo);
+}  // namespace internal
+
 }  // namespace sorvane::platform

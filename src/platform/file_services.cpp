@@ -1,0 +1,119 @@
+#include "platform/file_services.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/paths.h"
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
+namespace sorvane::platform {
+namespace {
+
+bool StatOf(const std::string& nativePath, struct stat& st) {
+  return !nativePath.empty() && ::stat(nativePath.c_str(), &st) == 0;
+}
+
+bool IsFolder(const std::string& nativePath) {
+  struct stat st;
+  return StatOf(nativePath, st) && S_ISDIR(st.st_mode);
+}
+
+bool LinkIsFolder(const std::string& nativePath) {
+  struct stat st;
+  return ::lstat(nativePath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string_view BaseName(std::string_view nativePath) {
+  const std::size_t slash = nativePath.rfind('/');
+  return slash == std::string_view::npos ? nativePath : nativePath.substr(slash + 1);
+}
+
+// Moves without replacing: renameat2 where the file system knows the flag.
+bool RenameNative(const std::string& from, const std::string& to) {
+  if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
+                RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP)
+    return false;
+  return internal::LinkThenUnlink(from, to);
+}
+
+class RealFiles : public FileServices {
+ public:
+  bool FileExists(const std::string& path) override {
+    const std::string native = NativePath(path);
+    struct stat st;
+    if (!StatOf(native, st) || S_ISDIR(st.st_mode)) return false;
+    const std::string_view name = BaseName(native);
+    return !name.empty() && name[0] != '.';
+  }
+
+  bool PathExists(const std::string& path) override {
+    struct stat st;
+    return StatOf(NativePath(path), st);
+  }
+
+  std::optional<std::uint64_t> FileLength(const std::string& path) override {
+    struct stat st;
+    if (!StatOf(NativePath(path), st) || S_ISDIR(st.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
+  }
+
+  std::unique_ptr<LineReader> OpenText(const std::string& path) override {
+    if (path.empty()) return nullptr;
+    return OpenNativeLineReader(NativePath(path));
+  }
+
+  bool DeleteOneFile(const std::string& path) override {
+    const std::string native = NativePath(path);
+    // Neither a folder nor a link that leads to one.
+    if (native.empty() || LinkIsFolder(native) || IsFolder(native)) return false;
+    return ::unlink(native.c_str()) == 0;
+  }
+
+  bool RenameNoReplace(const std::string& from, const std::string& to) override {
+    const std::string nativeFrom = NativePath(from);
+    const std::string nativeTo = NativePath(to);
+    if (nativeFrom.empty() || nativeTo.empty() || LinkIsFolder(nativeFrom)) return false;
+    return RenameNative(nativeFrom, nativeTo);
+  }
+
+  bool SameFolder(const std::string& a, const std::string& b) override {
+    struct stat sa, sb;
+    if (!StatOf(NativePath(a), sa) || !StatOf(NativePath(b), sb)) return false;
+    return S_ISDIR(sa.st_mode) && S_ISDIR(sb.st_mode) && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+  }
+
+  bool List(const std::string& folder, std::string_view pattern,
+            std::vector<DirEntry>& out) override {
+    return ListFolder(folder, pattern, out);
+  }
+};
+
+}  // namespace
+
+namespace internal {
+
+bool LinkThenUnlink(const std::string& nativeFrom, const std::string& nativeTo) {
+  if (::link(nativeFrom.c_str(), nativeTo.c_str()) != 0) return false;
+  if (::unlink(nativeFrom.c_str()) == 0) return true;
+  ::unlink(nativeTo.c_str());
+  return false;
+}
+
+}  // namespace internal
+
+FileServices& RealFileServices() {
+  static RealFiles files;
+  return files;
+}
+
+}  // namespace sorvane::platform
