@@ -134,8 +134,11 @@ void EditDataAndControlFiles(const grid::FlexGridModel& grid, int row,
 
 void EditQifFiles(const grid::FlexGridModel& grid, int row, const Folders& f,
                   platform::FileServices& fs, platform::Launcher& launcher) {
-  const std::string dataPath = InFolder(f.QueueFolder, grid.TextMatrix(row, kFileNameCol));
-  const std::string controlPath = queue::ControlPathOf(dataPath);
+  // An empty row names no job: cutting four characters off "folder\" would
+  // name a file outside the queue folder.
+  const std::string& dataName = grid.TextMatrix(row, kFileNameCol);
+  if (!IsPlainFileName(dataName)) return;
+  const std::string controlPath = queue::ControlPathOf(InFolder(f.QueueFolder, dataName));
   if (!fs.FileExists(controlPath)) return;
   std::unique_ptr<platform::LineReader> reader = fs.OpenText(controlPath);
   if (!reader) return;
