@@ -25,6 +25,13 @@ struct DateFields {
 };
 DateFields FieldsOf(DateTime t);
 
+// Days from 1970-01-01 to the given proleptic Gregorian date (negative
+// before). Month 1-12; any day the month can hold.
+std::int64_t DaysFromCivil(int year, int month, int day);
+
+// Days in `month` (1-12) of `year`, leap years included; 0 for a bad month.
+int DaysInMonth(int year, int month);
+
 // The grid's date pattern "~YYYY/MM/DD HH:NN:SS", e.g. "~2003/05/12 14:33:20".
 // The zero date gives "~1899/12/30 00:00:00".
 std::string FormatQueueDate(DateTime t);

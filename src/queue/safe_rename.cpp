@@ -1,0 +1,86 @@
+#include "queue/safe_rename.h"
+
+namespace sorvane::queue {
+namespace {
+
+constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890";
+
+// More draws than there are collision names: a folder that answers "taken"
+// to all of them is not going to free one, so the file stays where it is.
+constexpr long kMaxCollisionDraws = 36L * 36 * 36 * 36 * 4;
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string BaseNameOf(std::string_view fileName) {
+  return Lower(fileName.substr(0, fileName.find('.')));
+}
+
+std::string ExtensionOf(std::string_view fileName) {
+  const std::size_t dot = fileName.find('.');
+  if (dot == std::string_view::npos) return {};
+  return Lower(fileName.substr(dot));
+}
+
+CollisionRandom& CollisionRandom::Instance() {
+  static CollisionRandom instance;
+  return instance;
+}
+
+// splitmix64, then the top 53 bits as a fraction: exact in a double, so the
+// sequence is the same with every compiler and library.
+double CollisionRandom::NextUniform() {
+  state_ += 0x9e3779b97f4a7c15ULL;
+  std::uint64_t z = state_;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  z ^= z >> 31;
+  return static_cast<double>(z >> 11) * 0x1.0p-53;
+}
+
+void CollisionRandom::ResetForTests() { state_ = kSeed; }
+
+std::string NewCollisionName() {
+  std::string name = "~COL";
+  CollisionRandom& random = CollisionRandom::Instance();
+  for (int i = 0; i < 4; ++i) {
+    std::size_t index = static_cast<std::size_t>(random.NextUniform() * 36.0);
+    if (index >= kAlphabet.size()) index = kAlphabet.size() - 1;
+    name += kAlphabet[index];
+  }
+  return name;
+}
+
+void MySafeRename(const std::string& sourceFolder, const std::string& targetFolder,
+                  const std::string& fileName, platform::FileServices& fs) {
+  if (fileName.empty()) return;
+  if (!fs.PathExists(sourceFolder) || !fs.PathExists(targetFolder)) return;
+  // Moving a file onto its own folder could only rename it away from the
+  // other files of its job.
+  if (fs.SameFolder(sourceFolder, targetFolder)) return;
+
+  std::string base = BaseNameOf(fileName);
+  const std::string extension = ExtensionOf(fileName);
+  const std::string sourcePath = sourceFolder + "\\" + base + extension;
+  std::string targetPath = targetFolder + "\\" + base + extension;
+  for (long draws = 0; fs.FileExists(targetPath); ++draws) {
+    if (draws == kMaxCollisionDraws) return;
+    base = Lower(NewCollisionName());
+    targetPath = targetFolder + "\\" + base + extension;
+  }
+  fs.RenameNoReplace(sourcePath, targetPath);
+}
+
+void MySafeRename(const std::string& sourceFolder, const std::string& targetFolder,
+                  const std::string& fileName) {
+  MySafeRename(sourceFolder, targetFolder, fileName, platform::RealFileServices());
+}
+
+}  // namespace sorvane::queue
