@@ -312,6 +312,21 @@ bool FlexGridWidget::InSelection(int row, int col) const {
          col <= std::max(model_.Col(), model_.ColSel());
 }
 
+// The selected data cells among rows x cols as one rectangle; empty when
+// the selection is the current cell alone, which only the focus frame marks.
+QRect FlexGridWidget::SelectionRect(const std::vector<int>& edges, Span rows,
+                                    Span cols) const {
+  if (model_.Row() == model_.RowSel() && model_.Col() == model_.ColSel()) return {};
+  const int top = std::max(std::min(model_.Row(), model_.RowSel()), rows.first);
+  const int bottom = std::min(std::max(model_.Row(), model_.RowSel()), rows.last);
+  const int left = std::max(std::min(model_.Col(), model_.ColSel()), cols.first);
+  const int right = std::min(std::max(model_.Col(), model_.ColSel()), cols.last);
+  if (top > bottom || left > right) return {};
+  return QRect(QPoint(ColLeft(edges, left), RowTop(top)),
+               QPoint(ColLeft(edges, right) + edges[right + 1] - edges[right] - 1,
+                      RowTop(bottom) + RowHeight() - 1));
+}
+
 void FlexGridWidget::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   painter.setFont(font());
@@ -358,6 +373,8 @@ void FlexGridWidget::PaintArea(QPainter& painter, const std::vector<int>& edges,
   const int right = ColLeft(edges, cols.last) + edges[cols.last + 1] - edges[cols.last];
   painter.fillRect(QRect(left, top, right - left, bottom - top),
                    palette().color(fixed ? QPalette::Button : QPalette::Base));
+  if (!fixed)
+    painter.fillRect(SelectionRect(edges, rows, cols), palette().color(QPalette::Highlight));
 
   for (int r = rows.first; r <= rows.last; ++r) {
     for (int c = cols.first; c <= cols.last; ++c) {
@@ -383,7 +400,6 @@ void FlexGridWidget::PaintArea(QPainter& painter, const std::vector<int>& edges,
 void FlexGridWidget::PaintCell(QPainter& painter, const QRect& rect, int row, int col,
                                bool selected) const {
   const QRect inner = rect.adjusted(0, 0, -1, -1);  // without the grid lines
-  if (selected) painter.fillRect(inner, palette().color(QPalette::Highlight));
   PaintPicture(painter, inner, row, col);  // under the text, which stays readable
   const std::string& text = model_.TextMatrix(row, col);
   if (text.empty()) return;

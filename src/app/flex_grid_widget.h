@@ -104,6 +104,7 @@ class FlexGridWidget : public QAbstractScrollArea {
                  bool selected) const;
   void PaintPicture(QPainter& painter, const QRect& rect, int row, int col) const;
   bool InSelection(int row, int col) const;
+  QRect SelectionRect(const std::vector<int>& edges, Span rows, Span cols) const;
 
   // Model changes: scroll ranges and repaint, at most every throttle period.
   void ModelChanged();

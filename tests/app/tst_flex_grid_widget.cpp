@@ -138,6 +138,7 @@ class TestFlexGridWidget : public QObject {
   void heldKeyRaisesKeyUpOnce();
   void fixedCellsStayWhenScrolled();
   void paintsHugeGrid();
+  void paintsSelectionHighlight();
   void decodesCellBytes_data();
   void decodesCellBytes();
   void paintsDecodedText();
@@ -545,6 +546,32 @@ void TestFlexGridWidget::paintsHugeGrid() {
   QVERIFY(!HasInk(image, grid->CellRect(199998, 9).adjusted(0, 0, -2, -2), base));
   QVERIFY(HasInk(image, grid->CellRect(199999, 0).adjusted(0, 0, -2, -2), button));
   QVERIFY(!HasInk(image, grid->CellRect(199998, 0).adjusted(0, 0, -2, -2), button));
+}
+
+void TestFlexGridWidget::paintsSelectionHighlight() {
+  auto grid = MakeGrid(10);
+  Select(*grid, {4, 3, 2, 2});
+  QImage image = Snapshot(*grid);
+  const QColor highlight = grid->palette().color(QPalette::Highlight);
+  const QColor base = grid->palette().color(QPalette::Base);
+  const QColor button = grid->palette().color(QPalette::Button);
+  auto inside = [&](int row, int col) { return grid->CellRect(row, col).center() + QPoint(8, 0); };
+  for (int r = 2; r <= 4; ++r)
+    for (int c = 2; c <= 3; ++c) QCOMPARE(image.pixelColor(inside(r, c)), highlight);
+  QCOMPARE(image.pixelColor(inside(5, 3)), base);
+  QCOMPARE(image.pixelColor(inside(3, 1)), base);
+  QCOMPARE(image.pixelColor(inside(3, 4)), base);
+  QCOMPARE(image.pixelColor(inside(3, 0)), button);  // fixed cells are never highlighted
+
+  Select(*grid, {0, 0, 3, 3});  // from the corner cell: only data cells light up
+  image = Snapshot(*grid);
+  QCOMPARE(image.pixelColor(inside(0, 2)), button);
+  QCOMPARE(image.pixelColor(inside(2, 0)), button);
+  QCOMPARE(image.pixelColor(inside(2, 2)), highlight);
+
+  Select(*grid, {3, 3, 3, 3});  // a lone current cell has its focus frame only
+  image = Snapshot(*grid);
+  QCOMPARE(image.pixelColor(inside(3, 3)), base);
 }
 
 void TestFlexGridWidget::decodesCellBytes_data() {
