@@ -36,7 +36,6 @@ FlexGridModel::FlexGridModel(int rows, int cols, int fixedRows, int fixedCols)
       alignments_(static_cast<std::size_t>(cols_), Alignment::kLeft),
       widths_(static_cast<std::size_t>(cols_), kDefaultWidth) {
   const int count = std::max(rows, fixedRows_);
-  rows_.reserve(static_cast<std::size_t>(count));
   for (int r = 0; r < count; ++r) rows_.push_back(std::make_unique<RowData>(cols_));
 }
 
@@ -48,7 +47,6 @@ void FlexGridModel::SetRows(int rows) {
   if (rows < Rows()) {
     rows_.resize(static_cast<std::size_t>(rows));
   } else {
-    rows_.reserve(static_cast<std::size_t>(rows));
     while (Rows() < rows) rows_.push_back(std::make_unique<RowData>(cols_));
   }
   Changed();

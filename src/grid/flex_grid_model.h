@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -114,7 +115,8 @@ class FlexGridModel {
     int alignment;
   };
   // One row behind one pointer, so that removing or sorting rows moves
-  // pointers, not cells, and pictures travel with their row.
+  // pointers, not cells, and pictures travel with their row. A deque, so a
+  // removal moves only the pointers on the shorter side of the row.
   struct RowData {
     explicit RowData(int cols) : cells(static_cast<std::size_t>(cols)) {}
     std::vector<std::string> cells;
@@ -129,7 +131,7 @@ class FlexGridModel {
   CellPictureEntry* PictureEntry(int row, int col);
   const CellPictureEntry* PictureEntry(int row, int col) const;
 
-  std::vector<RowPtr> rows_;
+  std::deque<RowPtr> rows_;
   int cols_;
   int fixedRows_;
   int fixedCols_;

@@ -17,15 +17,31 @@ bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 char FoldAscii(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch; }
 
 // One cell read once per sort: its number, or its text when it is none.
+// `head` and `tail` hold the text's first 16 folded bytes, big-endian and
+// zero-padded, so most text comparisons (dates included) end without
+// touching the strings themselves.
 struct SortKey {
   double number;
+  std::uint64_t head, tail;
   const std::string* text;
   bool isNumber;
 };
 
+std::uint64_t FoldedWord(const std::string& text, std::size_t from) {
+  std::uint64_t word = 0;
+  for (std::size_t i = from; i < from + 8; ++i) {
+    const auto byte = i < text.size() ? static_cast<unsigned char>(FoldAscii(text[i])) : 0u;
+    word = (word << 8) | byte;
+  }
+  return word;
+}
+
 SortKey MakeKey(const std::string& text) {
-  SortKey key{0.0, &text, false};
+  SortKey key{0.0, 0, 0, &text, false};
   key.isNumber = ReadsAsNumber(text, key.number);
+  if (key.isNumber) return key;
+  key.head = FoldedWord(text, 0);
+  key.tail = FoldedWord(text, 8);
   return key;
 }
 
@@ -48,6 +64,9 @@ int CompareKeys(const SortKey& a, const SortKey& b) {
     return a.number > b.number ? 1 : 0;
   }
   if (a.isNumber != b.isNumber) return a.isNumber ? -1 : 1;
+  // Padding sorts below every byte, as a shorter text sorts first.
+  if (a.head != b.head) return a.head < b.head ? -1 : 1;
+  if (a.tail != b.tail) return a.tail < b.tail ? -1 : 1;
   return CompareText(*a.text, *b.text);
 }
 
@@ -110,32 +129,37 @@ void FlexGridModel::Sort(int setting) {
   if (bottom - top < 1 || left >= cols_) return;
 
   // Parse every key cell once; the comparisons then only look at the keys.
+  // The first key travels with its row number, the others are looked up.
   const auto count = static_cast<std::size_t>(bottom - top + 1);
   const auto width = static_cast<std::size_t>(right - left + 1);
-  std::vector<SortKey> keys;
-  keys.reserve(count * width);
+  struct Item {
+    SortKey first;
+    std::uint32_t index;
+  };
+  std::vector<Item> items;
+  std::vector<SortKey> more;  // keys 2..width of row i at (i * (width - 1))
+  items.reserve(count);
+  more.reserve(count * (width - 1));
   for (int r = top; r <= bottom; ++r) {
     const auto& cells = rows_[static_cast<std::size_t>(r)]->cells;
-    for (int c = left; c <= right; ++c) keys.push_back(MakeKey(cells[static_cast<std::size_t>(c)]));
+    items.push_back({MakeKey(cells[static_cast<std::size_t>(left)]),
+                     static_cast<std::uint32_t>(r - top)});
+    for (int c = left + 1; c <= right; ++c) more.push_back(MakeKey(cells[static_cast<std::size_t>(c)]));
   }
 
-  std::vector<std::uint32_t> order(count);
-  for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<std::uint32_t>(i);
   const bool descending = setting == kSortGenericDescending;
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const SortKey* ka = &keys[a * width];
-    const SortKey* kb = &keys[b * width];
-    for (std::size_t k = 0; k < width; ++k) {
-      const int c = CompareKeys(ka[k], kb[k]);
-      if (c != 0) return descending ? c > 0 : c < 0;
-    }
-    return false;
+  const std::size_t stride = width - 1;
+  std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    int c = CompareKeys(a.first, b.first);
+    for (std::size_t k = 0; c == 0 && k < stride; ++k)
+      c = CompareKeys(more[a.index * stride + k], more[b.index * stride + k]);
+    return descending ? c > 0 : c < 0;
   });
 
   std::vector<RowPtr> sorted;
   sorted.reserve(count);
   const auto base = rows_.begin() + top;
-  for (std::uint32_t index : order) sorted.push_back(std::move(base[index]));
+  for (const Item& item : items) sorted.push_back(std::move(base[item.index]));
   std::move(sorted.begin(), sorted.end(), base);
   Changed();
 }

@@ -115,6 +115,14 @@ TEST(FlexGridSort, OneColumnTable) {
        {"~2003/05/02 09:00:00", "~2010/01/01 00:00:00", "~1999/12/31 23:59:59"}, kDesc,
        {"~2010/01/01 00:00:00", "~2003/05/02 09:00:00", "~1999/12/31 23:59:59"}},
       {"file names", {"D2.QDF", "d10.qdf", "D1.QDF"}, kAsc, {"D1.QDF", "d10.qdf", "D2.QDF"}},
+      {"long texts that differ late",
+       {"Re: Quarterly figures B", "re: quarterly figures a", "Re: Quarterly figures"}, kAsc,
+       {"Re: Quarterly figures", "re: quarterly figures a", "Re: Quarterly figures B"}},
+      {"case tie after sixteen equal bytes",
+       {"0123456789abcdefX", "0123456789ABCDEFx", "0123456789abcdefx"}, kAsc,
+       {"0123456789ABCDEFx", "0123456789abcdefX", "0123456789abcdefx"}},
+      {"a NUL byte sorts after the end of a text",
+       {std::string("ab\0", 3), "ab\x01", "ab"}, kAsc, {"ab", std::string("ab\0", 3), "ab\x01"}},
   };
   for (const auto& c : cases) {
     std::vector<Texts> rows;

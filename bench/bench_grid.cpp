@@ -1,0 +1,97 @@
+// Timings of the grid model at the size of a large queue: filling 200,000
+// rows, sorting them by a numeric and a text column both ways, and removing
+// 10,000 rows one by one from the top and from the middle. Prints wall-clock times and the heap
+// the rows take.
+#include <malloc.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "grid/flex_grid_model.h"
+#include "grid/number_format.h"
+
+namespace {
+
+namespace g = sorvane::grid;
+
+constexpr int kRows = 200000;
+constexpr int kRemovals = 10000;
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// Deterministic pseudo-random numbers, so every run sorts the same data.
+unsigned Next(unsigned& state) {
+  state = state * 1103515245u + 12345u;
+  return state >> 8;
+}
+
+// One job row with texts of the length mail headers usually have.
+void FillRow(g::FlexGridModel& grid, int r, unsigned& seed) {
+  const unsigned a = Next(seed), b = Next(seed), c = Next(seed);
+  char date[32];
+  std::snprintf(date, sizeof date, "~20%02u/%02u/%02u %02u:%02u:%02u", a % 24, 1 + b % 12,
+                1 + c % 28, a % 24, b % 60, c % 60);
+  grid.SetTextMatrix(r, 0, std::to_string(r));
+  grid.SetTextMatrix(r, 1, "D" + std::to_string(10000000 + a % 9000000) + ".QDF");
+  grid.SetTextMatrix(r, 2, "Q" + std::to_string(1000000 + b % 900000) + ".QIF");
+  grid.SetTextMatrix(r, 3, std::to_string(c % 10));
+  grid.SetTextMatrix(r, 4, std::to_string(500 + a % 5000000));
+  grid.SetTextMatrix(r, 5, date);
+  grid.SetTextMatrix(r, 6, "Re: Quarterly figures for the northern region, draft " +
+                               std::to_string(b % 1000));
+  grid.SetTextMatrix(r, 7, "user" + std::to_string(c % 5000) + "@example.com");
+  grid.SetTextMatrix(r, 8, "Someone Else <someone" + std::to_string(a % 700) + "@example.org>");
+  grid.SetTextMatrix(r, 9, "<bounce" + std::to_string(b % 300) + "@lists.example.net>");
+}
+
+void SortBy(g::FlexGridModel& grid, int col, int setting, const char* label) {
+  grid.SetRow(0);
+  grid.SetCol(col);
+  const auto start = Clock::now();
+  grid.Sort(setting);
+  std::printf("%-40s %9.1f ms\n", label, MsSince(start));
+}
+
+}  // namespace
+
+int main() {
+  const std::size_t heapBefore = HeapInUse();
+  g::FlexGridModel grid(2, 10, 1, 1);
+  unsigned seed = 12345;
+
+  auto start = Clock::now();
+  for (int i = 0; i < kRows; ++i) {
+    const int r = grid.Rows() - 1;
+    FillRow(grid, r, seed);
+    grid.AddItem(g::FormatNumber(r + 1, "000"));
+  }
+  grid.RemoveItem(grid.Rows() - 1);
+  std::printf("%-40s %9.1f ms\n", "fill 200,000 rows", MsSince(start));
+  const double perRow = static_cast<double>(HeapInUse() - heapBefore) / kRows;
+  std::printf("%-40s %9.0f bytes\n", "heap per row (10 cells)", perRow);
+
+  SortBy(grid, 4, g::kSortGenericAscending, "sort by Size ascending (numeric)");
+  SortBy(grid, 4, g::kSortGenericDescending, "sort by Size descending (numeric)");
+  SortBy(grid, 7, g::kSortGenericAscending, "sort by From ascending (text)");
+  SortBy(grid, 7, g::kSortGenericDescending, "sort by From descending (text)");
+  SortBy(grid, 5, g::kSortGenericAscending, "sort by Date ascending (text)");
+  SortBy(grid, 0, g::kSortGenericAscending, "sort by N° ascending (scan order)");
+
+  start = Clock::now();
+  for (int i = 0; i < kRemovals; ++i) grid.RemoveItem(grid.FixedRows());
+  std::printf("%-40s %9.1f ms\n", "remove 10,000 rows one by one from top", MsSince(start));
+
+  // The worst place for a removal: the middle of the grid.
+  start = Clock::now();
+  for (int i = 0; i < kRemovals; ++i) grid.RemoveItem(grid.Rows() / 2);
+  std::printf("%-40s %9.1f ms\n", "remove 10,000 rows one by one mid-grid", MsSince(start));
+  std::printf("rows left: %d\n", grid.Rows() - grid.FixedRows());
+  return 0;
+}
