@@ -150,32 +150,32 @@ int FlexGridModel::ColWidth(int col) const {
 // ---- Pictures -------------------------------------------------------------------
 
 void FlexGridModel::SetCellPicture(PictureHandle picture) {
-  SetPictureField(picture, kDefaultPictureAlignment, true);
+  if (row_ >= Rows() || col_ >= cols_) return;
+  CurrentPictureEntry().picture = picture;
+  DropEmptyPictureEntries(row_);
+  Changed();
 }
 
 void FlexGridModel::SetCellPictureAlignment(int alignment) {
-  SetPictureField(0, alignment, false);
+  if (row_ >= Rows() || col_ >= cols_) return;
+  CurrentPictureEntry().alignment = alignment;
+  DropEmptyPictureEntries(row_);
+  Changed();
 }
 
-// Sets the current cell's picture or its alignment; an entry that holds
-// neither a picture nor a non-default alignment is dropped.
-void FlexGridModel::SetPictureField(PictureHandle picture, int alignment, bool setPicture) {
-  if (row_ >= Rows() || col_ >= cols_) return;
+// The current cell's entry, made when it has none yet.
+FlexGridModel::CellPictureEntry& FlexGridModel::CurrentPictureEntry() {
+  if (CellPictureEntry* entry = PictureEntry(row_, col_)) return *entry;
   auto& list = rows_[static_cast<std::size_t>(row_)]->pictures;
-  CellPictureEntry* entry = PictureEntry(row_, col_);
-  if (entry == nullptr) {
-    list.push_back({col_, 0, kDefaultPictureAlignment});
-    entry = &list.back();
-  }
-  if (setPicture) {
-    entry->picture = picture;
-  } else {
-    entry->alignment = alignment;
-  }
-  std::erase_if(list, [](const CellPictureEntry& e) {
+  list.push_back({col_, 0, kDefaultPictureAlignment});
+  return list.back();
+}
+
+// An entry with neither a picture nor a placed alignment says nothing.
+void FlexGridModel::DropEmptyPictureEntries(int row) {
+  std::erase_if(rows_[static_cast<std::size_t>(row)]->pictures, [](const CellPictureEntry& e) {
     return e.picture == 0 && e.alignment == kDefaultPictureAlignment;
   });
-  Changed();
 }
 
 PictureHandle FlexGridModel::PictureAt(int row, int col) const {

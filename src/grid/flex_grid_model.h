@@ -127,7 +127,8 @@ class FlexGridModel {
   void SetSelection(int row, int col, int rowSel, int colSel);
   void ClampSelection();
   void Changed();
-  void SetPictureField(PictureHandle picture, int alignment, bool setPicture);
+  CellPictureEntry& CurrentPictureEntry();
+  void DropEmptyPictureEntries(int row);
   CellPictureEntry* PictureEntry(int row, int col);
   const CellPictureEntry* PictureEntry(int row, int col) const;
 

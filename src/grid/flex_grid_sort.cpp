@@ -115,51 +115,61 @@ bool ReadsAsNumber(std::string_view text, double& value) {
   return true;
 }
 
+namespace {
+
+// The rows and key columns a sort covers: Row..RowSel ordered, all non-fixed
+// rows when Row == RowSel, never a fixed row; keys Col..ColSel ordered.
+struct SortSpan {
+  int top, bottom, left, right;
+};
+
+SortSpan SpanOf(int row, int rowSel, int col, int colSel, int fixedRows, int rows) {
+  SortSpan span{std::min(row, rowSel), std::max(row, rowSel), std::min(col, colSel),
+                std::max(col, colSel)};
+  if (row == rowSel) {
+    span.top = fixedRows;
+    span.bottom = rows - 1;
+  }
+  span.top = std::max(span.top, fixedRows);
+  return span;
+}
+
+}  // namespace
+
 void FlexGridModel::Sort(int setting) {
   if (setting != kSortGenericAscending && setting != kSortGenericDescending) return;
-  int top = std::min(row_, rowSel_);
-  int bottom = std::max(row_, rowSel_);
-  if (row_ == rowSel_) {
-    top = fixedRows_;
-    bottom = Rows() - 1;
-  }
-  top = std::max(top, fixedRows_);
-  const int left = std::min(col_, colSel_);
-  const int right = std::max(col_, colSel_);
-  if (bottom - top < 1 || left >= cols_) return;
+  const SortSpan span = SpanOf(row_, rowSel_, col_, colSel_, fixedRows_, Rows());
+  if (span.bottom - span.top < 1 || span.left >= cols_) return;
 
   // Parse every key cell once; the comparisons then only look at the keys.
-  // The first key travels with its row number, the others are looked up.
-  const auto count = static_cast<std::size_t>(bottom - top + 1);
-  const auto width = static_cast<std::size_t>(right - left + 1);
+  // The first key travels with its row's offset, the others are looked up.
+  const auto width = static_cast<std::size_t>(span.right - span.left);  // keys after the first
   struct Item {
     SortKey first;
-    std::uint32_t index;
+    std::uint32_t offset;
   };
   std::vector<Item> items;
-  std::vector<SortKey> more;  // keys 2..width of row i at (i * (width - 1))
-  items.reserve(count);
-  more.reserve(count * (width - 1));
-  for (int r = top; r <= bottom; ++r) {
+  std::vector<SortKey> more;  // the further keys of the row at offset i: [i * width, +width)
+  items.reserve(static_cast<std::size_t>(span.bottom - span.top + 1));
+  for (int r = span.top; r <= span.bottom; ++r) {
     const auto& cells = rows_[static_cast<std::size_t>(r)]->cells;
-    items.push_back({MakeKey(cells[static_cast<std::size_t>(left)]),
-                     static_cast<std::uint32_t>(r - top)});
-    for (int c = left + 1; c <= right; ++c) more.push_back(MakeKey(cells[static_cast<std::size_t>(c)]));
+    const auto left = static_cast<std::size_t>(span.left);
+    items.push_back({MakeKey(cells[left]), static_cast<std::uint32_t>(r - span.top)});
+    for (std::size_t k = 1; k <= width; ++k) more.push_back(MakeKey(cells[left + k]));
   }
 
   const bool descending = setting == kSortGenericDescending;
-  const std::size_t stride = width - 1;
   std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
     int c = CompareKeys(a.first, b.first);
-    for (std::size_t k = 0; c == 0 && k < stride; ++k)
-      c = CompareKeys(more[a.index * stride + k], more[b.index * stride + k]);
+    for (std::size_t k = 0; c == 0 && k < width; ++k)
+      c = CompareKeys(more[a.offset * width + k], more[b.offset * width + k]);
     return descending ? c > 0 : c < 0;
   });
 
   std::vector<RowPtr> sorted;
-  sorted.reserve(count);
-  const auto base = rows_.begin() + top;
-  for (const Item& item : items) sorted.push_back(std::move(base[item.index]));
+  sorted.reserve(items.size());
+  const auto base = rows_.begin() + span.top;
+  for (const Item& item : items) sorted.push_back(std::move(base[item.offset]));
   std::move(sorted.begin(), sorted.end(), base);
   Changed();
 }
