@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "grid/flex_grid_model.h"
@@ -184,6 +185,21 @@ class frm_Sorvane : public QMainWindow {
   void CreateControls();   // frm_sorvane.cpp
   void CreateMenus();      // frm_sorvane.cpp
   void ConnectHandlers();  // frm_sorvane.cpp
+  // A length in twips as window pixels.
+  int Pixels(int twips) const;
+  // Places `w` at a position in twips within its parent.
+  void Place(QWidget* w, int left, int top, int width, int height) const;
+
+  // startup.cpp
+  void CentreOnScreen();
+  // Restores (if minimised), raises and activates the window: the answer to
+  // a later start of the program.
+  void BringToFront();
+  // Recomposes QueueFolder and rescans once the form is loaded.
+  void FolderChanged();
+  // Puts the option buttons back on the selection QueueFolder was built
+  // from (a click that arrives during a scan is dropped).
+  void ShowSelectedOptions();
   void ShowPopup(QMenu* menu);
   sorvane::ops::Folders CurrentFolders() const;
   sorvane::platform::FileServices& Files();
@@ -201,4 +217,10 @@ class frm_Sorvane : public QMainWindow {
 
   SorvaneDeps deps_;
   bool scanning_ = false;
+  // The instance check of the real program when deps_.instance is null.
+  std::unique_ptr<sorvane::app::SingleInstance> ownInstance_;
+  // Indexes of the selected option buttons (0: none yet).
+  std::int16_t selected1_ = 0;
+  std::int16_t selected2_ = 0;
+  std::int16_t selected3_ = 0;
 };

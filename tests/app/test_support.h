@@ -3,13 +3,20 @@
 // to recording stand-ins.
 #pragma once
 
+#include <QString>
 #include <QTemporaryDir>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/frm_sorvane.h"
+#include "app/single_instance.h"
+#include "platform/file_services.h"
 #include "platform/launcher.h"
 
 namespace testing_support {
@@ -54,13 +61,42 @@ struct JobSpec {
 };
 void WriteJob(const TempDrive& drive, const JobSpec& job);
 
+// The real file system, counting listings (one per scan) and text opens, with
+// hooks that run inside the scan: onList after the window turned busy and
+// before the folder is listed, onOpen before each file is read.
+class CountingFiles : public sorvane::platform::FileServices {
+ public:
+  bool FileExists(const std::string& path) override;
+  bool PathExists(const std::string& path) override;
+  std::optional<std::uint64_t> FileLength(const std::string& path) override;
+  std::unique_ptr<sorvane::platform::LineReader> OpenText(const std::string& path) override;
+  bool DeleteOneFile(const std::string& path) override;
+  bool RenameNoReplace(const std::string& from, const std::string& to) override;
+  bool SameFolder(const std::string& a, const std::string& b) override;
+  bool List(const std::string& folder, std::string_view pattern,
+            std::vector<sorvane::platform::DirEntry>& out) override;
+
+  int listings = 0;
+  int opens = 0;
+  std::vector<std::string> listedFolders;
+  std::function<void(const std::string& folder)> onList;
+  std::function<void(const std::string& path)> onOpen;
+};
+
+// A single-instance key no other test or program uses.
+QString UniqueInstanceKey();
+
 // A window wired to a recording launcher, a popup recorder and a private
-// single-instance name, after Form_Load (first scan done).
+// single-instance name. `files` null: the real file system.
 struct Harness {
   sorvane::platform::RecordingLauncher launcher;
   std::vector<std::pair<QMenu*, QPoint>> popups;
-  std::unique_ptr<frm_Sorvane> window;
+  std::unique_ptr<sorvane::app::SingleInstance> instance;
+  std::unique_ptr<frm_Sorvane> window;  // declared last: goes first
 };
-std::unique_ptr<Harness> MakeLoadedWindow();
+// Before Form_Load (design-time state).
+std::unique_ptr<Harness> MakeWindow(sorvane::platform::FileServices* files = nullptr);
+// After Form_Load (shown, first scan done).
+std::unique_ptr<Harness> MakeLoadedWindow(sorvane::platform::FileServices* files = nullptr);
 
 }  // namespace testing_support
