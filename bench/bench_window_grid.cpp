@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,27 @@
 using sorvane::app::FlexGridWidget;
 
 namespace {
+
+// CPU time of this thread: other work on a busy machine does not count.
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+struct Stats {
+  double mean = 0, median = 0, p99 = 0, max = 0;
+};
+
+Stats Summarise(std::vector<double> ms) {
+  Stats s;
+  for (double m : ms) s.mean += m, s.max = std::max(s.max, m);
+  s.mean /= static_cast<double>(ms.size());
+  std::sort(ms.begin(), ms.end());
+  s.median = ms[ms.size() / 2];
+  s.p99 = ms[ms.size() * 99 / 100];
+  return s;
+}
 
 constexpr int kCols = 10;
 constexpr int kWidthMultiples[kCols] = {3, 8, 2, 3, 7, 18, 25, 15, 25, 25};
@@ -58,22 +81,25 @@ void PagePaints(int rows) {
   grid.EnsureVisible(1, 1);  // scroll ranges up to date
 
   QScrollBar* bar = grid.verticalScrollBar();
-  std::vector<double> ms;
+  std::vector<double> wall, cpu;
   QElapsedTimer timer;
   for (int value = 0;; value += bar->pageStep()) {
     bar->setValue(std::min(value, bar->maximum()));
+    const double cpuStart = ThreadCpuMs();
     timer.start();
     grid.viewport()->repaint();
-    ms.push_back(timer.nsecsElapsed() / 1e6);
+    wall.push_back(timer.nsecsElapsed() / 1e6);
+    cpu.push_back(ThreadCpuMs() - cpuStart);
     if (value >= bar->maximum()) break;
   }
-  double sum = 0, max = 0;
-  for (double m : ms) sum += m, max = std::max(max, m);
-  std::sort(ms.begin(), ms.end());
-  std::printf("page paint, %d rows, viewport %dx%d, %d rows per page: %zu pages, "
-              "mean %.3f ms, median %.3f ms, p99 %.3f ms, max %.3f ms\n",
-              rows, grid.viewport()->width(), grid.viewport()->height(), bar->pageStep(),
-              ms.size(), sum / ms.size(), ms[ms.size() / 2], ms[ms.size() * 99 / 100], max);
+  std::printf("page paint, %d rows, viewport %dx%d, %d rows per page, %zu pages\n", rows,
+              grid.viewport()->width(), grid.viewport()->height(), bar->pageStep(),
+              wall.size());
+  for (const auto& [name, ms] : {std::pair{"wall", wall}, std::pair{"cpu ", cpu}}) {
+    const Stats s = Summarise(ms);
+    std::printf("  %s ms per page: mean %.3f, median %.3f, p99 %.3f, max %.3f\n", name,
+                s.mean, s.median, s.p99, s.max);
+  }
 }
 
 // A fill that lets events run after every row, as the scan does.
