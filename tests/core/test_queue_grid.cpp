@@ -446,7 +446,12 @@ TEST_P(LoadQueueUnreadable, ShowsTheNameOnlyAndGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, LoadQueueUnreadable,
                          ::testing::Values(UnreadableDataFile::Fault::kOpenFails,
-                                           UnreadableDataFile::Fault::kReadFailsMidway));
+                                           UnreadableDataFile::Fault::kReadFailsMidway),
+                         [](const auto& info) {
+                           return info.param == UnreadableDataFile::Fault::kOpenFails
+                                      ? "OpenFails"
+                                      : "ReadFailsMidway";
+                         });
 
 TEST(LoadQueue, ByteTotalIsSixtyFourBit) {
   TempDrive drive('Q');
