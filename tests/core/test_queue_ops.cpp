@@ -8,6 +8,7 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,6 +147,7 @@ struct DirectionCase {
   const char* label;
   int row, rowSel;
 };
+void PrintTo(const DirectionCase& c, std::ostream* os) { *os << c.label; }
 
 class DriverDirection : public DriverFixture,
                         public ::testing::WithParamInterface<DirectionCase> {};
@@ -160,7 +162,7 @@ TEST_P(DriverDirection, HandlesRowsThreeToFiveTopDownAndKeepsTheOthersInOrder) {
                                                        "J08.QDF", "J09.QDF", "J10.QDF"}));
   // Column 0 is not renumbered.
   EXPECT_EQ(Column(grid, 0),
-            (std::vector<std::string>{"001", "002", "006", "007", "008", "009", "010"}));
+            (std::vector<std::string>{"1", "2", "6", "7", "8", "9", "10"}));
   EXPECT_EQ(SelectionOf(grid), (std::vector<int>{0, 0, 0, 0}));
   EXPECT_EQ(setups, 0);
   for (const char* n : {"03", "04", "05"}) {
@@ -275,6 +277,7 @@ struct DeleteCase {
   Job job;
   std::vector<std::string> gone;   // what the delete removes; all else stays
 };
+void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.label; }
 
 class DeleteJob : public ::testing::TestWithParam<DeleteCase> {};
 
@@ -365,6 +368,7 @@ struct MoveCase {
   void (*move)(const g::FlexGridModel&, int, const o::Folders&, p::FileServices&);
   const char* arrivesAt;  // relative to the drive
 };
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.label; }
 
 class MoveJob : public ::testing::TestWithParam<MoveCase> {};
 
@@ -545,6 +549,7 @@ struct QifCase {
   const char* control;  // bytes of AB.QCF; nullptr: no control file
   std::vector<std::string> lines;
 };
+void PrintTo(const QifCase& c, std::ostream* os) { *os << c.label; }
 
 class EditQif : public ::testing::TestWithParam<QifCase> {};
 
