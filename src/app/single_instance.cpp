@@ -52,7 +52,10 @@ QString DisplayName() {
 
 // The lock file that serialises the check-and-listen of simultaneous starts.
 QString LockPath(const QString& key) {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  // Without XDG_RUNTIME_DIR, the temporary folder (where the socket lies).
+  QString folder;
+  if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+    folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (folder.isEmpty()) folder = QDir::tempPath();
   return folder + QLatin1Char('/') + key + QStringLiteral(".lock");
 }
