@@ -102,7 +102,7 @@ LineReader::Status FdLineReader::ReadLine(std::string& line) {
 std::unique_ptr<LineReader> OpenNativeLineReader(const std::string& nativePath) {
   // O_NONBLOCK so that a FIFO planted under a queue name cannot hang the open;
   // anything but a regular file is refused (a FIFO or a device could block or
-  // never end).
+  // never end). On a regular file O_NONBLOCK changes nothing, so it stays.
   const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat st;
@@ -110,8 +110,6 @@ std::unique_ptr<LineReader> OpenNativeLineReader(const std::string& nativePath) 
     ::close(fd);
     return nullptr;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return std::make_unique<FdLineReader>(fd);
 }
 

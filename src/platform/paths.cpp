@@ -64,12 +64,31 @@ class FolderCache {
       folders_.erase(folder);
       return {};
     }
+    return MatchIn(folder, st, name);
+  }
+
+  // The same, for a folder whose stat the caller already holds.
+  std::string MatchIn(const std::string& folder, const struct stat& st, std::string_view name) {
     FolderNames& names = Refreshed(folder, st);
     const auto it = names.byFolded.find(Folded(name));
     return it == names.byFolded.end() ? std::string() : it->second;
   }
 
-  void Clear() { folders_.clear(); }
+  // The native folder found earlier for the written folder `written`; empty
+  // when there is none.
+  std::string KnownFolder(const std::string& written) const {
+    const auto it = known_.find(written);
+    return it == known_.end() ? std::string() : it->second;
+  }
+  void RememberFolder(const std::string& written, const std::string& native) {
+    if (known_.size() >= kMaxFolders) known_.clear();
+    known_[written] = native;
+  }
+
+  void Clear() {
+    folders_.clear();
+    known_.clear();
+  }
 
  private:
   // Bounds memory when many different folders are looked at.
@@ -91,6 +110,7 @@ class FolderCache {
   }
 
   std::unordered_map<std::string, FolderNames> folders_;
+  std::unordered_map<std::string, std::string> known_;  // written folder -> native
 };
 
 FolderCache& Cache() {
@@ -109,12 +129,17 @@ std::string DriveRoot(char letter) {
   return root;
 }
 
+struct Resolved {
+  std::string path;
+  bool complete = true;  // every component was found on disk
+};
+
 // Appends the components of `tail` to `head`, each as it exists on disk when
 // only its letter case differs. Once a component matches nothing, the rest
 // is kept as written: there is no folder left to look in.
-std::string ResolveCase(std::string head, std::string_view tail) {
-  std::string out = std::move(head);
-  bool resolving = true;
+Resolved ResolveCase(std::string head, std::string_view tail) {
+  Resolved r{std::move(head)};
+  std::string& out = r.path;
   std::size_t i = 0;
   while (i < tail.size()) {
     if (tail[i] == '/') {
@@ -126,26 +151,37 @@ std::string ResolveCase(std::string head, std::string_view tail) {
     if (j == std::string_view::npos) j = tail.size();
     const std::string_view component = tail.substr(i, j - i);
     i = j;
-    if (!resolving) {
+    if (!r.complete) {
       out += component;
       continue;
     }
     const std::string folder = out.empty() ? std::string(".") : out;
     out += component;
     if (Exists(out)) continue;
-    if (errno != ENOENT) {
-      resolving = false;
-      continue;
-    }
-    const std::string match = Cache().Match(folder, component);
+    const std::string match = errno == ENOENT ? Cache().Match(folder, component) : std::string();
     if (match.empty()) {
-      resolving = false;
+      r.complete = false;
       continue;
     }
     out.resize(out.size() - component.size());
     out += match;
   }
-  return out;
+  return r;
+}
+
+// The existing native folder for the written folder `written` (ending in
+// "/", starting with `head`), and its stat in `st`; empty when there is none.
+// A folder resolved once is remembered, so that the paths of one folder do
+// not walk every component again.
+std::string NativeFolder(const std::string& head, const std::string& written, struct stat& st) {
+  if (::stat(written.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? written : std::string();
+  if (errno != ENOENT) return {};
+  const std::string known = Cache().KnownFolder(written);
+  if (!known.empty() && ::stat(known.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return known;
+  const Resolved r = ResolveCase(head, std::string_view(written).substr(head.size()));
+  if (!r.complete || ::stat(r.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  Cache().RememberFolder(written, r.path);
+  return r.path;
 }
 
 }  // namespace
@@ -173,7 +209,20 @@ std::string NativePath(std::string_view windowsPath) {
   }
   const std::string asWritten = head + tail;
   if (asWritten.empty() || Exists(asWritten)) return asWritten;
-  return ResolveCase(std::move(head), tail);
+
+  const std::size_t slash = asWritten.rfind('/');
+  if (slash == std::string::npos || slash < head.size() || slash + 1 == asWritten.size())
+    return ResolveCase(std::move(head), tail).path;
+
+  const std::string written = asWritten.substr(0, slash + 1);
+  const std::string_view name = std::string_view(asWritten).substr(slash + 1);
+  struct stat st;
+  const std::string folder = NativeFolder(head, written, st);
+  if (folder.empty()) return ResolveCase(std::move(head), tail).path;
+  std::string native = folder + std::string(name);
+  if (folder != written && Exists(native)) return native;
+  const std::string match = Cache().MatchIn(folder, st, name);
+  return match.empty() ? native : folder + match;
 }
 
 void ForgetFolderCache() { Cache().Clear(); }

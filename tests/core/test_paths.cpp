@@ -139,6 +139,16 @@ TEST_F(PathsTest, CacheRefreshedWhenFolderChanges) {
   EXPECT_EQ(NativePath("P:\\QUEUE\\X.QCF"), root_ + "/queue/x.qcf");
 }
 
+TEST_F(PathsTest, FollowsFolderRenamedToOtherCase) {
+  Touch("queue/A.QDF");
+  EXPECT_EQ(NativePath("P:\\QUEUE\\a.qdf"), root_ + "/queue/A.QDF");
+  EXPECT_EQ(NativePath("P:\\QUEUE\\b.qdf"), root_ + "/queue/b.qdf");
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  std::filesystem::rename(root_ + "/queue", root_ + "/QueUe");
+  EXPECT_EQ(NativePath("P:\\QUEUE\\a.qdf"), root_ + "/QueUe/A.QDF");
+  EXPECT_EQ(NativePath("P:\\QUEUE\\b.qdf"), root_ + "/QueUe/b.qdf");
+}
+
 // The folder is listed once and reused while its time stamp stays: a name
 // added behind an unchanged time stamp is not seen until the cache is dropped.
 TEST_F(PathsTest, FolderListingReusedWhileTimeStampStays) {
