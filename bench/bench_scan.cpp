@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,10 +35,31 @@ constexpr std::uint32_t kLargeJobs = 100000;
 constexpr char kSmallFolder[] = "S:\\Mercury\\Queue";
 constexpr char kLargeFolder[] = "T:\\Mercury\\Queue";
 
-double Seconds(const std::function<void()>& work) {
+// Wall time and this process's CPU time (user + system) of one run. On a
+// machine shared with other work the CPU time is the steadier figure.
+struct Timing {
+  double wall = 1e9;
+  double cpu = 1e9;
+  void KeepBest(const Timing& t) {
+    wall = std::min(wall, t.wall);
+    cpu = std::min(cpu, t.cpu);
+  }
+};
+
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+Timing Measure(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = CpuSeconds();
   work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  Timing t;
+  t.cpu = CpuSeconds() - cpuStart;
+  t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return t;
 }
 
 bool EndsWithQdf(const char* name) {
@@ -102,14 +124,14 @@ int ScanRows(const char* folder) {
   return grid.Rows();
 }
 
-double TimeScan(const char* folder, int& rows) {
+Timing TimeScan(const char* folder, int& rows) {
   sorvane::grid::FlexGridModel grid(2, sorvane::grid::kQueueGridCols, 1, 1);
   sorvane::grid::ScanHost host;
-  const double s = Seconds([&] {
+  const Timing t = Measure([&] {
     sorvane::grid::LoadQueue(grid, folder, 124, host, sorvane::platform::RealFileServices());
   });
   rows = grid.Rows();
-  return s;  // the grid is freed outside the timing
+  return t;  // the grid is freed outside the timing
 }
 
 // Peak resident size (KiB) of a child process that scans `folder` once.
@@ -171,32 +193,35 @@ int main(int argc, char** argv) {
   int rows = 0;
   TimeScan(kLargeFolder, rows);
 
-  double bare = 1e9, scan = 1e9, scanSmall = 1e9;
+  Timing bare, scan, scanSmall;
   for (int r = 0; r < reps; ++r) {
     std::size_t bytes = 0;
-    bare = std::min(bare, Seconds([&] { bytes = BareScan(large + "/Mercury/Queue"); }));
+    bare.KeepBest(Measure([&] { bytes = BareScan(large + "/Mercury/Queue"); }));
     if (bytes == 0) return 1;
-    scan = std::min(scan, TimeScan(kLargeFolder, rows));
+    scan.KeepBest(TimeScan(kLargeFolder, rows));
     if (rows != largeRows) {
       std::fprintf(stderr, "bench_scan: scan gave %d rows, expected %d\n", rows, largeRows);
       return 1;
     }
-    scanSmall = std::min(scanSmall, TimeScan(kSmallFolder, rows));
+    scanSmall.KeepBest(TimeScan(kSmallFolder, rows));
   }
 
   const double perJob =
       (rssSmall < 0 || rssLarge < 0) ? -1.0 : (rssLarge - rssSmall) * 1024.0 / (kLargeJobs - kSmallJobs);
   std::printf("\nscan benchmark (best of %d, %u and %u jobs)\n", reps,
               static_cast<unsigned>(kSmallJobs), static_cast<unsigned>(kLargeJobs));
-  std::printf("%-44s %12s %10s\n", "measure", "value", "target");
-  std::printf("%-44s %10.3f s %10s\n", "(a) bare I/O loop, 100k jobs", bare, "");
-  std::printf("%-44s %10.3f s %10s\n", "(b) LoadQueue, 100k jobs", scan, "");
-  std::printf("%-44s %11.2fx %10s\n", "    (b) / (a)", scan / bare, "<= 1.5x");
-  std::printf("%-44s %10.3f s %10s\n", "(c) LoadQueue, 10k jobs", scanSmall, "");
-  std::printf("%-44s %11.2fx %10s\n", "    100k / 10k", scan / scanSmall, "<= 12x");
-  std::printf("%-44s %8ld KiB %10s\n", "(d) peak RSS, scan of 10k jobs", rssSmall, "");
-  std::printf("%-44s %8ld KiB %10s\n", "    peak RSS, scan of 100k jobs", rssLarge, "");
-  std::printf("%-44s %8.0f B   %10s\n", "    growth per job", perJob, "<= 1536 B");
+  std::printf("%-36s %10s %10s %10s\n", "measure", "wall", "cpu", "target");
+  std::printf("%-36s %9.3fs %9.3fs %10s\n", "(a) bare I/O loop, 100k jobs", bare.wall, bare.cpu, "");
+  std::printf("%-36s %9.3fs %9.3fs %10s\n", "(b) LoadQueue, 100k jobs", scan.wall, scan.cpu, "");
+  std::printf("%-36s %9.2fx %9.2fx %10s\n", "    (b) / (a)", scan.wall / bare.wall,
+              scan.cpu / bare.cpu, "<= 1.5x");
+  std::printf("%-36s %9.3fs %9.3fs %10s\n", "(c) LoadQueue, 10k jobs", scanSmall.wall,
+              scanSmall.cpu, "");
+  std::printf("%-36s %9.2fx %9.2fx %10s\n", "    100k / 10k", scan.wall / scanSmall.wall,
+              scan.cpu / scanSmall.cpu, "<= 12x");
+  std::printf("%-36s %17ld KiB %10s\n", "(d) peak RSS, scan of 10k jobs", rssSmall, "");
+  std::printf("%-36s %17ld KiB %10s\n", "    peak RSS, scan of 100k jobs", rssLarge, "");
+  std::printf("%-36s %17.0f B   %10s\n", "    growth per job", perJob, "<= 1536 B");
 
   if (temporary) {
     std::error_code ec;
