@@ -105,7 +105,10 @@ class FolderCache {
     names.dev = st.st_dev;
     names.ino = st.st_ino;
     names.mtime = st.st_mtim;
-    if (!ReadNames(folder, names)) names.byFolded.clear();
+    if (!ReadNames(folder, names)) {
+      names.byFolded.clear();
+      names.ino = 0;  // not a valid stamp: try again next time
+    }
     return names;
   }
 
