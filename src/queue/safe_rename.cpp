@@ -5,9 +5,10 @@ namespace {
 
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890";
 
-// More draws than there are collision names: a folder that answers "taken"
-// to all of them is not going to free one, so the file stays where it is.
-constexpr long kMaxCollisionDraws = 36L * 36 * 36 * 36 * 4;
+// As many draws as there are collision names: a folder that answers "taken"
+// to all of them will not free one, so the file stays where it is rather
+// than the window hanging.
+constexpr long kMaxCollisionDraws = 36L * 36 * 36 * 36;
 
 std::string Lower(std::string_view s) {
   std::string out(s);

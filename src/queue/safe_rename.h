@@ -34,7 +34,9 @@ std::string NewCollisionName();
 // under "~col" + 4 characters + its lower-case extension when that name is
 // taken there. Does nothing when the name is empty, when either folder does
 // not exist, or when both folders are the same folder. Never replaces a file:
-// a rename that would fails and the file stays where it was. Reports nothing.
+// a rename that would fails and the file stays where it was; no other name is
+// tried after a failed rename. Gives up, moving nothing, when 36^4 drawn
+// collision names in a row are all taken. Reports nothing.
 void MySafeRename(const std::string& sourceFolder, const std::string& targetFolder,
                   const std::string& fileName, platform::FileServices& fs);
 void MySafeRename(const std::string& sourceFolder, const std::string& targetFolder,

@@ -1,0 +1,307 @@
+#include "queue/safe_rename.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/file_services.h"
+#include "scan_fixtures.h"
+
+namespace {
+
+using sorvane::platform::FileServices;
+using sorvane::platform::RealFileServices;
+using sorvane::queue::BaseNameOf;
+using sorvane::queue::CollisionRandom;
+using sorvane::queue::ExtensionOf;
+using sorvane::queue::MySafeRename;
+using sorvane::queue::NewCollisionName;
+using scan_test::ReadAll;
+using scan_test::TempDrive;
+
+const char* const kQueue = "T:\\Queue";
+const char* const kWait = "T:\\Queue\\Wait";
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+class SafeRenameTest : public ::testing::Test {
+ protected:
+  SafeRenameTest() {
+    drive_.MakeDir("Queue/Wait");
+    CollisionRandom::Instance().ResetForTests();
+  }
+  ~SafeRenameTest() override { CollisionRandom::Instance().ResetForTests(); }
+
+  void Put(const std::string& relative, const std::string& bytes) { drive_.Write(relative, bytes); }
+  std::string Content(const std::string& relative) const { return ReadAll(drive_.Native(relative)); }
+  bool Exists(const std::string& relative) const {
+    return std::filesystem::exists(drive_.Native(relative));
+  }
+  // Names in a folder, sorted; folders marked with a trailing "/".
+  std::vector<std::string> Names(const std::string& relative) const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(drive_.Native(relative))) {
+      names.push_back(e.path().filename().string() + (e.is_directory() ? "/" : ""));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // The one name in `folder` that is not in `known`.
+  std::string NewName(const std::string& folder, const std::vector<std::string>& known) const {
+    std::string found;
+    for (const std::string& n : Names(folder)) {
+      if (std::find(known.begin(), known.end(), n) != known.end()) continue;
+      EXPECT_TRUE(found.empty()) << "more than one new file: " << found << ", " << n;
+      found = n;
+    }
+    return found;
+  }
+
+  TempDrive drive_{'T'};
+};
+
+struct NamePartsCase {
+  const char* name;
+  const char* base;
+  const char* extension;
+};
+
+class FileNameParts : public ::testing::TestWithParam<NamePartsCase> {};
+
+TEST_P(FileNameParts, SplitAtTheFirstDotInLowerCase) {
+  const NamePartsCase& c = GetParam();
+  EXPECT_EQ(BaseNameOf(c.name), c.base);
+  EXPECT_EQ(ExtensionOf(c.name), c.extension);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FileNameParts,
+                         ::testing::Values(NamePartsCase{"AB12CD34.QDF", "ab12cd34", ".qdf"},
+                                           NamePartsCase{"a.b.QDF", "a", ".b.qdf"},
+                                           NamePartsCase{"README", "readme", ""},
+                                           NamePartsCase{".Hidden", "", ".hidden"},
+                                           NamePartsCase{"TRAIL.", "trail", "."},
+                                           NamePartsCase{"", "", ""},
+                                           NamePartsCase{"\xC9T\xC9.QDF", "\xC9t\xC9", ".qdf"}));
+
+TEST(CollisionName, IsColFollowedByFourAlphabetCharacters) {
+  CollisionRandom::Instance().ResetForTests();
+  const std::regex form("^~COL[A-Z0-9]{4}$");
+  std::vector<std::string> names;
+  for (int i = 0; i < 2000; ++i) {
+    names.push_back(NewCollisionName());
+    ASSERT_TRUE(std::regex_match(names.back(), form)) << names.back();
+  }
+  // Every alphabet character turns up in 8000 draws, digits 1 to 9 and 0 too.
+  std::string seen;
+  for (const std::string& n : names) seen += n.substr(4);
+  for (const char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890")) {
+    EXPECT_NE(seen.find(c), std::string::npos) << c;
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_GT(std::unique(names.begin(), names.end()) - names.begin(), 1990);
+  CollisionRandom::Instance().ResetForTests();
+}
+
+TEST(CollisionName, SequenceRestartsIdenticallyAfterReset) {
+  CollisionRandom& random = CollisionRandom::Instance();
+  random.ResetForTests();
+  std::vector<std::string> first;
+  for (int i = 0; i < 50; ++i) first.push_back(NewCollisionName());
+  random.ResetForTests();
+  std::vector<std::string> second;
+  for (int i = 0; i < 50; ++i) second.push_back(NewCollisionName());
+  EXPECT_EQ(first, second);
+  random.ResetForTests();
+}
+
+TEST(CollisionName, UniformNumbersStayInTheHalfOpenRange) {
+  CollisionRandom& random = CollisionRandom::Instance();
+  random.ResetForTests();
+  double sum = 0;
+  constexpr int kDraws = 100000;
+  for (int i = 0; i < kDraws; ++i) {
+    const double r = random.NextUniform();
+    ASSERT_GE(r, 0.0);
+    ASSERT_LT(r, 1.0);
+    sum += r;
+  }
+  EXPECT_NEAR(sum / kDraws, 0.5, 0.01);
+  random.ResetForTests();
+}
+
+TEST_F(SafeRenameTest, UpperCaseNameArrivesInLowerCase) {
+  Put("Queue/AB12CD34.QDF", "job");
+  MySafeRename(kQueue, kWait, "AB12CD34.QDF");
+  EXPECT_FALSE(Exists("Queue/AB12CD34.QDF"));
+  EXPECT_EQ(Names("Queue/Wait"), std::vector<std::string>{"ab12cd34.qdf"});
+  EXPECT_EQ(Content("Queue/Wait/ab12cd34.qdf"), "job");
+}
+
+TEST_F(SafeRenameTest, TakenNameGetsACollisionNameAndLeavesTheOtherFileAlone) {
+  Put("Queue/AB.QDF", "new");
+  Put("Queue/Wait/ab.qdf", "old");
+  MySafeRename(kQueue, kWait, "AB.QDF");
+  EXPECT_FALSE(Exists("Queue/AB.QDF"));
+  EXPECT_EQ(Content("Queue/Wait/ab.qdf"), "old");
+  const std::string arrived = NewName("Queue/Wait", {"ab.qdf"});
+  EXPECT_TRUE(std::regex_match(arrived, std::regex("^~col[a-z0-9]{4}\\.qdf$"))) << arrived;
+  EXPECT_EQ(Content("Queue/Wait/" + arrived), "new");
+}
+
+TEST_F(SafeRenameTest, TwoMovesOfTheSameNameKeepBoth) {
+  Put("Queue/AB.QDF", "first");
+  MySafeRename(kQueue, kWait, "AB.QDF");
+  Put("Queue/AB.QDF", "second");
+  MySafeRename(kQueue, kWait, "AB.QDF");
+  EXPECT_FALSE(Exists("Queue/AB.QDF"));
+  EXPECT_EQ(Content("Queue/Wait/ab.qdf"), "first");
+  const std::string arrived = NewName("Queue/Wait", {"ab.qdf"});
+  EXPECT_TRUE(std::regex_match(arrived, std::regex("^~col[a-z0-9]{4}\\.qdf$"))) << arrived;
+  EXPECT_EQ(Content("Queue/Wait/" + arrived), "second");
+}
+
+// A fresh run draws the same first name; when a file of that name is still
+// there from the last run, the next name of the sequence is used.
+TEST_F(SafeRenameTest, RestartDrawsTheSameNamesAndSkipsOnesStillPresent) {
+  const std::string name1 = Lower(NewCollisionName());
+  const std::string name2 = Lower(NewCollisionName());
+  ASSERT_NE(name1, name2);
+  CollisionRandom::Instance().ResetForTests();
+
+  Put("Queue/AB.QDF", "first");
+  Put("Queue/Wait/ab.qdf", "taken");
+  MySafeRename(kQueue, kWait, "AB.QDF");
+  EXPECT_EQ(Content("Queue/Wait/" + name1 + ".qdf"), "first");
+
+  CollisionRandom::Instance().ResetForTests();  // the next run
+  Put("Queue/AB.QDF", "second");
+  MySafeRename(kQueue, kWait, "AB.QDF");
+  EXPECT_EQ(Content("Queue/Wait/" + name1 + ".qdf"), "first");
+  EXPECT_EQ(Content("Queue/Wait/" + name2 + ".qdf"), "second");
+  EXPECT_EQ(Names("Queue/Wait").size(), 3u);
+}
+
+TEST_F(SafeRenameTest, SeveralDotsKeepTheWholeExtension) {
+  Put("Queue/A.B.QDF", "new");
+  Put("Queue/Wait/a.b.qdf", "old");
+  MySafeRename(kQueue, kWait, "A.B.QDF");
+  const std::string arrived = NewName("Queue/Wait", {"a.b.qdf"});
+  EXPECT_TRUE(std::regex_match(arrived, std::regex("^~col[a-z0-9]{4}\\.b\\.qdf$"))) << arrived;
+}
+
+TEST_F(SafeRenameTest, NameWithoutDotGetsCollisionNameWithoutExtension) {
+  Put("Queue/README", "new");
+  Put("Queue/Wait/readme", "old");
+  MySafeRename(kQueue, kWait, "README");
+  EXPECT_EQ(Content("Queue/Wait/readme"), "old");
+  const std::string arrived = NewName("Queue/Wait", {"readme"});
+  EXPECT_TRUE(std::regex_match(arrived, std::regex("^~col[a-z0-9]{4}$"))) << arrived;
+  EXPECT_EQ(Content("Queue/Wait/" + arrived), "new");
+}
+
+struct StayCase {
+  const char* name;
+  const char* source;
+  const char* target;
+  const char* fileName;
+};
+
+void PrintTo(const StayCase& c, std::ostream* os) { *os << c.name; }
+
+class SafeRenameStays : public SafeRenameTest,
+                        public ::testing::WithParamInterface<StayCase> {};
+
+// The file stays where it is under its own name, and nothing else appears.
+TEST_P(SafeRenameStays, MovesNothing) {
+  const StayCase& c = GetParam();
+  Put("Queue/AB.QDF", "job");
+  Put("Queue/Wait/other.qdf", "other");
+  const std::vector<std::string> queueBefore = Names("Queue");
+  MySafeRename(c.source, c.target, c.fileName);
+  EXPECT_EQ(Names("Queue"), queueBefore);
+  EXPECT_EQ(Content("Queue/AB.QDF"), "job");
+  EXPECT_EQ(Names("Queue/Wait"), std::vector<std::string>{"other.qdf"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SafeRenameStays,
+    ::testing::Values(StayCase{"EmptyName", kQueue, kWait, ""},
+                      StayCase{"MissingTargetFolder", kQueue, "T:\\Queue\\Errors", "AB.QDF"},
+                      StayCase{"MissingSourceFolder", "T:\\Nowhere", kWait, "AB.QDF"},
+                      StayCase{"MissingNestedTarget", kQueue, "T:\\Queue\\Wait\\Deeper", "AB.QDF"},
+                      StayCase{"SameFolder", kQueue, kQueue, "AB.QDF"},
+                      StayCase{"SameFolderOtherCase", kQueue, "t:\\QUEUE", "AB.QDF"},
+                      StayCase{"SourceFileMissing", kQueue, kWait, "GONE.QDF"}),
+    [](const ::testing::TestParamInfo<StayCase>& i) { return std::string(i.param.name); });
+
+// A folder of the target name is not seen by the file test; the rename then
+// fails and the file stays put.
+TEST_F(SafeRenameTest, FolderOfTheTargetNameBlocksTheMove) {
+  Put("Queue/AB.QDF", "job");
+  drive_.MakeDir("Queue/Wait/ab.qdf");
+  MySafeRename(kQueue, kWait, "AB.QDF");
+  EXPECT_EQ(Content("Queue/AB.QDF"), "job");
+  EXPECT_EQ(Names("Queue/Wait"), std::vector<std::string>{"ab.qdf/"});
+}
+
+// File services with scripted answers, recording every rename.
+class ScriptedFiles : public FileServices {
+ public:
+  int takenNames = 0;  // this many target paths answer "exists" first
+  bool alwaysTaken = false;
+  bool renameSucceeds = false;
+  std::vector<std::string> existsAsked;  // the first few paths asked about
+  long existsCount = 0;
+  std::vector<std::pair<std::string, std::string>> renames;
+
+  bool FileExists(const std::string& p) override {
+    if (++existsCount <= 8) existsAsked.push_back(p);
+    if (alwaysTaken) return true;
+    return takenNames-- > 0;
+  }
+  bool PathExists(const std::string&) override { return true; }
+  std::optional<std::uint64_t> FileLength(const std::string&) override { return std::nullopt; }
+  std::unique_ptr<sorvane::platform::LineReader> OpenText(const std::string&) override {
+    return nullptr;
+  }
+  bool DeleteOneFile(const std::string&) override { return false; }
+  bool RenameNoReplace(const std::string& a, const std::string& b) override {
+    renames.emplace_back(a, b);
+    return renameSucceeds;
+  }
+  bool SameFolder(const std::string& a, const std::string& b) override { return a == b; }
+  bool List(const std::string&, std::string_view,
+            std::vector<sorvane::platform::DirEntry>&) override {
+    return false;
+  }
+};
+
+TEST_F(SafeRenameTest, FailedRenameTriesNoOtherName) {
+  ScriptedFiles fs;
+  fs.takenNames = 1;
+  MySafeRename("P:\\Q", "P:\\Q\\Errors", "AB.QDF", fs);
+  ASSERT_EQ(fs.renames.size(), 1u);
+  EXPECT_EQ(fs.renames[0].first, "P:\\Q\\ab.qdf");
+  EXPECT_TRUE(std::regex_match(fs.renames[0].second,
+                               std::regex("^P:\\\\Q\\\\Errors\\\\~col[a-z0-9]{4}\\.qdf$")))
+      << fs.renames[0].second;
+  EXPECT_EQ(fs.existsAsked.size(), 2u);
+  EXPECT_EQ(fs.existsAsked[0], "P:\\Q\\Errors\\ab.qdf");
+}
+
+TEST_F(SafeRenameTest, FolderWhereEveryNameIsTakenEndsWithoutMoving) {
+  ScriptedFiles fs;
+  fs.alwaysTaken = true;
+  MySafeRename("P:\\Q", "P:\\Q\\Errors", "AB.QDF", fs);
+  EXPECT_TRUE(fs.renames.empty());
+  EXPECT_GT(fs.existsCount, 36L * 36 * 36 * 36);
+}
+
+}  // namespace
