@@ -253,11 +253,11 @@ TEST_F(QueueJobReaderTest, MissingDataFileKeepsOnlyThePath) {
 }
 
 TEST_F(QueueJobReaderTest, HiddenDataFileCountsAsAbsent) {
-  Put(".X.qdf", CrLf({"From: hidden", ""}));
-  Put(".X.qcf", CrLf({Line1("5 "), "DI: ABCDEFGH.QIF"}));
-  QueueJobInfo job = DirtyRecord(JobPath(".X.qdf"));
+  Put(".X.QDF", CrLf({"From: hidden", ""}));
+  Put(".X.QCF", CrLf({Line1("5 "), "DI: ABCDEFGH.QIF"}));
+  QueueJobInfo job = DirtyRecord(JobPath(".X.QDF"));
   EXPECT_EQ(ReadQueueJob(job, RealFileServices()), ReadResult::kOk);
-  ExpectOnlyPath(job, JobPath(".X.qdf"));
+  ExpectOnlyPath(job, JobPath(".X.QDF"));
 }
 
 TEST_F(QueueJobReaderTest, DataFolderIsNotADataFile) {
