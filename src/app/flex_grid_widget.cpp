@@ -2,6 +2,7 @@
 // painting. Input handling lives in flex_grid_input.cpp.
 #include "app/flex_grid_widget.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
@@ -300,6 +301,11 @@ void FlexGridWidget::UpdateScrollBars() {
 void FlexGridWidget::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   UpdateScrollBars();
+}
+
+void FlexGridWidget::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::FontChange) ModelChanged();
 }
 
 // ---- Painting -------------------------------------------------------------

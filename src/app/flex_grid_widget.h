@@ -71,6 +71,7 @@ class FlexGridWidget : public QAbstractScrollArea {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;  // a new font changes the row height
   bool viewportEvent(QEvent* event) override;
 
  private:

@@ -143,6 +143,7 @@ class TestFlexGridWidget : public QObject {
   void decodesCellBytes();
   void paintsDecodedText();
   void columnWidthsFollowTwips();
+  void rowHeightFollowsFont();
   void textFollowsColumnAlignment();
   void pictureDrawnAtRightEdge();
   void bigPictureShrinksIntoCell();
@@ -630,6 +631,18 @@ void TestFlexGridWidget::columnWidthsFollowTwips() {
     QCOMPARE(grid->CellRect(1, c).width(), qRound(double(twips[c]) / tpp));
     if (c > 0) QCOMPARE(grid->CellRect(1, c).x(), grid->CellRect(1, c - 1).right() + 1);
   }
+}
+
+void TestFlexGridWidget::rowHeightFollowsFont() {
+  auto grid = MakeGrid(200);
+  const int height = grid->CellRect(1, 1).height();
+  const int pageStep = grid->verticalScrollBar()->pageStep();
+  QFont bigger = grid->font();
+  bigger.setPointSizeF(bigger.pointSizeF() * 2);
+  grid->setFont(bigger);
+  QVERIFY(grid->CellRect(1, 1).height() > height);
+  QCOMPARE(grid->CellRect(2, 1).y(), grid->CellRect(1, 1).bottom() + 1);
+  QTRY_VERIFY(grid->verticalScrollBar()->pageStep() < pageStep);  // fewer rows per page
 }
 
 void TestFlexGridWidget::textFollowsColumnAlignment() {
