@@ -155,7 +155,8 @@ std::unique_ptr<Harness> MakeWindow(sorvane::platform::FileServices* files) {
   // the second instance may have renamed it.
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Sorvane"));
   auto h = std::make_unique<Harness>();
-  h->instance = std::make_unique<sorvane::app::SingleInstance>(UniqueInstanceKey());
+  h->instanceKey = UniqueInstanceKey();
+  h->instance = std::make_unique<sorvane::app::SingleInstance>(h->instanceKey);
   SorvaneDeps deps;
   deps.files = files;
   deps.launcher = &h->launcher;

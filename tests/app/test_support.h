@@ -91,6 +91,7 @@ QString UniqueInstanceKey();
 struct Harness {
   sorvane::platform::RecordingLauncher launcher;
   std::vector<std::pair<QMenu*, QPoint>> popups;
+  QString instanceKey;
   std::unique_ptr<sorvane::app::SingleInstance> instance;
   std::unique_ptr<frm_Sorvane> window;  // declared last: goes first
 };
