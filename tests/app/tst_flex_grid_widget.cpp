@@ -121,6 +121,7 @@ class TestFlexGridWidget : public QObject {
 
  private slots:
   void dragSelectsRectangle();
+  void dragPastEdgeScrolls();
   void leftPressSelectsBeforeMouseDown_data();
   void leftPressSelectsBeforeMouseDown();
   void shiftClickExtendsCorner();
@@ -187,6 +188,34 @@ void TestFlexGridWidget::dragSelectsRectangle() {
   // A move without the button held selects nothing.
   Move(vp, grid->CellRect(8, 8).center());
   QCOMPARE(SelectionOf(*grid), (Selection{5, 4, 2, 1}));
+}
+
+// Each move beyond the bottom edge reaches one row further and scrolls it in;
+// above the data rows, one row back.
+void TestFlexGridWidget::dragPastEdgeScrolls() {
+  auto grid = MakeGrid(100, 10, {400, 300});
+  QWidget* vp = grid->viewport();
+  const int rowHeight = grid->CellRect(1, 1).height();
+  const int lastVisible = (vp->height() - grid->CellRect(0, 1).height()) / rowHeight;
+  Press(vp, grid->CellRect(2, 2).center());
+  const QPoint below(grid->CellRect(2, 2).center().x(), vp->height() + 20);
+  Move(vp, below, Qt::LeftButton);
+  QCOMPARE(SelectionOf(*grid), (Selection{2, 2, lastVisible + 1, 2}));
+  QCOMPARE(grid->verticalScrollBar()->value(), 1);
+  Move(vp, below, Qt::LeftButton);
+  QCOMPARE(grid->model().RowSel(), lastVisible + 2);
+  QVERIFY(vp->rect().contains(grid->CellRect(lastVisible + 2, 2)));
+  const QPoint onHeader = grid->CellRect(0, 2).center();
+  Move(vp, onHeader, Qt::LeftButton);
+  QCOMPARE(grid->model().RowSel(), 2);  // the first visible row was 3
+  QCOMPARE(grid->verticalScrollBar()->value(), 1);
+  Move(vp, onHeader, Qt::LeftButton);
+  QCOMPARE(grid->model().RowSel(), 1);
+  QCOMPARE(grid->verticalScrollBar()->value(), 0);
+  Move(vp, onHeader, Qt::LeftButton);  // never into the header row
+  QCOMPARE(grid->model().RowSel(), 1);
+  Release(vp, onHeader);
+  QCOMPARE(SelectionOf(*grid), (Selection{2, 2, 1, 2}));
 }
 
 void TestFlexGridWidget::leftPressSelectsBeforeMouseDown_data() {
