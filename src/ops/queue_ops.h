@@ -19,8 +19,8 @@ struct Folders {
 };
 
 // True when `name` can name a file inside the queue folder: not empty, no
-// "\", "/" or ":", not "." or "..". Names from a control file that fail this
-// are never deleted or opened.
+// "\", "/" or ":", not "." or "..". A grid cell or "DI: " name that fails this
+// is never deleted, moved or opened as a QIF file.
 bool IsPlainFileName(const std::string& name);
 
 // The one driver of Delete, Errore, Hold and Release: runs `perJob` on the
@@ -47,6 +47,8 @@ void MoveJobToQueue(const grid::FlexGridModel& grid, int row, const Folders& f,
                     platform::FileServices& fs);
 
 // Per-row editor starts: "EditPad.exe " + path, one process per file.
+// EditDataFile and EditDataAndControlFiles start even for an empty column 1;
+// EditQifFiles opens the control file only for a plain column-1 name.
 void EditDataFile(const grid::FlexGridModel& grid, int row, const Folders& f,
                   platform::Launcher& launcher);
 void EditDataAndControlFiles(const grid::FlexGridModel& grid, int row,
