@@ -1,11 +1,13 @@
 // Timings of the grid model at the size of a large queue: filling 200,000
 // rows, sorting them by a numeric and a text column both ways, and removing
-// 10,000 rows one by one from the top and from the middle. Prints wall-clock times and the heap
-// the rows take.
+// 10,000 rows one by one from the top and from the middle. Prints wall-clock
+// and process CPU times (the CPU time is the fairer one on a busy machine)
+// and the heap the rows take.
 #include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "grid/flex_grid_model.h"
@@ -20,9 +22,17 @@ constexpr int kRemovals = 10000;
 
 using Clock = std::chrono::steady_clock;
 
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+// Wall-clock and CPU time since construction, printed by Report.
+struct Timer {
+  Clock::time_point wall = Clock::now();
+  std::clock_t cpu = std::clock();
+
+  void Report(const char* label) const {
+    const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - wall).count();
+    const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
+    std::printf("%-42s %8.1f ms wall %8.1f ms cpu\n", label, wallMs, cpuMs);
+  }
+};
 
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
@@ -54,9 +64,9 @@ void FillRow(g::FlexGridModel& grid, int r, unsigned& seed) {
 void SortBy(g::FlexGridModel& grid, int col, int setting, const char* label) {
   grid.SetRow(0);
   grid.SetCol(col);
-  const auto start = Clock::now();
+  const Timer timer;
   grid.Sort(setting);
-  std::printf("%-40s %9.1f ms\n", label, MsSince(start));
+  timer.Report(label);
 }
 
 }  // namespace
@@ -66,16 +76,16 @@ int main() {
   g::FlexGridModel grid(2, 10, 1, 1);
   unsigned seed = 12345;
 
-  auto start = Clock::now();
+  Timer timer;
   for (int i = 0; i < kRows; ++i) {
     const int r = grid.Rows() - 1;
     FillRow(grid, r, seed);
     grid.AddItem(g::FormatNumber(r + 1, "000"));
   }
   grid.RemoveItem(grid.Rows() - 1);
-  std::printf("%-40s %9.1f ms\n", "fill 200,000 rows", MsSince(start));
+  timer.Report("fill 200,000 rows");
   const double perRow = static_cast<double>(HeapInUse() - heapBefore) / kRows;
-  std::printf("%-40s %9.0f bytes\n", "heap per row (10 cells)", perRow);
+  std::printf("%-42s %8.0f bytes\n", "heap per row (10 cells)", perRow);
 
   SortBy(grid, 4, g::kSortGenericAscending, "sort by Size ascending (numeric)");
   SortBy(grid, 4, g::kSortGenericDescending, "sort by Size descending (numeric)");
@@ -84,14 +94,14 @@ int main() {
   SortBy(grid, 5, g::kSortGenericAscending, "sort by Date ascending (text)");
   SortBy(grid, 0, g::kSortGenericAscending, "sort by N° ascending (scan order)");
 
-  start = Clock::now();
+  timer = Timer();
   for (int i = 0; i < kRemovals; ++i) grid.RemoveItem(grid.FixedRows());
-  std::printf("%-40s %9.1f ms\n", "remove 10,000 rows one by one from top", MsSince(start));
+  timer.Report("remove 10,000 rows one by one from top");
 
   // The worst place for a removal: the middle of the grid.
-  start = Clock::now();
+  timer = Timer();
   for (int i = 0; i < kRemovals; ++i) grid.RemoveItem(grid.Rows() / 2);
-  std::printf("%-40s %9.1f ms\n", "remove 10,000 rows one by one mid-grid", MsSince(start));
+  timer.Report("remove 10,000 rows one by one mid-grid");
   std::printf("rows left: %d\n", grid.Rows() - grid.FixedRows());
   return 0;
 }

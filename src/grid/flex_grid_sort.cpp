@@ -1,5 +1,6 @@
 // The grid model's generic sort and the number reading it relies on.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -17,31 +18,33 @@ bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 char FoldAscii(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch; }
 
 // One cell read once per sort: its number, or its text when it is none.
-// `head` and `tail` hold the text's first 16 folded bytes, big-endian and
-// zero-padded, so most text comparisons (dates included) end without
-// touching the strings themselves.
+// A text's first kPrefixBytes are copied into the key, folded, big-endian
+// and zero-padded, with one bit per byte that was an upper-case letter: most
+// comparisons then end without touching the strings themselves.
+constexpr std::size_t kPrefixWords = 3;
+constexpr std::size_t kPrefixBytes = 8 * kPrefixWords;
+
 struct SortKey {
   double number;
-  std::uint64_t head, tail;
+  std::array<std::uint64_t, kPrefixWords> folded;
   const std::string* text;
+  std::size_t length;
+  std::uint32_t upperMask;  // bit (kPrefixBytes - 1 - i) for byte i
   bool isNumber;
 };
 
-std::uint64_t FoldedWord(const std::string& text, std::size_t from) {
-  std::uint64_t word = 0;
-  for (std::size_t i = from; i < from + 8; ++i) {
-    const auto byte = i < text.size() ? static_cast<unsigned char>(FoldAscii(text[i])) : 0u;
-    word = (word << 8) | byte;
-  }
-  return word;
-}
-
 SortKey MakeKey(const std::string& text) {
-  SortKey key{0.0, 0, 0, &text, false};
+  SortKey key{};
+  key.text = &text;
+  key.length = text.size();
   key.isNumber = ReadsAsNumber(text, key.number);
   if (key.isNumber) return key;
-  key.head = FoldedWord(text, 0);
-  key.tail = FoldedWord(text, 8);
+  for (std::size_t i = 0; i < kPrefixBytes; ++i) {
+    const char ch = i < text.size() ? text[i] : '\0';
+    if (ch >= 'A' && ch <= 'Z') key.upperMask |= 1u << (kPrefixBytes - 1 - i);
+    auto& word = key.folded[i / 8];
+    word = (word << 8) | static_cast<unsigned char>(FoldAscii(ch));
+  }
   return key;
 }
 
@@ -57,6 +60,19 @@ int CompareText(const std::string& a, const std::string& b) {
   return a.compare(b);
 }
 
+// Two texts by their keys, as CompareText orders them.
+int CompareTextKeys(const SortKey& a, const SortKey& b) {
+  if (a.folded != b.folded) return a.folded < b.folded ? -1 : 1;
+  // The shorter text lies wholly within the equal prefixes: it comes first.
+  if (a.length != b.length && std::min(a.length, b.length) <= kPrefixBytes)
+    return a.length < b.length ? -1 : 1;
+  if (a.length > kPrefixBytes) return CompareText(*a.text, *b.text);
+  // Same length, equal but for letter case: the first upper-case letter
+  // where they differ is the smaller byte.
+  if (a.upperMask != b.upperMask) return a.upperMask > b.upperMask ? -1 : 1;
+  return 0;
+}
+
 // Numbers by value and before any text; texts among themselves.
 int CompareKeys(const SortKey& a, const SortKey& b) {
   if (a.isNumber && b.isNumber) {
@@ -64,10 +80,7 @@ int CompareKeys(const SortKey& a, const SortKey& b) {
     return a.number > b.number ? 1 : 0;
   }
   if (a.isNumber != b.isNumber) return a.isNumber ? -1 : 1;
-  // Padding sorts below every byte, as a shorter text sorts first.
-  if (a.head != b.head) return a.head < b.head ? -1 : 1;
-  if (a.tail != b.tail) return a.tail < b.tail ? -1 : 1;
-  return CompareText(*a.text, *b.text);
+  return CompareTextKeys(a, b);
 }
 
 }  // namespace
