@@ -1,6 +1,7 @@
 // Start-up, the folder options, cmd_GO and the scan as the window runs it.
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -36,31 +37,43 @@ class WindowScanHost : public sorvane::grid::ScanHost {
     QApplication::setOverrideCursor(Qt::WaitCursor);
   }
   void EndBusy() override {
+    ShowCounters();
     QApplication::restoreOverrideCursor();
     w_.menuBar()->setEnabled(true);
     w_.centralWidget()->setEnabled(true);
   }
 
-  // Called after every file: only a text that changed is set, so an
-  // unchanged box is neither re-laid out nor repainted.
+  // Called after every file. Laying out and repainting three text boxes per
+  // file would cost more than reading the file, so the boxes follow the
+  // counts at the pace of the grid's repaints; the reset to "0" and the
+  // final counts are shown at once.
   void SetCounterTexts(const std::string& info1, const std::string& info2,
                        const std::string& info3) override {
-    Set(w_.txt_Info1, shown1_, info1);
-    Set(w_.txt_Info2, shown2_, info2);
-    Set(w_.txt_Info3, shown3_, info3);
+    pending_[0] = info1;
+    pending_[1] = info2;
+    pending_[2] = info3;
+    if (sinceShown_.isValid() && !sinceShown_.hasExpired(kScanRepaintMs)) return;
+    ShowCounters();
   }
 
   void SelChange() override { w_.MSFlexGrid1_SelChange(); }
 
  private:
-  static void Set(QLineEdit* box, std::string& shown, const std::string& text) {
-    if (text == shown && !shown.empty()) return;
-    shown = text;
-    box->setText(QString::fromStdString(text));
+  // Sets only the texts that changed.
+  void ShowCounters() {
+    QLineEdit* const boxes[3] = {w_.txt_Info1, w_.txt_Info2, w_.txt_Info3};
+    for (int i = 0; i < 3; ++i) {
+      if (pending_[i] == shown_[i] && sinceShown_.isValid()) continue;
+      shown_[i] = pending_[i];
+      boxes[i]->setText(QString::fromStdString(shown_[i]));
+    }
+    sinceShown_.start();
   }
 
   frm_Sorvane& w_;
-  std::string shown1_, shown2_, shown3_;
+  std::string pending_[3];
+  std::string shown_[3];
+  QElapsedTimer sinceShown_;  // invalid until the counters are first shown
 };
 
 // Clears a flag when the scope ends, however it ends.

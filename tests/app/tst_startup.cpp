@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <map>
@@ -93,6 +94,7 @@ class TestStartup : public QObject {
   void requestDuringScanIsDropped();
   void optionClickDuringScanKeepsGridAndFolderTogether();
   void scanFillsGridAndCounters();
+  void countersFollowTheScanLive();
   void emptyAndMissingFoldersGiveOneEmptyRow_data();
   void emptyAndMissingFoldersGiveOneEmptyRow();
   void byteCountersUseTheirPatterns();
@@ -427,6 +429,25 @@ void TestStartup::scanFillsGridAndCounters() {
   QCOMPARE(w.txt_Info2->text(),
            QString::fromStdString(sorvane::grid::FormatNumber(bytes, "# ### ##0")));
   QCOMPARE(w.txt_Info3->text(), QString(" 1"));
+}
+
+// The counters move while files are still being read, not only at the end.
+void TestStartup::countersFollowTheScanLive() {
+  TempDrive drive;
+  WriteJobs(drive, "Mercury\\Queue", {"A", "B", "C", "D"});
+  CountingFiles files;
+  auto h = MakeLoadedWindow(&files);
+  frm_Sorvane& w = *h->window;
+
+  QStringList seen;
+  files.onOpen = [&](const std::string& path) {
+    if (path.size() < 4 || path.substr(path.size() - 4) != ".QDF") return;
+    seen << w.txt_Info1->text();
+    QThread::msleep(60);  // a slow share: longer than a repaint period
+  };
+  w.cmd_GO_Click();
+  QCOMPARE(seen, (QStringList{"0", " 1", " 2", " 3"}));
+  QCOMPARE(w.txt_Info1->text(), QString(" 4"));
 }
 
 void TestStartup::emptyAndMissingFoldersGiveOneEmptyRow_data() {
