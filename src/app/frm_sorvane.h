@@ -181,6 +181,11 @@ class frm_Sorvane : public QMainWindow {
   // Window pixels for a length in twips at this screen's twips per pixel.
   int TwipsPerPixel() const;
 
+ protected:
+  // A scan keeps the whole window disabled, its close button included: the
+  // window stays open until the scan ends.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void CreateControls();   // frm_sorvane.cpp
   void CreateMenus();      // frm_sorvane.cpp

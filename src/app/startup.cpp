@@ -1,5 +1,6 @@
 // Start-up, the folder options, cmd_GO and the scan as the window runs it.
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -203,6 +204,14 @@ void frm_Sorvane::ShowSelectedOptions() {
 }
 
 void frm_Sorvane::cmd_GO_Click() { LoadQueue(); }
+
+void frm_Sorvane::closeEvent(QCloseEvent* event) {
+  if (scanning_) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
 
 // ---- Scan ----------------------------------------------------------------------
 

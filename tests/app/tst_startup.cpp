@@ -92,6 +92,7 @@ class TestStartup : public QObject {
   void goRescansSameFolder();
   void windowIgnoresInputDuringScan();
   void requestDuringScanIsDropped();
+  void windowStaysOpenUntilScanEnds();
   void optionClickDuringScanKeepsGridAndFolderTogether();
   void scanFillsGridAndCounters();
   void countersFollowTheScanLive();
@@ -347,6 +348,28 @@ void TestStartup::requestDuringScanIsDropped() {
   files.onOpen = nullptr;
   w.cmd_GO_Click();
   QCOMPARE(files.listings, listings + 2);
+}
+
+// Closing the window in the middle of the first scan, before the event loop
+// runs, would leave a process without a window that still holds the
+// single-instance socket: the disabled window cannot be closed.
+void TestStartup::windowStaysOpenUntilScanEnds() {
+  TempDrive drive;
+  WriteJobs(drive, "Mercury\\Queue", {"A", "B"});
+  CountingFiles files;
+  auto h = MakeWindow(&files);
+  frm_Sorvane& w = *h->window;
+  std::vector<bool> closed;
+  files.onOpen = [&](const std::string&) { closed.push_back(w.close()); };
+  QVERIFY(w.Form_Load());
+
+  QVERIFY(!closed.empty());
+  for (bool c : closed) QVERIFY(!c);
+  QVERIFY(w.isVisible());
+  QCOMPARE(w.Grid().Rows(), 3);
+  files.onOpen = nullptr;
+  QVERIFY(w.close());
+  QVERIFY(!w.isVisible());
 }
 
 // A click on an option that is still queued when a scan starts is dropped

@@ -220,6 +220,9 @@ void TestWindow::inventory() {
   QCOMPARE(control->parentWidget(), expectedParent);
 
   if (back.isValid()) QCOMPARE(QColor(PixelOf(control, BackgroundPoint(control))), back);
+  // Graphical buttons show their colour, not an icon; picture buttons an icon.
+  if (auto* button = qobject_cast<QPushButton*>(control))
+    QCOMPARE(button->icon().isNull(), back.isValid());
 }
 
 void TestWindow::tabOrderFollowsDesign() {
