@@ -35,6 +35,51 @@ std::string_view BaseName(std::string_view nativePath) {
   return slash == std::string_view::npos ? nativePath : nativePath.substr(slash + 1);
 }
 
+// No name at all, or one starting with "." (the stand-in for hidden files).
+bool IsHiddenName(std::string_view name) { return name.empty() || name[0] == '.'; }
+
+// O_NONBLOCK so that a FIFO under a queue name cannot hang the open; it
+// changes nothing for regular files, and anything else is refused anyway.
+int OpenForRead(const std::string& nativePath) {
+  return ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
+// An open that failed for another reason than a missing name: unreadable
+// when something that is not a folder is there, else absent.
+OpenedFile NotOpened(const std::string& nativePath) {
+  OpenedFile f;
+  struct stat st;
+  if (!StatOf(nativePath, st) || S_ISDIR(st.st_mode)) return f;
+  f.state = OpenedFile::State::kUnreadable;
+  f.size = static_cast<std::uint64_t>(st.st_size);
+  return f;
+}
+
+// Takes the open descriptor `fd`: a folder is absent, anything but a regular
+// file (a FIFO, a device that never ends) is unreadable.
+OpenedFile Opened(int fd) {
+  OpenedFile f;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    f.state = OpenedFile::State::kUnreadable;
+    return f;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return f;
+  }
+  f.size = static_cast<std::uint64_t>(st.st_size);
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    f.state = OpenedFile::State::kUnreadable;
+    return f;
+  }
+  f.state = OpenedFile::State::kOpen;
+  f.reader = LineReaderOnFd(fd);
+  return f;
+}
+
 // Moves without replacing: renameat2 where the file system knows the flag.
 bool RenameNative(const std::string& from, const std::string& to) {
   if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
@@ -71,6 +116,23 @@ class RealFiles : public FileServices {
     return OpenNativeLineReader(NativePath(path));
   }
 
+  // The name as written is opened first; only when it is missing is its
+  // letter case looked up, and the open tried once more.
+  OpenedFile OpenForReading(const std::string& path) override {
+    if (path.empty()) return {};
+    const MappedPath mapped = MapAsWritten(path);
+    if (IsHiddenName(BaseName(mapped.path))) return {};
+    int fd = OpenForRead(mapped.path);
+    if (fd >= 0) return Opened(fd);
+    if (errno != ENOENT) return NotOpened(mapped.path);
+    const std::string resolved = ResolveLetterCase(mapped);
+    if (resolved == mapped.path) return {};
+    fd = OpenForRead(resolved);
+    if (fd >= 0) return Opened(fd);
+    if (errno != ENOENT) return NotOpened(resolved);
+    return {};
+  }
+
   bool DeleteOneFile(const std::string& path) override {
     const std::string native = NativePath(path);
     // Neither a folder nor a link that leads to one.
@@ -99,6 +161,15 @@ class RealFiles : public FileServices {
 };
 
 }  // namespace
+
+OpenedFile FileServices::OpenForReading(const std::string& path) {
+  OpenedFile f;
+  if (!FileExists(path)) return f;
+  f.size = FileLength(path).value_or(0);
+  f.reader = OpenText(path);
+  f.state = f.reader ? OpenedFile::State::kOpen : OpenedFile::State::kUnreadable;
+  return f;
+}
 
 namespace internal {
 

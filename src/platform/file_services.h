@@ -14,6 +14,18 @@
 
 namespace sorvane::platform {
 
+// What OpenForReading found at a path.
+struct OpenedFile {
+  enum class State {
+    kAbsent,      // FileExists would say false: missing, hidden or a folder
+    kUnreadable,  // it exists but could not be opened for reading
+    kOpen,        // `reader` is open on it
+  };
+  State state = State::kAbsent;
+  std::uint64_t size = 0;              // its length; 0 when absent or unknown
+  std::unique_ptr<LineReader> reader;  // set only when kOpen
+};
+
 // Every path argument is in Windows form; implementations map it with
 // NativePath. None of these calls throws.
 class FileServices {
@@ -32,6 +44,13 @@ class FileServices {
 
   // Opens the file for line reading; null when it cannot be opened.
   virtual std::unique_ptr<LineReader> OpenText(const std::string& path) = 0;
+
+  // FileExists, FileLength and OpenText in one go, so that reading a file
+  // needs a single look-up: kAbsent where FileExists is false, else the
+  // length and the reader, or kUnreadable when OpenText would give null.
+  // The default is built from those three calls (so doubles that override
+  // them are seen); the real file system opens the file once instead.
+  virtual OpenedFile OpenForReading(const std::string& path);
 
   // Removes exactly the one named file. Never a folder, never a pattern.
   // False when nothing was removed.

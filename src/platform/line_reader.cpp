@@ -10,20 +10,34 @@
 namespace sorvane::platform {
 namespace {
 
+constexpr std::size_t kBufferBytes = 64 * 1024;
+
+// The buffer of the last reader closed on this thread, kept for the next
+// one: a scan opens two files per job, and a fresh 64 KiB block for each
+// costs more than reading them.
+thread_local std::unique_ptr<char[]> spareBuffer;
+
+std::unique_ptr<char[]> TakeBuffer() {
+  if (spareBuffer) return std::move(spareBuffer);
+  return std::unique_ptr<char[]>(new char[kBufferBytes]);
+}
+
 // Reads straight from the descriptor through one buffer. The first reads
 // are small because the queue reader usually stops after the header block;
 // later reads grow up to the full buffer for long files.
 class FdLineReader : public LineReader {
  public:
-  explicit FdLineReader(int fd) : fd_(fd), buffer_(new char[kBufferBytes]) {}
-  ~FdLineReader() override { ::close(fd_); }
+  explicit FdLineReader(int fd) : fd_(fd), buffer_(TakeBuffer()) {}
+  ~FdLineReader() override {
+    ::close(fd_);
+    spareBuffer = std::move(buffer_);
+  }
   FdLineReader(const FdLineReader&) = delete;
   FdLineReader& operator=(const FdLineReader&) = delete;
 
   Status ReadLine(std::string& line) override;
 
  private:
-  static constexpr std::size_t kBufferBytes = 64 * 1024;
   static constexpr std::size_t kFirstReadBytes = 8 * 1024;
 
   // Refills the buffer. False at the end of the file or on an error.
@@ -112,5 +126,7 @@ std::unique_ptr<LineReader> OpenNativeLineReader(const std::string& nativePath) 
   }
   return std::make_unique<FdLineReader>(fd);
 }
+
+std::unique_ptr<LineReader> LineReaderOnFd(int fd) { return std::make_unique<FdLineReader>(fd); }
 
 }  // namespace sorvane::platform

@@ -27,7 +27,12 @@ class LineReader {
   virtual Status ReadLine(std::string& line) = 0;
 };
 
-// Opens the native file `nativePath`. Null when it cannot be opened.
+// Opens the native file `nativePath`. Null when it cannot be opened or is
+// not a regular file.
 std::unique_ptr<LineReader> OpenNativeLineReader(const std::string& nativePath);
+
+// Reads from `fd`, an open descriptor of a regular file; the reader owns it
+// and closes it. Never null.
+std::unique_ptr<LineReader> LineReaderOnFd(int fd);
 
 }  // namespace sorvane::platform

@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 namespace sorvane::platform {
 namespace {
@@ -14,24 +16,63 @@ char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-std::string Folded(std::string_view name) {
-  std::string s(name);
-  for (char& c : s) c = AsciiUpper(c);
-  return s;
-}
-
 bool Exists(const std::string& nativePath) {
   struct stat st;
   return ::lstat(nativePath.c_str(), &st) == 0;
 }
 
-// The names of one folder keyed by their upper-cased form; for names that
-// fold alike, the one first in byte order.
+// Compares as the upper-cased names would compare (bytes as unsigned).
+int CompareFolded(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
+    const auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool FoldsBefore(const std::string& a, std::string_view b) { return CompareFolded(a, b) < 0; }
+
+// The names of one folder sorted by their upper-cased form, names that fold
+// alike in byte order. A sorted list rather than a hash table: the look-ups
+// of a scan come in listing order, which is this order, so each one lands a
+// step or two after the previous one and touches memory already at hand.
 struct FolderNames {
   dev_t dev = 0;
   ino_t ino = 0;
   timespec mtime{};
-  std::unordered_map<std::string, std::string> byFolded;
+  std::vector<std::string> sorted;
+  std::size_t cursor = 0;  // where the previous look-up landed
+
+  // `name` itself when it is there, else the first name in byte order that
+  // equals it ignoring case; empty when none does.
+  std::string Match(std::string_view name) {
+    const std::size_t first = LowerBound(name);
+    cursor = first;
+    for (std::size_t i = first; i < sorted.size() && CompareFolded(sorted[i], name) == 0; ++i) {
+      if (sorted[i] == name) return sorted[i];
+    }
+    if (first < sorted.size() && CompareFolded(sorted[first], name) == 0) return sorted[first];
+    return {};
+  }
+
+ private:
+  static constexpr std::size_t kNear = 8;
+
+  // The first position whose name does not fold before `name`: looked for
+  // just after the previous answer first, else by binary search.
+  std::size_t LowerBound(std::string_view name) const {
+    std::size_t i = cursor;
+    if (i >= sorted.size() || !FoldsBefore(sorted[i], name)) i = 0;
+    for (const std::size_t end = std::min(i + kNear, sorted.size()); i < end; ++i) {
+      if (!FoldsBefore(sorted[i], name)) return i;
+    }
+    return static_cast<std::size_t>(
+        std::lower_bound(sorted.begin() + static_cast<std::ptrdiff_t>(i), sorted.end(), name,
+                         FoldsBefore) -
+        sorted.begin());
+  }
 };
 
 bool SameStamp(const FolderNames& f, const struct stat& st) {
@@ -42,22 +83,28 @@ bool SameStamp(const FolderNames& f, const struct stat& st) {
 bool ReadNames(const std::string& folder, FolderNames& into) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return false;
-  into.byFolded.clear();
+  into.sorted.clear();
+  into.cursor = 0;
   while (const dirent* e = ::readdir(dir)) {
     const std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
-    auto [it, inserted] = into.byFolded.try_emplace(Folded(name), name);
-    if (!inserted && std::string_view(it->second) > name) it->second = name;
+    into.sorted.emplace_back(name);
   }
   ::closedir(dir);
+  std::sort(into.sorted.begin(), into.sorted.end(), [](const std::string& a, const std::string& b) {
+    const int c = CompareFolded(a, b);
+    return c != 0 ? c < 0 : a < b;
+  });
+  into.sorted.shrink_to_fit();
   return true;
 }
 
 // Folded names per folder, re-read when the folder's time stamp changes.
 class FolderCache {
  public:
-  // The name in `folder` that equals `name` ignoring ASCII case; empty when
-  // none does.
+  // The name in `folder` that equals `name` ignoring ASCII case: `name`
+  // itself when it is there, else the first in byte order; empty when none
+  // does.
   std::string Match(const std::string& folder, std::string_view name) {
     struct stat st;
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -69,9 +116,7 @@ class FolderCache {
 
   // The same, for a folder whose stat the caller already holds.
   std::string MatchIn(const std::string& folder, const struct stat& st, std::string_view name) {
-    FolderNames& names = Refreshed(folder, st);
-    const auto it = names.byFolded.find(Folded(name));
-    return it == names.byFolded.end() ? std::string() : it->second;
+    return Refreshed(folder, st).Match(name);
   }
 
   // The native folder found earlier for the written folder `written`; empty
@@ -106,7 +151,7 @@ class FolderCache {
     names.ino = st.st_ino;
     names.mtime = st.st_mtim;
     if (!ReadNames(folder, names)) {
-      names.byFolded.clear();
+      names.sorted.clear();
       names.ino = 0;  // not a valid stamp: try again next time
     }
     return names;
@@ -121,15 +166,20 @@ FolderCache& Cache() {
   return cache;
 }
 
-// The native folder a drive letter stands for, without a trailing "/".
-std::string DriveRoot(char letter) {
-  const std::string var = std::string("SORVANE_DRIVE_") + AsciiUpper(letter);
-  const char* value = std::getenv(var.c_str());
-  std::string root = (value != nullptr && *value != '\0')
-                         ? std::string(value)
-                         : std::string("/mnt/") + AsciiLower(letter);
-  while (root.size() > 1 && root.back() == '/') root.pop_back();
-  return root;
+// Appends the native folder a drive letter stands for, without a trailing
+// "/".
+void AppendDriveRoot(std::string& out, char letter) {
+  char var[] = "SORVANE_DRIVE_X";
+  var[sizeof var - 2] = AsciiUpper(letter);
+  const char* value = std::getenv(var);
+  const std::size_t from = out.size();
+  if (value != nullptr && *value != '\0') {
+    out += value;
+  } else {
+    out += "/mnt/";
+    out += AsciiLower(letter);
+  }
+  while (out.size() > from + 1 && out.back() == '/') out.pop_back();
 }
 
 struct Resolved {
@@ -172,19 +222,30 @@ Resolved ResolveCase(std::string head, std::string_view tail) {
   return r;
 }
 
-// The existing native folder for the written folder `written` (ending in
-// "/", starting with `head`), and its stat in `st`; empty when there is none.
-// A folder resolved once is remembered, so that the paths of one folder do
-// not walk every component again.
-std::string NativeFolder(const std::string& head, const std::string& written, struct stat& st) {
-  if (::stat(written.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? written : std::string();
-  if (errno != ENOENT) return {};
-  const std::string known = Cache().KnownFolder(written);
-  if (!known.empty() && ::stat(known.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return known;
-  const Resolved r = ResolveCase(head, std::string_view(written).substr(head.size()));
-  if (!r.complete || ::stat(r.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
-  Cache().RememberFolder(written, r.path);
-  return r.path;
+// Turns `folder` (a folder as written, ending in "/", whose first
+// `rootLength` characters are the drive root) into the existing native
+// folder, and fills `st`; false when there is none. A folder resolved once is
+// remembered, so that the paths of one folder do not walk every component
+// again.
+bool ToNativeFolder(std::string& folder, std::size_t rootLength, struct stat& st) {
+  if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (errno != ENOENT) return false;
+  std::string known = Cache().KnownFolder(folder);
+  if (!known.empty() && ::stat(known.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    folder = std::move(known);
+    return true;
+  }
+  Resolved r = ResolveCase(folder.substr(0, rootLength), std::string_view(folder).substr(rootLength));
+  if (!r.complete || ::stat(r.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  Cache().RememberFolder(folder, r.path);
+  folder = std::move(r.path);
+  return true;
+}
+
+std::string ResolveWhole(const MappedPath& mapped) {
+  return ResolveCase(mapped.path.substr(0, mapped.rootLength),
+                     std::string_view(mapped.path).substr(mapped.rootLength))
+      .path;
 }
 
 }  // namespace
@@ -192,40 +253,61 @@ std::string NativeFolder(const std::string& head, const std::string& written, st
 #ifdef _WIN32
 
 std::string NativePath(std::string_view windowsPath) { return std::string(windowsPath); }
+MappedPath MapAsWritten(std::string_view windowsPath) { return {std::string(windowsPath), 0}; }
+std::string ResolveLetterCase(const MappedPath& mapped) { return mapped.path; }
 void ForgetFolderCache() {}
 
 #else
 
-std::string NativePath(std::string_view windowsPath) {
-  std::string head;
-  std::string tail;
+MappedPath MapAsWritten(std::string_view windowsPath) {
+  MappedPath m;
+  std::string& out = m.path;
+  std::string_view tail = windowsPath;
+  out.reserve(windowsPath.size() + 64);
   if (windowsPath.size() >= 2 && windowsPath[1] == ':' && IsAsciiLetter(windowsPath[0])) {
-    head = DriveRoot(windowsPath[0]);
-    tail = windowsPath.substr(2);
-    if (!tail.empty() && tail[0] != '\\' && tail[0] != '/') tail.insert(0, 1, '/');
-    if (head == "/" && !tail.empty()) head.clear();  // a drive mapped to "/" itself
-  } else {
-    tail = windowsPath;
+    AppendDriveRoot(out, windowsPath[0]);
+    tail.remove_prefix(2);
+    if (out == "/" && !tail.empty()) out.clear();  // a drive mapped to "/" itself
+    m.rootLength = out.size();
+    if (!tail.empty() && tail[0] != '\\' && tail[0] != '/') out += '/';
   }
-  for (char& c : tail) {
-    if (c == '\\') c = '/';
+  const std::size_t from = out.size();
+  out += tail;
+  for (std::size_t i = from; i < out.size(); ++i) {
+    if (out[i] == '\\') out[i] = '/';
   }
-  const std::string asWritten = head + tail;
-  if (asWritten.empty() || Exists(asWritten)) return asWritten;
+  return m;
+}
 
+std::string ResolveLetterCase(const MappedPath& mapped) {
+  const std::string& asWritten = mapped.path;
+  if (asWritten.empty()) return asWritten;
   const std::size_t slash = asWritten.rfind('/');
-  if (slash == std::string::npos || slash < head.size() || slash + 1 == asWritten.size())
-    return ResolveCase(std::move(head), tail).path;
+  if (slash == std::string::npos || slash < mapped.rootLength || slash + 1 == asWritten.size())
+    return ResolveWhole(mapped);
 
-  const std::string written = asWritten.substr(0, slash + 1);
+  // The folder first (usually as written), then the name in it.
   const std::string_view name = std::string_view(asWritten).substr(slash + 1);
+  std::string native;
+  native.reserve(asWritten.size() + 8);
+  native.assign(asWritten, 0, slash + 1);
   struct stat st;
-  const std::string folder = NativeFolder(head, written, st);
-  if (folder.empty()) return ResolveCase(std::move(head), tail).path;
-  std::string native = folder + std::string(name);
-  if (folder != written && Exists(native)) return native;
-  const std::string match = Cache().MatchIn(folder, st, name);
-  return match.empty() ? native : folder + match;
+  if (!ToNativeFolder(native, mapped.rootLength, st)) return ResolveWhole(mapped);
+  const std::size_t folderLength = native.size();
+  if (native.compare(0, std::string::npos, asWritten, 0, slash + 1) != 0) {
+    native += name;  // the folder was found in other letters: the name may exist as written
+    if (Exists(native)) return native;
+    native.resize(folderLength);
+  }
+  const std::string match = Cache().MatchIn(native, st, name);
+  native += match.empty() ? name : std::string_view(match);
+  return native;
+}
+
+std::string NativePath(std::string_view windowsPath) {
+  MappedPath mapped = MapAsWritten(windowsPath);
+  if (mapped.path.empty() || Exists(mapped.path)) return std::move(mapped.path);
+  return ResolveLetterCase(mapped);
 }
 
 void ForgetFolderCache() { Cache().Clear(); }

@@ -1,6 +1,7 @@
 // Windows-form paths ("P:\Mercury\Queue\AB.QDF") turned into native ones.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,21 @@ namespace sorvane::platform {
 // in one folder does not list it N times.
 // On Windows this is the identity.
 std::string NativePath(std::string_view windowsPath);
+
+// A Windows-form path mapped without looking at the disk: the drive root,
+// then the rest with "/" for "\". `rootLength` is how much of `path` is the
+// drive root, which is never matched for letter case.
+struct MappedPath {
+  std::string path;
+  std::size_t rootLength = 0;
+};
+MappedPath MapAsWritten(std::string_view windowsPath);
+
+// For callers that try the real operation on MapAsWritten(p).path first and
+// get ENOENT: what NativePath(p) gives for such a path, with its components
+// matched ignoring case through the folder cache. Equal to `mapped.path` when
+// nothing matches differently.
+std::string ResolveLetterCase(const MappedPath& mapped);
 
 // Drops every cached folder listing (tests that rewrite folders faster than
 // the file system's time stamp resolution call this).

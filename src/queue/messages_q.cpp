@@ -1,6 +1,5 @@
 #include "queue/messages_q.h"
 
-#include <array>
 #include <memory>
 
 #include "queue/internet_time.h"
@@ -12,29 +11,49 @@ using platform::LineReader;
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
+// GetHeaderValue without a copy.
+std::string_view ValueAfter(std::string_view line, std::string_view prefix) {
+  if (line.size() < prefix.size()) return {};
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (Upper(line[i]) != Upper(prefix[i])) return {};
+  }
+  return line.substr(prefix.size());
+}
+
 // Offers one header line to the prefixes in their fixed order; the first
-// with a non-empty value takes it.
+// with a non-empty value takes it. Values are assigned, not moved in, so a
+// record reused for a whole scan keeps its strings' room.
 void TakeHeaderLine(std::string_view line, QueueJobInfo& job) {
-  std::string value = GetHeaderValue(line, "From: ");
-  if (!value.empty()) { job.From = std::move(value); return; }
-  value = GetHeaderValue(line, "To: ");
-  if (!value.empty()) { job.To = std::move(value); return; }
-  value = GetHeaderValue(line, "Subject: ");
-  if (!value.empty()) { job.Subject = std::move(value); return; }
-  value = GetHeaderValue(line, "Return-Path: ");
-  if (!value.empty()) { job.ReturnPath = std::move(value); return; }
-  value = GetHeaderValue(line, "Date: ");
+  std::string_view value = ValueAfter(line, "From: ");
+  if (!value.empty()) { job.From.assign(value); return; }
+  value = ValueAfter(line, "To: ");
+  if (!value.empty()) { job.To.assign(value); return; }
+  value = ValueAfter(line, "Subject: ");
+  if (!value.empty()) { job.Subject.assign(value); return; }
+  value = ValueAfter(line, "Return-Path: ");
+  if (!value.empty()) { job.ReturnPath.assign(value); return; }
+  value = ValueAfter(line, "Date: ");
   if (!value.empty()) job.Date = InternetTimeToDate(value);
 }
 
+// Every field but Path to its empty value; strings keep their room.
+void ResetAllButPath(QueueJobInfo& job) {
+  job.Size = 0;
+  job.ReturnPath.clear();
+  job.Date = DateTime{};
+  job.From.clear();
+  job.To.clear();
+  job.Subject.clear();
+  job.QifName.clear();
+  job.Re = 0;
+}
+
 // Reads the header block of the data file. False when the file could not
-// be opened or read to the end of the block.
-bool ReadHeaders(QueueJobInfo& job, platform::FileServices& fs) {
-  std::unique_ptr<LineReader> reader = fs.OpenText(job.Path);
-  if (!reader) return false;
+// be read to the end of the block.
+bool ReadHeaders(LineReader& reader, QueueJobInfo& job) {
   std::string line;
   for (;;) {
-    const LineReader::Status status = reader->ReadLine(line);
+    const LineReader::Status status = reader.ReadLine(line);
     if (status == LineReader::Status::kError) return false;
     if (status == LineReader::Status::kEnd || line.empty()) return true;
     TakeHeaderLine(line, job);
@@ -69,18 +88,16 @@ std::int16_t ReNumberOf(std::string_view line) {
 // Re from line 1, then the first "DI: " line that names a file. Any failure
 // simply ends the read.
 void ReadControlFile(QueueJobInfo& job, platform::FileServices& fs) {
-  const std::string path = ControlPathOf(job.Path);
-  if (!fs.FileExists(path)) return;
-  std::unique_ptr<LineReader> reader = fs.OpenText(path);
+  const std::unique_ptr<LineReader> reader = fs.OpenForReading(ControlPathOf(job.Path)).reader;
   if (!reader) return;
   std::string line;
   if (reader->ReadLine(line) != LineReader::Status::kLine) return;
   job.Re = ReNumberOf(line);
   while (reader->ReadLine(line) == LineReader::Status::kLine) {
     if (line.compare(0, 4, "DI: ") != 0) continue;
-    std::string name = line.substr(4, 12);
+    const std::string_view name = std::string_view(line).substr(4, 12);
     if (name == "--------.---") continue;
-    job.QifName = std::move(name);
+    job.QifName.assign(name);
     return;
   }
 }
@@ -88,11 +105,7 @@ void ReadControlFile(QueueJobInfo& job, platform::FileServices& fs) {
 }  // namespace
 
 std::string GetHeaderValue(std::string_view line, std::string_view prefix) {
-  if (line.size() < prefix.size()) return {};
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (Upper(line[i]) != Upper(prefix[i])) return {};
-  }
-  return std::string(line.substr(prefix.size()));
+  return std::string(ValueAfter(line, prefix));
 }
 
 std::string ControlPathOf(std::string_view dataPath) {
@@ -101,14 +114,16 @@ std::string ControlPathOf(std::string_view dataPath) {
 }
 
 ReadResult ReadQueueJob(QueueJobInfo& job, platform::FileServices& fs) {
-  std::string path = std::move(job.Path);
-  job = QueueJobInfo{};
-  job.Path = std::move(path);
-  if (job.Path.empty() || !fs.FileExists(job.Path)) return ReadResult::kOk;
-  job.Size = fs.FileLength(job.Path).value_or(0);
-  // The data file's reader is gone when ReadHeaders returns, so at most one
-  // file is open at a time.
-  if (!ReadHeaders(job, fs)) return ReadResult::kDataFileUnreadable;
+  ResetAllButPath(job);
+  if (job.Path.empty()) return ReadResult::kOk;
+  {
+    // One look-up and one open; the data file is closed at the end of this
+    // block, so at most one file is open at a time.
+    const platform::OpenedFile data = fs.OpenForReading(job.Path);
+    if (data.state == platform::OpenedFile::State::kAbsent) return ReadResult::kOk;
+    job.Size = data.size;
+    if (!data.reader || !ReadHeaders(*data.reader, job)) return ReadResult::kDataFileUnreadable;
+  }
   ReadControlFile(job, fs);
   return ReadResult::kOk;
 }
