@@ -111,7 +111,15 @@ void WriteFiveJobs(const TempDrive& drive) {
   }
 }
 
+char* toString(const Selection& s) {
+  return qstrdup(QStringLiteral("Row %1 Col %2 RowSel %3 ColSel %4")
+                     .arg(s.row).arg(s.col).arg(s.rowSel).arg(s.colSel)
+                     .toUtf8().constData());
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Selection)
 
 class TestGridInteraction : public QObject {
   Q_OBJECT
@@ -124,6 +132,8 @@ class TestGridInteraction : public QObject {
   void otherButtonOnDataRowKeepsSelection_data();
   void otherButtonOnDataRowKeepsSelection();
   void leftClickOnDataRowOpensNothing();
+  void releaseOnHeaderOrRowNumber_data();
+  void releaseOnHeaderOrRowNumber();
   void deleteKeyAfterHeaderClickDeletesNothing();
   void deleteKeyDeletesSelectedJobs_data();
   void deleteKeyDeletesSelectedJobs();
@@ -263,6 +273,36 @@ void TestGridInteraction::leftClickOnDataRowOpensNothing() {
   QCOMPARE(SelectionOf(model), (Selection{3, 6, 3, 6}));
   QCOMPARE(Headers(model), kHeaders);
   QVERIFY(h->launcher.lines.empty());
+}
+
+void TestGridInteraction::releaseOnHeaderOrRowNumber_data() {
+  QTest::addColumn<int>("toRow");
+  QTest::addColumn<int>("toCol");
+  QTest::addColumn<Selection>("expected");
+  QTest::newRow("onto the header row") << 0 << 5 << Selection{0, 5, 0, 5};
+  QTest::newRow("onto column 0") << 3 << 0 << Selection{3, 0, 3, 0};
+  QTest::newRow("onto the corner") << 0 << 0 << Selection{0, 0, 0, 0};
+  QTest::newRow("within the data") << 5 << 6 << Selection{3, 5, 5, 6};
+}
+
+// A drag from a data cell released on the header row leaves the header row
+// current; released on column 0 it leaves column 0 current.
+void TestGridInteraction::releaseOnHeaderOrRowNumber() {
+  QFETCH(int, toRow);
+  QFETCH(int, toCol);
+  QFETCH(Selection, expected);
+  TempDrive drive;
+  WriteFiveJobs(drive);
+  auto h = MakeLoadedWindow();
+  FlexGridWidget* grid = h->window->MSFlexGrid1;
+  const QPoint from = CellCenter(grid, 3, 5);
+  const QPoint to = CellCenter(grid, toRow, toCol);
+
+  QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(grid->viewport(), to);
+  QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
+  QCOMPARE(SelectionOf(h->window->Grid()), expected);
+  QCOMPARE(Headers(h->window->Grid()), kHeaders);
 }
 
 // After a header click the selection lies in the header row, so the
