@@ -122,6 +122,13 @@ class RealFiles : public FileServices {
     if (path.empty()) return {};
     const MappedPath mapped = MapAsWritten(path);
     if (IsHiddenName(BaseName(mapped.path))) return {};
+    const std::string cached = CachedCaseMatch(mapped);
+    if (!cached.empty()) {
+      const int fd = OpenForRead(cached);
+      if (fd >= 0) return Opened(fd);
+      if (errno != ENOENT) return NotOpened(cached);
+      // Gone since the listing: look again below.
+    }
     int fd = OpenForRead(mapped.path);
     if (fd >= 0) return Opened(fd);
     if (errno != ENOENT) return NotOpened(mapped.path);

@@ -25,6 +25,7 @@ bool Exists(const std::string& nativePath) {
 int CompareFolded(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] == b[i]) continue;
     const auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
     const auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
     if (x != y) return x < y ? -1 : 1;
@@ -45,33 +46,56 @@ struct FolderNames {
   std::vector<std::string> sorted;
   std::size_t cursor = 0;  // where the previous look-up landed
 
+  // Whether `name` is there as written, and the first name in byte order
+  // that equals it ignoring case (empty when none does).
+  struct Found {
+    bool exact = false;
+    std::string_view first;
+  };
+  Found Find(std::string_view name) {
+    const std::size_t first = LowerBound(name);
+    cursor = first;
+    Found f;
+    for (std::size_t i = first; i < sorted.size() && CompareFolded(sorted[i], name) == 0; ++i) {
+      if (i == first) f.first = sorted[i];
+      if (sorted[i] == name) f.exact = true;
+    }
+    return f;
+  }
+
   // `name` itself when it is there, else the first name in byte order that
   // equals it ignoring case; empty when none does.
   std::string Match(std::string_view name) {
-    const std::size_t first = LowerBound(name);
-    cursor = first;
-    for (std::size_t i = first; i < sorted.size() && CompareFolded(sorted[i], name) == 0; ++i) {
-      if (sorted[i] == name) return sorted[i];
-    }
-    if (first < sorted.size() && CompareFolded(sorted[first], name) == 0) return sorted[first];
-    return {};
+    const Found f = Find(name);
+    return std::string(f.exact ? name : f.first);
   }
 
  private:
   static constexpr std::size_t kNear = 8;
 
   // The first position whose name does not fold before `name`: looked for
-  // just after the previous answer first, else by binary search.
+  // within a few steps of the previous answer first (a data file's name
+  // comes just after its control file's), else by binary search.
   std::size_t LowerBound(std::string_view name) const {
-    std::size_t i = cursor;
-    if (i >= sorted.size() || !FoldsBefore(sorted[i], name)) i = 0;
-    for (const std::size_t end = std::min(i + kNear, sorted.size()); i < end; ++i) {
-      if (!FoldsBefore(sorted[i], name)) return i;
+    const std::size_t n = sorted.size();
+    std::size_t lo = 0;  // the answer lies in [lo, hi]
+    std::size_t hi = std::min(cursor, n);
+    if (hi < n && FoldsBefore(sorted[hi], name)) {
+      lo = hi + 1;
+      hi = n;
+      for (const std::size_t end = std::min(lo + kNear, n); lo < end; ++lo) {
+        if (!FoldsBefore(sorted[lo], name)) return lo;
+      }
+    } else {
+      for (std::size_t step = 0; step < kNear; ++step, --hi) {
+        if (hi == 0 || FoldsBefore(sorted[hi - 1], name)) return hi;
+      }
     }
-    return static_cast<std::size_t>(
-        std::lower_bound(sorted.begin() + static_cast<std::ptrdiff_t>(i), sorted.end(), name,
-                         FoldsBefore) -
-        sorted.begin());
+    const auto begin = sorted.begin();
+    return static_cast<std::size_t>(std::lower_bound(begin + static_cast<std::ptrdiff_t>(lo),
+                                                     begin + static_cast<std::ptrdiff_t>(hi),
+                                                     name, FoldsBefore) -
+                                    begin);
   }
 };
 
@@ -119,6 +143,19 @@ class FolderCache {
     return Refreshed(folder, st).Match(name);
   }
 
+  // The name in other letters that a fresh listing of `folder`, taken
+  // earlier, holds for `name` when it does not hold `name` itself; empty
+  // otherwise. Never lists a folder: one not listed before gives empty.
+  std::string OtherCaseIn(std::string_view folder, std::string_view name) {
+    const auto it = folders_.find(folder);
+    if (it == folders_.end()) return {};
+    const FolderNames::Found f = it->second.Find(name);
+    if (f.exact || f.first.empty()) return {};
+    struct stat st;
+    if (::stat(it->first.c_str(), &st) != 0 || !SameStamp(it->second, st)) return {};
+    return std::string(f.first);
+  }
+
   // The native folder found earlier for the written folder `written`; empty
   // when there is none.
   std::string KnownFolder(const std::string& written) const {
@@ -157,7 +194,12 @@ class FolderCache {
     return names;
   }
 
-  std::unordered_map<std::string, FolderNames> folders_;
+  // Looked up by string_view, so that asking costs no copy of the folder.
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, FolderNames, Hash, std::equal_to<>> folders_;
   std::unordered_map<std::string, std::string> known_;  // written folder -> native
 };
 
@@ -255,6 +297,7 @@ std::string ResolveWhole(const MappedPath& mapped) {
 std::string NativePath(std::string_view windowsPath) { return std::string(windowsPath); }
 MappedPath MapAsWritten(std::string_view windowsPath) { return {std::string(windowsPath), 0}; }
 std::string ResolveLetterCase(const MappedPath& mapped) { return mapped.path; }
+std::string CachedCaseMatch(const MappedPath&) { return {}; }
 void ForgetFolderCache() {}
 
 #else
@@ -302,6 +345,20 @@ std::string ResolveLetterCase(const MappedPath& mapped) {
   const std::string match = Cache().MatchIn(native, st, name);
   native += match.empty() ? name : std::string_view(match);
   return native;
+}
+
+std::string CachedCaseMatch(const MappedPath& mapped) {
+  const std::string& asWritten = mapped.path;
+  const std::size_t slash = asWritten.rfind('/');
+  if (slash == std::string::npos || slash < mapped.rootLength || slash + 1 == asWritten.size())
+    return {};
+  const std::string_view folder = std::string_view(asWritten).substr(0, slash + 1);
+  const std::string match = Cache().OtherCaseIn(folder, std::string_view(asWritten).substr(slash + 1));
+  if (match.empty()) return {};
+  std::string path;
+  path.reserve(folder.size() + match.size());
+  path.append(folder).append(match);
+  return path;
 }
 
 std::string NativePath(std::string_view windowsPath) {

@@ -39,6 +39,14 @@ MappedPath MapAsWritten(std::string_view windowsPath);
 // nothing matches differently.
 std::string ResolveLetterCase(const MappedPath& mapped);
 
+// For callers about to open `mapped.path`: the native path of the name in
+// other letters to open instead, when the folder's listing cached earlier is
+// still fresh (time stamp unchanged) and holds the name only in other
+// letters; empty otherwise. Never lists a folder, and costs no system call
+// unless the answer could be a name; it spares a failed open per file of a
+// queue written in capitals.
+std::string CachedCaseMatch(const MappedPath& mapped);
+
 // Drops every cached folder listing (tests that rewrite folders faster than
 // the file system's time stamp resolution call this).
 void ForgetFolderCache();
