@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <algorithm>
+#include <chrono>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +46,7 @@ struct FolderNames {
   timespec mtime{};
   std::vector<std::string> sorted;
   std::size_t cursor = 0;  // where the previous look-up landed
+  std::chrono::steady_clock::time_point checked{};  // stamp last found unchanged
 
   // Whether `name` is there as written, and the first name in byte order
   // that equals it ignoring case (empty when none does).
@@ -146,13 +148,21 @@ class FolderCache {
   // The name in other letters that a fresh listing of `folder`, taken
   // earlier, holds for `name` when it does not hold `name` itself; empty
   // otherwise. Never lists a folder: one not listed before gives empty.
+  // A listing whose stamp was checked within kTrustFor is taken as fresh
+  // without looking again: the stamp only moves once per clock tick anyway,
+  // and a scan asks about a hundred names per millisecond.
   std::string OtherCaseIn(std::string_view folder, std::string_view name) {
     const auto it = folders_.find(folder);
     if (it == folders_.end()) return {};
-    const FolderNames::Found f = it->second.Find(name);
+    FolderNames& names = it->second;
+    const FolderNames::Found f = names.Find(name);
     if (f.exact || f.first.empty()) return {};
-    struct stat st;
-    if (::stat(it->first.c_str(), &st) != 0 || !SameStamp(it->second, st)) return {};
+    const auto now = std::chrono::steady_clock::now();
+    if (now - names.checked >= kTrustFor) {
+      struct stat st;
+      if (::stat(it->first.c_str(), &st) != 0 || !SameStamp(names, st)) return {};
+      names.checked = now;
+    }
     return std::string(f.first);
   }
 
@@ -175,10 +185,14 @@ class FolderCache {
  private:
   // Bounds memory when many different folders are looked at.
   static constexpr std::size_t kMaxFolders = 64;
+  static constexpr std::chrono::milliseconds kTrustFor{1};
 
   FolderNames& Refreshed(const std::string& folder, const struct stat& st) {
     auto it = folders_.find(folder);
-    if (it != folders_.end() && SameStamp(it->second, st)) return it->second;
+    if (it != folders_.end() && SameStamp(it->second, st)) {
+      it->second.checked = std::chrono::steady_clock::now();
+      return it->second;
+    }
     if (it == folders_.end()) {
       if (folders_.size() >= kMaxFolders) folders_.clear();
       it = folders_.try_emplace(folder).first;
@@ -187,6 +201,7 @@ class FolderCache {
     names.dev = st.st_dev;
     names.ino = st.st_ino;
     names.mtime = st.st_mtim;
+    names.checked = std::chrono::steady_clock::now();
     if (!ReadNames(folder, names)) {
       names.sorted.clear();
       names.ino = 0;  // not a valid stamp: try again next time

@@ -20,20 +20,39 @@ std::string_view ValueAfter(std::string_view line, std::string_view prefix) {
   return line.substr(prefix.size());
 }
 
-// Offers one header line to the prefixes in their fixed order; the first
-// with a non-empty value takes it. Values are assigned, not moved in, so a
-// record reused for a whole scan keeps its strings' room.
+// Stores the value after `prefix` when the line has one; an empty value
+// counts as no match.
+void TakeText(std::string_view line, std::string_view prefix, std::string& field) {
+  const std::string_view value = ValueAfter(line, prefix);
+  if (!value.empty()) field.assign(value);
+}
+
+// Offers one header line to the prefixes "From: ", "To: ", "Subject: ",
+// "Return-Path: " and "Date: ". They all start with different letters, so
+// at most one can take a line and the first letter picks it. Values are
+// assigned, not moved in, so a record reused for a whole scan keeps its
+// strings' room.
 void TakeHeaderLine(std::string_view line, QueueJobInfo& job) {
-  std::string_view value = ValueAfter(line, "From: ");
-  if (!value.empty()) { job.From.assign(value); return; }
-  value = ValueAfter(line, "To: ");
-  if (!value.empty()) { job.To.assign(value); return; }
-  value = ValueAfter(line, "Subject: ");
-  if (!value.empty()) { job.Subject.assign(value); return; }
-  value = ValueAfter(line, "Return-Path: ");
-  if (!value.empty()) { job.ReturnPath.assign(value); return; }
-  value = ValueAfter(line, "Date: ");
-  if (!value.empty()) job.Date = InternetTimeToDate(value);
+  if (line.empty()) return;
+  switch (Upper(line[0])) {
+    case 'F': return TakeText(line, "From: ", job.From);
+    case 'T': return TakeText(line, "To: ", job.To);
+    case 'S': return TakeText(line, "Subject: ", job.Subject);
+    case 'R': return TakeText(line, "Return-Path: ", job.ReturnPath);
+    case 'D': {
+      const std::string_view value = ValueAfter(line, "Date: ");
+      if (!value.empty()) job.Date = InternetTimeToDate(value);
+      return;
+    }
+    default: return;
+  }
+}
+
+// One line buffer for every file read on this thread: its room, once grown,
+// is kept from file to file.
+std::string& LineBuffer() {
+  thread_local std::string line;
+  return line;
 }
 
 // Every field but Path to its empty value; strings keep their room.
@@ -51,7 +70,7 @@ void ResetAllButPath(QueueJobInfo& job) {
 // Reads the header block of the data file. False when the file could not
 // be read to the end of the block.
 bool ReadHeaders(LineReader& reader, QueueJobInfo& job) {
-  std::string line;
+  std::string& line = LineBuffer();
   for (;;) {
     const LineReader::Status status = reader.ReadLine(line);
     if (status == LineReader::Status::kError) return false;
@@ -90,7 +109,7 @@ std::int16_t ReNumberOf(std::string_view line) {
 void ReadControlFile(QueueJobInfo& job, platform::FileServices& fs) {
   const std::unique_ptr<LineReader> reader = fs.OpenForReading(ControlPathOf(job.Path)).reader;
   if (!reader) return;
-  std::string line;
+  std::string& line = LineBuffer();
   if (reader->ReadLine(line) != LineReader::Status::kLine) return;
   job.Re = ReNumberOf(line);
   while (reader->ReadLine(line) == LineReader::Status::kLine) {
@@ -110,7 +129,10 @@ std::string GetHeaderValue(std::string_view line, std::string_view prefix) {
 
 std::string ControlPathOf(std::string_view dataPath) {
   if (dataPath.size() < 4) return ".qcf";
-  return std::string(dataPath.substr(0, dataPath.size() - 4)) + ".qcf";
+  std::string path;
+  path.reserve(dataPath.size());
+  path.append(dataPath.substr(0, dataPath.size() - 4)).append(".qcf");
+  return path;
 }
 
 ReadResult ReadQueueJob(QueueJobInfo& job, platform::FileServices& fs) {
