@@ -90,6 +90,36 @@ bool RenameNative(const std::string& from, const std::string& to) {
   return internal::LinkThenUnlink(from, to);
 }
 
+// Opens `path` for reading, trying first the name in other letters that a
+// fresh listing of its folder holds, else the name as written, and only
+// when that is missing its letter case looked up and the open tried again.
+// -1 on failure, with what was found (absent or unreadable) in `failed`.
+int OpenNamed(const std::string& path, OpenedFile& failed) {
+  if (path.empty()) return -1;
+  const MappedPath mapped = MapAsWritten(path);
+  if (IsHiddenName(BaseName(mapped.path))) return -1;
+  const std::string cached = CachedCaseMatch(mapped);
+  if (!cached.empty()) {
+    const int fd = OpenForRead(cached);
+    if (fd >= 0) return fd;
+    if (errno != ENOENT) {
+      failed = NotOpened(cached);
+      return -1;
+    }
+    // Gone since the listing: look again below.
+  }
+  int fd = OpenForRead(mapped.path);
+  if (fd >= 0 || errno != ENOENT) {
+    if (fd < 0) failed = NotOpened(mapped.path);
+    return fd;
+  }
+  const std::string resolved = ResolveLetterCase(mapped);
+  if (resolved == mapped.path) return -1;
+  fd = OpenForRead(resolved);
+  if (fd < 0 && errno != ENOENT) failed = NotOpened(resolved);
+  return fd;
+}
+
 class RealFiles : public FileServices {
  public:
   bool FileExists(const std::string& path) override {
@@ -116,28 +146,17 @@ class RealFiles : public FileServices {
     return OpenNativeLineReader(NativePath(path));
   }
 
-  // The name as written is opened first; only when it is missing is its
-  // letter case looked up, and the open tried once more.
   OpenedFile OpenForReading(const std::string& path) override {
-    if (path.empty()) return {};
-    const MappedPath mapped = MapAsWritten(path);
-    if (IsHiddenName(BaseName(mapped.path))) return {};
-    const std::string cached = CachedCaseMatch(mapped);
-    if (!cached.empty()) {
-      const int fd = OpenForRead(cached);
-      if (fd >= 0) return Opened(fd);
-      if (errno != ENOENT) return NotOpened(cached);
-      // Gone since the listing: look again below.
-    }
-    int fd = OpenForRead(mapped.path);
-    if (fd >= 0) return Opened(fd);
-    if (errno != ENOENT) return NotOpened(mapped.path);
-    const std::string resolved = ResolveLetterCase(mapped);
-    if (resolved == mapped.path) return {};
-    fd = OpenForRead(resolved);
-    if (fd >= 0) return Opened(fd);
-    if (errno != ENOENT) return NotOpened(resolved);
-    return {};
+    OpenedFile failed;
+    const int fd = OpenNamed(path, failed);
+    return fd >= 0 ? Opened(fd) : std::move(failed);
+  }
+
+  std::unique_ptr<LineReader> OpenLines(const std::string& path) override {
+    OpenedFile failed;
+    const int fd = OpenNamed(path, failed);
+    if (fd < 0) return nullptr;
+    return LineReaderOnFd(fd, /*knownRegular=*/false);
   }
 
   bool DeleteOneFile(const std::string& path) override {
@@ -168,6 +187,10 @@ class RealFiles : public FileServices {
 };
 
 }  // namespace
+
+std::unique_ptr<LineReader> FileServices::OpenLines(const std::string& path) {
+  return OpenForReading(path).reader;
+}
 
 OpenedFile FileServices::OpenForReading(const std::string& path) {
   OpenedFile f;

@@ -52,6 +52,14 @@ class FileServices {
   // them are seen); the real file system opens the file once instead.
   virtual OpenedFile OpenForReading(const std::string& path);
 
+  // For a file read only for its lines: the reader where OpenForReading
+  // would give kOpen, else null. Spares the real file system the check of
+  // what was opened: a folder gives a reader whose first ReadLine fails
+  // (kError), and anything but a regular file fails once its content runs
+  // past a few kilobytes, so a device or a pipe never keeps it reading.
+  // The default is OpenForReading(path).reader.
+  virtual std::unique_ptr<LineReader> OpenLines(const std::string& path);
+
   // Removes exactly the one named file. Never a folder, never a pattern.
   // False when nothing was removed.
   virtual bool DeleteOneFile(const std::string& path) = 0;

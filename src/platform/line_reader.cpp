@@ -12,6 +12,12 @@ namespace {
 
 constexpr std::size_t kBufferBytes = 64 * 1024;
 
+// A small regular file is read in one read and its end seen by a second,
+// so a descriptor not known to be a regular file is checked only before a
+// third: files of a few kilobytes never pay for the check, and a device or
+// a pipe that never ends stops there.
+constexpr int kReadsBeforeTypeCheck = 2;
+
 // The buffer of the last reader closed on this thread, kept for the next
 // one: a scan opens two files per job, and a fresh 64 KiB block for each
 // costs more than reading them.
@@ -27,7 +33,8 @@ std::unique_ptr<char[]> TakeBuffer() {
 // later reads grow up to the full buffer for long files.
 class FdLineReader : public LineReader {
  public:
-  explicit FdLineReader(int fd) : fd_(fd), buffer_(TakeBuffer()) {}
+  FdLineReader(int fd, bool knownRegular)
+      : fd_(fd), buffer_(TakeBuffer()), knownRegular_(knownRegular) {}
   ~FdLineReader() override {
     ::close(fd_);
     spareBuffer = std::move(buffer_);
@@ -42,6 +49,9 @@ class FdLineReader : public LineReader {
 
   // Refills the buffer. False at the end of the file or on an error.
   bool Fill();
+  // False (and failed) when the descriptor turns out not to be a regular
+  // file; checked once, before the third read.
+  bool StillRegular();
   void Append(std::string& line, const char* from, std::size_t n) const;
 
   int fd_;
@@ -52,10 +62,21 @@ class FdLineReader : public LineReader {
   bool atEnd_ = false;
   bool failed_ = false;
   bool skipLf_ = false;  // the previous line ended at a CR
+  bool knownRegular_;
+  int reads_ = 0;
 };
 
+bool FdLineReader::StillRegular() {
+  if (knownRegular_ || reads_ < kReadsBeforeTypeCheck) return true;
+  struct stat st;
+  knownRegular_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+  failed_ = !knownRegular_;
+  return knownRegular_;
+}
+
 bool FdLineReader::Fill() {
-  if (atEnd_ || failed_) return false;
+  if (atEnd_ || failed_ || !StillRegular()) return false;
+  ++reads_;
   for (;;) {
     const ssize_t n = ::read(fd_, buffer_.get(), readSize_);
     if (n > 0) {
@@ -124,9 +145,11 @@ std::unique_ptr<LineReader> OpenNativeLineReader(const std::string& nativePath) 
     ::close(fd);
     return nullptr;
   }
-  return std::make_unique<FdLineReader>(fd);
+  return std::make_unique<FdLineReader>(fd, true);
 }
 
-std::unique_ptr<LineReader> LineReaderOnFd(int fd) { return std::make_unique<FdLineReader>(fd); }
+std::unique_ptr<LineReader> LineReaderOnFd(int fd, bool knownRegular) {
+  return std::make_unique<FdLineReader>(fd, knownRegular);
+}
 
 }  // namespace sorvane::platform

@@ -31,8 +31,11 @@ class LineReader {
 // not a regular file.
 std::unique_ptr<LineReader> OpenNativeLineReader(const std::string& nativePath);
 
-// Reads from `fd`, an open descriptor of a regular file; the reader owns it
-// and closes it. Never null.
-std::unique_ptr<LineReader> LineReaderOnFd(int fd);
+// Reads from `fd`, an open descriptor, which the reader owns and closes.
+// Never null. With `knownRegular` false the caller has not checked what
+// `fd` is: a folder fails on the first read (kError), and before the third
+// read the reader makes sure that it reads a regular file (kError if not),
+// so a device or a pipe that never ends cannot keep it reading.
+std::unique_ptr<LineReader> LineReaderOnFd(int fd, bool knownRegular = true);
 
 }  // namespace sorvane::platform

@@ -107,7 +107,9 @@ std::int16_t ReNumberOf(std::string_view line) {
 // Re from line 1, then the first "DI: " line that names a file. Any failure
 // simply ends the read.
 void ReadControlFile(QueueJobInfo& job, platform::FileServices& fs) {
-  const std::unique_ptr<LineReader> reader = fs.OpenForReading(ControlPathOf(job.Path)).reader;
+  // A control file that is a folder or no plain file fails on reading,
+  // which ends the read like any other failure.
+  const std::unique_ptr<LineReader> reader = fs.OpenLines(ControlPathOf(job.Path));
   if (!reader) return;
   std::string& line = LineBuffer();
   if (reader->ReadLine(line) != LineReader::Status::kLine) return;
