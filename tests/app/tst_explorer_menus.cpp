@@ -51,6 +51,7 @@ class TestExplorerMenus : public QObject {
   void mailFollowsQueueFolder_data();
   void mailFollowsQueueFolder();
   void sameItemTwiceStartsTwice();
+  void captionNamesTheFolder();
   void failedStartLeavesWindowUsable();
 };
 
@@ -129,6 +130,19 @@ void TestExplorerMenus::sameItemTwiceStartsTwice() {
   h->window->MnuSExplorer2[7]->trigger();
   const std::string line = std::string(kPlainPrefix) + "P:\\Pmail\\Mail\\_Remail";
   QCOMPARE(h->launcher.lines, (std::vector<std::string>{line, line}));
+}
+
+// Items 3 to 7 open what their own caption says at the time of the click.
+void TestExplorerMenus::captionNamesTheFolder() {
+  TempDrive drive;
+  auto h = MakeLoadedWindow();
+  h->window->MnuSExplorer1[4]->setText("Q:\\Logs one");
+  h->window->MnuSExplorer2[4]->setText("R:\\Logs two");
+  h->window->MnuSExplorer1[4]->trigger();
+  h->window->MnuSExplorer2[4]->trigger();
+  QCOMPARE(h->launcher.lines,
+           (std::vector<std::string>{std::string(kTreePrefix) + "Q:\\Logs one",
+                                     std::string(kPlainPrefix) + "R:\\Logs two"}));
 }
 
 void TestExplorerMenus::failedStartLeavesWindowUsable() {

@@ -126,6 +126,7 @@ void TestSortingNavigation::sortCommands_data() {
   QTest::newRow("N° restores scan order")
       << QStringList{"4 D", "0 A"} << 0 << "+" << scanOrder;
   QTest::newRow("x on N° after size") << QStringList{"4 x", "0 x"} << 0 << "+" << scanOrder;
+  QTest::newRow("N° marker cleared") << QStringList{"0 D", "4 A"} << 4 << "+" << bySize;
 }
 
 // Each step makes the header cell of its column current, as a header click
@@ -260,6 +261,8 @@ void TestSortingNavigation::navigation_data() {
   QTest::newRow("DN") << Selection{5, 4, 5, 4} << QStringList{"DN"} << Selection{6, 4, 6, 4};
   QTest::newRow("LT") << Selection{5, 4, 5, 4} << QStringList{"LT"} << Selection{5, 3, 5, 3};
   QTest::newRow("RT") << Selection{5, 4, 5, 4} << QStringList{"RT"} << Selection{5, 5, 5, 5};
+  QTest::newRow("RT into last column") << Selection{5, 8, 5, 8} << QStringList{"RT"}
+                                      << Selection{5, 9, 5, 9};
   QTest::newRow("DN into last row") << Selection{11, 4, 11, 4} << QStringList{"DN", "DN"}
                                     << Selection{12, 4, 12, 4};
   QTest::newRow("HO") << Selection{5, 4, 8, 7} << QStringList{"HO"} << Selection{0, 0, 0, 0};
