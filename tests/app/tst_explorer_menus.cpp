@@ -52,6 +52,7 @@ class TestExplorerMenus : public QObject {
   void mailFollowsQueueFolder();
   void sameItemTwiceStartsTwice();
   void captionNamesTheFolder();
+  void indexOutsideTheArrayStartsNothing();
   void failedStartLeavesWindowUsable();
 };
 
@@ -143,6 +144,16 @@ void TestExplorerMenus::captionNamesTheFolder() {
   QCOMPARE(h->launcher.lines,
            (std::vector<std::string>{std::string(kTreePrefix) + "Q:\\Logs one",
                                      std::string(kPlainPrefix) + "R:\\Logs two"}));
+}
+
+void TestExplorerMenus::indexOutsideTheArrayStartsNothing() {
+  TempDrive drive;
+  auto h = MakeLoadedWindow();
+  for (const std::int16_t index : {0, -1, 8, 32767}) {
+    h->window->MnuSExplorer1_Click(index);
+    h->window->MnuSExplorer2_Click(index);
+  }
+  QVERIFY(h->launcher.lines.empty());
 }
 
 void TestExplorerMenus::failedStartLeavesWindowUsable() {

@@ -101,6 +101,7 @@ class TestSortingNavigation : public QObject {
   void sortCommands();
   void sortAscendingOnSelectedBlock();
   void sortOnEmptyQueueOnlyMarks();
+  void emptyHeaderTextTakesMarker();
   void selectAll_data();
   void selectAll();
   void ctrlAOnGridSelectsAll();
@@ -200,6 +201,22 @@ void TestSortingNavigation::sortOnEmptyQueueOnlyMarks() {
   QCOMPARE(model.Rows(), 2);
   QCOMPARE(model.TextMatrix(1, 0), std::string("001"));
   QCOMPARE(Headers(model), HeadersMarked(4, '-'));
+}
+
+// No header text is empty in this window; should one be, it takes the
+// marker alone rather than losing a character it does not have.
+void TestSortingNavigation::emptyHeaderTextTakesMarker() {
+  TempDrive drive;
+  WriteSizedJobs(drive);
+  auto h = MakeLoadedWindow();
+  FlexGridModel& model = h->window->Grid();
+  model.SetTextMatrix(0, 4, "");
+  model.SetTextMatrix(0, 6, "");
+  Select(model, {0, 4, 0, 4});
+  h->window->MnuPOPHSortA->trigger();
+  QCOMPARE(model.TextMatrix(0, 4), std::string("+"));
+  QCOMPARE(model.TextMatrix(0, 6), std::string(" "));
+  QCOMPARE(Column(model, 4), (std::vector<std::string>{"9", "10", "100"}));
 }
 
 void TestSortingNavigation::selectAll_data() {
