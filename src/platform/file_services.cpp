@@ -90,15 +90,27 @@ bool RenameNative(const std::string& from, const std::string& to) {
   return internal::LinkThenUnlink(from, to);
 }
 
-// Opens `path` for reading, trying first the name in other letters that a
-// fresh listing of its folder holds, else the name as written, and only
-// when that is missing its letter case looked up and the open tried again.
-// -1 on failure, with what was found (absent or unreadable) in `failed`.
+bool HasLowerCaseLetter(std::string_view name) {
+  for (const char c : name) {
+    if (c >= 'a' && c <= 'z') return true;
+  }
+  return false;
+}
+
+// Opens `path` for reading: the name in other letters that a fresh listing
+// of its folder holds, else the name as written, and only when that is
+// missing its letter case looked up and the open tried again. -1 on
+// failure, with what was found (absent or unreadable) in `failed`.
+// Only a name with lower-case letters is looked up in the listing first:
+// the server writes its files in capitals, while names the program derives
+// by rule (".qcf") are in lower case; a name in capitals goes straight to
+// the open.
 int OpenNamed(const std::string& path, OpenedFile& failed) {
   if (path.empty()) return -1;
   const MappedPath mapped = MapAsWritten(path);
-  if (IsHiddenName(BaseName(mapped.path))) return -1;
-  const std::string cached = CachedCaseMatch(mapped);
+  const std::string_view name = std::string_view(mapped.path).substr(mapped.nameStart);
+  if (IsHiddenName(name)) return -1;
+  const std::string cached = HasLowerCaseLetter(name) ? CachedCaseMatch(mapped) : std::string();
   if (!cached.empty()) {
     const int fd = OpenForRead(cached);
     if (fd >= 0) return fd;

@@ -126,7 +126,12 @@ LineReader::Status FdLineReader::ReadLine(std::string& line) {
     pos_ += n;
     if (cr) {
       ++pos_;
-      skipLf_ = true;
+      // The LF after the CR, now when it is at hand, else on the next call.
+      if (pos_ == end_) {
+        skipLf_ = true;
+      } else if (buffer_[pos_] == '\n') {
+        ++pos_;
+      }
       return Status::kLine;
     }
   }

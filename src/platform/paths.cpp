@@ -55,6 +55,14 @@ struct FolderNames {
     std::string_view first;
   };
   Found Find(std::string_view name) {
+    // A scan asks for its data files, which are there as written, a step or
+    // three after the previous question: look there for the name itself.
+    for (std::size_t i = cursor; i < sorted.size() && i < cursor + 4; ++i) {
+      if (sorted[i] == name) {
+        cursor = i;
+        return {true, sorted[i]};
+      }
+    }
     const std::size_t first = LowerBound(name);
     cursor = first;
     Found f;
@@ -299,6 +307,11 @@ bool ToNativeFolder(std::string& folder, std::size_t rootLength, struct stat& st
   return true;
 }
 
+// True when `mapped` is a name after a "/" beyond the drive root.
+bool HasNameInFolder(const MappedPath& mapped) {
+  return mapped.nameStart > mapped.rootLength && mapped.nameStart < mapped.path.size();
+}
+
 std::string ResolveWhole(const MappedPath& mapped) {
   return ResolveCase(mapped.path.substr(0, mapped.rootLength),
                      std::string_view(mapped.path).substr(mapped.rootLength))
@@ -310,7 +323,10 @@ std::string ResolveWhole(const MappedPath& mapped) {
 #ifdef _WIN32
 
 std::string NativePath(std::string_view windowsPath) { return std::string(windowsPath); }
-MappedPath MapAsWritten(std::string_view windowsPath) { return {std::string(windowsPath), 0}; }
+MappedPath MapAsWritten(std::string_view windowsPath) {
+  const std::size_t slash = windowsPath.find_last_of("\\/");
+  return {std::string(windowsPath), 0, slash == std::string_view::npos ? 0 : slash + 1};
+}
 std::string ResolveLetterCase(const MappedPath& mapped) { return mapped.path; }
 std::string CachedCaseMatch(const MappedPath&) { return {}; }
 void ForgetFolderCache() {}
@@ -329,10 +345,14 @@ MappedPath MapAsWritten(std::string_view windowsPath) {
     m.rootLength = out.size();
     if (!tail.empty() && tail[0] != '\\' && tail[0] != '/') out += '/';
   }
+  const std::size_t lastRootSlash = out.rfind('/');
+  m.nameStart = lastRootSlash == std::string::npos ? 0 : lastRootSlash + 1;
   const std::size_t from = out.size();
   out += tail;
   for (std::size_t i = from; i < out.size(); ++i) {
-    if (out[i] == '\\') out[i] = '/';
+    if (out[i] != '\\' && out[i] != '/') continue;
+    out[i] = '/';
+    m.nameStart = i + 1;
   }
   return m;
 }
@@ -340,9 +360,8 @@ MappedPath MapAsWritten(std::string_view windowsPath) {
 std::string ResolveLetterCase(const MappedPath& mapped) {
   const std::string& asWritten = mapped.path;
   if (asWritten.empty()) return asWritten;
-  const std::size_t slash = asWritten.rfind('/');
-  if (slash == std::string::npos || slash < mapped.rootLength || slash + 1 == asWritten.size())
-    return ResolveWhole(mapped);
+  if (!HasNameInFolder(mapped)) return ResolveWhole(mapped);
+  const std::size_t slash = mapped.nameStart - 1;
 
   // The folder first (usually as written), then the name in it.
   const std::string_view name = std::string_view(asWritten).substr(slash + 1);
@@ -363,12 +382,10 @@ std::string ResolveLetterCase(const MappedPath& mapped) {
 }
 
 std::string CachedCaseMatch(const MappedPath& mapped) {
-  const std::string& asWritten = mapped.path;
-  const std::size_t slash = asWritten.rfind('/');
-  if (slash == std::string::npos || slash < mapped.rootLength || slash + 1 == asWritten.size())
-    return {};
-  const std::string_view folder = std::string_view(asWritten).substr(0, slash + 1);
-  const std::string match = Cache().OtherCaseIn(folder, std::string_view(asWritten).substr(slash + 1));
+  if (!HasNameInFolder(mapped)) return {};
+  const std::string_view asWritten = mapped.path;
+  const std::string_view folder = asWritten.substr(0, mapped.nameStart);
+  const std::string match = Cache().OtherCaseIn(folder, asWritten.substr(mapped.nameStart));
   if (match.empty()) return {};
   std::string path;
   path.reserve(folder.size() + match.size());

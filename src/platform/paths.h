@@ -26,10 +26,12 @@ std::string NativePath(std::string_view windowsPath);
 
 // A Windows-form path mapped without looking at the disk: the drive root,
 // then the rest with "/" for "\". `rootLength` is how much of `path` is the
-// drive root, which is never matched for letter case.
+// drive root, which is never matched for letter case; `nameStart` is where
+// its last component starts (just after its last "/", else 0).
 struct MappedPath {
   std::string path;
   std::size_t rootLength = 0;
+  std::size_t nameStart = 0;
 };
 MappedPath MapAsWritten(std::string_view windowsPath);
 

@@ -15,7 +15,7 @@ char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) :
 std::string_view ValueAfter(std::string_view line, std::string_view prefix) {
   if (line.size() < prefix.size()) return {};
   for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (Upper(line[i]) != Upper(prefix[i])) return {};
+    if (line[i] != prefix[i] && Upper(line[i]) != Upper(prefix[i])) return {};
   }
   return line.substr(prefix.size());
 }
