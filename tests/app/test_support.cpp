@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/flex_grid_widget.h"
 #include "app/single_instance.h"
 #include "platform/paths.h"
 
@@ -112,6 +113,25 @@ void WriteJob(const TempDrive& drive, const JobSpec& job) {
   if (job.withControl) drive.Write(stem + ".QCF", ControlFileText(job));
 }
 
+JobSpec Job(std::string base) {
+  JobSpec job;
+  job.base = std::move(base);
+  return job;
+}
+
+std::string QueueFile(const std::string& name) { return "Mercury\\Queue\\" + name; }
+
+void WriteSizedJobs(const TempDrive& drive) {
+  const struct {
+    const char* base;
+    int size;
+  } jobs[] = {{"A", 100}, {"B", 9}, {"C", 10}};
+  for (const auto& job : jobs) {
+    WriteJob(drive, Job(job.base));
+    drive.Write(QueueFile(std::string(job.base) + ".QDF"), std::string(job.size, 'x'));
+  }
+}
+
 // ---- CountingFiles -------------------------------------------------------------
 
 namespace {
@@ -171,6 +191,54 @@ std::unique_ptr<Harness> MakeLoadedWindow(sorvane::platform::FileServices* files
   auto h = MakeWindow(files);
   h->window->Form_Load();
   return h;
+}
+
+// ---- Reading the grid ----------------------------------------------------------
+
+const std::vector<std::string> kHeaders = {
+    "N° ", "File Name ", "QIF ", "Re ", "Size: ", "Date: ",
+    "Subject: ", "From: ", "To: ", "ReturnPath: "};
+
+std::vector<std::string> Headers(const sorvane::grid::FlexGridModel& grid) {
+  std::vector<std::string> texts;
+  for (int c = 0; c < grid.Cols(); ++c) texts.push_back(grid.TextMatrix(0, c));
+  return texts;
+}
+
+std::vector<std::string> HeadersMarked(int col, char marker) {
+  std::vector<std::string> texts = kHeaders;
+  texts[col].back() = marker;
+  return texts;
+}
+
+std::vector<std::string> Column(const sorvane::grid::FlexGridModel& grid, int col) {
+  std::vector<std::string> texts;
+  for (int r = grid.FixedRows(); r < grid.Rows(); ++r) texts.push_back(grid.TextMatrix(r, col));
+  return texts;
+}
+
+Selection SelectionOf(const sorvane::grid::FlexGridModel& grid) {
+  return {grid.Row(), grid.Col(), grid.RowSel(), grid.ColSel()};
+}
+
+void Select(sorvane::grid::FlexGridModel& grid, Selection s) {
+  grid.SetRow(s.row);
+  grid.SetCol(s.col);
+  grid.SetRowSel(s.rowSel);
+  grid.SetColSel(s.colSel);
+}
+
+char* toString(const Selection& s) {
+  return qstrdup(QStringLiteral("Row %1 Col %2 RowSel %3 ColSel %4")
+                     .arg(s.row).arg(s.col).arg(s.rowSel).arg(s.colSel)
+                     .toUtf8().constData());
+}
+
+QPoint CellCenter(sorvane::app::FlexGridWidget* grid, int row, int col) {
+  grid->EnsureVisible(row, col);
+  const QPoint center = grid->CellRect(row, col).center();
+  if (!grid->viewport()->rect().contains(center)) qWarning("cell %d,%d is out of view", row, col);
+  return center;
 }
 
 }  // namespace testing_support

@@ -3,6 +3,8 @@
 // to recording stand-ins.
 #pragma once
 
+#include <QMetaType>
+#include <QPoint>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -16,6 +18,7 @@
 
 #include "app/frm_sorvane.h"
 #include "app/single_instance.h"
+#include "grid/flex_grid_model.h"
 #include "platform/file_services.h"
 #include "platform/launcher.h"
 
@@ -60,6 +63,13 @@ struct JobSpec {
   std::string folder = "Mercury\\Queue";  // relative to the drive
 };
 void WriteJob(const TempDrive& drive, const JobSpec& job);
+// A job of the defaults above named `base`.
+JobSpec Job(std::string base);
+// The Windows-form path of `name` in the normal queue, relative to the drive.
+std::string QueueFile(const std::string& name);
+// Jobs A, B and C in the normal queue whose data files are 100, 9 and 10
+// bytes long: sizes that sort apart as numbers and as text.
+void WriteSizedJobs(const TempDrive& drive);
 
 // The real file system, counting listings (one per scan) and text opens, with
 // hooks that run inside the scan: onList after the window turned busy and
@@ -100,4 +110,31 @@ std::unique_ptr<Harness> MakeWindow(sorvane::platform::FileServices* files = nul
 // After Form_Load (shown, first scan done).
 std::unique_ptr<Harness> MakeLoadedWindow(sorvane::platform::FileServices* files = nullptr);
 
+// ---- Reading the grid ----------------------------------------------------------
+
+// The header texts of the queue grid with no sort marker.
+extern const std::vector<std::string> kHeaders;
+// The texts of row 0, left to right.
+std::vector<std::string> Headers(const sorvane::grid::FlexGridModel& grid);
+// kHeaders with `marker` as the last character of column `col`.
+std::vector<std::string> HeadersMarked(int col, char marker);
+// The texts of column `col` in the data rows, top down.
+std::vector<std::string> Column(const sorvane::grid::FlexGridModel& grid, int col);
+
+// Row, Col, RowSel and ColSel of a grid, compared as one value.
+struct Selection {
+  int row, col, rowSel, colSel;
+  bool operator==(const Selection&) const = default;
+};
+Selection SelectionOf(const sorvane::grid::FlexGridModel& grid);
+// Writes Row, Col, RowSel, ColSel in that order.
+void Select(sorvane::grid::FlexGridModel& grid, Selection s);
+// How QCOMPARE prints a Selection.
+char* toString(const Selection& s);
+
+// The centre of cell (row, col) after scrolling it into view.
+QPoint CellCenter(sorvane::app::FlexGridWidget* grid, int row, int col);
+
 }  // namespace testing_support
+
+Q_DECLARE_METATYPE(testing_support::Selection)

@@ -16,10 +16,7 @@
 
 using sorvane::platform::ExecutableFolder;
 using sorvane::platform::Launcher;
-using testing_support::JobSpec;
-using testing_support::MakeLoadedWindow;
-using testing_support::TempDrive;
-using testing_support::WriteJob;
+using namespace testing_support;
 
 namespace {
 
@@ -158,11 +155,7 @@ void TestExplorerMenus::indexOutsideTheArrayStartsNothing() {
 
 void TestExplorerMenus::failedStartLeavesWindowUsable() {
   TempDrive drive;
-  for (const char* base : {"A", "B"}) {
-    JobSpec job;
-    job.base = base;
-    WriteJob(drive, job);
-  }
+  for (const char* base : {"A", "B"}) WriteJob(drive, Job(base));
   FailingLauncher launcher;
   sorvane::app::SingleInstance instance(
       QStringLiteral("sorvane-explorer-test-%1").arg(QCoreApplication::applicationPid()));

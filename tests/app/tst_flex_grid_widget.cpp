@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/flex_grid_widget.h"
+#include "test_support.h"
 
 using sorvane::app::DecodeCellText;
 using sorvane::app::FlexGridWidget;
@@ -62,30 +63,13 @@ std::unique_ptr<FlexGridWidget> MakeGrid(int rows, int cols = 10, QSize size = {
   return grid;
 }
 
-struct Selection {
-  int row, col, rowSel, colSel;
-};
+using testing_support::Selection;
 
 Selection SelectionOf(const FlexGridWidget& grid) {
-  const auto& m = grid.model();
-  return {m.Row(), m.Col(), m.RowSel(), m.ColSel()};
+  return testing_support::SelectionOf(grid.model());
 }
 
-void Select(FlexGridWidget& grid, Selection s) {
-  auto& m = grid.model();
-  m.SetRow(s.row);
-  m.SetCol(s.col);
-  m.SetRowSel(s.rowSel);
-  m.SetColSel(s.colSel);
-}
-
-bool operator==(const Selection& a, const Selection& b) {
-  return a.row == b.row && a.col == b.col && a.rowSel == b.rowSel && a.colSel == b.colSel;
-}
-
-char* toString(const Selection& s) {
-  return QTest::toString(QString::asprintf("(%d,%d)-(%d,%d)", s.row, s.col, s.rowSel, s.colSel));
-}
+void Select(FlexGridWidget& grid, Selection s) { testing_support::Select(grid.model(), s); }
 
 // True when some pixel of `rect` differs from `background`.
 bool HasInk(const QImage& image, const QRect& rect, QColor background) {
@@ -97,6 +81,20 @@ bool HasInk(const QImage& image, const QRect& rect, QColor background) {
 
 QImage Snapshot(FlexGridWidget& grid) {
   return grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Registers a square of `side` pixels in `colour` as picture `handle` and
+// shows it at the right edge of cell (row, col), which becomes current.
+void PutPicture(FlexGridWidget& grid, sorvane::grid::PictureHandle handle, int side,
+                QColor colour, int row, int col) {
+  QPixmap square(side, side);
+  square.fill(colour);
+  grid.RegisterPicture(handle, square);
+  auto& model = grid.model();
+  model.SetRow(row);
+  model.SetCol(col);
+  model.SetCellPicture(handle);
+  model.SetCellPictureAlignment(sorvane::grid::kPictureRightCenter);
 }
 
 // Counts the paint events of a widget.
@@ -113,8 +111,6 @@ class PaintCounter : public QObject {
 };
 
 }  // namespace
-
-Q_DECLARE_METATYPE(Selection)
 
 class TestFlexGridWidget : public QObject {
   Q_OBJECT
@@ -705,15 +701,8 @@ void TestFlexGridWidget::textFollowsColumnAlignment() {
 
 void TestFlexGridWidget::pictureDrawnAtRightEdge() {
   auto grid = MakeGrid(8);
-  QPixmap red(10, 10);
-  red.fill(Qt::red);
-  grid->RegisterPicture(1, red);
-  auto& model = grid->model();
-  model.SetRow(2);
-  model.SetCol(3);
-  model.SetCellPicture(1);
-  model.SetCellPictureAlignment(sorvane::grid::kPictureRightCenter);
-  model.SetRow(6);  // keep the focus rectangle away
+  PutPicture(*grid, 1, 10, Qt::red, 2, 3);
+  grid->model().SetRow(6);  // keep the focus rectangle away
   const QImage image = Snapshot(*grid);
   const QRect cell = grid->CellRect(2, 3);
   QVERIFY(cell.height() > 12);
@@ -729,15 +718,8 @@ void TestFlexGridWidget::pictureDrawnAtRightEdge() {
 
 void TestFlexGridWidget::bigPictureShrinksIntoCell() {
   auto grid = MakeGrid(8);
-  QPixmap blue(64, 64);
-  blue.fill(Qt::blue);
-  grid->RegisterPicture(2, blue);
-  auto& model = grid->model();
-  model.SetRow(4);
-  model.SetCol(3);
-  model.SetCellPicture(2);
-  model.SetCellPictureAlignment(sorvane::grid::kPictureRightCenter);
-  model.SetRow(7);
+  PutPicture(*grid, 2, 64, Qt::blue, 4, 3);
+  grid->model().SetRow(7);
   const QImage image = Snapshot(*grid);
   const QRect cell = grid->CellRect(4, 3);
   QCOMPARE(image.pixelColor(cell.right() - 2, cell.center().y()), QColor(Qt::blue));

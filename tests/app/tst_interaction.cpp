@@ -14,44 +14,9 @@
 
 using sorvane::app::FlexGridWidget;
 using sorvane::grid::FlexGridModel;
-using testing_support::Harness;
-using testing_support::JobSpec;
-using testing_support::MakeLoadedWindow;
-using testing_support::TempDrive;
-using testing_support::WriteJob;
+using namespace testing_support;
 
 namespace {
-
-const std::vector<std::string> kHeaders = {
-    "N° ", "File Name ", "QIF ", "Re ", "Size: ", "Date: ",
-    "Subject: ", "From: ", "To: ", "ReturnPath: "};
-
-std::vector<std::string> Headers(const FlexGridModel& grid) {
-  std::vector<std::string> texts;
-  for (int c = 0; c < grid.Cols(); ++c) texts.push_back(grid.TextMatrix(0, c));
-  return texts;
-}
-
-// The header texts with `marker` as the last character of column `col`.
-std::vector<std::string> HeadersMarked(int col, char marker) {
-  std::vector<std::string> texts = kHeaders;
-  texts[col].back() = marker;
-  return texts;
-}
-
-// The texts of column `col` in the data rows, top down.
-std::vector<std::string> Column(const FlexGridModel& grid, int col) {
-  std::vector<std::string> texts;
-  for (int r = grid.FixedRows(); r < grid.Rows(); ++r) texts.push_back(grid.TextMatrix(r, col));
-  return texts;
-}
-
-QPoint CellCenter(FlexGridWidget* grid, int row, int col) {
-  grid->EnsureVisible(row, col);
-  const QPoint center = grid->CellRect(row, col).center();
-  if (!grid->viewport()->rect().contains(center)) qWarning("cell %d,%d is out of view", row, col);
-  return center;
-}
 
 void Click(FlexGridWidget* grid, int row, int col, Qt::MouseButton button = Qt::LeftButton) {
   QTest::mouseClick(grid->viewport(), button, {}, CellCenter(grid, row, col));
@@ -74,30 +39,6 @@ void MoveTo(FlexGridWidget* grid, QPoint pos) {
   QApplication::sendEvent(viewport, &event);
 }
 
-struct Selection {
-  int row, col, rowSel, colSel;
-  bool operator==(const Selection&) const = default;
-};
-
-Selection SelectionOf(const FlexGridModel& grid) {
-  return {grid.Row(), grid.Col(), grid.RowSel(), grid.ColSel()};
-}
-
-void Select(FlexGridModel& grid, Selection s) {
-  grid.SetRow(s.row);
-  grid.SetCol(s.col);
-  grid.SetRowSel(s.rowSel);
-  grid.SetColSel(s.colSel);
-}
-
-JobSpec Job(std::string base) {
-  JobSpec job;
-  job.base = std::move(base);
-  return job;
-}
-
-std::string QueueFile(const std::string& name) { return "Mercury\\Queue\\" + name; }
-
 // Jobs A..E with distinct senders; listed in name order.
 void WriteFiveJobs(const TempDrive& drive) {
   const char* const froms[] = {"eve@x.org", "carol@x.org", "dave@x.org", "alice@x.org",
@@ -111,15 +52,14 @@ void WriteFiveJobs(const TempDrive& drive) {
   }
 }
 
-char* toString(const Selection& s) {
-  return qstrdup(QStringLiteral("Row %1 Col %2 RowSel %3 ColSel %4")
-                     .arg(s.row).arg(s.col).arg(s.rowSel).arg(s.colSel)
-                     .toUtf8().constData());
+// The buttons that open a popup instead of selecting.
+void AddOtherButtonRows() {
+  QTest::addColumn<Qt::MouseButton>("button");
+  QTest::newRow("right") << Qt::RightButton;
+  QTest::newRow("middle") << Qt::MiddleButton;
 }
 
 }  // namespace
-
-Q_DECLARE_METATYPE(Selection)
 
 class TestGridInteraction : public QObject {
   Q_OBJECT
@@ -146,14 +86,7 @@ class TestGridInteraction : public QObject {
 // Sizes 9, 10 and 100 must order by value, and only the marker may change.
 void TestGridInteraction::headerClicksAlternateSizeSort() {
   TempDrive drive;
-  const struct {
-    const char* base;
-    int size;
-  } jobs[] = {{"A", 100}, {"B", 9}, {"C", 10}};
-  for (const auto& job : jobs) {
-    WriteJob(drive, Job(job.base));
-    drive.Write(QueueFile(std::string(job.base) + ".QDF"), std::string(job.size, 'x'));
-  }
+  WriteSizedJobs(drive);
   auto h = MakeLoadedWindow();
   FlexGridWidget* grid = h->window->MSFlexGrid1;
   FlexGridModel& model = h->window->Grid();
@@ -196,11 +129,7 @@ void TestGridInteraction::clickOnOtherHeaderMovesMarker() {
            (std::vector<std::string>{"D.QDF", "E.QDF", "B.QDF", "C.QDF", "A.QDF"}));
 }
 
-void TestGridInteraction::otherButtonOnHeaderOpensHeaderPopup_data() {
-  QTest::addColumn<Qt::MouseButton>("button");
-  QTest::newRow("right") << Qt::RightButton;
-  QTest::newRow("middle") << Qt::MiddleButton;
-}
+void TestGridInteraction::otherButtonOnHeaderOpensHeaderPopup_data() { AddOtherButtonRows(); }
 
 // The clicked header cell becomes current without sorting; "Sort -" then
 // acts on that column, not on the one current before.
@@ -228,11 +157,7 @@ void TestGridInteraction::otherButtonOnHeaderOpensHeaderPopup() {
                                                         "alice@x.org"}));
 }
 
-void TestGridInteraction::otherButtonOnDataRowKeepsSelection_data() {
-  QTest::addColumn<Qt::MouseButton>("button");
-  QTest::newRow("right") << Qt::RightButton;
-  QTest::newRow("middle") << Qt::MiddleButton;
-}
+void TestGridInteraction::otherButtonOnDataRowKeepsSelection_data() { AddOtherButtonRows(); }
 
 // "Delete" from the popup deletes the selection as it stood, not the row
 // under the pointer.

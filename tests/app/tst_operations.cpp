@@ -18,11 +18,7 @@
 #include "ops/queue_ops.h"
 #include "test_support.h"
 
-using testing_support::Harness;
-using testing_support::JobSpec;
-using testing_support::MakeLoadedWindow;
-using testing_support::TempDrive;
-using testing_support::WriteJob;
+using namespace testing_support;
 
 namespace {
 
@@ -39,29 +35,11 @@ void WriteJobs(const TempDrive& drive, int n) {
     job.re = i;
     job.qif = "QIF" + std::to_string(i) + ".QIF";
     WriteJob(drive, job);
-    drive.Write("Mercury\\Queue\\" + job.qif, "qif " + std::to_string(i));
+    drive.Write(QueueFile(job.qif), "qif " + std::to_string(i));
   }
 }
 
 sorvane::grid::FlexGridModel& Model(Harness& h) { return h.window->Grid(); }
-
-void Select(sorvane::grid::FlexGridModel& m, int row, int col, int rowSel, int colSel) {
-  m.SetRow(row);
-  m.SetCol(col);
-  m.SetRowSel(rowSel);
-  m.SetColSel(colSel);
-}
-
-QList<int> SelectionOf(const sorvane::grid::FlexGridModel& m) {
-  return {m.Row(), m.Col(), m.RowSel(), m.ColSel()};
-}
-
-QStringList Column(const sorvane::grid::FlexGridModel& m, int col) {
-  QStringList cells;
-  for (int r = m.FixedRows(); r < m.Rows(); ++r)
-    cells << QString::fromStdString(m.TextMatrix(r, col));
-  return cells;
-}
 
 // Everything a command can change: files and their bytes, grid cells and
 // pictures, the selection, the editor command lines.
@@ -116,17 +94,18 @@ void TstOperations::dragThenHoldMovesExactlyThoseDataFiles() {
   WriteJobs(drive, 5);
   auto h = MakeLoadedWindow();
   QCOMPARE(Column(Model(*h), 1),
-           QStringList({"JOB1.QDF", "JOB2.QDF", "JOB3.QDF", "JOB4.QDF", "JOB5.QDF"}));
+           (std::vector<std::string>{"JOB1.QDF", "JOB2.QDF", "JOB3.QDF", "JOB4.QDF",
+                                     "JOB5.QDF"}));
 
   const std::string job3 = drive.Read("Mercury\\Queue\\JOB3.QDF");
 
   Drag(h->window->MSFlexGrid1, 2, 4, 4, 6);
-  QCOMPARE(SelectionOf(Model(*h)), QList<int>({2, 4, 4, 6}));
+  QCOMPARE(SelectionOf(Model(*h)), (Selection{2, 4, 4, 6}));
 
   h->window->MnuPOPBHold->trigger();
 
-  QCOMPARE(Column(Model(*h), 1), QStringList({"JOB1.QDF", "JOB5.QDF"}));
-  QCOMPARE(SelectionOf(Model(*h)), QList<int>({0, 0, 0, 0}));
+  QCOMPARE(Column(Model(*h), 1), (std::vector<std::string>{"JOB1.QDF", "JOB5.QDF"}));
+  QCOMPARE(SelectionOf(Model(*h)), (Selection{0, 0, 0, 0}));
   const std::vector<std::string> wait = drive.List("Mercury\\Queue\\Wait");
   QCOMPARE(wait, (std::vector<std::string>{"job2.qdf", "job3.qdf", "job4.qdf"}));
   QCOMPARE(drive.Read("Mercury\\Queue\\Wait\\job3.qdf"), job3);
@@ -174,7 +153,7 @@ void TstOperations::buttonEqualsMenuItem() {
     sorvane::ops::FlagRow(m, 1, frm_Sorvane::kIconPicture);
     sorvane::ops::FlagRow(m, 4, frm_Sorvane::kIconPicture);
     sorvane::ops::FlagRow(m, 2, frm_Sorvane::kIconPicture);
-    Select(m, 3, 5, 2, 2);
+    Select(m, {3, 5, 2, 2});
     before[run] = Snapshot(drive, *h);
 
     if (run == 0) {
@@ -203,7 +182,7 @@ void TstOperations::magic2OverThreeRowsStartsSixEditorsInOrder() {
   WriteJobs(drive, 4);
   auto h = MakeLoadedWindow();
   auto& m = Model(*h);
-  Select(m, 4, 6, 2, 1);  // rows 2-4, dragged upwards
+  Select(m, {4, 6, 2, 1});  // rows 2-4, dragged upwards
 
   h->window->MnuPOPBMagic2->trigger();
 
@@ -213,7 +192,7 @@ void TstOperations::magic2OverThreeRowsStartsSixEditorsInOrder() {
       "EditPad.exe P:\\Mercury\\Queue\\JOB4.QDF", "EditPad.exe P:\\Mercury\\Queue\\JOB4.qcf",
   };
   QCOMPARE(h->launcher.lines, expected);
-  QCOMPARE(SelectionOf(m), QList<int>({2, 1, 4, 6}));
+  QCOMPARE(SelectionOf(m), (Selection{2, 1, 4, 6}));
   QCOMPARE(m.Rows(), 5);  // viewing removes no row
 }
 
@@ -226,7 +205,7 @@ void TstOperations::flagThenUnFlagRestoresTheSelection() {
 
   // Dragged from bottom right to top left.
   Drag(h->window->MSFlexGrid1, 4, 7, 2, 5);
-  QCOMPARE(SelectionOf(m), QList<int>({4, 7, 2, 5}));
+  QCOMPARE(SelectionOf(m), (Selection{4, 7, 2, 5}));
 
   h->window->MnuPOPBFlag->trigger();
 
@@ -238,16 +217,16 @@ void TstOperations::flagThenUnFlagRestoresTheSelection() {
       if (c != 3) QCOMPARE(m.PictureAt(r, c), sorvane::grid::PictureHandle{0});
     }
   }
-  QCOMPARE(SelectionOf(m), QList<int>({2, 5, 4, 7}));
-  QCOMPARE(Column(m, 3), QStringList({"1", "2", "3", "4", "5"}));
+  QCOMPARE(SelectionOf(m), (Selection{2, 5, 4, 7}));
+  QCOMPARE(Column(m, 3), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
 
-  Select(m, 3, 1, 5, 2);
+  Select(m, {3, 1, 5, 2});
   h->window->MnuPOPBUnFlag->trigger();
 
   QCOMPARE(m.PictureAt(2, 3), icon);
   QCOMPARE(m.PictureAt(3, 3), sorvane::grid::PictureHandle{0});
   QCOMPARE(m.PictureAt(4, 3), sorvane::grid::PictureHandle{0});
-  QCOMPARE(SelectionOf(m), QList<int>({3, 1, 5, 2}));
+  QCOMPARE(SelectionOf(m), (Selection{3, 1, 5, 2}));
 }
 
 QTEST_MAIN(TstOperations)

@@ -13,75 +13,9 @@
 #include "test_support.h"
 
 using sorvane::grid::FlexGridModel;
-using testing_support::JobSpec;
-using testing_support::MakeLoadedWindow;
-using testing_support::TempDrive;
-using testing_support::WriteJob;
+using namespace testing_support;
 
 namespace {
-
-const std::vector<std::string> kHeaders = {
-    "N° ", "File Name ", "QIF ", "Re ", "Size: ", "Date: ",
-    "Subject: ", "From: ", "To: ", "ReturnPath: "};
-
-std::vector<std::string> Headers(const FlexGridModel& grid) {
-  std::vector<std::string> texts;
-  for (int c = 0; c < grid.Cols(); ++c) texts.push_back(grid.TextMatrix(0, c));
-  return texts;
-}
-
-std::vector<std::string> HeadersMarked(int col, char marker) {
-  std::vector<std::string> texts = kHeaders;
-  texts[col].back() = marker;
-  return texts;
-}
-
-std::vector<std::string> Column(const FlexGridModel& grid, int col) {
-  std::vector<std::string> texts;
-  for (int r = grid.FixedRows(); r < grid.Rows(); ++r) texts.push_back(grid.TextMatrix(r, col));
-  return texts;
-}
-
-struct Selection {
-  int row, col, rowSel, colSel;
-  bool operator==(const Selection&) const = default;
-};
-
-Selection SelectionOf(const FlexGridModel& grid) {
-  return {grid.Row(), grid.Col(), grid.RowSel(), grid.ColSel()};
-}
-
-void Select(FlexGridModel& grid, Selection s) {
-  grid.SetRow(s.row);
-  grid.SetCol(s.col);
-  grid.SetRowSel(s.rowSel);
-  grid.SetColSel(s.colSel);
-}
-
-char* toString(const Selection& s) {
-  return qstrdup(QStringLiteral("Row %1 Col %2 RowSel %3 ColSel %4")
-                     .arg(s.row).arg(s.col).arg(s.rowSel).arg(s.colSel)
-                     .toUtf8().constData());
-}
-
-JobSpec Job(std::string base) {
-  JobSpec job;
-  job.base = std::move(base);
-  return job;
-}
-
-// Jobs A, B, C whose data files are 100, 9 and 10 bytes long.
-void WriteSizedJobs(const TempDrive& drive) {
-  const struct {
-    const char* base;
-    int size;
-  } jobs[] = {{"A", 100}, {"B", 9}, {"C", 10}};
-  for (const auto& job : jobs) {
-    WriteJob(drive, Job(job.base));
-    drive.Write("Mercury\\Queue\\" + std::string(job.base) + ".QDF",
-                std::string(job.size, 'x'));
-  }
-}
 
 void WriteJobs(const TempDrive& drive, int count) {
   for (int i = 0; i < count; ++i) {
@@ -90,8 +24,6 @@ void WriteJobs(const TempDrive& drive, int count) {
 }
 
 }  // namespace
-
-Q_DECLARE_METATYPE(Selection)
 
 class TestSortingNavigation : public QObject {
   Q_OBJECT

@@ -22,13 +22,7 @@
 #include "platform/paths.h"
 #include "test_support.h"
 
-using testing_support::CountingFiles;
-using testing_support::Harness;
-using testing_support::JobSpec;
-using testing_support::MakeLoadedWindow;
-using testing_support::MakeWindow;
-using testing_support::TempDrive;
-using testing_support::WriteJob;
+using namespace testing_support;
 
 namespace {
 
@@ -45,12 +39,6 @@ void WriteJobs(const TempDrive& drive, const std::string& folder,
     job.subject = "Subject " + base;
     WriteJob(drive, job);
   }
-}
-
-std::vector<std::string> Column(const sorvane::grid::FlexGridModel& grid, int col) {
-  std::vector<std::string> texts;
-  for (int r = grid.FixedRows(); r < grid.Rows(); ++r) texts.push_back(grid.TextMatrix(r, col));
-  return texts;
 }
 
 QStringList Counters(const frm_Sorvane& w) {
@@ -519,21 +507,18 @@ void TestStartup::selectionCountersFollowGrid() {
   auto& g = w.Grid();
 
   struct Case {
-    int row, col, rowSel, colSel;
+    Selection selection;
     const char* v;
     const char* h;
   };
   const Case cases[] = {
-      {0, 2, 3, 2, "4", "1"},   // the header row counts
-      {4, 9, 1, 1, "4", "9"},   // corner above and left of the current cell
-      {2, 3, 2, 3, "1", "1"},
-      {0, 0, 4, 9, "5", "10"},
+      {{0, 2, 3, 2}, "4", "1"},   // the header row counts
+      {{4, 9, 1, 1}, "4", "9"},   // corner above and left of the current cell
+      {{2, 3, 2, 3}, "1", "1"},
+      {{0, 0, 4, 9}, "5", "10"},
   };
   for (const Case& c : cases) {
-    g.SetRow(c.row);
-    g.SetCol(c.col);
-    g.SetRowSel(c.rowSel);
-    g.SetColSel(c.colSel);
+    Select(g, c.selection);
     QCOMPARE(w.txt_NbSelV->text(), QString(c.v));
     QCOMPARE(w.txt_NbSelH->text(), QString(c.h));
   }
@@ -545,10 +530,7 @@ void TestStartup::setupGridResetsGridAndCounters() {
   auto h = MakeLoadedWindow();
   frm_Sorvane& w = *h->window;
   auto& g = w.Grid();
-  g.SetRow(1);
-  g.SetCol(1);
-  g.SetRowSel(3);
-  g.SetColSel(4);
+  Select(g, {1, 1, 3, 4});
   g.SetCellPicture(frm_Sorvane::kIconPicture);
   QCOMPARE(w.txt_NbSelV->text(), QString("3"));
 
