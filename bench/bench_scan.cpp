@@ -14,16 +14,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <functional>
 #include <string>
 
-#include "../tools/demo_tree.h"
+#include "bench_support.h"
 #include "grid/flex_grid_model.h"
 #include "grid/queue_grid.h"
 #include "platform/file_services.h"
@@ -34,33 +30,8 @@ constexpr std::uint32_t kSmallJobs = 10000;
 constexpr std::uint32_t kLargeJobs = 100000;
 constexpr char kSmallFolder[] = "S:\\Mercury\\Queue";
 constexpr char kLargeFolder[] = "T:\\Mercury\\Queue";
-
-// Wall time and this process's CPU time (user + system) of one run. On a
-// machine shared with other work the CPU time is the steadier figure.
-struct Timing {
-  double wall = 1e9;
-  double cpu = 1e9;
-  void KeepBest(const Timing& t) {
-    wall = std::min(wall, t.wall);
-    cpu = std::min(cpu, t.cpu);
-  }
-};
-
-double CpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
-
-Timing Measure(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  const double cpuStart = CpuSeconds();
-  work();
-  Timing t;
-  t.cpu = CpuSeconds() - cpuStart;
-  t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return t;
-}
+// Twips per width unit of an 8.25-point font at 15 twips per pixel.
+constexpr int kWidthUnit = 124;
 
 bool EndsWithQdf(const char* name) {
   const std::size_t n = std::strlen(name);
@@ -120,18 +91,13 @@ std::size_t BareScan(const std::string& folder) {
 int ScanRows(const char* folder) {
   sorvane::grid::FlexGridModel grid(2, sorvane::grid::kQueueGridCols, 1, 1);
   sorvane::grid::ScanHost host;
-  sorvane::grid::LoadQueue(grid, folder, 124, host, sorvane::platform::RealFileServices());
+  sorvane::grid::LoadQueue(grid, folder, kWidthUnit, host, sorvane::platform::RealFileServices());
   return grid.Rows();
 }
 
-Timing TimeScan(const char* folder, int& rows) {
-  sorvane::grid::FlexGridModel grid(2, sorvane::grid::kQueueGridCols, 1, 1);
-  sorvane::grid::ScanHost host;
-  const Timing t = Measure([&] {
-    sorvane::grid::LoadQueue(grid, folder, 124, host, sorvane::platform::RealFileServices());
-  });
-  rows = grid.Rows();
-  return t;  // the grid is freed outside the timing
+// The scan of (b) on the clock.
+bench::Timing TimeScan(const char* folder, int& rows) {
+  return bench::TimeHeadlessScan(folder, kWidthUnit, rows);
 }
 
 // Peak resident size (KiB) of a child process that scans `folder` once.
@@ -144,14 +110,6 @@ long ChildPeakKiB(const char* folder, int expectedRows) {
       WEXITSTATUS(status) != 0)
     return -1;
   return ru.ru_maxrss;
-}
-
-bool EnsureQueue(const std::string& root, std::uint32_t jobs) {
-  const std::string queue = root + "/Mercury/Queue";
-  if (sorvane::demo::HoldsDataFiles(queue)) return true;
-  std::printf("writing %u jobs into %s ...\n", static_cast<unsigned>(jobs), queue.c_str());
-  std::fflush(stdout);
-  return sorvane::demo::WriteDemoTree(root, jobs, 1, /*benchShape=*/true);
 }
 
 }  // namespace
@@ -171,12 +129,11 @@ int main(int argc, char** argv) {
   }
   const bool temporary = work.empty();
   if (temporary) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "sorvane-bench-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) return 1;
-    work = tmpl;
+    work = bench::MakeTempFolder("sorvane-bench-XXXXXX");
+    if (work.empty()) return 1;
   }
   const std::string small = work + "/q10k", large = work + "/q100k";
-  if (!EnsureQueue(small, kSmallJobs) || !EnsureQueue(large, kLargeJobs)) {
+  if (!bench::EnsureQueue(small, kSmallJobs) || !bench::EnsureQueue(large, kLargeJobs)) {
     std::fprintf(stderr, "bench_scan: cannot write the queues under %s\n", work.c_str());
     return 1;
   }
@@ -193,10 +150,10 @@ int main(int argc, char** argv) {
   int rows = 0;
   TimeScan(kLargeFolder, rows);
 
-  Timing bare, scan, scanSmall;
+  bench::Timing bare, scan, scanSmall;
   for (int r = 0; r < reps; ++r) {
     std::size_t bytes = 0;
-    bare.KeepBest(Measure([&] { bytes = BareScan(large + "/Mercury/Queue"); }));
+    bare.KeepBest(bench::Measure([&] { bytes = BareScan(large + "/Mercury/Queue"); }));
     if (bytes == 0) return 1;
     scan.KeepBest(TimeScan(kLargeFolder, rows));
     if (rows != largeRows) {
@@ -223,9 +180,6 @@ int main(int argc, char** argv) {
   std::printf("%-36s %17ld KiB %10s\n", "    peak RSS, scan of 100k jobs", rssLarge, "");
   std::printf("%-36s %17.0f B   %10s\n", "    growth per job", perJob, "<= 1536 B");
 
-  if (temporary) {
-    std::error_code ec;
-    std::filesystem::remove_all(work, ec);
-  }
+  if (temporary) bench::RemoveFolder(work);
   return 0;
 }

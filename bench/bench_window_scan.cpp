@@ -9,64 +9,22 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <filesystem>
-#include <functional>
 #include <string>
 
-#include "../tools/demo_tree.h"
 #include "app/frm_sorvane.h"
 #include "app/single_instance.h"
-#include "grid/flex_grid_model.h"
+#include "bench_support.h"
 #include "grid/queue_grid.h"
-#include "platform/file_services.h"
 
 namespace {
 
 constexpr char kQueueFolder[] = "P:\\Mercury\\Queue";
 
-struct Timing {
-  double wall = 1e9;
-  double cpu = 1e9;
-  void KeepBest(const Timing& t) {
-    wall = std::min(wall, t.wall);
-    cpu = std::min(cpu, t.cpu);
-  }
-};
-
-double CpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
-
-Timing Measure(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  const double cpuStart = CpuSeconds();
-  work();
-  Timing t;
-  t.cpu = CpuSeconds() - cpuStart;
-  t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return t;
-}
-
-Timing TimeHeadless(int widthUnit, int& rows) {
-  sorvane::grid::FlexGridModel grid(2, sorvane::grid::kQueueGridCols, 1, 1);
-  sorvane::grid::ScanHost host;
-  const Timing t = Measure([&] {
-    sorvane::grid::LoadQueue(grid, kQueueFolder, widthUnit, host,
-                             sorvane::platform::RealFileServices());
-  });
-  rows = grid.Rows();
-  return t;
-}
-
-Timing TimeWindow(frm_Sorvane& w, int& rows) {
-  const Timing t = Measure([&] { w.LoadQueue(); });
+bench::Timing TimeWindow(frm_Sorvane& w, int& rows) {
+  const bench::Timing t = bench::Measure([&] { w.LoadQueue(); });
   rows = w.Grid().Rows();
   return t;
 }
@@ -92,20 +50,13 @@ int main(int argc, char** argv) {
   }
   const bool temporary = work.empty();
   if (temporary) {
-    std::string tmpl =
-        (std::filesystem::temp_directory_path() / "sorvane-bench-window-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) return 1;
-    work = tmpl;
+    work = bench::MakeTempFolder("sorvane-bench-window-XXXXXX");
+    if (work.empty()) return 1;
   }
   const std::string root = work + "/q" + std::to_string(jobs);
-  if (!sorvane::demo::HoldsDataFiles(root + "/Mercury/Queue")) {
-    std::printf("writing %u jobs into %s/Mercury/Queue ...\n", static_cast<unsigned>(jobs),
-                root.c_str());
-    std::fflush(stdout);
-    if (!sorvane::demo::WriteDemoTree(root, jobs, 1, /*benchShape=*/true)) {
-      std::fprintf(stderr, "bench_window_scan: cannot write the queue under %s\n", root.c_str());
-      return 1;
-    }
+  if (!bench::EnsureQueue(root, jobs)) {
+    std::fprintf(stderr, "bench_window_scan: cannot write the queue under %s\n", root.c_str());
+    return 1;
   }
   ::setenv("SORVANE_DRIVE_P", root.c_str(), 1);
 
@@ -127,10 +78,10 @@ int main(int argc, char** argv) {
                                                  window.TwipsPerPixel());
   const int expectedRows = static_cast<int>(jobs) + 1;
   int rows = 0;
-  TimeHeadless(widthUnit, rows);  // warm the page cache and the folder cache
-  Timing headless, windowed;
+  bench::TimeHeadlessScan(kQueueFolder, widthUnit, rows);  // warm the page cache and the folder cache
+  bench::Timing headless, windowed;
   for (int r = 0; r < reps; ++r) {
-    headless.KeepBest(TimeHeadless(widthUnit, rows));
+    headless.KeepBest(bench::TimeHeadlessScan(kQueueFolder, widthUnit, rows));
     if (rows != expectedRows) {
       std::fprintf(stderr, "headless scan gave %d rows, expected %d\n", rows, expectedRows);
       return 1;
@@ -152,9 +103,6 @@ int main(int argc, char** argv) {
   std::printf("%-36s %9.2fx %9.2fx %10s\n", "    (b) / (a)", windowed.wall / headless.wall,
               windowed.cpu / headless.cpu, "<= 1.3x");
 
-  if (temporary) {
-    std::error_code ec;
-    std::filesystem::remove_all(work, ec);
-  }
+  if (temporary) bench::RemoveFolder(work);
   return 0;
 }
