@@ -107,11 +107,15 @@ bool HasLowerCaseLetter(std::string_view name) {
 // the open.
 int OpenNamed(const std::string& path, OpenedFile& failed) {
   if (path.empty()) return -1;
-  const MappedPath mapped = MapAsWritten(path);
+  // Kept from call to call, so that their strings keep their room.
+  thread_local MappedPath mapped;
+  thread_local std::string cached;
+  MapAsWritten(path, mapped);
   const std::string_view name = std::string_view(mapped.path).substr(mapped.nameStart);
   if (IsHiddenName(name)) return -1;
-  const std::string cached = HasLowerCaseLetter(name) ? CachedCaseMatch(mapped) : std::string();
-  if (!cached.empty()) {
+  const std::string other = HasLowerCaseLetter(name) ? CachedCaseMatch(mapped) : std::string();
+  if (!other.empty()) {
+    cached.assign(mapped.path, 0, mapped.nameStart).append(other);
     const int fd = OpenForRead(cached);
     if (fd >= 0) return fd;
     if (errno != ENOENT) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace sorvane::platform {
 namespace {
@@ -18,29 +19,36 @@ constexpr std::size_t kBufferBytes = 64 * 1024;
 // a pipe that never ends stops there.
 constexpr int kReadsBeforeTypeCheck = 2;
 
-// The buffer of the last reader closed on this thread, kept for the next
-// one: a scan opens two files per job, and a fresh 64 KiB block for each
-// costs more than reading them.
-thread_local std::unique_ptr<char[]> spareBuffer;
-
-std::unique_ptr<char[]> TakeBuffer() {
-  if (spareBuffer) return std::move(spareBuffer);
-  return std::unique_ptr<char[]>(new char[kBufferBytes]);
-}
+// The block of the last reader closed on this thread, kept for the next
+// one: a scan opens two files per job, and a fresh reader with its 64 KiB
+// buffer for each costs more than reading them. Freed when the thread ends.
+struct SpareBlock {
+  void* block = nullptr;
+  ~SpareBlock() { ::operator delete(block); }
+};
+thread_local SpareBlock spare;
 
 // Reads straight from the descriptor through one buffer. The first reads
 // are small because the queue reader usually stops after the header block;
 // later reads grow up to the full buffer for long files.
 class FdLineReader : public LineReader {
  public:
-  FdLineReader(int fd, bool knownRegular)
-      : fd_(fd), buffer_(TakeBuffer()), knownRegular_(knownRegular) {}
-  ~FdLineReader() override {
-    ::close(fd_);
-    spareBuffer = std::move(buffer_);
-  }
+  FdLineReader(int fd, bool knownRegular) : fd_(fd), knownRegular_(knownRegular) {}
+  ~FdLineReader() override { ::close(fd_); }
   FdLineReader(const FdLineReader&) = delete;
   FdLineReader& operator=(const FdLineReader&) = delete;
+
+  static void* operator new(std::size_t size) {
+    if (spare.block == nullptr) return ::operator new(size);
+    return std::exchange(spare.block, nullptr);
+  }
+  static void operator delete(void* block) {
+    if (spare.block == nullptr) {
+      spare.block = block;
+    } else {
+      ::operator delete(block);
+    }
+  }
 
   Status ReadLine(std::string& line) override;
 
@@ -55,7 +63,6 @@ class FdLineReader : public LineReader {
   void Append(std::string& line, const char* from, std::size_t n) const;
 
   int fd_;
-  std::unique_ptr<char[]> buffer_;
   std::size_t readSize_ = kFirstReadBytes;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
@@ -64,6 +71,7 @@ class FdLineReader : public LineReader {
   bool skipLf_ = false;  // the previous line ended at a CR
   bool knownRegular_;
   int reads_ = 0;
+  char buffer_[kBufferBytes];  // not cleared: only bytes read are looked at
 };
 
 bool FdLineReader::StillRegular() {
@@ -78,7 +86,7 @@ bool FdLineReader::Fill() {
   if (atEnd_ || failed_ || !StillRegular()) return false;
   ++reads_;
   for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.get(), readSize_);
+    const ssize_t n = ::read(fd_, buffer_, readSize_);
     if (n > 0) {
       pos_ = 0;
       end_ = static_cast<std::size_t>(n);
@@ -117,7 +125,7 @@ LineReader::Status FdLineReader::ReadLine(std::string& line) {
       if (buffer_[pos_] == '\n') ++pos_;
       continue;
     }
-    const char* start = buffer_.get() + pos_;
+    const char* start = buffer_ + pos_;
     const std::size_t avail = end_ - pos_;
     const void* cr = std::memchr(start, '\r', avail);
     const std::size_t n = cr ? static_cast<const char*>(cr) - start : avail;

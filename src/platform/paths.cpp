@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <algorithm>
 #include <chrono>
@@ -23,9 +25,17 @@ bool Exists(const std::string& nativePath) {
 }
 
 // Compares as the upper-cased names would compare (bytes as unsigned).
+// Equal bytes are skipped eight at a time: names in one folder share long
+// beginnings.
 int CompareFolded(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
+  std::size_t i = 0;
+  for (std::uint64_t x, y; i + 8 <= n; i += 8) {
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) break;
+  }
+  for (; i < n; ++i) {
     if (a[i] == b[i]) continue;
     const auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
     const auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
@@ -55,20 +65,15 @@ struct FolderNames {
     std::string_view first;
   };
   Found Find(std::string_view name) {
-    // A scan asks for its data files, which are there as written, a step or
-    // three after the previous question: look there for the name itself.
-    for (std::size_t i = cursor; i < sorted.size() && i < cursor + 4; ++i) {
-      if (sorted[i] == name) {
-        cursor = i;
-        return {true, sorted[i]};
-      }
-    }
-    const std::size_t first = LowerBound(name);
-    cursor = first;
+    std::size_t i = LowerBound(name);
+    cursor = i;
     Found f;
-    for (std::size_t i = first; i < sorted.size() && CompareFolded(sorted[i], name) == 0; ++i) {
-      if (i == first) f.first = sorted[i];
-      if (sorted[i] == name) f.exact = true;
+    for (; i < sorted.size() && CompareFolded(sorted[i], name) == 0; ++i) {
+      if (f.first.empty()) f.first = sorted[i];
+      if (sorted[i] == name) {
+        f.exact = true;
+        break;
+      }
     }
     return f;
   }
@@ -323,9 +328,14 @@ std::string ResolveWhole(const MappedPath& mapped) {
 #ifdef _WIN32
 
 std::string NativePath(std::string_view windowsPath) { return std::string(windowsPath); }
-MappedPath MapAsWritten(std::string_view windowsPath) {
+void MapAsWritten(std::string_view windowsPath, MappedPath& into) {
   const std::size_t slash = windowsPath.find_last_of("\\/");
-  return {std::string(windowsPath), 0, slash == std::string_view::npos ? 0 : slash + 1};
+  into = {std::string(windowsPath), 0, slash == std::string_view::npos ? 0 : slash + 1};
+}
+MappedPath MapAsWritten(std::string_view windowsPath) {
+  MappedPath m;
+  MapAsWritten(windowsPath, m);
+  return m;
 }
 std::string ResolveLetterCase(const MappedPath& mapped) { return mapped.path; }
 std::string CachedCaseMatch(const MappedPath&) { return {}; }
@@ -335,9 +345,15 @@ void ForgetFolderCache() {}
 
 MappedPath MapAsWritten(std::string_view windowsPath) {
   MappedPath m;
+  MapAsWritten(windowsPath, m);
+  return m;
+}
+
+void MapAsWritten(std::string_view windowsPath, MappedPath& m) {
   std::string& out = m.path;
   std::string_view tail = windowsPath;
-  out.reserve(windowsPath.size() + 64);
+  out.clear();
+  m.rootLength = 0;
   if (windowsPath.size() >= 2 && windowsPath[1] == ':' && IsAsciiLetter(windowsPath[0])) {
     AppendDriveRoot(out, windowsPath[0]);
     tail.remove_prefix(2);
@@ -354,7 +370,6 @@ MappedPath MapAsWritten(std::string_view windowsPath) {
     out[i] = '/';
     m.nameStart = i + 1;
   }
-  return m;
 }
 
 std::string ResolveLetterCase(const MappedPath& mapped) {
@@ -384,13 +399,8 @@ std::string ResolveLetterCase(const MappedPath& mapped) {
 std::string CachedCaseMatch(const MappedPath& mapped) {
   if (!HasNameInFolder(mapped)) return {};
   const std::string_view asWritten = mapped.path;
-  const std::string_view folder = asWritten.substr(0, mapped.nameStart);
-  const std::string match = Cache().OtherCaseIn(folder, asWritten.substr(mapped.nameStart));
-  if (match.empty()) return {};
-  std::string path;
-  path.reserve(folder.size() + match.size());
-  path.append(folder).append(match);
-  return path;
+  return Cache().OtherCaseIn(asWritten.substr(0, mapped.nameStart),
+                             asWritten.substr(mapped.nameStart));
 }
 
 std::string NativePath(std::string_view windowsPath) {

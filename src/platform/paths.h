@@ -34,6 +34,9 @@ struct MappedPath {
   std::size_t nameStart = 0;
 };
 MappedPath MapAsWritten(std::string_view windowsPath);
+// The same into `into`, whose string keeps its room: for callers that map
+// one path after another.
+void MapAsWritten(std::string_view windowsPath, MappedPath& into);
 
 // For callers that try the real operation on MapAsWritten(p).path first and
 // get ENOENT: what NativePath(p) gives for such a path, with its components
@@ -41,8 +44,8 @@ MappedPath MapAsWritten(std::string_view windowsPath);
 // nothing matches differently.
 std::string ResolveLetterCase(const MappedPath& mapped);
 
-// For callers about to open `mapped.path`: the native path of the name in
-// other letters to open instead, when the folder's listing cached earlier is
+// For callers about to open `mapped.path`: the last component in other
+// letters to open instead, when the folder's listing cached earlier is
 // still fresh (time stamp unchanged) and holds the name only in other
 // letters; empty otherwise. Never lists a folder, and costs no system call
 // unless the answer could be a name; it spares a failed open per file of a

@@ -48,6 +48,12 @@ void TakeHeaderLine(std::string_view line, QueueJobInfo& job) {
   }
 }
 
+// ControlPathOf into `out`.
+void AssignControlPath(std::string_view dataPath, std::string& out) {
+  const std::size_t keep = dataPath.size() < 4 ? 0 : dataPath.size() - 4;
+  out.assign(dataPath.substr(0, keep)).append(".qcf");
+}
+
 // One line buffer for every file read on this thread: its room, once grown,
 // is kept from file to file.
 std::string& LineBuffer() {
@@ -109,7 +115,9 @@ std::int16_t ReNumberOf(std::string_view line) {
 void ReadControlFile(QueueJobInfo& job, platform::FileServices& fs) {
   // A control file that is a folder or no plain file fails on reading,
   // which ends the read like any other failure.
-  const std::unique_ptr<LineReader> reader = fs.OpenLines(ControlPathOf(job.Path));
+  thread_local std::string path;  // keeps its room from job to job
+  AssignControlPath(job.Path, path);
+  const std::unique_ptr<LineReader> reader = fs.OpenLines(path);
   if (!reader) return;
   std::string& line = LineBuffer();
   if (reader->ReadLine(line) != LineReader::Status::kLine) return;
@@ -130,10 +138,8 @@ std::string GetHeaderValue(std::string_view line, std::string_view prefix) {
 }
 
 std::string ControlPathOf(std::string_view dataPath) {
-  if (dataPath.size() < 4) return ".qcf";
   std::string path;
-  path.reserve(dataPath.size());
-  path.append(dataPath.substr(0, dataPath.size() - 4)).append(".qcf");
+  AssignControlPath(dataPath, path);
   return path;
 }
 
