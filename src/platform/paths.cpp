@@ -361,15 +361,12 @@ void MapAsWritten(std::string_view windowsPath, MappedPath& m) {
     m.rootLength = out.size();
     if (!tail.empty() && tail[0] != '\\' && tail[0] != '/') out += '/';
   }
-  const std::size_t lastRootSlash = out.rfind('/');
-  m.nameStart = lastRootSlash == std::string::npos ? 0 : lastRootSlash + 1;
   const std::size_t from = out.size();
   out += tail;
-  for (std::size_t i = from; i < out.size(); ++i) {
-    if (out[i] != '\\' && out[i] != '/') continue;
+  for (std::size_t i = out.find('\\', from); i != std::string::npos; i = out.find('\\', i + 1))
     out[i] = '/';
-    m.nameStart = i + 1;
-  }
+  const std::size_t lastSlash = out.rfind('/');
+  m.nameStart = lastSlash == std::string::npos ? 0 : lastSlash + 1;
 }
 
 std::string ResolveLetterCase(const MappedPath& mapped) {
