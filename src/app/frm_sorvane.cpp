@@ -199,26 +199,30 @@ void frm_Sorvane::CreateControls() {
   Grid().SetToolTipText(sorvane::grid::kGridToolTip);
   MSFlexGrid1->RegisterPicture(kIconPicture, icons::Envelope(32));
 
-  cmd_UP = MakePictureButton(client, "cmd_UP", icons::ArrowIcon(icons::Direction::kUp), "");
-  Place(cmd_UP, 8280, 120, 255, 375);
-  cmd_DN = MakePictureButton(client, "cmd_DN", icons::ArrowIcon(icons::Direction::kDown), "");
-  Place(cmd_DN, 8280, 720, 255, 375);
-  cmd_MAGIC2 = MakePictureButton(client, "cmd_MAGIC2", icons::BothSizes(icons::ConcentricSquares),
-                                 "MAGIC2 (To View Selected Messages Content)");
-  Place(cmd_MAGIC2, 9360, 720, 375, 375);
-  cmd_LT = MakePictureButton(client, "cmd_LT", icons::ArrowIcon(icons::Direction::kLeft), "");
-  Place(cmd_LT, 7920, 480, 375, 255);
-  cmd_RT = MakePictureButton(client, "cmd_RT", icons::ArrowIcon(icons::Direction::kRight), "");
-  Place(cmd_RT, 8520, 480, 375, 255);
-  cmd_DELETE = MakePictureButton(client, "cmd_DELETE", icons::BothSizes(icons::WarningTriangle),
-                                 "DELETE (To Delete Selected Messages Contents)");
-  Place(cmd_DELETE, 9720, 720, 375, 375);
-  cmd_FLAG = MakePictureButton(client, "cmd_FLAG", icons::BothSizes(icons::SmilingFace),
-                               "FLAG (To Flag Selected Messages)");
-  Place(cmd_FLAG, 10080, 720, 375, 375);
-  cmd_UNFLAG = MakePictureButton(client, "cmd_UNFLAG", icons::BothSizes(icons::FrowningFace),
-                                 "UNFLAG (To UnFlag Selected Messages)");
-  Place(cmd_UNFLAG, 10440, 720, 375, 375);
+  // A picture button fits its icon to the size it is placed at.
+  auto pictureButton = [&](const char* name, const QIcon& icon, const char* toolTip, int left,
+                           int top, int width, int height) {
+    QPushButton* button = MakePictureButton(client, name, icon, toolTip);
+    Place(button, left, top, width, height);
+    FitIcon(button);
+    return button;
+  };
+  cmd_UP = pictureButton("cmd_UP", icons::ArrowIcon(icons::Direction::kUp), "",
+                         8280, 120, 255, 375);
+  cmd_DN = pictureButton("cmd_DN", icons::ArrowIcon(icons::Direction::kDown), "",
+                         8280, 720, 255, 375);
+  cmd_MAGIC2 = pictureButton("cmd_MAGIC2", icons::BothSizes(icons::ConcentricSquares),
+                             "MAGIC2 (To View Selected Messages Content)", 9360, 720, 375, 375);
+  cmd_LT = pictureButton("cmd_LT", icons::ArrowIcon(icons::Direction::kLeft), "",
+                         7920, 480, 375, 255);
+  cmd_RT = pictureButton("cmd_RT", icons::ArrowIcon(icons::Direction::kRight), "",
+                         8520, 480, 375, 255);
+  cmd_DELETE = pictureButton("cmd_DELETE", icons::BothSizes(icons::WarningTriangle),
+                             "DELETE (To Delete Selected Messages Contents)", 9720, 720, 375, 375);
+  cmd_FLAG = pictureButton("cmd_FLAG", icons::BothSizes(icons::SmilingFace),
+                           "FLAG (To Flag Selected Messages)", 10080, 720, 375, 375);
+  cmd_UNFLAG = pictureButton("cmd_UNFLAG", icons::BothSizes(icons::FrowningFace),
+                             "UNFLAG (To UnFlag Selected Messages)", 10440, 720, 375, 375);
   cmd_HOLD = MakeGraphicalButton(client, "cmd_HOLD", "H",
                                  "HOLD (To Move Selected Messages in Wait Queue)", kWhite);
   Place(cmd_HOLD, 11280, 720, 255, 375);
@@ -234,9 +238,8 @@ void frm_Sorvane::CreateControls() {
 
   cmd_HO = MakeGraphicalButton(client, "cmd_HO", "", "", kOrange);
   Place(cmd_HO, 8280, 480, 255, 255);
-  cmd_MAGIC1 = MakePictureButton(client, "cmd_MAGIC1", icons::BothSizes(icons::ConcentricSquares),
-                                 "MAGIC1 (To View Selected Messages Content)");
-  Place(cmd_MAGIC1, 9000, 720, 375, 375);
+  cmd_MAGIC1 = pictureButton("cmd_MAGIC1", icons::BothSizes(icons::ConcentricSquares),
+                             "MAGIC1 (To View Selected Messages Content)", 9000, 720, 375, 375);
   txt_NbSelV = MakeTextBox(client, "txt_NbSelV", "", kWhite);
   Place(txt_NbSelV, 7920, 840, 375, 285);
   txt_NbSelH = MakeTextBox(client, "txt_NbSelH", "", kWhite);
@@ -248,10 +251,6 @@ void frm_Sorvane::CreateControls() {
       client, "cmd_RELEASE", "R",
       "RELEASE (To Move Selected Messages back in normal  Queue)", kGreen);
   Place(cmd_RELEASE, 11520, 720, 255, 375);
-
-  for (QPushButton* b : {cmd_UP, cmd_DN, cmd_LT, cmd_RT, cmd_MAGIC1, cmd_MAGIC2, cmd_DELETE,
-                         cmd_FLAG, cmd_UNFLAG})
-    FitIcon(b);
 
   // The tab order of the design, frames included.
   const QWidget* const order[] = {
