@@ -52,11 +52,12 @@ class FileServices {
   // them are seen); the real file system opens the file once instead.
   virtual OpenedFile OpenForReading(const std::string& path);
 
-  // For a file read only for its lines: the reader where OpenForReading
-  // would give kOpen, else null. Spares the real file system the check of
-  // what was opened: a folder gives a reader whose first ReadLine fails
-  // (kError), and anything but a regular file fails once its content runs
-  // past a few kilobytes, so a device or a pipe never keeps it reading.
+  // For a file read only for its lines: a reader where OpenForReading would
+  // give kOpen, null where the name or the open fails. What was opened is
+  // not checked here, which spares the real file system a system call: a
+  // folder gives a reader whose first ReadLine fails (kError), and anything
+  // else but a regular file (a FIFO, a device) ends or fails within its
+  // first few kilobytes, never reading on forever.
   // The default is OpenForReading(path).reader.
   virtual std::unique_ptr<LineReader> OpenLines(const std::string& path);
 

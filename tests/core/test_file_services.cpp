@@ -3,16 +3,21 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/paths.h"
@@ -283,6 +288,162 @@ TEST_F(FileServicesTest, ListGoesThroughWindowsPath) {
   EXPECT_EQ(out[0].name, "A.QDF");
   EXPECT_EQ(out[1].name, "b.qdf");
   EXPECT_EQ(out[1].size, 2u);
+}
+
+
+// ---- Opening for reading in one go -------------------------------------------
+
+// Everything OpenText gives, line by line, then the final status.
+std::vector<std::string> AllLines(sorvane::platform::LineReader& reader,
+                                  sorvane::platform::LineReader::Status& last) {
+  std::vector<std::string> lines;
+  std::string line;
+  while ((last = reader.ReadLine(line)) == sorvane::platform::LineReader::Status::kLine)
+    lines.push_back(line);
+  return lines;
+}
+
+class OpenForReadingTest : public FileServicesTest,
+                           public ::testing::WithParamInterface<const char*> {};
+
+// The one-go open agrees with the separate calls it stands for.
+TEST_P(OpenForReadingTest, AgreesWithFileExistsFileLengthAndOpenText) {
+  using State = sorvane::platform::OpenedFile::State;
+  using Status = sorvane::platform::LineReader::Status;
+  MakeTree();
+  const std::string path = GetParam();
+  sorvane::platform::OpenedFile opened = files.OpenForReading(path);
+  std::unique_ptr<sorvane::platform::LineReader> text = files.OpenText(path);
+  if (!files.FileExists(path)) {
+    EXPECT_EQ(opened.state, State::kAbsent);
+    EXPECT_EQ(opened.reader, nullptr);
+    EXPECT_EQ(opened.size, 0u);
+  } else {
+    ASSERT_EQ(opened.state, State::kOpen);
+    EXPECT_EQ(opened.size, files.FileLength(path).value_or(99));
+    ASSERT_NE(opened.reader, nullptr);
+    ASSERT_NE(text, nullptr);
+    Status lastOpened = Status::kError, lastText = Status::kError;
+    EXPECT_EQ(AllLines(*opened.reader, lastOpened), AllLines(*text, lastText));
+    EXPECT_EQ(lastOpened, Status::kEnd);
+  }
+  // Lines only: the same lines, or for a folder a reader that fails at once.
+  std::unique_ptr<sorvane::platform::LineReader> lines = files.OpenLines(path);
+  if (opened.state == State::kAbsent && lines != nullptr) {
+    std::string line = "stale";
+    EXPECT_EQ(lines->ReadLine(line), Status::kError) << "only a folder may give a reader";
+    EXPECT_EQ(line, "");
+  }
+  if (opened.state == State::kOpen) {
+    ASSERT_NE(lines, nullptr);
+    Status last = Status::kError;
+    EXPECT_EQ(AllLines(*lines, last), (std::vector<std::string>{"1234567"}));
+    EXPECT_EQ(last, Status::kEnd);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenForReadingTest,
+                         ::testing::Values("F:\\Queue\\AB.QDF", "F:\\queue\\ab.qdf",
+                                           "F:\\Queue\\.hidden.qdf", "F:\\Queue\\missing.qdf",
+                                           "F:\\Queue\\Wait", "F:\\Queue\\DIR.QDF",
+                                           "F:\\queue\\dir.qdf", "F:\\Queue\\link.qdf",
+                                           "F:\\Queue\\waitlink", "F:\\Queue\\dead.qdf",
+                                           "F:\\Nope\\AB.QDF", "F:\\Queue\\AB.QDF\\x",
+                                           "F:\\Queue\\", ""));
+
+TEST_F(FileServicesTest, OpenForReadingGivesTheLengthOfAnEmptyFile) {
+  Write("Queue/E.QDF", "");
+  const sorvane::platform::OpenedFile opened = files.OpenForReading("F:\\Queue\\E.QDF");
+  EXPECT_EQ(opened.state, sorvane::platform::OpenedFile::State::kOpen);
+  EXPECT_EQ(opened.size, 0u);
+}
+
+// Things that exist and are no folder, but cannot be read as text, never
+// hang the caller: a socket cannot be opened, a FIFO and a device are refused.
+TEST_F(FileServicesTest, SpecialFilesAreUnreadableNotAbsent) {
+  using State = sorvane::platform::OpenedFile::State;
+  fs::create_directories(Native("Queue"));
+  ASSERT_EQ(::mkfifo(Native("Queue/PIPE.QDF").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", Native("Queue/ZERO.QDF"));
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string sockPath = Native("Queue/SOCK.QDF");
+  ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+  std::memcpy(addr.sun_path, sockPath.c_str(), sockPath.size() + 1);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  for (const char* name : {"PIPE.QDF", "ZERO.QDF", "SOCK.QDF", "pipe.qdf", "zero.qdf"}) {
+    const std::string path = std::string("F:\\Queue\\") + name;
+    ASSERT_TRUE(files.FileExists(path)) << name;
+    const sorvane::platform::OpenedFile opened = files.OpenForReading(path);
+    EXPECT_EQ(opened.state, State::kUnreadable) << name;
+    EXPECT_EQ(opened.reader, nullptr) << name;
+  }
+  ::close(sock);
+}
+
+// Read for its lines only, a FIFO ends and a device that never ends fails
+// after a few kilobytes.
+TEST_F(FileServicesTest, OpenLinesNeverReadsForever) {
+  using Status = sorvane::platform::LineReader::Status;
+  fs::create_directories(Native("Queue"));
+  ASSERT_EQ(::mkfifo(Native("Queue/PIPE.QCF").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", Native("Queue/ZERO.QCF"));
+  for (const char* name : {"PIPE.QCF", "ZERO.QCF", "pipe.qcf", "zero.qcf"}) {
+    std::unique_ptr<sorvane::platform::LineReader> reader =
+        files.OpenLines(std::string("F:\\Queue\\") + name);
+    if (reader == nullptr) continue;
+    Status last = Status::kLine;
+    std::string line;
+    int lines = 0;
+    while (lines < 1000 && (last = reader->ReadLine(line)) == Status::kLine) ++lines;
+    EXPECT_NE(last, Status::kLine) << name;
+    EXPECT_EQ(line, "") << name;
+  }
+}
+
+// A queue written in capitals: the lower-case control name of a job is found
+// through the folder's listing, while a name written exactly always wins.
+TEST_F(FileServicesTest, OpenLinesFindsCapitalsAndPrefersTheExactName) {
+  Write("Queue/AB.QCF", "capitals\r\n");
+  Write("Queue/CD.QCF", "capitals\r\n");
+  Write("Queue/cd.qcf", "exact\r\n");
+  using Status = sorvane::platform::LineReader::Status;
+  // Twice: the first look-up lists the folder, the second answers from it.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& [path, text] : {std::pair{"F:\\Queue\\ab.qcf", "capitals"},
+                                    std::pair{"F:\\QUEUE\\ab.qcf", "capitals"},
+                                    std::pair{"F:\\Queue\\cd.qcf", "exact"},
+                                    std::pair{"F:\\Queue\\CD.QCF", "capitals"},
+                                    std::pair{"F:\\Queue\\Cd.qcf", "capitals"}}) {
+      std::unique_ptr<sorvane::platform::LineReader> reader = files.OpenLines(path);
+      ASSERT_NE(reader, nullptr) << path;
+      Status last = Status::kError;
+      EXPECT_EQ(AllLines(*reader, last), std::vector<std::string>{text}) << path;
+      const sorvane::platform::OpenedFile opened = files.OpenForReading(path);
+      ASSERT_NE(opened.reader, nullptr) << path;
+      EXPECT_EQ(AllLines(*opened.reader, last), std::vector<std::string>{text}) << path;
+    }
+    EXPECT_EQ(files.OpenLines("F:\\Queue\\ef.qcf"), nullptr);
+  }
+}
+
+// The listing may be older than the folder: a file in other letters that has
+// gone is not opened, the name as written is tried instead.
+TEST_F(FileServicesTest, OpenLinesSurvivesAListingThatIsOutOfDate) {
+  Write("Queue/AB.QCF", "old\r\n");
+  ASSERT_NE(files.OpenLines("F:\\Queue\\ab.qcf"), nullptr);  // lists the folder
+  ASSERT_TRUE(fs::remove(Native("Queue/AB.QCF")));
+  std::ofstream(Native("Queue/ab.qcf"), std::ios::binary) << "new\r\n";
+  std::unique_ptr<sorvane::platform::LineReader> reader = files.OpenLines("F:\\Queue\\ab.qcf");
+  ASSERT_NE(reader, nullptr);
+  sorvane::platform::LineReader::Status last;
+  EXPECT_EQ(AllLines(*reader, last), std::vector<std::string>{"new"});
+  ASSERT_TRUE(fs::remove(Native("Queue/ab.qcf")));
+  EXPECT_EQ(files.OpenLines("F:\\Queue\\ab.qcf"), nullptr);
+  EXPECT_EQ(files.OpenForReading("F:\\Queue\\ab.qcf").state,
+            sorvane::platform::OpenedFile::State::kAbsent);
 }
 
 }  // namespace
