@@ -1,5 +1,6 @@
 #include "platform/line_reader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,6 +190,81 @@ TEST(LineReaderTest, OnlyRegularFilesOpen) {
   EXPECT_EQ(OpenNativeLineReader(dir.path()), nullptr);
   EXPECT_EQ(OpenNativeLineReader(dir.path() + "/missing.qdf"), nullptr);
   EXPECT_NE(OpenNativeLineReader(dir.Write("ok.qdf", "x")), nullptr);
+}
+
+
+// A descriptor the caller has not checked: files of any length read as
+// before, a folder fails at once, a device that never ends fails early.
+TEST(LineReaderTest, UncheckedDescriptorReadsRegularFilesWhole) {
+  TempDir dir;
+  for (const std::size_t crOffset : {10u, 8190u, 30000u, 200000u}) {
+    std::vector<std::string> expected;
+    const std::string path = dir.Write("u.txt", ContentWithCrAt(crOffset, expected));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    auto reader = sorvane::platform::LineReaderOnFd(fd, /*knownRegular=*/false);
+    std::vector<std::string> lines;
+    std::string line;
+    LineReader::Status last;
+    while ((last = reader->ReadLine(line)) == LineReader::Status::kLine) lines.push_back(line);
+    EXPECT_EQ(last, LineReader::Status::kEnd) << crOffset;
+    EXPECT_EQ(lines, expected) << crOffset;
+  }
+}
+
+TEST(LineReaderTest, UncheckedDescriptorOfAFolderFails) {
+  TempDir dir;
+  const int fd = ::open(dir.path().c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  auto reader = sorvane::platform::LineReaderOnFd(fd, /*knownRegular=*/false);
+  std::string line = "stale";
+  EXPECT_EQ(reader->ReadLine(line), LineReader::Status::kError);
+  EXPECT_EQ(line, "");
+}
+
+TEST(LineReaderTest, UncheckedDescriptorOfAnEndlessDeviceFails) {
+  for (const char* device : {"/dev/zero", "/dev/urandom"}) {
+    const int fd = ::open(device, O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    auto reader = sorvane::platform::LineReaderOnFd(fd, /*knownRegular=*/false);
+    std::string line;
+    int lines = 0;
+    LineReader::Status last;
+    while ((last = reader->ReadLine(line)) == LineReader::Status::kLine && lines < 100000) ++lines;
+    EXPECT_EQ(last, LineReader::Status::kError) << device;
+    // Within the first two reads (8 and 16 KiB): a line per CR at most.
+    EXPECT_LE(lines, 24 * 1024) << device;
+  }
+}
+
+// Readers reuse their memory from one to the next; two open at once, or one
+// after another, each reads its own file from its start.
+TEST(LineReaderTest, ReadersDoNotShareState) {
+  TempDir dir;
+  const std::string a = dir.Write("a.txt", "a1\r\na2\r\na3\r\n");
+  const std::string b = dir.Write("b.txt", "b1\r\nb2\r\n");
+  std::string line;
+  {
+    auto first = OpenNativeLineReader(a);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->ReadLine(line), LineReader::Status::kLine);
+    EXPECT_EQ(line, "a1");
+  }  // closed halfway through
+  auto ra = OpenNativeLineReader(a);
+  auto rb = OpenNativeLineReader(b);
+  ASSERT_TRUE(ra && rb);
+  std::vector<std::string> seen;
+  for (int i = 0; i < 3; ++i) {
+    if (ra->ReadLine(line) == LineReader::Status::kLine) seen.push_back(line);
+    if (rb->ReadLine(line) == LineReader::Status::kLine) seen.push_back(line);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"a1", "b1", "a2", "b2", "a3"}));
+  EXPECT_EQ(rb->ReadLine(line), LineReader::Status::kEnd);
+  ra.reset();
+  auto again = OpenNativeLineReader(b);
+  ASSERT_TRUE(again);
+  ASSERT_EQ(again->ReadLine(line), LineReader::Status::kLine);
+  EXPECT_EQ(line, "b1");
 }
 
 }  // namespace
