@@ -1,6 +1,7 @@
 #include "queue/messages_q.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -343,6 +344,80 @@ INSTANTIATE_TEST_SUITE_P(Lines, HeaderValue,
                                            HeaderValueCase{"From:x", "From: ", ""},
                                            HeaderValueCase{"XFrom: x", "From: ", ""},
                                            HeaderValueCase{"", "To: ", ""}));
+
+// ---- One record for many jobs, special files -------------------------------
+
+// A scan reuses one record: nothing of one job shows in the next.
+TEST_F(QueueJobReaderTest, ReusedRecordCarriesNothingOver) {
+  Put("AB.qdf", kAllHeaders);
+  Put("AB.qcf", CrLf({Line1("5 "), "DI: ABCDEFGH.QIF"}));
+  Put("CD.qdf", CrLf({"X-Other: y", ""}));
+  QueueJobInfo job;
+  job.Path = JobPath("AB.qdf");
+  ASSERT_EQ(ReadQueueJob(job, RealFileServices()), ReadResult::kOk);
+  ASSERT_EQ(job.QifName, "ABCDEFGH.QIF");
+  job.Path = JobPath("CD.qdf");
+  EXPECT_EQ(ReadQueueJob(job, RealFileServices()), ReadResult::kOk);
+  EXPECT_EQ(job.Size, CrLf({"X-Other: y", ""}).size());
+  EXPECT_EQ(job.From + job.To + job.Subject + job.ReturnPath + job.QifName, "");
+  EXPECT_EQ(FormatQueueDate(job.Date), kZeroDate);
+  EXPECT_EQ(job.Re, 0);
+}
+
+// A control "file" that is a folder, a pipe or an endless device gives no
+// Re and no QIF name, and the read ends.
+TEST_F(QueueJobReaderTest, ControlFileThatIsNoPlainFileIsSkipped) {
+  Put("A.QDF", CrLf({"Subject: folder", ""}));
+  drive_.MakeDir("Queue/A.QCF");
+  Put("B.QDF", CrLf({"Subject: pipe", ""}));
+  ASSERT_EQ(::mkfifo(drive_.Native("Queue/B.QCF").c_str(), 0600), 0);
+  Put("C.QDF", CrLf({"Subject: zero", ""}));
+  ASSERT_EQ(::symlink("/dev/zero", drive_.Native("Queue/C.QCF").c_str()), 0);
+  for (const char* name : {"A.QDF", "B.QDF", "C.QDF"}) {
+    ReadResult result = ReadResult::kDataFileUnreadable;
+    const QueueJobInfo job = Read(name, &result);
+    EXPECT_EQ(result, ReadResult::kOk) << name;
+    EXPECT_NE(job.Subject, "") << name;
+    EXPECT_EQ(job.Re, 0) << name;
+    EXPECT_EQ(job.QifName, "") << name;
+  }
+}
+
+// A data "file" that exists but is no plain file cannot be read: reported,
+// never waited on.
+TEST_F(QueueJobReaderTest, DataFileThatIsNoPlainFileIsUnreadable) {
+  drive_.MakeDir("Queue");
+  ASSERT_EQ(::mkfifo(drive_.Native("Queue/P.QDF").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", drive_.Native("Queue/Z.QDF").c_str()), 0);
+  for (const char* name : {"P.QDF", "Z.QDF"}) {
+    ReadResult result = ReadResult::kOk;
+    const QueueJobInfo job = Read(name, &result);
+    EXPECT_EQ(result, ReadResult::kDataFileUnreadable) << name;
+    EXPECT_EQ(job.Subject, "") << name;
+  }
+}
+
+// A queue in capitals read job after job, forwards and backwards: every
+// control file is found, and a control name that exists exactly as derived
+// (".qcf") wins over one in capitals.
+TEST_F(QueueJobReaderTest, CapitalsQueueReadInAnyOrder) {
+  const int kJobs = 40;
+  for (int i = 0; i < kJobs; ++i) {
+    const std::string stem = "J" + std::to_string(100 + i);
+    Put(stem + ".QDF", CrLf({"Subject: " + stem, ""}));
+    Put(stem + ".QCF", CrLf({Line1(std::to_string(i) + " ")}));
+  }
+  Put("J120.qcf", CrLf({Line1("999 ")}));
+  for (const bool backwards : {false, true}) {
+    for (int k = 0; k < kJobs; ++k) {
+      const int i = backwards ? kJobs - 1 - k : k;
+      const std::string stem = "J" + std::to_string(100 + i);
+      const QueueJobInfo job = Read(stem + ".QDF");
+      EXPECT_EQ(job.Subject, stem);
+      EXPECT_EQ(job.Re, i == 20 ? 999 : i) << stem;
+    }
+  }
+}
 
 // ---- Injected faults -------------------------------------------------------
 
