@@ -98,9 +98,10 @@ bool HasLowerCaseLetter(std::string_view name) {
 }
 
 // Opens `path` for reading: the name in other letters that a fresh listing
-// of its folder holds, else the name as written, and only when that is
-// missing its letter case looked up and the open tried again. -1 on
-// failure, with what was found (absent or unreadable) in `failed`.
+// of its folder holds, else the name as written, else the name in other
+// letters that an older listing holds, and only when all are missing its
+// letter case looked up afresh and the open tried again. -1 on failure,
+// with what was found (absent or unreadable) in `failed`.
 // Only a name with lower-case letters is looked up in the listing first:
 // the server writes its files in capitals, while names the program derives
 // by rule (".qcf") are in lower case; a name in capitals goes straight to
@@ -128,6 +129,16 @@ int OpenNamed(const std::string& path, OpenedFile& failed) {
   if (fd >= 0 || errno != ENOENT) {
     if (fd < 0) failed = NotOpened(mapped.path);
     return fd;
+  }
+  const std::string listed = ListedCaseMatch(mapped);
+  if (!listed.empty() && listed != other) {
+    cached.assign(mapped.path, 0, mapped.nameStart).append(listed);
+    fd = OpenForRead(cached);
+    if (fd >= 0) return fd;
+    if (errno != ENOENT) {
+      failed = NotOpened(cached);
+      return -1;
+    }
   }
   const std::string resolved = ResolveLetterCase(mapped);
   if (resolved == mapped.path) return -1;

@@ -164,12 +164,14 @@ class FolderCache {
   // A listing whose stamp was checked within kTrustFor is taken as fresh
   // without looking again: the stamp only moves once per clock tick anyway,
   // and a scan asks about a hundred names per millisecond.
-  std::string OtherCaseIn(std::string_view folder, std::string_view name) {
+  // With `fresh` false, the listing is taken however old it is.
+  std::string OtherCaseIn(std::string_view folder, std::string_view name, bool fresh) {
     const auto it = folders_.find(folder);
     if (it == folders_.end()) return {};
     FolderNames& names = it->second;
     const FolderNames::Found f = names.Find(name);
-    if (f.exact || f.first.empty()) return {};
+    if (f.first.empty() || f.first == name || (fresh && f.exact)) return {};
+    if (!fresh) return std::string(f.first);
     const auto now = std::chrono::steady_clock::now();
     if (now - names.checked >= kTrustFor) {
       struct stat st;
@@ -339,6 +341,7 @@ MappedPath MapAsWritten(std::string_view windowsPath) {
 }
 std::string ResolveLetterCase(const MappedPath& mapped) { return mapped.path; }
 std::string CachedCaseMatch(const MappedPath&) { return {}; }
+std::string ListedCaseMatch(const MappedPath&) { return {}; }
 void ForgetFolderCache() {}
 
 #else
@@ -397,7 +400,14 @@ std::string CachedCaseMatch(const MappedPath& mapped) {
   if (!HasNameInFolder(mapped)) return {};
   const std::string_view asWritten = mapped.path;
   return Cache().OtherCaseIn(asWritten.substr(0, mapped.nameStart),
-                             asWritten.substr(mapped.nameStart));
+                             asWritten.substr(mapped.nameStart), /*fresh=*/true);
+}
+
+std::string ListedCaseMatch(const MappedPath& mapped) {
+  if (!HasNameInFolder(mapped)) return {};
+  const std::string_view asWritten = mapped.path;
+  return Cache().OtherCaseIn(asWritten.substr(0, mapped.nameStart),
+                             asWritten.substr(mapped.nameStart), /*fresh=*/false);
 }
 
 std::string NativePath(std::string_view windowsPath) {

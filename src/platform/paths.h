@@ -52,6 +52,14 @@ std::string ResolveLetterCase(const MappedPath& mapped);
 // queue written in capitals.
 std::string CachedCaseMatch(const MappedPath& mapped);
 
+// For callers that found `mapped.path` missing as written: the last
+// component in other letters that the listing cached earlier holds, however
+// old it is; empty when there is none. The caller opens it, and only when
+// that fails looks the case up afresh (ResolveLetterCase), which lists the
+// folder again if it has changed: a busy queue folder changes all the time,
+// and listing it again for every file would make a scan crawl.
+std::string ListedCaseMatch(const MappedPath& mapped);
+
 // Drops every cached folder listing (tests that rewrite folders faster than
 // the file system's time stamp resolution call this).
 void ForgetFolderCache();

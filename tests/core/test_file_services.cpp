@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -444,6 +446,37 @@ TEST_F(FileServicesTest, OpenLinesSurvivesAListingThatIsOutOfDate) {
   EXPECT_EQ(files.OpenLines("F:\\Queue\\ab.qcf"), nullptr);
   EXPECT_EQ(files.OpenForReading("F:\\Queue\\ab.qcf").state,
             sorvane::platform::OpenedFile::State::kAbsent);
+}
+
+// A busy queue folder changes all the time. A file the listing knows in
+// other letters is opened without listing the folder again; only a name the
+// listing cannot answer makes it list again.
+TEST_F(FileServicesTest, ChangedFolderIsNotListedAgainForKnownNames) {
+  using Status = sorvane::platform::LineReader::Status;
+  Write("Queue/AB.QCF", "ab\r\n");
+  Write("Queue/CD.QCF", "cd\r\n");
+  ASSERT_NE(files.OpenLines("F:\\Queue\\ab.qcf"), nullptr);  // lists the folder
+  struct stat listed;
+  ASSERT_EQ(::stat(Native("Queue").c_str(), &listed), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  Write("Queue/EF.QCF", "ef\r\n");
+  std::unique_ptr<sorvane::platform::LineReader> reader = files.OpenLines("F:\\Queue\\cd.qcf");
+  ASSERT_NE(reader, nullptr);
+  Status last;
+  EXPECT_EQ(AllLines(*reader, last), std::vector<std::string>{"cd"});
+  // Put the old time stamp back: a listing taken since would know EF.QCF.
+  const timespec times[2] = {listed.st_atim, listed.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, Native("Queue").c_str(), times, 0), 0);
+  EXPECT_EQ(sorvane::platform::NativePath("F:\\Queue\\ef.qcf"), Native("Queue/ef.qcf"));
+  // A file the listing knows that has gone since: listed again, found.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  fs::rename(Native("Queue/CD.QCF"), Native("Queue/Cd.Qcf"));
+  reader = files.OpenLines("F:\\Queue\\cd.qcf");
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(AllLines(*reader, last), std::vector<std::string>{"cd"});
+  EXPECT_EQ(sorvane::platform::CachedCaseMatch(
+                sorvane::platform::MapAsWritten("F:\\Queue\\ef.qcf")),
+            "EF.QCF");
 }
 
 }  // namespace
