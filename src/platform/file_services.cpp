@@ -97,6 +97,23 @@ bool HasLowerCaseLetter(std::string_view name) {
   return false;
 }
 
+// One open: true when it settles the matter (opened, or failed for another
+// reason than a missing name, with `failed` filled).
+bool Settles(const std::string& nativePath, int& fd, OpenedFile& failed) {
+  fd = OpenForRead(nativePath);
+  if (fd >= 0) return true;
+  if (errno == ENOENT) return false;
+  failed = NotOpened(nativePath);
+  return true;
+}
+
+// The same with `name` for the last component of `mapped`.
+bool SettlesAs(const MappedPath& mapped, std::string_view name, int& fd, OpenedFile& failed) {
+  thread_local std::string path;  // keeps its room from call to call
+  path.assign(mapped.path, 0, mapped.nameStart).append(name);
+  return Settles(path, fd, failed);
+}
+
 // Opens `path` for reading: the name in other letters that a fresh listing
 // of its folder holds, else the name as written, else the name in other
 // letters that an older listing holds, and only when all are missing its
@@ -107,44 +124,20 @@ bool HasLowerCaseLetter(std::string_view name) {
 // by rule (".qcf") are in lower case; a name in capitals goes straight to
 // the open.
 int OpenNamed(const std::string& path, OpenedFile& failed) {
-  if (path.empty()) return -1;
-  // Kept from call to call, so that their strings keep their room.
-  thread_local MappedPath mapped;
-  thread_local std::string cached;
+  int fd = -1;
+  if (path.empty()) return fd;
+  thread_local MappedPath mapped;  // keeps its room from call to call
   MapAsWritten(path, mapped);
   const std::string_view name = std::string_view(mapped.path).substr(mapped.nameStart);
-  if (IsHiddenName(name)) return -1;
-  const std::string other = HasLowerCaseLetter(name) ? CachedCaseMatch(mapped) : std::string();
-  if (!other.empty()) {
-    cached.assign(mapped.path, 0, mapped.nameStart).append(other);
-    const int fd = OpenForRead(cached);
-    if (fd >= 0) return fd;
-    if (errno != ENOENT) {
-      failed = NotOpened(cached);
-      return -1;
-    }
-    // Gone since the listing: look again below.
-  }
-  int fd = OpenForRead(mapped.path);
-  if (fd >= 0 || errno != ENOENT) {
-    if (fd < 0) failed = NotOpened(mapped.path);
-    return fd;
-  }
+  if (IsHiddenName(name)) return fd;
+  const std::string fresh = HasLowerCaseLetter(name) ? CachedCaseMatch(mapped) : std::string();
+  if (!fresh.empty() && SettlesAs(mapped, fresh, fd, failed)) return fd;
+  if (Settles(mapped.path, fd, failed)) return fd;
   const std::string listed = ListedCaseMatch(mapped);
-  if (!listed.empty() && listed != other) {
-    cached.assign(mapped.path, 0, mapped.nameStart).append(listed);
-    fd = OpenForRead(cached);
-    if (fd >= 0) return fd;
-    if (errno != ENOENT) {
-      failed = NotOpened(cached);
-      return -1;
-    }
-  }
+  if (!listed.empty() && listed != fresh && SettlesAs(mapped, listed, fd, failed)) return fd;
   const std::string resolved = ResolveLetterCase(mapped);
-  if (resolved == mapped.path) return -1;
-  fd = OpenForRead(resolved);
-  if (fd < 0 && errno != ENOENT) failed = NotOpened(resolved);
-  return fd;
+  if (resolved != mapped.path && Settles(resolved, fd, failed)) return fd;
+  return -1;
 }
 
 class RealFiles : public FileServices {
