@@ -61,7 +61,8 @@ std::string& LineBuffer() {
   return line;
 }
 
-// Every field but Path to its empty value; strings keep their room.
+// Every field but Path to its empty value; strings keep their room. A field
+// added to QueueJobInfo is reset here too.
 void ResetAllButPath(QueueJobInfo& job) {
   job.Size = 0;
   job.ReturnPath.clear();
