@@ -70,12 +70,36 @@ DateFields FieldsOf(DateTime t) {
                     static_cast<int>(secs % 60)};
 }
 
+namespace {
+
+// Writes `value` as `width` digits ending just before `end`.
+void PutDigits(char* end, int value, int width) {
+  for (int i = 0; i < width; ++i) {
+    *--end = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+}
+
+}  // namespace
+
+// Runs once per job in the scan, so the digits are placed by hand rather
+// than through printf.
 std::string FormatQueueDate(DateTime t) {
   const DateFields f = FieldsOf(t);
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "~%04d/%02d/%02d %02d:%02d:%02d", f.year,
-                f.month, f.day, f.hour, f.minute, f.second);
-  return buf;
+  if (f.year < 0 || f.year > 9999) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "~%04d/%02d/%02d %02d:%02d:%02d", f.year,
+                  f.month, f.day, f.hour, f.minute, f.second);
+    return buf;
+  }
+  char buf[] = "~0000/00/00 00:00:00";
+  PutDigits(buf + 5, f.year, 4);
+  PutDigits(buf + 8, f.month, 2);
+  PutDigits(buf + 11, f.day, 2);
+  PutDigits(buf + 14, f.hour, 2);
+  PutDigits(buf + 17, f.minute, 2);
+  PutDigits(buf + 20, f.second, 2);
+  return std::string(buf, sizeof buf - 1);
 }
 
 }  // namespace sorvane::queue
