@@ -139,8 +139,8 @@ void EditQifFiles(const grid::FlexGridModel& grid, int row, const Folders& f,
   const std::string& dataName = grid.TextMatrix(row, kFileNameCol);
   if (!IsPlainFileName(dataName)) return;
   const std::string controlPath = queue::ControlPathOf(InFolder(f.QueueFolder, dataName));
-  if (!fs.FileExists(controlPath)) return;
-  std::unique_ptr<platform::LineReader> reader = fs.OpenText(controlPath);
+  // Missing, hidden or not openable: nothing to open.
+  std::unique_ptr<platform::LineReader> reader = fs.OpenLines(controlPath);
   if (!reader) return;
   // Every qualifying line opens its file, line 1 included. A name that could
   // reach outside the queue folder opens nothing.
