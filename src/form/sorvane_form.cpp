@@ -1,0 +1,2 @@
+// Placeholder until the form layer lands.
+#include "form/form_view.h"

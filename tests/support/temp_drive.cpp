@@ -1,0 +1,1 @@
+// Placeholder until the shared temporary drive moves here.
