@@ -1,0 +1,97 @@
+// The controls and menus of frm_Sorvane as one table: name, kind, caption,
+// tooltip, place in twips, colours, tab order and container. Each front end
+// builds its widgets from this table and nothing else, so the two windows
+// cannot drift apart. Plain data: safe to read from any thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace sorvane::form {
+
+enum class ControlKind {
+  kFrame,            // a captioned box holding other controls
+  kOptionButton,     // one of an array; one per frame is checked
+  kGraphicalButton,  // a flat face in its background colour, maybe a caption
+  kPictureButton,    // an icon, no caption
+  kTextBox,
+  kGrid,             // MSFlexGrid1
+};
+
+// The icon a picture button shows.
+enum class Face {
+  kNone,
+  kArrowUp,
+  kArrowDown,
+  kArrowLeft,
+  kArrowRight,
+  kConcentricSquares,  // Magic1, Magic2
+  kWarningTriangle,    // Delete
+  kSmilingFace,        // Flag
+  kFrowningFace,       // UnFlag
+};
+
+struct Rgb {
+  std::uint8_t r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+
+// A place in twips: within the client area, or within the container frame.
+struct TwipsRect {
+  int left, top, width, height;
+  bool operator==(const TwipsRect&) const = default;
+};
+
+struct ControlSpec {
+  std::string_view name;       // "cmd_GO", "Option3"
+  int index;                   // 1.. for a member of a control array, else 0
+  ControlKind kind;
+  std::string_view caption;    // caption or initial text; "" for none
+  std::string_view toolTip;    // "" for none
+  TwipsRect place;
+  std::optional<Rgb> back;     // background (a graphical button's face)
+  std::optional<Rgb> fore;     // text colour, where it is not the default
+  int tabIndex;
+  std::string_view container;  // "" for the client area, else a frame's name
+  Face face;
+};
+
+// Every control, in the order of the design (not the tab order).
+std::span<const ControlSpec> Controls();
+
+// The control `name` (with `index` for an array member); null when there is
+// no such control.
+const ControlSpec* FindControl(std::string_view name, int index = 0);
+
+// A menu or a menu item. A menu has items; an item with an empty caption
+// and no items is a separator.
+struct MenuSpec {
+  std::string_view name;     // "MnuGrid", "MnuSExplorer1", "sep1"
+  int index;                 // 1.. for a member of a menu array, else 0
+  std::string_view caption;  // "Grid", "P:\Mercury\Logs\Mercury_C"
+  std::string_view shortcut; // "Ctrl+A" or ""
+  std::vector<MenuSpec> items;
+
+  bool IsSeparator() const { return caption.empty() && items.empty(); }
+};
+
+// The menu bar, left to right: "Explorer1", "Explorer2", "Grid". "Header"
+// (MnuPOPH) and "Body" (MnuPOPB) are submenus of "Grid" and also the grid's
+// popups.
+const std::vector<MenuSpec>& MenuBar();
+
+// The menu or item `name` (with `index` for an array member), searched in the
+// whole tree; null when there is none.
+const MenuSpec* FindMenu(std::string_view name, int index = 0);
+
+// The window: caption at design time, the title shown once loaded, and the
+// client area in twips.
+inline constexpr std::string_view kDesignCaption = "frm_Sorvane";
+inline constexpr std::string_view kApplicationTitle = "Sorvane";
+inline constexpr int kClientWidthTwips = 11880;
+inline constexpr int kClientHeightTwips = 8310;
+
+}  // namespace sorvane::form

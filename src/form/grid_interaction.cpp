@@ -1,0 +1,63 @@
+// The grid's pointer and key events: header clicks sort or open "Header",
+// other right and middle clicks open "Body", a double-click on column 0 or 3
+// opens the row's data file, the Delete key deletes the selection's jobs.
+#include "form/sorvane_form.h"
+
+namespace sorvane::form {
+
+namespace {
+
+constexpr int kLeftButton = 1;
+constexpr int kDeleteKey = 46;  // Windows virtual-key code of Delete
+
+}  // namespace
+
+void SorvaneForm::MSFlexGrid1_MouseDown(int Button, int /*Shift*/, int /*x*/, int /*y*/) {
+  auto& grid = MSFlexGrid1;
+  // Off the header row (or outside every cell): the popup acts on the
+  // selection as it stands, so it is not touched here.
+  if (grid.MouseRow() != 0) {
+    if (Button != kLeftButton) view_.ShowPopup(Popup::MnuPOPB);
+    return;
+  }
+  grid.SetRow(grid.MouseRow());
+  grid.SetCol(grid.MouseCol());
+  if (Button == kLeftButton) {
+    MnuPOPHSortX_Click();
+    return;
+  }
+  view_.ShowPopup(Popup::MnuPOPH);
+}
+
+// Whatever the grid made of the click, a click on the header row leaves the
+// header row current, and one on column 0 leaves column 0 current (the
+// double-click on a row number relies on it).
+void SorvaneForm::MSFlexGrid1_MouseUp(int /*Button*/, int /*Shift*/, int /*x*/, int /*y*/) {
+  auto& grid = MSFlexGrid1;
+  if (grid.MouseRow() == 0) grid.SetRow(0);
+  if (grid.MouseCol() == 0) grid.SetCol(0);
+}
+
+// The full text of the data cell under the pointer, also when its column is
+// too narrow to show it; nothing over the header row, column 0 or outside.
+void SorvaneForm::MSFlexGrid1_MouseMove(int /*Button*/, int /*Shift*/, int /*x*/, int /*y*/) {
+  auto& grid = MSFlexGrid1;
+  const int r = grid.MouseRow();
+  const int c = grid.MouseCol();
+  const bool dataCell = r > 0 && r < grid.Rows() && c > 0 && c < grid.Cols();
+  grid.SetToolTipText(dataCell ? grid.TextMatrix(r, c) : std::string());
+}
+
+void SorvaneForm::MSFlexGrid1_DblClick() {
+  auto& grid = MSFlexGrid1;
+  if (grid.Row() < grid.FixedRows()) return;
+  if (grid.Col() == 3 || grid.Col() == 0) EditDataFile(grid.Row());
+}
+
+// Delete, Shift+Delete and Ctrl+Delete alike; other keys keep the grid's
+// own handling.
+void SorvaneForm::MSFlexGrid1_KeyUp(int KeyCode, int /*Shift*/) {
+  if (KeyCode == kDeleteKey) MnuPOPBDelete_Click();
+}
+
+}  // namespace sorvane::form

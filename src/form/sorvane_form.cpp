@@ -1,2 +1,0 @@
-// Placeholder until the form layer lands.
-#include "form/form_view.h"

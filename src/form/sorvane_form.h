@@ -1,0 +1,149 @@
+// frm_Sorvane without a window toolkit: the form's state and every handler,
+// named after its control and event. A front end builds the controls from
+// the inventory, implements FormView, and forwards each event here in one
+// line; the form decides everything else. One GUI thread only.
+//
+// Handlers are defined in the file of their concern:
+//   form/startup.cpp              Form_Load, option handlers, cmd_GO, the scan
+//   form/grid_interaction.cpp     MSFlexGrid1_Mouse*, _DblClick, _KeyUp
+//   form/sorting_navigation.cpp   MnuPOPHSort*, Select All, cmd_UP .. cmd_HO
+//   form/explorer_menus.cpp       MnuSExplorer1_Click, MnuSExplorer2_Click
+//   form/queue_commands.cpp       Flag, UnFlag, Delete, Errore, Hold, Release,
+//                                 Magic1-3 and the eight command buttons
+//   form/dispatch.cpp             Click: a control or menu item by its name
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "form/form_view.h"
+#include "grid/flex_grid_model.h"
+#include "grid/queue_grid.h"
+#include "ops/queue_ops.h"
+#include "platform/file_services.h"
+#include "platform/launcher.h"
+
+namespace sorvane::form {
+
+class SorvaneForm {
+ public:
+  // The form keeps references to all three; they must outlive it.
+  SorvaneForm(FormView& view, platform::FileServices& files, platform::Launcher& launcher);
+  SorvaneForm(const SorvaneForm&) = delete;
+  SorvaneForm& operator=(const SorvaneForm&) = delete;
+
+  // ---- Start-up and folder selection ----
+  // Centres and titles the window; when another instance runs, activates it
+  // and returns false without ever showing the window. Otherwise selects the
+  // first option of each group, shows the window, runs the first scan and
+  // sets FormLoaded; returns true.
+  bool Form_Load();
+  void Option1_Click(std::int16_t Index);
+  void Option2_Click(std::int16_t Index);
+  void Option3_Click(std::int16_t Index);
+  void cmd_GO_Click();
+  // False while a scan runs: the window stays open until it ends.
+  bool QueryUnload() const { return !scanning_; }
+
+  // ---- Scan and grid layout ----
+  // Never nests: a request that arrives during a scan is dropped.
+  void LoadQueue();
+  void SetupGrid();
+  void MSFlexGrid1_SelChange();
+  bool Scanning() const { return scanning_; }
+
+  // ---- Grid interaction ----
+  // Button: 1 left, 2 right, 4 middle. The grid has set MouseRow and
+  // MouseCol (and moved its own selection) before it raises these.
+  void MSFlexGrid1_MouseDown(int Button, int Shift, int x, int y);
+  void MSFlexGrid1_MouseUp(int Button, int Shift, int x, int y);
+  void MSFlexGrid1_MouseMove(int Button, int Shift, int x, int y);
+  void MSFlexGrid1_DblClick();
+  void MSFlexGrid1_KeyUp(int KeyCode, int Shift);  // Windows key codes
+
+  // ---- Sorting and navigation ----
+  void MnuPOPHSortX_Click();
+  void MnuPOPHSortA_Click();
+  void MnuPOPHSortD_Click();
+  void MnuPOPBSelectAll_Click();
+  void cmd_UP_Click();
+  void cmd_DN_Click();
+  void cmd_LT_Click();
+  void cmd_RT_Click();
+  void cmd_HO_Click();
+
+  // ---- Explorer menus ----
+  void MnuSExplorer1_Click(std::int16_t Index);
+  void MnuSExplorer2_Click(std::int16_t Index);
+
+  // ---- Queue commands ----
+  void MnuPOPBFlag_Click();
+  void MnuPOPBUnFlag_Click();
+  void MnuPOPBDelete_Click();
+  void MnuPOPBErrore_Click();
+  void MnuPOPBHold_Click();
+  void MnuPOPBRelease_Click();
+  void MnuPOPBMagic1_Click();
+  void MnuPOPBMagic2_Click();
+  void MnuPOPBMagic3_Click();
+  void cmd_MAGIC1_Click();
+  void cmd_MAGIC2_Click();
+  void cmd_DELETE_Click();
+  void cmd_FLAG_Click();
+  void cmd_UNFLAG_Click();
+  void cmd_ERRORE_Click();
+  void cmd_HOLD_Click();
+  void cmd_RELEASE_Click();
+
+  // Runs the click handler of the control or menu item `name` (`index` for
+  // an array member), as named in the inventory. False when nothing of that
+  // name has a click handler (frames, text boxes, separators, menus).
+  bool Click(std::string_view name, int index = 0);
+
+  // ---- Form state ----
+  std::string RootFolder;
+  std::string QueueSubfolder;
+  std::string SpecialSubfolder;
+  std::string QueueFolder;
+  bool FormLoaded = false;
+
+  // The queue grid. The front end's grid shows this model.
+  grid::FlexGridModel MSFlexGrid1;
+
+  // The picture handle of the window's icon, the flag of a row. Front ends
+  // map it to the envelope icon.
+  static constexpr grid::PictureHandle kIconPicture = 1;
+
+ private:
+  friend class ScanProgress;
+
+  // startup.cpp
+  void FolderChanged();
+  void ShowSelectedOptions();
+  int WidthUnit();
+
+  // Per-job and per-row procedures of the queue commands.
+  void DeleteJobFiles(int row);
+  void MoveJobToErrors(int row);
+  void MoveJobToWait(int row);
+  void MoveJobToQueue(int row);
+  void EditDataFile(int row);
+  void EditDataAndControlFiles(int row);
+  void EditQifFiles(int row);
+  void ClearSortMarks();
+  void StartExplorer(std::string_view prefix, std::string_view menu, std::int16_t index);
+  ops::Folders CurrentFolders() const;
+
+  FormView& view_;
+  platform::FileServices& files_;
+  platform::Launcher& launcher_;
+  bool scanning_ = false;
+  // Indexes of the checked option buttons (0: none yet).
+  std::int16_t selected1_ = 0;
+  std::int16_t selected2_ = 0;
+  std::int16_t selected3_ = 0;
+};
+
+}  // namespace sorvane::form

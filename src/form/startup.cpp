@@ -1,0 +1,190 @@
+// Start-up, the folder options, cmd_GO and the scan as the window runs it.
+#include <chrono>
+
+#include "form/control_inventory.h"
+#include "form/sorvane_form.h"
+
+namespace sorvane::form {
+
+namespace {
+
+// Repaints of the growing grid during a scan, at most one per this period.
+constexpr int kScanRepaintMs = 40;
+
+// The caption of Option<group>(index); null when there is no such button.
+const ControlSpec* OptionButton(int group, std::int16_t index) {
+  static constexpr std::string_view kArrays[] = {"Option1", "Option2", "Option3"};
+  if (group < 1 || group > 3) return nullptr;
+  return FindControl(kArrays[group - 1], index);
+}
+
+// Clears a flag when the scope ends, however it ends.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+// What the scan asks of the window: events between files, the busy state,
+// the counters and the selection counters. Laying out and repainting three
+// text boxes per file would cost more than reading the file, so the boxes
+// follow the counts at the pace of the grid's repaints; the reset to "0" and
+// the final counts are shown at once.
+class ScanProgress : public grid::ScanHost {
+ public:
+  explicit ScanProgress(SorvaneForm& form) : form_(form) {}
+
+  void ProcessPendingEvents() override { form_.view_.ProcessPendingEvents(); }
+  void BeginBusy() override { form_.view_.SetBusy(true); }
+  void EndBusy() override {
+    ShowCounters();
+    form_.view_.SetBusy(false);
+  }
+  void SetCounterTexts(const std::string& info1, const std::string& info2,
+                       const std::string& info3) override {
+    pending_[0] = info1;
+    pending_[1] = info2;
+    pending_[2] = info3;
+    if (everShown_ && Clock::now() - shownAt_ < std::chrono::milliseconds(kScanRepaintMs))
+      return;
+    ShowCounters();
+  }
+  void SelChange() override { form_.MSFlexGrid1_SelChange(); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  // Sets only the texts that changed.
+  void ShowCounters() {
+    static constexpr TextBox kBoxes[3] = {TextBox::txt_Info1, TextBox::txt_Info2,
+                                          TextBox::txt_Info3};
+    for (int i = 0; i < 3; ++i) {
+      if (everShown_ && pending_[i] == shown_[i]) continue;
+      shown_[i] = pending_[i];
+      form_.view_.SetText(kBoxes[i], shown_[i]);
+    }
+    everShown_ = true;
+    shownAt_ = Clock::now();
+  }
+
+  SorvaneForm& form_;
+  std::string pending_[3];
+  std::string shown_[3];
+  bool everShown_ = false;
+  Clock::time_point shownAt_{};
+};
+
+SorvaneForm::SorvaneForm(FormView& view, platform::FileServices& files,
+                         platform::Launcher& launcher)
+    : view_(view), files_(files), launcher_(launcher) {
+  MSFlexGrid1.SetCols(grid::kQueueGridCols);
+  MSFlexGrid1.SetToolTipText(grid::kGridToolTip);
+}
+
+// ---- Start-up ------------------------------------------------------------------
+
+bool SorvaneForm::Form_Load() {
+  view_.CentreOnScreen();
+  view_.SetCaption(kApplicationTitle);
+  if (!view_.ClaimSingleInstance()) {
+    view_.PreviousInstanceActivate();
+    return false;
+  }
+  Option1_Click(1);
+  Option2_Click(1);
+  Option3_Click(1);
+  view_.Show();
+  LoadQueue();
+  FormLoaded = true;
+  return true;
+}
+
+// ---- Folder options --------------------------------------------------------------
+
+void SorvaneForm::Option1_Click(std::int16_t Index) {
+  const ControlSpec* option = OptionButton(1, Index);
+  if (option == nullptr) return;
+  if (scanning_) return ShowSelectedOptions();
+  view_.SetOptionChecked(1, Index);
+  selected1_ = Index;
+  RootFolder = option->caption;
+  FolderChanged();
+}
+
+void SorvaneForm::Option2_Click(std::int16_t Index) {
+  const ControlSpec* option = OptionButton(2, Index);
+  if (option == nullptr) return;
+  if (scanning_) return ShowSelectedOptions();
+  view_.SetOptionChecked(2, Index);
+  selected2_ = Index;
+  // A new queue subfolder always starts without a special subfolder.
+  view_.SetOptionChecked(3, 1);
+  selected3_ = 1;
+  SpecialSubfolder.clear();
+  QueueSubfolder = option->caption;
+  FolderChanged();
+}
+
+void SorvaneForm::Option3_Click(std::int16_t Index) {
+  const ControlSpec* option = OptionButton(3, Index);
+  if (option == nullptr) return;
+  if (scanning_) return ShowSelectedOptions();
+  view_.SetOptionChecked(3, Index);
+  selected3_ = Index;
+  SpecialSubfolder = option->caption;
+  FolderChanged();
+}
+
+void SorvaneForm::FolderChanged() {
+  QueueFolder = RootFolder + QueueSubfolder + SpecialSubfolder;
+  if (FormLoaded) LoadQueue();
+}
+
+// A click that reached an option during a scan has already checked its
+// button; the grid still shows the folder the scan lists, so the buttons go
+// back to that folder's options.
+void SorvaneForm::ShowSelectedOptions() {
+  const std::int16_t selected[3] = {selected1_, selected2_, selected3_};
+  for (int group = 1; group <= 3; ++group) {
+    if (selected[group - 1] != 0) view_.SetOptionChecked(group, selected[group - 1]);
+  }
+}
+
+void SorvaneForm::cmd_GO_Click() { LoadQueue(); }
+
+// ---- Scan --------------------------------------------------------------------------
+
+void SorvaneForm::LoadQueue() {
+  if (scanning_) return;  // scans never nest: a request during one is dropped
+  FlagScope scanning(scanning_);
+  view_.SetGridRepaintPace(kScanRepaintMs);
+  ScanProgress progress(*this);
+  // The folder is copied: the scan lists one folder from start to end.
+  const std::string folder = QueueFolder;
+  grid::LoadQueue(MSFlexGrid1, folder, WidthUnit(), progress, files_);
+  view_.SetGridRepaintPace(0);
+}
+
+void SorvaneForm::SetupGrid() {
+  grid::SetupGrid(MSFlexGrid1, WidthUnit());
+  MSFlexGrid1_SelChange();
+}
+
+void SorvaneForm::MSFlexGrid1_SelChange() {
+  const auto [rows, cols] = grid::SelectionCounterTexts(MSFlexGrid1);
+  view_.SetText(TextBox::txt_NbSelV, rows);
+  view_.SetText(TextBox::txt_NbSelH, cols);
+}
+
+int SorvaneForm::WidthUnit() {
+  return grid::WidthUnit(grid::kGridFontPoints, view_.TwipsPerPixel());
+}
+
+}  // namespace sorvane::form
