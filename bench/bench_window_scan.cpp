@@ -24,7 +24,7 @@ namespace {
 constexpr char kQueueFolder[] = "P:\\Mercury\\Queue";
 
 bench::Timing TimeWindow(frm_Sorvane& w, int& rows) {
-  const bench::Timing t = bench::Measure([&] { w.LoadQueue(); });
+  const bench::Timing t = bench::Measure([&] { w.form().LoadQueue(); });
   rows = w.Grid().Rows();
   return t;
 }
@@ -68,9 +68,9 @@ int main(int argc, char** argv) {
   frm_Sorvane window(deps);
   // The state Form_Load leaves, without its first scan: options composed,
   // window shown.
-  window.Option1_Click(1);
-  window.Option2_Click(1);
-  window.Option3_Click(1);
+  window.form().Option1_Click(1);
+  window.form().Option2_Click(1);
+  window.form().Option3_Click(1);
   window.show();
   QCoreApplication::processEvents();
 

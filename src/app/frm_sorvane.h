@@ -1,25 +1,20 @@
-// frm_Sorvane, the one window: controls, menus, form state and every handler.
-// Handlers are defined in the file of their concern:
-//   app/frm_sorvane.cpp          controls, menus, icons (the inventory)
-//   app/startup.cpp              Form_Load, option handlers, cmd_GO, LoadQueue
-//   app/grid_interaction.cpp     MSFlexGrid1_Mouse*, _DblClick, _KeyUp
-//   app/sorting_navigation.cpp   MnuPOPHSort*, Select All, cmd_UP.. cmd_HO
-//   app/explorer_menus.cpp       MnuSExplorer1_Click, MnuSExplorer2_Click
-//   ops/flag_buttons_handlers.cpp    Flag, UnFlag, the eight command buttons
-//   ops/delete_move_handlers.cpp     Delete, Errore, Hold, Release
-//   ops/content_viewing_handlers.cpp Magic1, Magic2, Magic3
+// frm_Sorvane in Qt: the window of the form. It builds its controls and
+// menus from the inventory, shows what the form tells it (FormView), and
+// forwards every user event to the form in one line. It holds no rule.
+//   app/frm_sorvane.cpp        controls, menus and the wiring of events
+//   app/frm_sorvane_view.cpp   what the form asks of the window (FormView)
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 
 #include <array>
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
+#include <string_view>
 
-#include "grid/flex_grid_model.h"
-#include "ops/queue_ops.h"
+#include "form/form_view.h"
+#include "form/sorvane_form.h"
 #include "platform/file_services.h"
 #include "platform/launcher.h"
 
@@ -46,84 +41,30 @@ struct SorvaneDeps {
   std::function<void(QMenu* menu, const QPoint& pos)> showPopup;
 };
 
-class frm_Sorvane : public QMainWindow {
+class frm_Sorvane : public QMainWindow, private sorvane::form::FormView {
   Q_OBJECT
 
  public:
   explicit frm_Sorvane(SorvaneDeps deps = {}, QWidget* parent = nullptr);
   ~frm_Sorvane() override;
 
-  // ---- Start-up and folder selection -------------------------------------
-  // Centres and titles the window; when another instance runs, activates it
-  // and returns false without ever showing this window. Otherwise selects the
-  // first option of each group, shows the window, runs the first scan and
-  // sets FormLoaded; returns true.
-  bool Form_Load();
-  void Option1_Click(std::int16_t Index);
-  void Option2_Click(std::int16_t Index);
-  void Option3_Click(std::int16_t Index);
-  void cmd_GO_Click();
+  // The form's start-up: false when another instance runs (this window is
+  // then never shown).
+  bool Form_Load() { return form_.Form_Load(); }
 
-  // ---- Scan and grid layout ----------------------------------------------
-  // Never nests: a request that arrives during a scan is dropped.
-  void LoadQueue();
-  void SetupGrid();
-  void MSFlexGrid1_SelChange();
-  bool Scanning() const { return scanning_; }
+  sorvane::form::SorvaneForm& form() { return form_; }
+  // The grid's model (what MSFlexGrid1 shows): the form's.
+  sorvane::grid::FlexGridModel& Grid() { return form_.MSFlexGrid1; }
 
-  // ---- Grid interaction ---------------------------------------------------
-  void MSFlexGrid1_MouseDown(int Button, int Shift, int x, int y);
-  void MSFlexGrid1_MouseUp(int Button, int Shift, int x, int y);
-  void MSFlexGrid1_MouseMove(int Button, int Shift, int x, int y);
-  void MSFlexGrid1_DblClick();
-  void MSFlexGrid1_KeyUp(int KeyCode, int Shift);
+  // The widget built for the inventory's control `name` (`index` for an
+  // array member), the action of a menu item, the menu `name`; null when
+  // there is none.
+  QWidget* Control(std::string_view name, int index = 0) const;
+  QAction* MenuItem(std::string_view name, int index = 0) const;
+  QMenu* Menu(std::string_view name) const;
 
-  // ---- Sorting and navigation ---------------------------------------------
-  void MnuPOPHSortX_Click();
-  void MnuPOPHSortA_Click();
-  void MnuPOPHSortD_Click();
-  void MnuPOPBSelectAll_Click();
-  void cmd_UP_Click();
-  void cmd_DN_Click();
-  void cmd_LT_Click();
-  void cmd_RT_Click();
-  void cmd_HO_Click();
-
-  // ---- Explorer menus -----------------------------------------------------
-  void MnuSExplorer1_Click(std::int16_t Index);
-  void MnuSExplorer2_Click(std::int16_t Index);
-
-  // ---- Queue operations ---------------------------------------------------
-  void MnuPOPBFlag_Click();
-  void MnuPOPBUnFlag_Click();
-  void MnuPOPBDelete_Click();
-  void MnuPOPBErrore_Click();
-  void MnuPOPBHold_Click();
-  void MnuPOPBRelease_Click();
-  void MnuPOPBMagic1_Click();
-  void MnuPOPBMagic2_Click();
-  void MnuPOPBMagic3_Click();
-  void cmd_MAGIC1_Click();
-  void cmd_MAGIC2_Click();
-  void cmd_DELETE_Click();
-  void cmd_FLAG_Click();
-  void cmd_UNFLAG_Click();
-  void cmd_ERRORE_Click();
-  void cmd_HOLD_Click();
-  void cmd_RELEASE_Click();
-
-  // ---- Form state ---------------------------------------------------------
-  std::string RootFolder;
-  std::string QueueSubfolder;
-  std::string SpecialSubfolder;
-  std::string QueueFolder;
-  std::string FilePattern;
-  bool FormLoaded = false;
-
-  // The picture handle of the window's icon in the grid (the flag).
-  static constexpr sorvane::grid::PictureHandle kIconPicture = 1;
-
-  // ---- Controls (named as in the inventory) -------------------------------
+  // The controls and menus by their names, for code that needs a widget's
+  // own type (tests, the screenshot). Bound once the table is built.
   QGroupBox* Frame1 = nullptr;
   QGroupBox* Frame2 = nullptr;
   QGroupBox* Frame3 = nullptr;
@@ -152,8 +93,6 @@ class frm_Sorvane : public QMainWindow {
   QLineEdit* txt_NbSelH = nullptr;
   sorvane::app::FlexGridWidget* MSFlexGrid1 = nullptr;
 
-  // Menus: the bar's "Explorer1", "Explorer2", "Grid"; "Header" and "Body"
-  // are submenus of "Grid" and also the grid's popups.
   QMenu* MnuExplorer1 = nullptr;
   QMenu* MnuEXplorer2 = nullptr;
   QMenu* MnuGrid = nullptr;
@@ -175,11 +114,8 @@ class frm_Sorvane : public QMainWindow {
   QAction* MnuPOPBHold = nullptr;
   QAction* MnuPOPBRelease = nullptr;
 
-  // The grid's model (what MSFlexGrid1 shows).
-  sorvane::grid::FlexGridModel& Grid();
-
-  // Window pixels for a length in twips at this screen's twips per pixel.
-  int TwipsPerPixel() const;
+  // Twips per pixel of this window's screen.
+  int TwipsPerPixel() override;
 
  protected:
   // A scan keeps the whole window disabled, its close button included: the
@@ -187,45 +123,37 @@ class frm_Sorvane : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void CreateControls();   // frm_sorvane.cpp
-  void CreateMenus();      // frm_sorvane.cpp
-  void ConnectHandlers();  // frm_sorvane.cpp
-  // A length in twips as window pixels.
+  // frm_sorvane.cpp
+  void CreateControls();
+  void CreateMenus();
+  void ConnectGrid();
+  void BindNames();
   int Pixels(int twips) const;
-  // Places `w` at a position in twips within its parent.
-  void Place(QWidget* w, int left, int top, int width, int height) const;
 
-  // startup.cpp
-  void CentreOnScreen();
+  // frm_sorvane_view.cpp: FormView
+  void CentreOnScreen() override;
+  void SetCaption(std::string_view caption) override;
+  bool ClaimSingleInstance() override;
+  void PreviousInstanceActivate() override;
+  void Show() override;
+  void SetText(sorvane::form::TextBox box, const std::string& text) override;
+  void SetOptionChecked(int group, int index) override;
+  void SetBusy(bool busy) override;
+  void ProcessPendingEvents() override;
+  void SetGridRepaintPace(int ms) override;
+  void ShowPopup(sorvane::form::Popup popup) override;
+  std::string ExecutableFolder() override;
   // Restores (if minimised), raises and activates the window: the answer to
   // a later start of the program.
   void BringToFront();
-  // Recomposes QueueFolder and rescans once the form is loaded.
-  void FolderChanged();
-  // Puts the option buttons back on the selection QueueFolder was built
-  // from (a click that arrives during a scan is dropped).
-  void ShowSelectedOptions();
-  void ShowPopup(QMenu* menu);
-  sorvane::ops::Folders CurrentFolders() const;
-  sorvane::platform::FileServices& Files();
-  sorvane::platform::Launcher& Launch();
 
-  // Per-job and per-row procedures of the operations.
-  void DeleteJobFiles(int row);
-  void MoveJobToErrors(int row);
-  void MoveJobToWait(int row);
-  void MoveJobToQueue(int row);
-  void EditDataFile(int row);
-  void EditDataAndControlFiles(int row);
-  void EditQifFiles(int row);
-  void ClearSortMarks();
+  static QString Key(std::string_view name, int index);
 
   SorvaneDeps deps_;
-  bool scanning_ = false;
+  sorvane::form::SorvaneForm form_;
+  QHash<QString, QWidget*> controls_;
+  QHash<QString, QAction*> items_;
+  QHash<QString, QMenu*> menus_;
   // The instance check of the real program when deps_.instance is null.
   std::unique_ptr<sorvane::app::SingleInstance> ownInstance_;
-  // Indexes of the selected option buttons (0: none yet).
-  std::int16_t selected1_ = 0;
-  std::int16_t selected2_ = 0;
-  std::int16_t selected3_ = 0;
 };

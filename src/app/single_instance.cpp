@@ -8,6 +8,8 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <cstdio>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -92,24 +94,31 @@ bool SingleInstance::TryBecomeFirst() {
 
   if (SomeoneAnswers(key_)) return false;
 
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  connect(server_, &QLocalServer::newConnection, this, [this] {
-    while (QLocalSocket* peer = server_->nextPendingConnection()) {
-      connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-      connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-        if (peer->readAll().contains("activate")) emit ActivateRequested();
-      });
-    }
-  });
+  // One server object for the life of this instance, however often the
+  // check runs.
+  if (server_ == nullptr) {
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server_, &QLocalServer::newConnection, this, [this] {
+      while (QLocalSocket* peer = server_->nextPendingConnection()) {
+        connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+        connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
+          if (peer->readAll().contains("activate")) emit ActivateRequested();
+        });
+      }
+    });
+  }
   // Nobody answered, so a socket file left there is stale.
   QLocalServer::removeServer(key_);
   if (server_->listen(key_)) return true;
   // Another start won a race the lock did not settle: it answers now.
   if (SomeoneAnswers(key_)) return false;
   QLocalServer::removeServer(key_);
-  // Even without a socket this instance runs; it only cannot be found.
-  server_->listen(key_);
+  if (server_->listen(key_)) return true;
+  // Even without a socket this instance runs; it only cannot be found by a
+  // later start, which then runs beside it.
+  std::fprintf(stderr, "sorvane: cannot listen on %s: %s\n", qPrintable(key_),
+               qPrintable(server_->errorString()));
   return true;
 }
 

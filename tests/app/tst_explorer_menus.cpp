@@ -110,8 +110,8 @@ void TestExplorerMenus::mailFollowsQueueFolder() {
   QFETCH(QString, folder);
   TempDrive drive;
   auto h = MakeLoadedWindow();
-  h->window->Option3_Click(3);
-  h->window->Option3_Click(static_cast<std::int16_t>(option));
+  h->window->form().Option3_Click(3);
+  h->window->form().Option3_Click(static_cast<std::int16_t>(option));
 
   h->window->MnuSExplorer1[2]->trigger();
   h->window->MnuSExplorer2[2]->trigger();
@@ -147,8 +147,8 @@ void TestExplorerMenus::indexOutsideTheArrayStartsNothing() {
   TempDrive drive;
   auto h = MakeLoadedWindow();
   for (const std::int16_t index : {0, -1, 8, 32767}) {
-    h->window->MnuSExplorer1_Click(index);
-    h->window->MnuSExplorer2_Click(index);
+    h->window->form().MnuSExplorer1_Click(index);
+    h->window->form().MnuSExplorer2_Click(index);
   }
   QVERIFY(h->launcher.lines.empty());
 }

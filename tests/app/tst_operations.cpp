@@ -150,9 +150,9 @@ void TstOperations::buttonEqualsMenuItem() {
     auto h = MakeLoadedWindow();
     auto& m = Model(*h);
     // Rows 1 and 4 carry flags so that UnFlag has something to take off.
-    sorvane::ops::FlagRow(m, 1, frm_Sorvane::kIconPicture);
-    sorvane::ops::FlagRow(m, 4, frm_Sorvane::kIconPicture);
-    sorvane::ops::FlagRow(m, 2, frm_Sorvane::kIconPicture);
+    sorvane::ops::FlagRow(m, 1, sorvane::form::SorvaneForm::kIconPicture);
+    sorvane::ops::FlagRow(m, 4, sorvane::form::SorvaneForm::kIconPicture);
+    sorvane::ops::FlagRow(m, 2, sorvane::form::SorvaneForm::kIconPicture);
     Select(m, {3, 5, 2, 2});
     before[run] = Snapshot(drive, *h);
 
@@ -201,7 +201,7 @@ void TstOperations::flagThenUnFlagRestoresTheSelection() {
   WriteJobs(drive, 5);
   auto h = MakeLoadedWindow();
   auto& m = Model(*h);
-  const auto icon = frm_Sorvane::kIconPicture;
+  const auto icon = sorvane::form::SorvaneForm::kIconPicture;
 
   // Dragged from bottom right to top left.
   Drag(h->window->MSFlexGrid1, 4, 7, 2, 5);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -136,6 +137,7 @@ class TestSingleInstance : public QObject {
   void secondProgramActivatesFirstAndEnds();
   void staleSocketDoesNotStopStart();
   void simultaneousStartsLeaveOne();
+  void failedListenStillRunsWithOneServer();
 };
 
 void TestSingleInstance::defaultKeyNamesUserAndDisplay() {
@@ -203,7 +205,7 @@ void TestSingleInstance::secondWindowActivatesFirstAndNeverShows() {
   QVERIFY(!w2.Form_Load());
   QVERIFY(!w2.isVisible());
   QCOMPARE(files.listings, 0);
-  QVERIFY(!w2.FormLoaded);
+  QVERIFY(!w2.form().FormLoaded);
   QCOMPARE(QGuiApplication::applicationDisplayName(), QString("Totally Unwanted Instance"));
   QCOMPARE(QCoreApplication::applicationName(), QString("Totally Unwanted Instance"));
 
@@ -271,6 +273,17 @@ void TestSingleInstance::simultaneousStartsLeaveOne() {
     QTest::qWait(300);
     QCOMPARE(running->state(), QProcess::Running);
   }
+}
+
+// A socket that cannot be made (its folder does not exist) leaves the
+// instance running, unfindable; asking again does not pile up servers.
+void TestSingleInstance::failedListenStillRunsWithOneServer() {
+  QTemporaryDir dir;
+  const QString key = dir.path() + QStringLiteral("/missing-folder/instance");
+  sorvane::app::SingleInstance instance(key);
+  for (int i = 0; i < 3; ++i) QVERIFY(instance.TryBecomeFirst());
+  QCOMPARE(instance.findChildren<QLocalServer*>().size(), qsizetype{1});
+  QVERIFY(!instance.findChildren<QLocalServer*>().front()->isListening());
 }
 
 QTEST_MAIN(TestSingleInstance)

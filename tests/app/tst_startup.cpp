@@ -61,7 +61,7 @@ struct Sample {
 
 Sample Observe(const frm_Sorvane& w) {
   const QCursor* cursor = QApplication::overrideCursor();
-  return {w.Scanning(), w.centralWidget()->isEnabled(), w.menuBar()->isEnabled(),
+  return {w.form().Scanning(), w.centralWidget()->isEnabled(), w.menuBar()->isEnabled(),
           cursor != nullptr && cursor->shape() == Qt::WaitCursor};
 }
 
@@ -100,8 +100,8 @@ void TestStartup::firstScanRunsAfterShowAndBeforeFormLoaded() {
 
   // Design time: nothing composed, nothing shown, design texts.
   QVERIFY(!w.isVisible());
-  QVERIFY(!w.FormLoaded);
-  QCOMPARE(w.QueueFolder, std::string());
+  QVERIFY(!w.form().FormLoaded);
+  QCOMPARE(w.form().QueueFolder, std::string());
   QCOMPARE(Counters(w), (QStringList{"00 000", "00 000 000 000", "00 000"}));
 
   struct AtScan {
@@ -111,7 +111,7 @@ void TestStartup::firstScanRunsAfterShowAndBeforeFormLoaded() {
   };
   std::vector<AtScan> seen;
   files.onList = [&](const std::string& folder) {
-    seen.push_back({w.isVisible(), w.FormLoaded, folder, Counters(w)});
+    seen.push_back({w.isVisible(), w.form().FormLoaded, folder, Counters(w)});
   };
   QVERIFY(w.Form_Load());
 
@@ -120,9 +120,8 @@ void TestStartup::firstScanRunsAfterShowAndBeforeFormLoaded() {
   QVERIFY(!seen[0].formLoaded);
   QCOMPARE(seen[0].folder, std::string(kQueue));
   QCOMPARE(seen[0].counters, (QStringList{"0", "0", "0"}));
-  QVERIFY(w.FormLoaded);
-  QCOMPARE(w.QueueFolder, std::string(kQueue));
-  QCOMPARE(w.FilePattern, std::string("*.qdf"));
+  QVERIFY(w.form().FormLoaded);
+  QCOMPARE(w.form().QueueFolder, std::string(kQueue));
   QVERIFY(w.Option1[1]->isChecked());
   QVERIFY(w.Option2[1]->isChecked());
   QCOMPARE(CheckedOption3(w), 1);
@@ -136,15 +135,15 @@ void TestStartup::optionsBeforeFormLoadedNeverScan() {
   CountingFiles files;
   auto h = MakeWindow(&files);
   frm_Sorvane& w = *h->window;
-  w.Option1_Click(1);
-  w.Option2_Click(1);
-  w.Option3_Click(3);
-  QCOMPARE(w.QueueFolder, std::string(kErrors));
-  w.Option3_Click(2);
-  QCOMPARE(w.QueueFolder, std::string(kWait));
-  QCOMPARE(w.RootFolder, std::string("P:\\Mercury"));
-  QCOMPARE(w.QueueSubfolder, std::string("\\Queue"));
-  QCOMPARE(w.SpecialSubfolder, std::string("\\Wait"));
+  w.form().Option1_Click(1);
+  w.form().Option2_Click(1);
+  w.form().Option3_Click(3);
+  QCOMPARE(w.form().QueueFolder, std::string(kErrors));
+  w.form().Option3_Click(2);
+  QCOMPARE(w.form().QueueFolder, std::string(kWait));
+  QCOMPARE(w.form().RootFolder, std::string("P:\\Mercury"));
+  QCOMPARE(w.form().QueueSubfolder, std::string("\\Queue"));
+  QCOMPARE(w.form().SpecialSubfolder, std::string("\\Wait"));
   QCOMPARE(files.listings, 0);
   QVERIFY(!w.isVisible());
 }
@@ -184,15 +183,15 @@ void TestStartup::optionHandlers() {
   CountingFiles files;
   auto h = MakeLoadedWindow(&files);
   frm_Sorvane& w = *h->window;
-  w.Option3_Click(static_cast<std::int16_t>(before));
+  w.form().Option3_Click(static_cast<std::int16_t>(before));
   const int listingsBefore = files.listings;
 
   const auto i = static_cast<std::int16_t>(index);
-  if (handler == 1) w.Option1_Click(i);
-  if (handler == 2) w.Option2_Click(i);
-  if (handler == 3) w.Option3_Click(i);
+  if (handler == 1) w.form().Option1_Click(i);
+  if (handler == 2) w.form().Option2_Click(i);
+  if (handler == 3) w.form().Option3_Click(i);
 
-  QCOMPARE(QString::fromStdString(w.QueueFolder), folder);
+  QCOMPARE(QString::fromStdString(w.form().QueueFolder), folder);
   QCOMPARE(CheckedOption3(w), checked3);
   QCOMPARE(files.listings - listingsBefore, scans);
   if (scans == 0) return;
@@ -225,13 +224,13 @@ void TestStartup::clickOnOptionButtonRescansOnce() {
 
   QTest::mouseClick(w.Option3[index], Qt::LeftButton, {}, QPoint(6, 6));
   QCOMPARE(files.listings, 2);
-  QCOMPARE(QString::fromStdString(w.QueueFolder), folder);
+  QCOMPARE(QString::fromStdString(w.form().QueueFolder), folder);
   QCOMPARE(CheckedOption3(w), index);
 
   // Option2 brings the grid back to the queue, in one scan.
   QTest::mouseClick(w.Option2[1], Qt::LeftButton, {}, QPoint(6, 6));
   QCOMPARE(files.listings, 3);
-  QCOMPARE(w.QueueFolder, std::string(kQueue));
+  QCOMPARE(w.form().QueueFolder, std::string(kQueue));
   QCOMPARE(CheckedOption3(w), 1);
 }
 
@@ -279,7 +278,7 @@ void TestStartup::windowIgnoresInputDuringScan() {
     QTest::keyClick(&w, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(w.MSFlexGrid1, Qt::Key_A, Qt::ControlModifier);
   };
-  w.cmd_GO_Click();
+  w.form().cmd_GO_Click();
 
   QVERIFY(!samples.empty());
   for (const Sample& s : samples) {
@@ -290,7 +289,7 @@ void TestStartup::windowIgnoresInputDuringScan() {
   }
   QCOMPARE(files.listings, listings + 1);
   QCOMPARE(CheckedOption3(w), 1);
-  QCOMPARE(w.QueueFolder, std::string(kQueue));
+  QCOMPARE(w.form().QueueFolder, std::string(kQueue));
   QCOMPARE(selectAlls, 0);
 
   const Sample after = Observe(w);
@@ -315,26 +314,26 @@ void TestStartup::requestDuringScanIsDropped() {
   bool timerRan = false;
   QTimer::singleShot(0, &w, [&] {
     timerRan = true;
-    QVERIFY(w.Scanning());
-    w.cmd_GO_Click();
+    QVERIFY(w.form().Scanning());
+    w.form().cmd_GO_Click();
   });
   // And a direct call while the files are read.
   files.onOpen = [&](const std::string&) {
-    w.cmd_GO_Click();
-    w.LoadQueue();
+    w.form().cmd_GO_Click();
+    w.form().LoadQueue();
   };
-  w.cmd_GO_Click();
+  w.form().cmd_GO_Click();
 
   QVERIFY(timerRan);
   QCOMPARE(files.listings, listings + 1);
-  QVERIFY(!w.Scanning());
+  QVERIFY(!w.form().Scanning());
   // The one scan finished normally: two rows, no placeholder left.
   QCOMPARE(Column(w.Grid(), 0), (std::vector<std::string>{"1", "2"}));
   QCOMPARE(w.txt_Info1->text(), QString(" 2"));
 
   // Once it is over, the next request scans again.
   files.onOpen = nullptr;
-  w.cmd_GO_Click();
+  w.form().cmd_GO_Click();
   QCOMPARE(files.listings, listings + 2);
 }
 
@@ -377,19 +376,19 @@ void TestStartup::optionClickDuringScanKeepsGridAndFolderTogether() {
     QTest::mouseClick(w.Option3[2], Qt::LeftButton, {}, QPoint(6, 6));
   });
   std::string optionFolderDuringScan;
-  files.onOpen = [&](const std::string&) { optionFolderDuringScan = w.QueueFolder; };
-  w.cmd_GO_Click();
+  files.onOpen = [&](const std::string&) { optionFolderDuringScan = w.form().QueueFolder; };
+  w.form().cmd_GO_Click();
 
   QCOMPARE(files.listings, listings + 1);
   QCOMPARE(optionFolderDuringScan, std::string(kQueue));
-  QCOMPARE(w.QueueFolder, std::string(kQueue));
-  QCOMPARE(w.SpecialSubfolder, std::string());
+  QCOMPARE(w.form().QueueFolder, std::string(kQueue));
+  QCOMPARE(w.form().SpecialSubfolder, std::string());
   QCOMPARE(CheckedOption3(w), 1);
   QCOMPARE(Column(w.Grid(), 1), (std::vector<std::string>{"Q1.QDF"}));
 
   // The same click after the scan works.
   QTest::mouseClick(w.Option3[2], Qt::LeftButton, {}, QPoint(6, 6));
-  QCOMPARE(w.QueueFolder, std::string(kWait));
+  QCOMPARE(w.form().QueueFolder, std::string(kWait));
   QCOMPARE(Column(w.Grid(), 1), (std::vector<std::string>{"W1.QDF"}));
 }
 
@@ -456,7 +455,7 @@ void TestStartup::countersFollowTheScanLive() {
     seen << w.txt_Info1->text();
     QThread::msleep(60);  // a slow share: longer than a repaint period
   };
-  w.cmd_GO_Click();
+  w.form().cmd_GO_Click();
   QCOMPARE(seen, (QStringList{"0", " 1", " 2", " 3"}));
   QCOMPARE(w.txt_Info1->text(), QString(" 4"));
 }
@@ -531,10 +530,10 @@ void TestStartup::setupGridResetsGridAndCounters() {
   frm_Sorvane& w = *h->window;
   auto& g = w.Grid();
   Select(g, {1, 1, 3, 4});
-  g.SetCellPicture(frm_Sorvane::kIconPicture);
+  g.SetCellPicture(sorvane::form::SorvaneForm::kIconPicture);
   QCOMPARE(w.txt_NbSelV->text(), QString("3"));
 
-  w.SetupGrid();
+  w.form().SetupGrid();
   QCOMPARE(g.Rows(), 2);
   QCOMPARE(g.TextMatrix(1, 0), std::string("001"));
   QCOMPARE(g.TextMatrix(0, 1), std::string("File Name "));
