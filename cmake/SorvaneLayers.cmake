@@ -5,19 +5,19 @@
 # layer that does not link Qt, fails to build.
 #
 # Sources named *_posix.cpp build only on POSIX systems, *_win32.cpp only on
-# Windows; the rest of a layer is the same on both. EXCLUDE drops the
-# sources matching a regular expression (a program's main file).
+# Windows; the rest of a layer is the same on both. EXCLUDE names
+# files of the folder that are not part of the library (a program's main).
 function(sorvane_layer target folder)
-  cmake_parse_arguments(LAYER "" "EXCLUDE" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(LAYER "" "" "EXCLUDE;DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp")
   if(WIN32)
     list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
   else()
     list(FILTER sources EXCLUDE REGEX "_win32\\.cpp$")
   endif()
-  if(LAYER_EXCLUDE)
-    list(FILTER sources EXCLUDE REGEX "${LAYER_EXCLUDE}")
-  endif()
+  foreach(file ${LAYER_EXCLUDE})
+    list(REMOVE_ITEM sources "${PROJECT_SOURCE_DIR}/src/${folder}/${file}")
+  endforeach()
   add_library(${target} STATIC ${sources})
   set(root "${PROJECT_BINARY_DIR}/layers/${folder}")
   file(MAKE_DIRECTORY "${root}")

@@ -13,10 +13,14 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "app/flex_grid_widget.h"
 #include "app/icons.h"
+#include "form/control_inventory.h"
 #include "test_support.h"
 
 using testing_support::Harness;
@@ -30,13 +34,28 @@ Q_DECLARE_METATYPE(QRect)
 
 namespace {
 
-// The controls in their design tab order.
-const QStringList kTabOrder = {
-    "Frame1",     "Option1_1", "Frame2",     "Option2_1",  "cmd_GO",     "Frame4",
-    "txt_Info3",  "txt_Info1", "txt_Info2",  "MSFlexGrid1", "cmd_UP",    "cmd_DN",
-    "cmd_MAGIC2", "cmd_LT",    "cmd_RT",     "cmd_DELETE", "cmd_FLAG",   "cmd_UNFLAG",
-    "cmd_HOLD",   "Frame3",    "Option3_1",  "Option3_2",  "Option3_3",  "cmd_HO",
-    "cmd_MAGIC1", "txt_NbSelV", "txt_NbSelH", "cmd_ERRORE", "cmd_RELEASE"};
+namespace form = sorvane::form;
+
+QString Text(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// The Qt object name the window gives a control or menu item of the
+// inventory: "Option3_2" for Option3(2).
+QString ObjectName(std::string_view name, int index) {
+  return index == 0 ? Text(name) : Text(name) + QLatin1Char('_') + QString::number(index);
+}
+
+// The inventory's controls in their tab order.
+QStringList TabOrder() {
+  std::vector<const form::ControlSpec*> specs;
+  for (const form::ControlSpec& c : form::Controls()) specs.push_back(&c);
+  std::sort(specs.begin(), specs.end(),
+            [](const auto* a, const auto* b) { return a->tabIndex < b->tabIndex; });
+  QStringList names;
+  for (const auto* c : specs) names << ObjectName(c->name, c->index);
+  return names;
+}
 
 QString Caption(QWidget* w) {
   if (auto* frame = qobject_cast<QGroupBox*>(w)) return frame->title();
@@ -120,6 +139,8 @@ class TestWindow : public QObject {
   std::unique_ptr<Harness> h_;
 };
 
+// One row per control of the form's inventory: the window must have built
+// exactly what the table says.
 void TestWindow::inventory_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("kind");
@@ -129,57 +150,23 @@ void TestWindow::inventory_data() {
   QTest::addColumn<QString>("parent");  // empty: the client area
   QTest::addColumn<QColor>("back");     // invalid: the style's own face
 
-  const QColor frame(192, 255, 192), option(255, 192, 255), none;
-  const QString remailers =
-      "Selected Remailer (P:\\Mercury=mx1.example.org,Q:\\Mercury=mx2.example.org)";
-  auto row = [](const char* name, const char* kind, QString caption, QString toolTip, QRect twips,
-                const char* parent, QColor back) {
-    QTest::newRow(name) << QString(name) << QString(kind) << caption << toolTip << twips
-                        << QString(parent) << back;
-  };
-  row("Frame1", "frame", "Parameters 1", remailers, {120, 120, 1455, 975}, "", frame);
-  row("Option1_1", "option", "P:\\Mercury", "", {120, 360, 1215, 255}, "Frame1", option);
-  row("Frame2", "frame", "Parameters 2", "Folder to peep in", {1680, 120, 3135, 975}, "", frame);
-  row("Option2_1", "option", "\\Queue", "", {480, 360, 1455, 255}, "Frame2", option);
-  row("cmd_GO", "button", "GO", "Forces Reloading of Grid", {4920, 120, 2895, 255}, "",
-      QColor(0, 255, 0));
-  row("Frame4", "frame", "Files Processed (Number/Size)", "", {4920, 480, 2895, 615}, "", frame);
-  row("txt_Info3", "text", "00 000", "", {2160, 240, 615, 285}, "Frame4", QColor(255, 128, 128));
-  row("txt_Info1", "text", "00 000", "", {120, 240, 615, 285}, "Frame4", QColor(128, 255, 128));
-  row("txt_Info2", "text", "00 000 000 000", "", {840, 240, 1215, 285}, "Frame4",
-      QColor(128, 255, 128));
-  row("cmd_UP", "button", "", "", {8280, 120, 255, 375}, "", none);
-  row("cmd_DN", "button", "", "", {8280, 720, 255, 375}, "", none);
-  row("cmd_MAGIC2", "button", "", "MAGIC2 (To View Selected Messages Content)",
-      {9360, 720, 375, 375}, "", none);
-  row("cmd_LT", "button", "", "", {7920, 480, 375, 255}, "", none);
-  row("cmd_RT", "button", "", "", {8520, 480, 375, 255}, "", none);
-  row("cmd_DELETE", "button", "", "DELETE (To Delete Selected Messages Contents)",
-      {9720, 720, 375, 375}, "", none);
-  row("cmd_FLAG", "button", "", "FLAG (To Flag Selected Messages)", {10080, 720, 375, 375}, "",
-      none);
-  row("cmd_UNFLAG", "button", "", "UNFLAG (To UnFlag Selected Messages)",
-      {10440, 720, 375, 375}, "", none);
-  row("cmd_HOLD", "button", "H", "HOLD (To Move Selected Messages in Wait Queue)",
-      {11280, 720, 255, 375}, "", QColor(255, 255, 255));
-  row("Frame3", "frame", "Parameters3", "Special Subfolder (When applicable)",
-      {9000, 120, 2775, 495}, "", frame);
-  row("Option3_1", "option", "", "", {120, 240, 615, 195}, "Frame3", option);
-  row("Option3_2", "option", "\\Wait", "", {840, 240, 855, 195}, "Frame3", option);
-  row("Option3_3", "option", "\\Errors", "", {1800, 240, 855, 195}, "Frame3", option);
-  row("cmd_HO", "button", "", "", {8280, 480, 255, 255}, "", QColor(255, 128, 0));
-  row("cmd_MAGIC1", "button", "", "MAGIC1 (To View Selected Messages Content)",
-      {9000, 720, 375, 375}, "", none);
-  row("txt_NbSelV", "text", "", "", {7920, 840, 375, 285}, "", QColor(255, 255, 255));
-  row("txt_NbSelH", "text", "", "", {8520, 840, 375, 285}, "", QColor(255, 255, 255));
-  row("cmd_ERRORE", "button", "E", "ERRORE (To Move Selected Messages in Error Queue)",
-      {11040, 720, 255, 375}, "", QColor(255, 128, 0));
-  row("cmd_RELEASE", "button", "R",
-      "RELEASE (To Move Selected Messages back in normal  Queue)", {11520, 720, 255, 375}, "",
-      QColor(0, 255, 0));
-  row("MSFlexGrid1", "grid", "",
-      "Double-Click to Modify, Right-Click for PopupMenu,Left-Click on Hd to Sort",
-      {120, 1200, 11655, 6975}, "", none);
+  for (const form::ControlSpec& c : form::Controls()) {
+    QString kind;
+    switch (c.kind) {
+      case form::ControlKind::kFrame: kind = "frame"; break;
+      case form::ControlKind::kOptionButton: kind = "option"; break;
+      case form::ControlKind::kGraphicalButton:
+      case form::ControlKind::kPictureButton: kind = "button"; break;
+      case form::ControlKind::kTextBox: kind = "text"; break;
+      case form::ControlKind::kGrid: kind = "grid"; break;
+    }
+    const QColor back = c.back ? QColor(c.back->r, c.back->g, c.back->b) : QColor();
+    const QString name = ObjectName(c.name, c.index);
+    QTest::newRow(qPrintable(name))
+        << name << kind << Text(c.caption) << Text(c.toolTip)
+        << QRect(c.place.left, c.place.top, c.place.width, c.place.height)
+        << Text(c.container) << back;
+  }
 }
 
 // Design-time state: before Form_Load, so the captions are the initial texts.
@@ -227,7 +214,8 @@ void TestWindow::inventory() {
 
 void TestWindow::tabOrderFollowsDesign() {
   frm_Sorvane& w = Window();
-  QWidget* start = w.findChild<QWidget*>("Frame1");
+  const QStringList kTabOrder = TabOrder();
+  QWidget* start = w.findChild<QWidget*>(kTabOrder.front());
   QVERIFY(start != nullptr);
   QStringList seen;
   QWidget* at = start;
@@ -246,41 +234,34 @@ void TestWindow::menuBarHasThreeMenusInOrder() {
     titles << a->text();
     names << (a->menu() ? a->menu()->objectName() : QString());
   }
-  QCOMPARE(titles, (QStringList{"Explorer1", "Explorer2", "Grid"}));
-  QCOMPARE(names, (QStringList{"MnuExplorer1", "MnuEXplorer2", "MnuGrid"}));
+  QStringList designTitles, designNames;
+  for (const form::MenuSpec& top : form::MenuBar()) {
+    designTitles << Text(top.caption);
+    designNames << Text(top.name);
+  }
+  QCOMPARE(titles, designTitles);
+  QCOMPARE(names, designNames);
   QCOMPARE(ItemsOf(w.MnuGrid), (QStringList{"Header", "Body"}));
   QCOMPARE(w.MnuGrid->actions().at(0)->menu(), w.MnuPOPH);
   QCOMPARE(w.MnuGrid->actions().at(1)->menu(), w.MnuPOPB);
 }
 
+// One row per menu of the form's menu tree: its items' captions ("-" for a
+// separator) and object names.
 void TestWindow::menuItems_data() {
   QTest::addColumn<QString>("menu");
   QTest::addColumn<QStringList>("captions");
   QTest::addColumn<QStringList>("names");
-  const QStringList explorer = {"Me",
-                                "Mail",
-                                "P:\\Mercury\\Logs\\Mercury_C",
-                                "P:\\Mercury\\Logs\\Mercury_E",
-                                "P:\\Pmail\\Mail\\Admin",
-                                "P:\\Pmail\\Mail\\_Bounces",
-                                "P:\\Pmail\\Mail\\_Remail"};
-  QStringList names1, names2;
-  for (int i = 1; i <= 7; ++i) {
-    names1 << QString("MnuSExplorer1_%1").arg(i);
-    names2 << QString("MnuSExplorer2_%1").arg(i);
-  }
-  QTest::newRow("Explorer1") << "MnuExplorer1" << explorer << names1;
-  QTest::newRow("Explorer2") << "MnuEXplorer2" << explorer << names2;
-  QTest::newRow("Header") << "MnuPOPH" << QStringList{"Sort x", "Sort +", "Sort -"}
-                          << QStringList{"MnuPOPHSortX", "MnuPOPHSortA", "MnuPOPHSortD"};
-  QTest::newRow("Body") << "MnuPOPB"
-                        << QStringList{"Select All", "-",      "Delete", "Flag",
-                                       "UnFlag",     "Magic1", "Magic2", "Magic3",
-                                       "-",          "Errore", "Hold",   "Release"}
-                        << QStringList{"MnuPOPBSelectAll", "sep1",          "MnuPOPBDelete",
-                                       "MnuPOPBFlag",      "MnuPOPBUnFlag", "MnuPOPBMagic1",
-                                       "MnuPOPBMagic2",    "MnuPOPBMagic3", "sep2",
-                                       "MnuPOPBErrore",    "MnuPOPBHold",   "MnuPOPBRelease"};
+  std::function<void(const form::MenuSpec&)> add = [&](const form::MenuSpec& m) {
+    QStringList captions, names;
+    for (const form::MenuSpec& item : m.items) {
+      captions << (item.IsSeparator() ? QString("-") : Text(item.caption));
+      names << (item.items.empty() ? ObjectName(item.name, item.index) : QString());
+      if (!item.items.empty()) add(item);
+    }
+    QTest::newRow(qPrintable(Text(m.name))) << Text(m.name) << captions << names;
+  };
+  for (const form::MenuSpec& top : form::MenuBar()) add(top);
 }
 
 void TestWindow::menuItems() {
@@ -291,7 +272,10 @@ void TestWindow::menuItems() {
   QMenu* m = w.findChild<QMenu*>(menu);
   QVERIFY2(m != nullptr, qPrintable(menu));
   QCOMPARE(ItemsOf(m), captions);
-  QCOMPARE(NamesOf(m), names);
+  QStringList itemNames = NamesOf(m);
+  for (int i = 0; i < m->actions().size(); ++i)
+    if (m->actions().at(i)->menu() != nullptr) itemNames[i].clear();  // a submenu
+  QCOMPARE(itemNames, names);
 
   // The members point at the same actions the menus hold.
   const std::map<QString, QAction*> members = {
@@ -391,6 +375,7 @@ void TestWindow::gridIsConfiguredAsDesigned() {
 void TestWindow::resizingMovesNothing() {
   frm_Sorvane& w = Window();
   std::map<QString, QRect> before;
+  const QStringList kTabOrder = TabOrder();
   for (const QString& name : kTabOrder) before[name] = w.findChild<QWidget*>(name)->geometry();
   w.resize(w.width() + 150, w.height() + 120);
   QTest::qWait(20);
