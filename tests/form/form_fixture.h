@@ -1,0 +1,224 @@
+// The form over the real file system: a temporary drive P: holding the
+// queue tree, job files written as the mail server writes them, file
+// services that record what the form lists, deletes and moves, a recording
+// launcher and the fake view. Helpers read the grid.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "fake_view.h"
+#include "form/sorvane_form.h"
+#include "grid/flex_grid_model.h"
+#include "platform/file_services.h"
+#include "platform/launcher.h"
+#include "scan_fixtures.h"
+
+namespace form_test {
+
+namespace p = sorvane::platform;
+using sorvane::form::SorvaneForm;
+using sorvane::grid::FlexGridModel;
+
+inline constexpr char kQueue[] = "P:\\Mercury\\Queue";
+inline constexpr char kWait[] = "P:\\Mercury\\Queue\\Wait";
+inline constexpr char kErrors[] = "P:\\Mercury\\Queue\\Errors";
+
+inline std::string Slashed(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+// Drive P: with Mercury\Queue, \Wait and \Errors. Paths are Windows form,
+// relative to the drive ("Mercury\\Queue\\A.QDF").
+class Drive {
+ public:
+  Drive() {
+    drive_.MakeDir("Mercury/Queue/Wait");
+    drive_.MakeDir("Mercury/Queue/Errors");
+  }
+  std::string Native(const std::string& relative) const { return drive_.Native(Slashed(relative)); }
+  void Write(const std::string& relative, const std::string& bytes) const {
+    drive_.Write(Slashed(relative), bytes);
+  }
+  bool Exists(const std::string& relative) const {
+    return std::filesystem::exists(std::filesystem::path(Native(relative)));
+  }
+  std::string Read(const std::string& relative) const { return scan_test::ReadAll(Native(relative)); }
+  // File names in a folder, sorted; folders left out.
+  std::vector<std::string> List(const std::string& relativeFolder) const {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(Native(relativeFolder), error))
+      if (!entry.is_directory()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  void RemoveAll(const std::string& relative) const {
+    std::filesystem::remove_all(Native(relative));
+    p::ForgetFolderCache();
+  }
+
+ private:
+  scan_test::TempDrive drive_{'P'};
+};
+
+// A job as the server writes it: CRLF lines, data file "<base>.QDF" and, when
+// `withControl`, "<base>.QCF" whose line 1 carries `re` at position 20 and
+// whose "DI: " line names `qif` (no line when empty).
+struct JobSpec {
+  std::string base;
+  std::string from = "alice@example.com";
+  std::string to = "bob@example.com";
+  std::string subject = "Hello";
+  std::string date = "Mon, 12 May 2003 14:33:20 +0200";
+  std::string body = "Body text";
+  int re = 1;
+  std::string qif;
+  bool withControl = true;
+  std::string folder = "Mercury\\Queue";
+};
+
+inline void WriteJob(const Drive& drive, const JobSpec& job) {
+  std::string data = "Received: from relay.example.org by mercury.example.local\r\n";
+  if (!job.from.empty()) data += "Return-Path: <" + job.from + ">\r\n";
+  if (!job.date.empty()) data += "Date: " + job.date + "\r\n";
+  if (!job.from.empty()) data += "From: " + job.from + "\r\n";
+  if (!job.to.empty()) data += "To: " + job.to + "\r\n";
+  if (!job.subject.empty()) data += "Subject: " + job.subject + "\r\n";
+  data += "\r\n" + job.body + "\r\n";
+  const std::string stem = job.folder + "\\" + job.base;
+  drive.Write(stem + ".QDF", data);
+  if (!job.withControl) return;
+  std::string control = "JOB 0123456789ABCDE" + std::to_string(job.re) + " READY 1\r\n";
+  control += "FR: " + job.from + "\r\nTO: " + job.to + "\r\n";
+  if (!job.qif.empty()) control += "DI: " + job.qif + "\r\n";
+  control += "ST: QUEUED\r\n";
+  drive.Write(stem + ".QCF", control);
+}
+
+inline JobSpec Job(std::string base) {
+  JobSpec job;
+  job.base = std::move(base);
+  return job;
+}
+
+inline std::string QueueFile(const std::string& name) { return "Mercury\\Queue\\" + name; }
+
+// Jobs A, B and C in the normal queue whose data files are 100, 9 and 10
+// bytes long: sizes that sort apart as numbers and as text.
+inline void WriteSizedJobs(const Drive& drive) {
+  const std::pair<const char*, int> jobs[] = {{"A", 100}, {"B", 9}, {"C", 10}};
+  for (const auto& [base, size] : jobs) {
+    WriteJob(drive, Job(base));
+    drive.Write(QueueFile(std::string(base) + ".QDF"), std::string(static_cast<std::size_t>(size), 'x'));
+  }
+}
+
+// The real file system, recording listings, deletions and renames in order,
+// with a hook that runs when a folder is about to be listed.
+class RecordingFiles : public p::ForwardingFileServices {
+ public:
+  RecordingFiles() : ForwardingFileServices(p::RealFileServices()) {}
+
+  bool DeleteOneFile(const std::string& path) override {
+    deleted.push_back(path);
+    return ForwardingFileServices::DeleteOneFile(path);
+  }
+  bool RenameNoReplace(const std::string& from, const std::string& to) override {
+    renamed.emplace_back(from, to);
+    return ForwardingFileServices::RenameNoReplace(from, to);
+  }
+  bool List(const std::string& folder, std::string_view pattern,
+            std::vector<p::DirEntry>& out) override {
+    listed.push_back(folder);
+    patterns.emplace_back(pattern);
+    if (onList) onList(folder);
+    return ForwardingFileServices::List(folder, pattern, out);
+  }
+
+  int Listings() const { return static_cast<int>(listed.size()); }
+
+  std::vector<std::string> listed;
+  std::vector<std::string> patterns;
+  std::vector<std::string> deleted;
+  std::vector<std::pair<std::string, std::string>> renamed;
+  std::function<void(const std::string& folder)> onList;
+};
+
+// Everything one form needs, in construction order. `form` is built last
+// and goes first.
+struct FormRig {
+  Drive drive;
+  RecordingFiles files;
+  p::RecordingLauncher launcher;
+  FakeView view;
+  SorvaneForm form{view, files, launcher};
+  FlexGridModel& grid = form.MSFlexGrid1;
+
+  // Form_Load as a first instance; the first scan has run.
+  void Load() { ASSERT_TRUE(form.Form_Load()); }
+};
+
+class FormTest : public ::testing::Test, public FormRig {};
+
+template <class Param>
+class FormTestWithParam : public FormTest, public ::testing::WithParamInterface<Param> {};
+
+// ---- Reading the grid ----------------------------------------------------------
+
+inline const std::vector<std::string> kHeaders = {
+    "N° ", "File Name ", "QIF ", "Re ", "Size: ", "Date: ",
+    "Subject: ", "From: ", "To: ", "ReturnPath: "};
+
+inline std::vector<std::string> Headers(const FlexGridModel& grid) {
+  std::vector<std::string> texts;
+  for (int c = 0; c < grid.Cols(); ++c) texts.push_back(grid.TextMatrix(0, c));
+  return texts;
+}
+
+// kHeaders with `marker` as the last character of column `col`.
+inline std::vector<std::string> HeadersMarked(int col, char marker) {
+  std::vector<std::string> texts = kHeaders;
+  texts[static_cast<std::size_t>(col)].back() = marker;
+  return texts;
+}
+
+// The texts of column `col` in the data rows, top down.
+inline std::vector<std::string> Column(const FlexGridModel& grid, int col) {
+  std::vector<std::string> texts;
+  for (int r = grid.FixedRows(); r < grid.Rows(); ++r) texts.push_back(grid.TextMatrix(r, col));
+  return texts;
+}
+
+// Row, Col, RowSel and ColSel compared as one value.
+struct Selection {
+  int row, col, rowSel, colSel;
+  bool operator==(const Selection&) const = default;
+};
+inline void PrintTo(const Selection& s, std::ostream* os) {
+  *os << "{Row " << s.row << ", Col " << s.col << ", RowSel " << s.rowSel << ", ColSel "
+      << s.colSel << "}";
+}
+inline Selection SelectionOf(const FlexGridModel& grid) {
+  return {grid.Row(), grid.Col(), grid.RowSel(), grid.ColSel()};
+}
+// Writes Row, Col, RowSel, ColSel in that order.
+inline void Select(FlexGridModel& grid, Selection s) {
+  grid.SetRow(s.row);
+  grid.SetCol(s.col);
+  grid.SetRowSel(s.rowSel);
+  grid.SetColSel(s.colSel);
+}
+
+}  // namespace form_test
