@@ -2,6 +2,8 @@
 // lives in flex_grid_sort.cpp.
 #include "grid/flex_grid_model.h"
 
+#include "grid/listener_list.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -34,7 +36,9 @@ FlexGridModel::FlexGridModel(int rows, int cols, int fixedRows, int fixedCols)
       fixedRows_(std::max(fixedRows, 0)),
       fixedCols_(std::max(fixedCols, 0)),
       alignments_(static_cast<std::size_t>(cols_), Alignment::kLeft),
-      widths_(static_cast<std::size_t>(cols_), kDefaultWidth) {
+      widths_(static_cast<std::size_t>(cols_), kDefaultWidth),
+      selChange_(std::make_shared<ListenerList>()),
+      changed_(std::make_shared<ListenerList>()) {
   const int count = std::max(rows, fixedRows_);
   for (int r = 0; r < count; ++r) rows_.push_back(std::make_unique<RowData>(cols_));
 }
@@ -84,7 +88,7 @@ void FlexGridModel::SetSelection(int row, int col, int rowSel, int colSel) {
   col_ = col;
   rowSel_ = rowSel;
   colSel_ = colSel;
-  if (selChange_) selChange_();
+  selChange_->Notify();
 }
 
 void FlexGridModel::ClampSelection() { SetSelection(row_, col_, rowSel_, colSel_); }
@@ -219,16 +223,41 @@ void FlexGridModel::RemoveItem(int row) {
 
 // ---- Listeners --------------------------------------------------------------------
 
+ListenerConnection::ListenerConnection(ListenerConnection&& other) noexcept
+    : list_(std::move(other.list_)), id_(std::exchange(other.id_, 0)) {}
+
+ListenerConnection& ListenerConnection::operator=(ListenerConnection&& other) noexcept {
+  if (this == &other) return *this;
+  Disconnect();
+  list_ = std::move(other.list_);
+  id_ = std::exchange(other.id_, 0);
+  return *this;
+}
+
+void ListenerConnection::Disconnect() {
+  if (const auto list = list_.lock()) list->Remove(id_);
+  list_.reset();
+  id_ = 0;
+}
+
+ListenerConnection FlexGridModel::AddSelChangeListener(std::function<void()> listener) {
+  return {selChange_, selChange_->Add(std::move(listener))};
+}
+
+ListenerConnection FlexGridModel::AddChangeListener(std::function<void()> listener) {
+  return {changed_, changed_->Add(std::move(listener))};
+}
+
 void FlexGridModel::SetSelChangeListener(std::function<void()> listener) {
-  selChange_ = std::move(listener);
+  selChangeSlot_.Disconnect();
+  if (listener) selChangeSlot_ = AddSelChangeListener(std::move(listener));
 }
 
 void FlexGridModel::SetChangeListener(std::function<void()> listener) {
-  changed_ = std::move(listener);
+  changedSlot_.Disconnect();
+  if (listener) changedSlot_ = AddChangeListener(std::move(listener));
 }
 
-void FlexGridModel::Changed() {
-  if (changed_) changed_();
-}
+void FlexGridModel::Changed() { changed_->Notify(); }
 
 }  // namespace sorvane::grid

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sorvane::grid {
@@ -25,6 +26,29 @@ constexpr int kPictureRightCenter = 7;
 // Values of Sort.
 constexpr int kSortGenericAscending = 1;
 constexpr int kSortGenericDescending = 2;
+
+class ListenerList;
+
+// A listener registered with a model; moving it moves the registration, and
+// destroying it or calling Disconnect removes the listener, also while the
+// listeners are being called. Harmless once the model is gone.
+class ListenerConnection {
+ public:
+  ListenerConnection() = default;
+  ListenerConnection(std::weak_ptr<ListenerList> list, int id)
+      : list_(std::move(list)), id_(id) {}
+  ListenerConnection(ListenerConnection&& other) noexcept;
+  ListenerConnection& operator=(ListenerConnection&& other) noexcept;
+  ListenerConnection(const ListenerConnection&) = delete;
+  ListenerConnection& operator=(const ListenerConnection&) = delete;
+  ~ListenerConnection() { Disconnect(); }
+
+  void Disconnect();
+
+ private:
+  std::weak_ptr<ListenerList> list_;
+  int id_ = 0;
+};
 
 class FlexGridModel {
  public:
@@ -101,11 +125,20 @@ class FlexGridModel {
   const std::string& ToolTipText() const { return toolTip_; }
   void SetToolTipText(std::string text);
 
-  // Called after any change of Row, Col, RowSel or ColSel that changed a
-  // value (the control's SelChange).
+  // Listeners. SelChange listeners are called after any change of Row, Col,
+  // RowSel or ColSel that changed a value (the control's SelChange); change
+  // listeners after any change of content, shape, layout or tooltip, for a
+  // view to schedule a repaint (cheap: views coalesce). Listeners run on the
+  // thread that changed the model, in the order they were added.
+  //
+  // Add* registers one more listener for as long as the returned
+  // connection lives (a view adds its own and drops them when it goes; the
+  // model may go first). Set* keeps one listener of each kind in a slot of
+  // the model itself: a later Set* replaces it, an empty function clears it;
+  // listeners added with Add* stay either way.
+  [[nodiscard]] ListenerConnection AddSelChangeListener(std::function<void()> listener);
+  [[nodiscard]] ListenerConnection AddChangeListener(std::function<void()> listener);
   void SetSelChangeListener(std::function<void()> listener);
-  // Called after any change of content, shape, layout or tooltip, for the
-  // view to schedule a repaint. Cheap: the view coalesces.
   void SetChangeListener(std::function<void()> listener);
 
  private:
@@ -141,8 +174,10 @@ class FlexGridModel {
   std::vector<Alignment> alignments_;
   std::vector<int> widths_;
   std::string toolTip_;
-  std::function<void()> selChange_;
-  std::function<void()> changed_;
+  std::shared_ptr<ListenerList> selChange_;
+  std::shared_ptr<ListenerList> changed_;
+  ListenerConnection selChangeSlot_;
+  ListenerConnection changedSlot_;
 };
 
 // True when `text` reads as a number for the generic sort: optional blanks,

@@ -171,6 +171,94 @@ TEST(FlexGridChange, FiresOnEveryContentShapeAndLayoutChange) {
   }
 }
 
+// ---- Several listeners -------------------------------------------------------------
+
+// A view and the form both listen: each kind of event reaches every listener,
+// in the order they were added, the Set* slot among them.
+TEST(FlexGridListeners, EveryListenerHearsEachEventInOrder) {
+  g::FlexGridModel grid(10, 5, 1, 1);
+  std::vector<std::string> heard;
+  auto view = grid.AddSelChangeListener([&] { heard.push_back("view sel"); });
+  grid.SetSelChangeListener([&] { heard.push_back("slot sel"); });
+  auto form = grid.AddSelChangeListener([&] { heard.push_back("form sel"); });
+  auto viewChange = grid.AddChangeListener([&] { heard.push_back("view change"); });
+  grid.SetChangeListener([&] { heard.push_back("slot change"); });
+  grid.SetRow(3);
+  grid.SetTextMatrix(1, 1, "x");
+  const std::vector<std::string> expected = {"view sel", "slot sel", "form sel", "view change",
+                                             "slot change"};
+  EXPECT_EQ(heard, expected);
+}
+
+TEST(FlexGridListeners, SetReplacesOnlyItsSlot) {
+  g::FlexGridModel grid(10, 5, 1, 1);
+  int added = 0, first = 0, second = 0;
+  auto connection = grid.AddSelChangeListener([&] { ++added; });
+  grid.SetSelChangeListener([&] { ++first; });
+  grid.SetSelChangeListener([&] { ++second; });
+  grid.SetRow(2);
+  grid.SetSelChangeListener(nullptr);
+  grid.SetRow(3);
+  EXPECT_EQ(added, 2);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+}
+
+TEST(FlexGridListeners, DroppedConnectionsStopListening) {
+  g::FlexGridModel grid(10, 5, 1, 1);
+  int kept = 0, dropped = 0, disconnected = 0, movedAway = 0;
+  auto keep = grid.AddChangeListener([&] { ++kept; });
+  { auto scoped = grid.AddChangeListener([&] { ++dropped; }); }
+  auto explicitly = grid.AddChangeListener([&] { ++disconnected; });
+  explicitly.Disconnect();
+  auto source = grid.AddChangeListener([&] { ++movedAway; });
+  g::ListenerConnection target = std::move(source);
+  source.Disconnect();  // the moved-from connection owns nothing any more
+  grid.SetTextMatrix(1, 1, "x");
+  target = g::ListenerConnection();  // assigning over a connection drops it
+  grid.SetTextMatrix(1, 1, "y");
+  EXPECT_EQ(kept, 2);
+  EXPECT_EQ(dropped, 0);
+  EXPECT_EQ(disconnected, 0);
+  EXPECT_EQ(movedAway, 1);
+}
+
+// A listener may drop itself or another one while the listeners are called,
+// and add a new one; nothing dangles and the next event sees the new set.
+TEST(FlexGridListeners, ChangesFromInsideAListener) {
+  g::FlexGridModel grid(10, 5, 1, 1);
+  std::vector<std::string> heard;
+  g::ListenerConnection self, other, late;
+  self = grid.AddSelChangeListener([&] {
+    heard.push_back("self");
+    self.Disconnect();
+    other.Disconnect();
+    late = grid.AddSelChangeListener([&] { heard.push_back("late"); });
+  });
+  other = grid.AddSelChangeListener([&] { heard.push_back("other"); });
+  grid.SetRow(2);
+  grid.SetRow(3);
+  const std::vector<std::string> expected = {"self", "late", "late"};
+  EXPECT_EQ(heard, expected);
+}
+
+// The form may own the model and go before the view: a connection that
+// outlives its model disconnects harmlessly and touches no other model,
+// even one whose listener got the same number.
+TEST(FlexGridListeners, ConnectionOutlivesTheModel) {
+  g::ListenerConnection stale;
+  {
+    g::FlexGridModel gone(4, 4, 1, 1);
+    stale = gone.AddChangeListener([] {});
+  }
+  g::FlexGridModel grid(4, 4, 1, 1);
+  int calls = 0;
+  auto live = grid.AddChangeListener([&] { ++calls; });
+  stale.Disconnect();
+  grid.SetTextMatrix(1, 1, "x");
+  EXPECT_EQ(calls, 1);
+}
+
 // ---- Text ------------------------------------------------------------------------
 
 TEST(FlexGridText, OutOfRangeReadsAreEmptyAndWritesIgnored) {
