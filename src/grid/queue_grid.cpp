@@ -20,7 +20,6 @@ const int kWidthMultiples[kQueueGridCols] = {3, 8, 2, 3, 7, 18, 25, 15, 25, 25};
 
 namespace {
 
-constexpr char kFilePattern[] = "*.qdf";
 constexpr char kPlaceholderPattern[] = "000";
 constexpr char kJobCountPattern[] = "# ##0";
 constexpr char kByteTotalPattern[] = "# ### ##0";
@@ -112,11 +111,8 @@ void AddQueueRow(FlexGridModel& grid, const queue::QueueJobInfo& job,
 }
 
 std::pair<std::string, std::string> SelectionCounterTexts(const FlexGridModel& grid) {
-  const int top = MinOf(grid.Row(), grid.RowSel());
-  const int bottom = MaxOf(grid.Row(), grid.RowSel());
-  const int left = MinOf(grid.Col(), grid.ColSel());
-  const int right = MaxOf(grid.Col(), grid.ColSel());
-  return {std::to_string(bottom - top + 1), std::to_string(right - left + 1)};
+  const SelectionRect s = OrderedSelection(grid);
+  return {std::to_string(s.bottom - s.top + 1), std::to_string(s.right - s.left + 1)};
 }
 
 ScanTotals LoadQueue(FlexGridModel& grid, const std::string& queueFolder,
@@ -131,7 +127,7 @@ ScanTotals LoadQueue(FlexGridModel& grid, const std::string& queueFolder,
   // The listing is taken once; a folder that cannot be listed leaves it
   // empty, which is the empty grid.
   std::vector<platform::DirEntry> entries;
-  fs.List(queueFolder, kFilePattern, entries);
+  fs.List(queueFolder, queue::kDataFilePattern, entries);
 
   queue::QueueJobInfo job;  // one record, reused for every file
   for (const platform::DirEntry& entry : entries) {

@@ -16,8 +16,13 @@ struct SelectionRect {
   bool Empty() const { return top > bottom; }
 };
 
-// The commands' selection rectangle: the corners ordered, top raised to
-// FixedRows; bottom and columns never adjusted.
+// The selection rectangle as the grid reports it: Row/RowSel and
+// Col/ColSel ordered, nothing adjusted (it may take in fixed cells).
+SelectionRect OrderedSelection(const FlexGridModel& grid);
+
+// The commands' selection rectangle: OrderedSelection with its top raised to
+// FixedRows; bottom and columns never adjusted, so a selection within the
+// header row comes out Empty().
 SelectionRect CommandSelection(const FlexGridModel& grid);
 
 // Writes Row = top, Col = left, RowSel = bottom, ColSel = right, in that order.

@@ -1,4 +1,5 @@
-// The commands' selection rectangle and its restoring.
+// The selection rectangle as reported and as the commands take it, and its
+// restoring.
 #include "grid/selection.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,33 @@ TEST(MinMaxOf, Table) {
   for (const auto& c : cases) {
     EXPECT_EQ(g::MinOf(c.a, c.b), c.min) << c.a << "," << c.b;
     EXPECT_EQ(g::MaxOf(c.a, c.b), c.max) << c.a << "," << c.b;
+  }
+}
+
+// As the grid reports it: ordered, the header row and column 0 kept.
+TEST(OrderedSelection, Table) {
+  struct Case {
+    const char* name;
+    int row, col, rowSel, colSel;
+    int top, bottom, left, right;
+  };
+  const Case cases[] = {
+      {"top down", 3, 2, 5, 4, 3, 5, 2, 4},
+      {"bottom up", 5, 4, 3, 2, 3, 5, 2, 4},
+      {"mixed corners", 5, 2, 3, 4, 3, 5, 2, 4},
+      {"header cell only", 0, 0, 0, 0, 0, 0, 0, 0},
+      {"from the header down", 0, 2, 4, 2, 0, 4, 2, 2},
+      {"column 0 kept", 2, 0, 6, 3, 2, 6, 0, 3},
+  };
+  for (const auto& c : cases) {
+    g::FlexGridModel grid(12, 10, 1, 1);
+    Select(grid, c.row, c.col, c.rowSel, c.colSel);
+    const g::SelectionRect rect = g::OrderedSelection(grid);
+    EXPECT_EQ(rect.top, c.top) << c.name;
+    EXPECT_EQ(rect.bottom, c.bottom) << c.name;
+    EXPECT_EQ(rect.left, c.left) << c.name;
+    EXPECT_EQ(rect.right, c.right) << c.name;
+    EXPECT_FALSE(rect.Empty()) << c.name;
   }
 }
 
