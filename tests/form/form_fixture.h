@@ -170,6 +170,48 @@ struct FormRig {
   void Load() { ASSERT_TRUE(form.Form_Load()); }
 };
 
+// Everything a handler can change, as lines: the files of the three queue
+// folders and their bytes, the grid's cells, pictures and selection, the
+// command lines started, the form's folder state, what the view was told
+// (final texts, not their pace) and which folders were listed.
+inline std::vector<std::string> Snapshot(const FormRig& rig) {
+  std::vector<std::string> out;
+  for (const char* folder : {"Mercury\\Queue", "Mercury\\Queue\\Wait", "Mercury\\Queue\\Errors"}) {
+    for (const std::string& name : rig.drive.List(folder)) {
+      const std::string relative = std::string(folder) + "\\" + name;
+      out.push_back("file " + relative + " = " + rig.drive.Read(relative));
+    }
+  }
+  const FlexGridModel& g = rig.form.MSFlexGrid1;
+  for (int r = 0; r < g.Rows(); ++r) {
+    std::string row = "row";
+    for (int c = 0; c < g.Cols(); ++c) {
+      row += "|" + g.TextMatrix(r, c);
+      if (g.PictureAt(r, c) != 0)
+        row += "[pic " + std::to_string(g.PictureAt(r, c)) + " at " +
+               std::to_string(g.PictureAlignmentAt(r, c)) + "]";
+    }
+    out.push_back(row);
+  }
+  out.push_back("selection " + std::to_string(g.Row()) + "," + std::to_string(g.Col()) + "," +
+                std::to_string(g.RowSel()) + "," + std::to_string(g.ColSel()));
+  out.push_back("tooltip " + g.ToolTipText());
+  for (const std::string& line : rig.launcher.lines) out.push_back("start " + line);
+  out.push_back("folders " + rig.form.RootFolder + "|" + rig.form.QueueSubfolder + "|" +
+                rig.form.SpecialSubfolder + "|" + rig.form.QueueFolder);
+  for (TextBox box : kAllBoxes)
+    out.push_back(std::string("text ") + NameOf(box) + " = " + rig.view.texts.at(box));
+  for (int group = 1; group <= 3; ++group)
+    out.push_back("option " + std::to_string(group) + " = " +
+                  std::to_string(rig.view.checked[static_cast<std::size_t>(group)]));
+  for (bool on : rig.view.busy) out.push_back(on ? "busy on" : "busy off");
+  for (int ms : rig.view.repaintPaces) out.push_back("pace " + std::to_string(ms));
+  for (Popup popup : rig.view.popups) out.push_back(std::string("popup ") + NameOf(popup));
+  out.push_back("event rounds " + std::to_string(rig.view.pendingEventRounds));
+  for (const std::string& folder : rig.files.listed) out.push_back("listed " + folder);
+  return out;
+}
+
 class FormTest : public ::testing::Test, public FormRig {};
 
 template <class Param>
