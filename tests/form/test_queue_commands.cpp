@@ -257,7 +257,8 @@ TEST_F(QueueCommands, FlagThenUnFlagRestoreTheSelection) {
     EXPECT_EQ(grid.PictureAt(r, 3), inside ? kIcon : kNone) << r;
     EXPECT_EQ(grid.PictureAlignmentAt(r, 3), inside ? sorvane::grid::kPictureRightCenter : 0) << r;
     for (int c = 0; c < grid.Cols(); ++c) {
-      if (c != 3) EXPECT_EQ(grid.PictureAt(r, c), kNone) << r << "," << c;
+      if (c == 3) continue;
+      EXPECT_EQ(grid.PictureAt(r, c), kNone) << r << "," << c;
     }
   }
   EXPECT_EQ(SelectionOf(grid), (Selection{2, 5, 4, 7}));
