@@ -1,12 +1,10 @@
-// The grid widget's input: mouse presses, drags and double-clicks move the
-// current cell and the corner, keys move them too, and every pointer and key
-// event is reported as the control's event.
+// The grid widget's input: Qt's mouse and key events go to the grid layer's
+// rules (which move the current cell and the corner), then are reported as
+// the control's events.
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolTip>
-
-#include <algorithm>
 
 #include "app/flex_grid_widget.h"
 
@@ -25,12 +23,9 @@ int ButtonCode(Qt::MouseButtons buttons) {
          (buttons & Qt::MiddleButton ? 4 : 0);
 }
 
-// One key step from `value` within [lo, hi]. A value outside the range (the
-// current cell in a fixed row) only ever steps into it, never away from it.
-int Step(int value, int delta, int lo, int hi) {
-  if (delta < 0) return value <= lo ? value : std::max(lo, value + delta);
-  return value >= hi ? value : std::clamp(value + delta, lo, hi);
-}
+sorvane::grid::Point ToPoint(const QPoint& p) { return {p.x(), p.y()}; }
+
+bool ShiftHeld(const QInputEvent* event) { return event->modifiers() & Qt::ShiftModifier; }
 
 }  // namespace
 
@@ -66,20 +61,8 @@ int WindowsKeyCode(int qtKey) {
   }
 }
 
-void FlexGridWidget::UpdateMouseCell(const QPoint& pos) {
-  const Cell cell = CellAt(pos);
-  model_.SetMouseCell(cell.row, cell.col);
-}
-
-void FlexGridWidget::ApplyClickSelection(const Cell& cell, bool extend) {
-  if (extend) {
-    model_.SetRowSel(cell.row);
-    model_.SetColSel(cell.col);
-  } else {
-    model_.SetRow(cell.row);
-    model_.SetCol(cell.col);
-  }
-  EnsureVisible(cell.row, cell.col);
+void FlexGridWidget::Show(sorvane::grid::Cell cell) {
+  if (!cell.IsNone()) EnsureVisible(cell.row, cell.col);
 }
 
 void FlexGridWidget::mousePressEvent(QMouseEvent* event) {
@@ -87,27 +70,14 @@ void FlexGridWidget::mousePressEvent(QMouseEvent* event) {
   if (button == 0) return QAbstractScrollArea::mousePressEvent(event);
   SyncLayout();
   const QPoint pos = event->position().toPoint();
-  UpdateMouseCell(pos);
-  // Only a left press on a data row moves the selection; the header row and
-  // the other buttons are left to the MouseDown handler.
-  const Cell cell{model_.MouseRow(), model_.MouseCol()};
-  dragging_ = button == 1 && cell.row >= model_.FixedRows();
-  if (dragging_) ApplyClickSelection(cell, event->modifiers() & Qt::ShiftModifier);
+  Show(pointer_.Press(Geometry(), ToPoint(pos), button, ShiftHeld(event)));
   emit MouseDown(button, ShiftState(event->modifiers()), pos.x(), pos.y());
 }
 
 void FlexGridWidget::mouseMoveEvent(QMouseEvent* event) {
   SyncLayout();
   const QPoint pos = event->position().toPoint();
-  UpdateMouseCell(pos);
-  if (dragging_ && (event->buttons() & Qt::LeftButton)) {
-    const Cell target = DragTarget(pos);
-    if (target.row >= 0) {
-      model_.SetRowSel(target.row);
-      model_.SetColSel(target.col);
-      EnsureVisible(target.row, target.col);
-    }
-  }
+  Show(pointer_.Move(Geometry(), ToPoint(pos), event->buttons() & Qt::LeftButton));
   emit MouseMove(ButtonCode(event->buttons()), ShiftState(event->modifiers()), pos.x(),
                  pos.y());
   RefreshToolTip(event->globalPosition().toPoint());
@@ -117,68 +87,28 @@ void FlexGridWidget::mouseReleaseEvent(QMouseEvent* event) {
   const int button = ButtonCode(event->button());
   if (button == 0) return QAbstractScrollArea::mouseReleaseEvent(event);
   const QPoint pos = event->position().toPoint();
-  UpdateMouseCell(pos);
-  if (button == 1) dragging_ = false;
+  pointer_.Release(Geometry(), ToPoint(pos), button);
   emit MouseUp(button, ShiftState(event->modifiers()), pos.x(), pos.y());
 }
 
-// The second press of a double-click moves the selection like a press but
-// raises DblClick instead of a second MouseDown, so a double-click on the
-// header row runs the header handler once.
+// The second press of a double-click raises DblClick instead of a second
+// MouseDown, so a double-click on the header row runs the header handler
+// once.
 void FlexGridWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return mousePressEvent(event);
   SyncLayout();
-  UpdateMouseCell(event->position().toPoint());
-  const Cell cell{model_.MouseRow(), model_.MouseCol()};
-  dragging_ = cell.row >= model_.FixedRows();
-  if (dragging_) ApplyClickSelection(cell, event->modifiers() & Qt::ShiftModifier);
+  Show(pointer_.DoublePress(Geometry(), ToPoint(event->position().toPoint()),
+                            ShiftHeld(event)));
   emit DblClick();
 }
 
-void FlexGridWidget::MoveByKey(int key, bool shift, bool ctrl) {
-  const int loRow = model_.FixedRows(), hiRow = model_.Rows() - 1;
-  const int loCol = model_.FixedCols(), hiCol = model_.Cols() - 1;
-  if (hiRow < loRow || hiCol < loCol) return;
-  int row = shift ? model_.RowSel() : model_.Row();
-  int col = shift ? model_.ColSel() : model_.Col();
-  switch (key) {
-    case Qt::Key_Up: row = Step(row, -1, loRow, hiRow); break;
-    case Qt::Key_Down: row = Step(row, 1, loRow, hiRow); break;
-    case Qt::Key_Left: col = Step(col, -1, loCol, hiCol); break;
-    case Qt::Key_Right: col = Step(col, 1, loCol, hiCol); break;
-    case Qt::Key_PageUp: row = Step(row, -PageRows(), loRow, hiRow); break;
-    case Qt::Key_PageDown: row = Step(row, PageRows(), loRow, hiRow); break;
-    case Qt::Key_Home:
-      if (ctrl) row = loRow;
-      else col = loCol;
-      break;
-    case Qt::Key_End:
-      if (ctrl) row = hiRow;
-      else col = hiCol;
-      break;
-    default: return;
-  }
-  if (shift) {
-    model_.SetRowSel(row);
-    model_.SetColSel(col);
-  } else {
-    model_.SetRow(row);
-    model_.SetCol(col);
-  }
-  EnsureVisible(row, col);
-}
-
 void FlexGridWidget::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Left: case Qt::Key_Right:
-    case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End:
-      MoveByKey(event->key(), event->modifiers() & Qt::ShiftModifier,
-                event->modifiers() & Qt::ControlModifier);
-      event->accept();
-      return;
-    default:
-      QAbstractScrollArea::keyPressEvent(event);
-  }
+  const int vk = WindowsKeyCode(event->key());
+  if (!sorvane::grid::IsNavigationKey(vk)) return QAbstractScrollArea::keyPressEvent(event);
+  Show(sorvane::grid::MoveByKey(model_, vk, ShiftHeld(event),
+                                event->modifiers() & Qt::ControlModifier,
+                                Geometry().PageRows()));
+  event->accept();
 }
 
 // Held keys repeat presses only: one KeyUp per real release, so holding

@@ -1,7 +1,8 @@
-// MSFlexGrid1: the widget that shows a FlexGridModel. It paints only the
-// visible cells, keeps the fixed row and column in place while scrolling,
-// draws the selection and cell pictures, turns mouse and keys into changes of
-// the current cell and the corner, and reports the control's events.
+// MSFlexGrid1: the Qt widget that shows a FlexGridModel. The grid's rules
+// (geometry, hit testing, selection by pointer and keys, highlight, picture
+// placement, cell text) live in the Qt-free grid layer; this widget paints,
+// keeps the scroll bars, turns Qt events into calls of those rules and
+// raises the control's events.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -11,16 +12,18 @@
 #include <QString>
 #include <QTimer>
 
-#include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "grid/flex_grid_model.h"
+#include "grid/grid_geometry.h"
+#include "grid/grid_input.h"
 
 namespace sorvane::app {
 
-// The text shown for a cell's bytes: valid UTF-8 as UTF-8, anything else as
-// Windows-1252 (the code page the queue files are written in).
+// The text shown for a cell's bytes (grid::DecodeCellText as a QString).
 QString DecodeCellText(std::string_view bytes);
 
 // The Windows virtual-key code of a Qt key (Delete 46, arrows 37-40, A-Z
@@ -31,7 +34,12 @@ class FlexGridWidget : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
+  // A grid showing a model of its own (tests, benchmarks).
   explicit FlexGridWidget(QWidget* parent = nullptr);
+  // A grid showing `model`, owned elsewhere (the form). The widget listens
+  // to the model until it is destroyed; the model must outlive every paint
+  // and event of the widget, and may be destroyed before the widget object.
+  explicit FlexGridWidget(sorvane::grid::FlexGridModel& model, QWidget* parent = nullptr);
 
   sorvane::grid::FlexGridModel& model() { return model_; }
   const sorvane::grid::FlexGridModel& model() const { return model_; }
@@ -39,7 +47,7 @@ class FlexGridWidget : public QAbstractScrollArea {
   // Maps a picture handle of the model to an image.
   void RegisterPicture(sorvane::grid::PictureHandle handle, const QPixmap& pixmap);
 
-  // Twips per pixel at this widget's screen: pixels = twips / TwipsPerPixel().
+  // grid::TwipsPerPixel at this widget's screen.
   int TwipsPerPixel() const;
 
   // Repaints at most every `ms` milliseconds until set back to 0 (the scan
@@ -75,37 +83,23 @@ class FlexGridWidget : public QAbstractScrollArea {
   bool viewportEvent(QEvent* event) override;
 
  private:
-  struct Cell {
-    int row = -1;
-    int col = -1;
-  };
-  struct Span {  // inclusive; empty when first > last
-    int first = 0;
-    int last = -1;
-  };
+  using Span = sorvane::grid::Span;
 
-  // Geometry. Columns: left edges of all columns plus the right edge of the
-  // last one, in unscrolled pixels.
-  std::vector<int> ColumnEdges() const;
+  // Shows `shown`, or when null the model it takes over in `own`.
+  FlexGridWidget(std::unique_ptr<sorvane::grid::FlexGridModel> own,
+                 sorvane::grid::FlexGridModel* shown, QWidget* parent);
+
+  // The geometry as shown now: the model, the column edges, the font's row
+  // height, the viewport and the scroll bars.
+  sorvane::grid::GridGeometry Geometry() const;
+  const std::vector<int>& ColumnEdges() const;
   int RowHeight() const;
-  int FixedHeight() const;
-  int FixedWidth(const std::vector<int>& edges) const;
-  int PageRows() const;  // data rows that fit wholly in the viewport
-  int RowTop(int row) const;
-  int ColLeft(const std::vector<int>& edges, int col) const;
-  Cell CellAt(const QPoint& pos) const;
-  Cell DragTarget(const QPoint& pos) const;
-  Span VisibleRows() const;
-  Span VisibleCols(const std::vector<int>& edges) const;
 
   // Painting.
-  void PaintArea(QPainter& painter, const std::vector<int>& edges, Span rows,
+  void PaintArea(QPainter& painter, const sorvane::grid::GridGeometry& geometry, Span rows,
                  Span cols, const QRect& area, bool fixed) const;
-  void PaintCell(QPainter& painter, const QRect& rect, int row, int col,
-                 bool selected) const;
+  void PaintCell(QPainter& painter, const QRect& rect, int row, int col) const;
   void PaintPicture(QPainter& painter, const QRect& rect, int row, int col) const;
-  bool InSelection(int row, int col) const;
-  QRect SelectionRect(const std::vector<int>& edges, Span rows, Span cols) const;
 
   // Model changes: scroll ranges and repaint, at most every throttle period.
   void ModelChanged();
@@ -113,19 +107,25 @@ class FlexGridWidget : public QAbstractScrollArea {
   void SyncLayout();
   void UpdateScrollBars();
 
-  // Input.
-  void UpdateMouseCell(const QPoint& pos);
-  void ApplyClickSelection(const Cell& cell, bool extend);
-  void MoveByKey(int key, bool shift, bool ctrl);
+  // Input: scrolls to the cell an input rule moved, if any.
+  void Show(sorvane::grid::Cell cell);
   void RefreshToolTip(const QPoint& globalPos);
 
-  sorvane::grid::FlexGridModel model_;
+  std::unique_ptr<sorvane::grid::FlexGridModel> ownModel_;  // null when shown from outside
+  sorvane::grid::FlexGridModel& model_;
+  sorvane::grid::GridPointer pointer_;
   QHash<sorvane::grid::PictureHandle, QPixmap> pictures_;
   int throttleMs_ = 0;
   QElapsedTimer sinceRefresh_;
   QTimer refreshTimer_;
   bool layoutDirty_ = true;
-  bool dragging_ = false;  // a left press on a data row anchors a drag
+  mutable std::vector<int> edges_;  // ColumnEdges, rebuilt after a model change
+  mutable bool edgesDirty_ = true;
+  mutable int edgesTwipsPerPixel_ = 0;
+  mutable std::u16string textBuffer_;  // one cell's text while painting
+  // Last, so the listeners go first when the widget is destroyed.
+  sorvane::grid::ListenerConnection changeListener_;
+  sorvane::grid::ListenerConnection selChangeListener_;
 };
 
 }  // namespace sorvane::app
