@@ -173,7 +173,7 @@ struct FormRig {
 // Everything a handler can change, as lines: the files of the three queue
 // folders and their bytes, the grid's cells, pictures and selection, the
 // command lines started, the form's folder state, what the view was told
-// (final texts, not their pace) and which folders were listed.
+// and which folders were listed.
 inline std::vector<std::string> Snapshot(const FormRig& rig) {
   std::vector<std::string> out;
   for (const char* folder : {"Mercury\\Queue", "Mercury\\Queue\\Wait", "Mercury\\Queue\\Errors"}) {
@@ -204,10 +204,10 @@ inline std::vector<std::string> Snapshot(const FormRig& rig) {
   for (int group = 1; group <= 3; ++group)
     out.push_back("option " + std::to_string(group) + " = " +
                   std::to_string(rig.view.checked[static_cast<std::size_t>(group)]));
-  for (bool on : rig.view.busy) out.push_back(on ? "busy on" : "busy off");
-  for (int ms : rig.view.repaintPaces) out.push_back("pace " + std::to_string(ms));
-  for (Popup popup : rig.view.popups) out.push_back(std::string("popup ") + NameOf(popup));
-  out.push_back("event rounds " + std::to_string(rig.view.pendingEventRounds));
+  // The view's calls in order, but for the scan counters, which follow the
+  // clock while files pour in.
+  for (const std::string& call : rig.view.log)
+    if (call.rfind("SetText txt_Info", 0) != 0) out.push_back("view " + call);
   for (const std::string& folder : rig.files.listed) out.push_back("listed " + folder);
   return out;
 }
