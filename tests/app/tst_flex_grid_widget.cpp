@@ -1,6 +1,7 @@
-// The grid widget on the offscreen platform: selection by mouse and keys,
-// the events it raises, scrolling with fixed cells, painting of text and
-// pictures, and the repaint throttle.
+// The grid widget on the offscreen platform: real mouse and key events
+// reaching the grid layer's rules (whose own cases are tested with them), the
+// events it raises, scrolling with fixed cells, painting of text and
+// pictures, a model owned elsewhere, and the repaint throttle.
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -16,7 +17,6 @@
 #include "app/flex_grid_widget.h"
 #include "test_support.h"
 
-using sorvane::app::DecodeCellText;
 using sorvane::app::FlexGridWidget;
 
 namespace {
@@ -136,8 +136,6 @@ class TestFlexGridWidget : public QObject {
   void fixedCellsStayWhenScrolled();
   void paintsHugeGrid();
   void paintsSelectionHighlight();
-  void decodesCellBytes_data();
-  void decodesCellBytes();
   void paintsDecodedText();
   void columnWidthsFollowTwips();
   void rowHeightFollowsFont();
@@ -145,6 +143,7 @@ class TestFlexGridWidget : public QObject {
   void pictureDrawnAtRightEdge();
   void bigPictureShrinksIntoCell();
   void throttleLimitsRepaints();
+  void showsAModelOwnedElsewhere();
   void toolTipShowsModelText();
 };
 
@@ -380,6 +379,8 @@ void TestFlexGridWidget::programChangesRaiseSelChange() {
   QCOMPARE(selChange.count(), 2);
 }
 
+// Each Qt key with its modifiers reaches the key rules as its virtual-key
+// code, and the moved cell scrolls into view.
 void TestFlexGridWidget::keysMoveCurrentCell_data() {
   QTest::addColumn<Selection>("start");
   QTest::addColumn<int>("key");
@@ -393,21 +394,7 @@ void TestFlexGridWidget::keysMoveCurrentCell_data() {
   QTest::addRow("up") << at32 << int(Qt::Key_Up) << none << Selection{2, 2, 2, 2};
   QTest::addRow("right") << at32 << int(Qt::Key_Right) << none << Selection{3, 3, 3, 3};
   QTest::addRow("left") << at32 << int(Qt::Key_Left) << none << Selection{3, 1, 3, 1};
-  QTest::addRow("up stops at row 1") << Selection{1, 2, 1, 2} << int(Qt::Key_Up) << none
-                                     << Selection{1, 2, 1, 2};
-  QTest::addRow("left stops at column 1") << Selection{3, 1, 3, 1} << int(Qt::Key_Left)
-                                          << none << Selection{3, 1, 3, 1};
-  QTest::addRow("right stops at column 9") << Selection{3, 9, 3, 9} << int(Qt::Key_Right)
-                                           << none << Selection{3, 9, 3, 9};
-  QTest::addRow("down stops at last row") << Selection{49, 2, 49, 2} << int(Qt::Key_Down)
-                                          << none << Selection{49, 2, 49, 2};
-  QTest::addRow("down from header") << Selection{0, 3, 0, 3} << int(Qt::Key_Down) << none
-                                    << Selection{1, 3, 1, 3};
-  QTest::addRow("down collapses") << block << int(Qt::Key_Down) << none
-                                  << Selection{4, 2, 4, 2};
   QTest::addRow("shift down") << at32 << int(Qt::Key_Down) << shift << Selection{3, 2, 4, 2};
-  QTest::addRow("shift up moves corner") << block << int(Qt::Key_Up) << shift
-                                         << Selection{3, 2, 5, 5};
   QTest::addRow("shift right") << block << int(Qt::Key_Right) << shift
                                << Selection{3, 2, 6, 6};
   QTest::addRow("home") << Selection{3, 5, 3, 5} << int(Qt::Key_Home) << none
@@ -600,34 +587,6 @@ void TestFlexGridWidget::paintsSelectionHighlight() {
   QCOMPARE(image.pixelColor(inside(3, 3)), base);
 }
 
-void TestFlexGridWidget::decodesCellBytes_data() {
-  QTest::addColumn<QByteArray>("bytes");
-  QTest::addColumn<QString>("expected");
-  QTest::addRow("ascii") << QByteArray("Subject: hi") << QStringLiteral("Subject: hi");
-  QTest::addRow("empty") << QByteArray() << QString();
-  QTest::addRow("utf-8") << QByteArray("\xc3\xa9t\xc3\xa9") << QStringLiteral("été");
-  QTest::addRow("utf-8 4 bytes") << QByteArray("\xf0\x9f\x98\x80")
-                                 << QString::fromUtf8("\xf0\x9f\x98\x80");
-  QTest::addRow("latin-1 e acute") << QByteArray("\xe9") << QStringLiteral("é");
-  QTest::addRow("cp1252 word") << QByteArray("\xe9t\xe9") << QStringLiteral("été");
-  QTest::addRow("euro") << QByteArray("\x80") << QStringLiteral("€");
-  QTest::addRow("smart quotes") << QByteArray("\x93x\x94") << QStringLiteral("“x”");
-  QTest::addRow("unassigned 0x81") << QByteArray("\x81") << QString(QChar(0x81));
-  QTest::addRow("overlong slash") << QByteArray("\xc0\xaf") << QStringLiteral("À¯");
-  QTest::addRow("surrogate") << QByteArray("\xed\xa0\x80") << QStringLiteral("í\u00a0€");
-  QTest::addRow("truncated") << QByteArray("ab\xe2\x82") << QStringLiteral("abâ‚");
-  QTest::addRow("above U+10FFFF") << QByteArray("\xf4\x90\x80\x80")
-                                  << QStringLiteral("ô\u0090€€");
-  QTest::addRow("utf-8 then stray byte") << QByteArray("\xc3\xa9\xe9")
-                                         << QStringLiteral("Ã©é");
-}
-
-void TestFlexGridWidget::decodesCellBytes() {
-  QFETCH(QByteArray, bytes);
-  QFETCH(QString, expected);
-  QCOMPARE(DecodeCellText(std::string_view(bytes.constData(), bytes.size())), expected);
-}
-
 // The same letters as UTF-8 and as Windows-1252 bytes paint alike.
 void TestFlexGridWidget::paintsDecodedText() {
   auto grid = MakeGrid(6);
@@ -789,6 +748,36 @@ void TestFlexGridWidget::toolTipShowsModelText() {
   askForTip(header);
   QTest::qWait(50);
   QVERIFY(!QToolTip::isVisible());
+}
+
+// The form owns the model: the widget shows it, repaints on its changes and
+// raises SelChange beside the form's own listener; once the widget is gone
+// the model no longer calls into it.
+void TestFlexGridWidget::showsAModelOwnedElsewhere() {
+  sorvane::grid::FlexGridModel model(10, 5, 1, 1);
+  for (int c = 0; c < 5; ++c) model.SetColWidth(c, kColTwips);
+  int formSelChanges = 0;
+  auto formListener = model.AddSelChangeListener([&] { ++formSelChanges; });
+  auto grid = std::make_unique<FlexGridWidget>(model);
+  QCOMPARE(&grid->model(), &model);
+  grid->resize(400, 300);
+  grid->show();
+  QCoreApplication::processEvents();
+  QSignalSpy selChange(grid.get(), &FlexGridWidget::SelChange);
+
+  model.SetTextMatrix(2, 2, "WWWW");
+  QTRY_VERIFY(HasInk(Snapshot(*grid), grid->CellRect(2, 2).adjusted(0, 0, -2, -2),
+                     grid->palette().color(QPalette::Base)));
+  Press(grid->viewport(), grid->CellRect(4, 3).center());
+  QCOMPARE(model.Row(), 4);
+  QCOMPARE(model.Col(), 3);
+  QCOMPARE(selChange.count(), 2);  // Row, then Col
+  QCOMPARE(formSelChanges, 2);
+
+  grid.reset();
+  model.SetRow(6);
+  model.SetTextMatrix(1, 1, "after");
+  QCOMPARE(formSelChanges, 3);
 }
 
 QTEST_MAIN(TestFlexGridWidget)
