@@ -1,6 +1,8 @@
 // Timings of the grid model at the size of a large queue: filling 200,000
-// rows, sorting them by a numeric and a text column both ways, and removing
-// 10,000 rows one by one from the top and from the middle. Prints wall-clock
+// rows, sorting them by a numeric and a text column both ways, hit testing
+// and drag targets at scroll positions all over the grid, decoding the cell
+// texts, and removing 10,000 rows one by one from the top and from the
+// middle. Prints wall-clock
 // and process CPU times (the CPU time is the fairer one on a busy machine)
 // and the heap the rows take.
 #include <malloc.h>
@@ -9,8 +11,11 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
+#include "grid/cell_text.h"
 #include "grid/flex_grid_model.h"
+#include "grid/grid_geometry.h"
 #include "grid/number_format.h"
 
 namespace {
@@ -69,6 +74,43 @@ void SortBy(g::FlexGridModel& grid, int col, int setting, const char* label) {
   timer.Report(label);
 }
 
+// A million pointer look-ups in a 1000 x 700 view of 20-pixel rows, the
+// view scrolled to a new place for each: what every mouse move costs.
+void HitTests(const g::FlexGridModel& grid) {
+  constexpr int kLookups = 1000000;
+  const std::vector<int> edges = g::ColumnEdges(grid, 15);
+  const g::Size viewport{1000, 700};
+  const int maxScroll = grid.Rows() - grid.FixedRows() - 1;
+  long long sink = 0;
+  unsigned seed = 777;
+  const Timer timer;
+  for (int i = 0; i < kLookups; ++i) {
+    const g::ScrollPos scroll{static_cast<int>(Next(seed) % static_cast<unsigned>(maxScroll)),
+                              static_cast<int>(Next(seed) % 400)};
+    const g::GridGeometry geometry(grid, edges, 20, viewport, scroll);
+    const g::Point p{static_cast<int>(Next(seed) % 1100), static_cast<int>(Next(seed) % 800)};
+    const g::Cell cell = geometry.CellAt(p);
+    const g::Cell target = geometry.DragTarget(p);
+    sink += cell.row + cell.col + target.row + target.col;
+  }
+  timer.Report("1,000,000 hit tests + drag targets");
+  std::printf("%-42s %8lld\n", "(checksum)", sink);
+}
+
+// Every cell's text as the views show it.
+void DecodeAll(const g::FlexGridModel& grid) {
+  std::u16string text;
+  std::size_t units = 0;
+  const Timer timer;
+  for (int r = 0; r < grid.Rows(); ++r)
+    for (int c = 0; c < grid.Cols(); ++c) {
+      g::DecodeCellText(grid.TextMatrix(r, c), text);
+      units += text.size();
+    }
+  timer.Report("decode every cell's text");
+  std::printf("%-42s %8zu\n", "(UTF-16 units)", units);
+}
+
 }  // namespace
 
 int main() {
@@ -93,6 +135,9 @@ int main() {
   SortBy(grid, 7, g::kSortGenericDescending, "sort by From descending (text)");
   SortBy(grid, 5, g::kSortGenericAscending, "sort by Date ascending (text)");
   SortBy(grid, 0, g::kSortGenericAscending, "sort by N° ascending (scan order)");
+
+  HitTests(grid);
+  DecodeAll(grid);
 
   timer = Timer();
   for (int i = 0; i < kRemovals; ++i) grid.RemoveItem(grid.FixedRows());
