@@ -16,6 +16,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii.h"
+#include "queue/split_mix.h"
+
 namespace sorvane::demo {
 
 // Jobs per folder that JobBaseName can name uniquely.
@@ -25,12 +28,7 @@ constexpr std::uint32_t kMaxJobs = 1u << 24;
 class Random {
  public:
   explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t Next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
+  std::uint64_t Next() { return queue::SplitMix64(state_); }
   // Uniform in [0, n); n > 0.
   std::uint32_t Below(std::uint32_t n) {
     return static_cast<std::uint32_t>((Next() >> 32) * n >> 32);
@@ -81,11 +79,7 @@ inline bool HoldsDataFiles(const std::string& folder) {
   if (dir == nullptr) return false;
   bool found = false;
   while (const dirent* e = ::readdir(dir)) {
-    std::string_view name = e->d_name;
-    if (name.size() < 4) continue;
-    std::string ext(name.substr(name.size() - 4));
-    for (char& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    if (ext == ".QDF") {
+    if (platform::EndsWithIgnoringCase(e->d_name, ".qdf")) {
       found = true;
       break;
     }

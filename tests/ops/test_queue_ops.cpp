@@ -97,8 +97,8 @@ std::vector<std::string> Column(const g::FlexGridModel& grid, int col) {
 // Every file and folder under the drive, relative, sorted; folders end in "/".
 std::vector<std::string> Tree(const TempDrive& drive) {
   std::vector<std::string> out;
-  for (const fs::directory_entry& e : fs::recursive_directory_iterator(drive.root())) {
-    std::string rel = fs::relative(e.path(), drive.root()).generic_string();
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(drive.Root())) {
+    std::string rel = fs::relative(e.path(), drive.Root()).generic_string();
     if (e.is_directory()) rel += "/";
     out.push_back(rel);
   }

@@ -1,5 +1,5 @@
-// Small fixtures for the scan and tool tests: a temporary folder standing in
-// for a drive, files written byte for byte, and a tool run with its output.
+// Small fixtures for the scan and tool tests: the temporary drive, files read
+// whole, and a tool run with its output.
 #pragma once
 
 #include <fcntl.h>
@@ -17,54 +17,13 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "temp_drive.h"
 
 extern char** environ;
 
 namespace scan_test {
 
-// A fresh folder under the temporary directory, removed with everything in
-// it at the end. With a drive letter, SORVANE_DRIVE_<letter> points at it.
-class TempDrive {
- public:
-  explicit TempDrive(char letter = 0) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "sorvane-scan-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) != nullptr) root_ = tmpl;
-    if (letter != 0) {
-      var_ = std::string("SORVANE_DRIVE_") + letter;
-      ::setenv(var_.c_str(), root_.c_str(), 1);
-    }
-    sorvane::platform::ForgetFolderCache();
-  }
-  ~TempDrive() {
-    if (!var_.empty()) ::unsetenv(var_.c_str());
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
-  }
-  TempDrive(const TempDrive&) = delete;
-  TempDrive& operator=(const TempDrive&) = delete;
-
-  const std::string& root() const { return root_; }
-  std::string Native(std::string_view relative) const {
-    return root_ + "/" + std::string(relative);
-  }
-
-  // Writes `bytes` to root/relative, creating folders on the way.
-  void Write(std::string_view relative, std::string_view bytes) const {
-    const std::filesystem::path p = Native(relative);
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary).write(bytes.data(),
-                                             static_cast<std::streamsize>(bytes.size()));
-    sorvane::platform::ForgetFolderCache();
-  }
-  void MakeDir(std::string_view relative) const {
-    std::filesystem::create_directories(Native(relative));
-    sorvane::platform::ForgetFolderCache();
-  }
-
- private:
-  std::string root_;
-  std::string var_;
-};
+using support::TempDrive;
 
 inline std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -67,10 +67,10 @@ TEST(SorvaneDemo, WritesAVariedDriveTree) {
   const std::string root = drive.Native("drive");
   setenv("SORVANE_DRIVE_P", root.c_str(), 1);
 
-  const scan_test::RunResult demo = RunTool(kDemo, {root, "--jobs", "60", "--seed", "7"}, drive.root());
+  const scan_test::RunResult demo = RunTool(kDemo, {root, "--jobs", "60", "--seed", "7"}, drive.Root());
   ASSERT_EQ(demo.exitCode, 0) << demo.err;
 
-  const scan_test::RunResult list = RunTool(kList, {}, drive.root());
+  const scan_test::RunResult list = RunTool(kList, {}, drive.Root());
   ASSERT_EQ(list.exitCode, 0);
   const std::vector<std::string> lines = scan_test::Lines(list.out);
   ASSERT_EQ(lines.size(), 62u);
@@ -107,7 +107,7 @@ TEST(SorvaneDemo, WritesAVariedDriveTree) {
   const std::pair<const char*, std::size_t> sideQueues[] = {{"P:\\Mercury\\Queue\\Wait", 5},
                                                             {"P:\\Mercury\\Queue\\Errors", 4}};
   for (const auto& [folder, jobs] : sideQueues)
-    EXPECT_EQ(JobRows(RunTool(kList, {folder}, drive.root()).out).size(), jobs) << folder;
+    EXPECT_EQ(JobRows(RunTool(kList, {folder}, drive.Root()).out).size(), jobs) << folder;
   for (const char* folder : {"Mercury/Logs/Mercury_C", "Mercury/Logs/Mercury_E",
                              "Pmail/Mail/Admin", "Pmail/Mail/_Bounces", "Pmail/Mail/_Remail"})
     EXPECT_FALSE(FileNames(root + "/" + folder).empty()) << folder;
@@ -117,8 +117,8 @@ TEST(SorvaneDemo, SameSeedSameTreeOtherSeedOtherTree) {
   TempDrive drive;
   auto listing = [&](const std::string& sub, const std::string& seed) {
     const std::string root = drive.Native(sub);
-    EXPECT_EQ(RunTool(kDemo, {root, "--jobs", "25", "--seed", seed}, drive.root()).exitCode, 0);
-    return RunTool(kList, {root + "/Mercury/Queue"}, drive.root()).out;
+    EXPECT_EQ(RunTool(kDemo, {root, "--jobs", "25", "--seed", seed}, drive.Root()).exitCode, 0);
+    return RunTool(kList, {root + "/Mercury/Queue"}, drive.Root()).out;
   };
   const std::string a = listing("a", "42");
   EXPECT_EQ(listing("b", "42"), a);
@@ -128,7 +128,7 @@ TEST(SorvaneDemo, SameSeedSameTreeOtherSeedOtherTree) {
 TEST(SorvaneDemo, SecondRunLeavesAnExistingTreeAlone) {
   TempDrive drive;
   const std::string root = drive.Native("drive");
-  ASSERT_EQ(RunTool(kDemo, {root, "--jobs", "10"}, drive.root()).exitCode, 0);
+  ASSERT_EQ(RunTool(kDemo, {root, "--jobs", "10"}, drive.Root()).exitCode, 0);
   const std::string queue = root + "/Mercury/Queue";
   std::vector<std::string> data;
   for (const std::string& name : FileNames(queue))
@@ -139,7 +139,7 @@ TEST(SorvaneDemo, SecondRunLeavesAnExistingTreeAlone) {
   fs::remove(queue + "/" + data[1]);
   const std::set<std::string> before = FileNames(queue);
 
-  const scan_test::RunResult again = RunTool(kDemo, {root, "--jobs", "10"}, drive.root());
+  const scan_test::RunResult again = RunTool(kDemo, {root, "--jobs", "10"}, drive.Root());
 
   EXPECT_EQ(again.exitCode, 0);
   EXPECT_NE(again.out.find("left as it is"), std::string::npos) << again.out;
@@ -150,7 +150,7 @@ TEST(SorvaneDemo, SecondRunLeavesAnExistingTreeAlone) {
 TEST(SorvaneDemo, BenchShapeIsPlainJobPairs) {
   TempDrive drive;
   const std::string root = drive.Native("drive");
-  ASSERT_EQ(RunTool(kDemo, {root, "--jobs", "20000", "--bench-shape"}, drive.root()).exitCode, 0);
+  ASSERT_EQ(RunTool(kDemo, {root, "--jobs", "20000", "--bench-shape"}, drive.Root()).exitCode, 0);
   const std::string queue = root + "/Mercury/Queue";
 
   const std::set<std::string> files = FileNames(queue);
@@ -164,7 +164,7 @@ TEST(SorvaneDemo, BenchShapeIsPlainJobPairs) {
   }
 
   // The listing of a big queue comes out whole.
-  const scan_test::RunResult list = RunTool(kList, {queue}, drive.root());
+  const scan_test::RunResult list = RunTool(kList, {queue}, drive.Root());
   ASSERT_EQ(list.exitCode, 0);
   const std::vector<std::string> lines = scan_test::Lines(list.out);
   ASSERT_EQ(lines.size(), 20002u);
@@ -186,7 +186,7 @@ TEST(SorvaneDemo, RejectsBadArguments) {
       {root, root + "2"},
   };
   for (const auto& args : cases) {
-    const scan_test::RunResult r = RunTool(kDemo, args, drive.root());
+    const scan_test::RunResult r = RunTool(kDemo, args, drive.Root());
     EXPECT_EQ(r.exitCode, 2) << (args.empty() ? "(none)" : args.back());
     EXPECT_NE(r.err.find("usage: sorvane-demo"), std::string::npos);
   }

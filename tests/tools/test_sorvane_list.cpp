@@ -31,7 +31,7 @@ TEST(SorvaneList, PrintsEveryRowWithEscapesThenTheCounters) {
   drive.Write("Mercury/Queue/b.qdf", b);
   drive.Write("Mercury/Queue/Z.QDF", "");
 
-  const scan_test::RunResult r = RunTool(kBin, {"Q:\\Mercury\\Queue"}, drive.root());
+  const scan_test::RunResult r = RunTool(kBin, {"Q:\\Mercury\\Queue"}, drive.Root());
 
   const std::string expected =
       kHeaderLine +
@@ -48,7 +48,7 @@ TEST(SorvaneList, DefaultsToTheNormalQueueOnDriveP) {
   TempDrive drive('P');
   drive.Write("Mercury/Queue/ONE.QDF", "Subject: hello\r\n\r\n");
 
-  const scan_test::RunResult r = RunTool(kBin, {}, drive.root());
+  const scan_test::RunResult r = RunTool(kBin, {}, drive.Root());
 
   ASSERT_EQ(r.exitCode, 0);
   const std::vector<std::string> lines = scan_test::Lines(r.out);
@@ -59,14 +59,14 @@ TEST(SorvaneList, DefaultsToTheNormalQueueOnDriveP) {
 
 TEST(SorvaneList, MissingFolderIsAnEmptyGrid) {
   TempDrive drive('Q');
-  const scan_test::RunResult r = RunTool(kBin, {"Q:\\Mercury\\Nowhere"}, drive.root());
+  const scan_test::RunResult r = RunTool(kBin, {"Q:\\Mercury\\Nowhere"}, drive.Root());
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, kEmptyGrid);
 }
 
 TEST(SorvaneList, HelpGoesToStdoutAndSucceeds) {
   TempDrive drive;
-  const scan_test::RunResult r = RunTool(kBin, {"--help"}, drive.root());
+  const scan_test::RunResult r = RunTool(kBin, {"--help"}, drive.Root());
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out.rfind("usage: sorvane-list [QUEUE_FOLDER]\n", 0), 0u) << r.out;
   EXPECT_EQ(r.err, "");
@@ -84,7 +84,7 @@ TEST(SorvaneList, BadArgumentsPrintUsageToStderrAndExitTwo) {
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
-    const scan_test::RunResult r = RunTool(kBin, args, drive.root());
+    const scan_test::RunResult r = RunTool(kBin, args, drive.Root());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind("usage: sorvane-list", 0), 0u) << r.err;
@@ -94,7 +94,7 @@ TEST(SorvaneList, BadArgumentsPrintUsageToStderrAndExitTwo) {
 TEST(SorvaneList, FailedWriteIsAnErrorNotSuccess) {
   TempDrive drive('Q');
   drive.Write("Mercury/Queue/A.QDF", "Subject: x\r\n\r\n");
-  const scan_test::RunResult r = RunTool(kBin, {"Q:\\Mercury\\Queue"}, drive.root(), "/dev/full");
+  const scan_test::RunResult r = RunTool(kBin, {"Q:\\Mercury\\Queue"}, drive.Root(), "/dev/full");
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err, "");
 }
