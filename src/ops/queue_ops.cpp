@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "grid/selection.h"
+#include "platform/ascii.h"
 #include "queue/messages_q.h"
 #include "queue/safe_rename.h"
 
@@ -15,26 +18,13 @@ constexpr int kFileNameCol = 1;
 constexpr int kQifNameCol = 2;
 constexpr int kFlagCol = 3;
 constexpr char kEditor[] = "EditPad.exe ";
-constexpr char kQifKey[] = "DI: ";
-constexpr char kQifPlaceholder[] = "--------.---";
-constexpr std::size_t kQifNameLength = 12;
 
 std::string InFolder(const std::string& folder, const std::string& name) {
   return folder + "\\" + name;
 }
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // True when the last four characters of `path` are ".qdf", letter case ignored.
-bool EndsInQdf(const std::string& path) {
-  static constexpr char kQdf[] = ".QDF";
-  if (path.size() < 4) return false;
-  const std::size_t start = path.size() - 4;
-  for (std::size_t i = 0; i < 4; ++i) {
-    if (Upper(path[start + i]) != kQdf[i]) return false;
-  }
-  return true;
-}
+bool EndsInQdf(const std::string& path) { return platform::EndsWithIgnoringCase(path, ".qdf"); }
 
 void StartEditor(platform::Launcher& launcher, const std::string& path) {
   launcher.Start(kEditor + path);
@@ -47,14 +37,6 @@ void MoveJobTo(const grid::FlexGridModel& grid, int row, const Folders& f,
   const std::string& name = grid.TextMatrix(row, kFileNameCol);
   if (!IsPlainFileName(name)) return;
   queue::MySafeRename(f.QueueFolder, target, name, fs);
-}
-
-// The QIF name of a control-file line, or "" when the line names none.
-std::string QifNameOfLine(const std::string& line) {
-  if (line.compare(0, 4, kQifKey) != 0) return {};
-  std::string name = line.substr(4, kQifNameLength);
-  if (name == kQifPlaceholder) return {};
-  return name;
 }
 
 }  // namespace
@@ -140,13 +122,16 @@ void EditQifFiles(const grid::FlexGridModel& grid, int row, const Folders& f,
   if (!IsPlainFileName(dataName)) return;
   const std::string controlPath = queue::ControlPathOf(InFolder(f.QueueFolder, dataName));
   // Missing, hidden or not openable: nothing to open.
-  std::unique_ptr<platform::LineReader> reader = fs.OpenLines(controlPath);
+  const std::unique_ptr<platform::LineReader> reader =
+      fs.OpenForReading(controlPath, platform::ReadCheck::kLinesOnly).reader;
   if (!reader) return;
   // Every qualifying line opens its file, line 1 included. A name that could
   // reach outside the queue folder opens nothing.
   std::string line;
   while (reader->ReadLine(line) == platform::LineReader::Status::kLine) {
-    const std::string name = QifNameOfLine(line);
+    const std::optional<std::string_view> qif = queue::QifNameOfLine(line);
+    if (!qif) continue;
+    const std::string name(*qif);
     if (IsPlainFileName(name)) StartEditor(launcher, InFolder(f.QueueFolder, name));
   }
 }

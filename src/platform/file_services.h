@@ -1,10 +1,19 @@
 // File services the queue code uses, behind an interface so that tests can
 // inject faults (a file that exists but cannot be read, a rename that fails).
+// The interface and the forwarding base are the same on every system
+// (file_services.cpp); the real file system is the system's
+// (file_services_*.cpp).
+//
+// Threads: the real file system's FileExists, PathExists and OpenForReading
+// may be called from several threads at once (the readers of a scan while
+// the window's thread looks files up); a reader it gives is used by one
+// thread at a time. DeleteOneFile, RenameNoReplace, SameFolder and List are
+// made from one thread at a time. A test double says what it allows.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +23,20 @@
 
 namespace sorvane::platform {
 
+// How much OpenForReading makes sure of before it answers.
+enum class ReadCheck {
+  // The caller needs the length and the plain-file test: a folder is kAbsent,
+  // anything that is no regular file (a FIFO, a device) is kUnreadable,
+  // `size` is filled.
+  kSizeAndKind,
+  // The caller only reads the lines, and the real file system saves a system
+  // call per file: nothing is checked beyond the open. A folder or anything
+  // else that is no regular file may come back kOpen with a reader that
+  // fails (kError) on its first read, or ends or fails within its first few
+  // kilobytes; it never reads on forever. `size` stays 0.
+  kLinesOnly,
+};
+
 // What OpenForReading found at a path.
 struct OpenedFile {
   enum class State {
@@ -22,7 +45,7 @@ struct OpenedFile {
     kOpen,        // `reader` is open on it
   };
   State state = State::kAbsent;
-  std::uint64_t size = 0;              // its length; 0 when absent or unknown
+  std::uint64_t size = 0;              // its length with kSizeAndKind, else 0
   std::unique_ptr<LineReader> reader;  // set only when kOpen
 };
 
@@ -39,36 +62,19 @@ class FileServices {
   // True when anything (file or folder) exists at `path`.
   virtual bool PathExists(const std::string& path) = 0;
 
-  // Length of the file in bytes; nullopt when it cannot be determined.
-  virtual std::optional<std::uint64_t> FileLength(const std::string& path) = 0;
-
-  // Opens the file for line reading; null when it cannot be opened.
-  virtual std::unique_ptr<LineReader> OpenText(const std::string& path) = 0;
-
-  // FileExists, FileLength and OpenText in one go, so that reading a file
-  // needs a single look-up: kAbsent where FileExists is false, else the
-  // length and the reader, or kUnreadable when OpenText would give null.
-  // The default is built from those three calls (so doubles that override
-  // them are seen); the real file system opens the file once instead.
-  virtual OpenedFile OpenForReading(const std::string& path);
-
-  // For a file read only for its lines: a reader where OpenForReading would
-  // give kOpen, null where the name or the open fails. What was opened is
-  // not checked here, which spares the real file system a system call: a
-  // folder gives a reader whose first ReadLine fails (kError), and anything
-  // else but a regular file (a FIFO, a device) ends or fails within its
-  // first few kilobytes, never reading on forever.
-  // The default is OpenForReading(path).reader.
-  virtual std::unique_ptr<LineReader> OpenLines(const std::string& path);
+  // The one way to read a file: looks it up and opens it in one go. kAbsent
+  // where FileExists is false (see ReadCheck for a folder under kLinesOnly),
+  // kUnreadable where something exists but cannot be opened, else kOpen
+  // with the reader.
+  virtual OpenedFile OpenForReading(const std::string& path, ReadCheck check) = 0;
 
   // Removes exactly the one named file. Never a folder, never a pattern.
   // False when nothing was removed.
   virtual bool DeleteOneFile(const std::string& path) = 0;
 
   // Moves `from` to `to` (another folder of the same volume) without ever
-  // replacing a file: renameat2 RENAME_NOREPLACE; where the file system
-  // refuses that flag, link then unlink; where neither works, nothing moves.
-  // False when the file did not move.
+  // replacing a file, and without ever removing any file but the one moved.
+  // False when the file did not move; it then stays where it was.
   virtual bool RenameNoReplace(const std::string& from, const std::string& to) = 0;
 
   // True when both paths name the same existing folder.
@@ -79,14 +85,50 @@ class FileServices {
                     std::vector<DirEntry>& out) = 0;
 };
 
+// Hands every call to another FileServices: a test double derives from it
+// and overrides only the call it changes. Safe from several threads exactly
+// where the wrapped services are.
+class ForwardingFileServices : public FileServices {
+ public:
+  explicit ForwardingFileServices(FileServices& inner);
+
+  bool FileExists(const std::string& path) override;
+  bool PathExists(const std::string& path) override;
+  OpenedFile OpenForReading(const std::string& path, ReadCheck check) override;
+  bool DeleteOneFile(const std::string& path) override;
+  bool RenameNoReplace(const std::string& from, const std::string& to) override;
+  bool SameFolder(const std::string& a, const std::string& b) override;
+  bool List(const std::string& folder, std::string_view pattern,
+            std::vector<DirEntry>& out) override;
+
+ protected:
+  FileServices& inner() { return inner_; }
+
+ private:
+  FileServices& inner_;
+};
+
 // The real file system. One shared instance for the process.
 FileServices& RealFileServices();
 
 namespace internal {
-// The fallback of RenameNoReplace for file systems without RENAME_NOREPLACE,
-// on native paths: link `to`, then unlink `from`. Fails when `to` exists;
-// when `from` cannot be unlinked, the new link is removed again.
-bool LinkThenUnlink(const std::string& nativeFrom, const std::string& nativeTo);
+
+// No name at all, or one starting with "." (the stand-in for hidden files).
+bool IsHiddenName(std::string_view name);
+
+// The letter-case rule of opening a Windows-form `path` on a share that
+// ignores case, the same on every system: calls `settles` with native
+// paths, in this order, until one call returns true (the open succeeded, or
+// failed for another reason than a missing name): the name in other letters
+// that a fresh listing of the folder holds (only for a name with lower-case
+// letters: the server writes its files in capitals, names derived by rule
+// such as ".qcf" are in lower case), the name as written, the name in other
+// letters that an older listing holds, and the path with its letter case
+// looked up afresh. False when no call settled, and at once for an empty
+// path or a hidden name. Safe from several threads at once.
+bool OpenInLetterCase(const std::string& path,
+                      const std::function<bool(const std::string& nativePath)>& settles);
+
 }  // namespace internal
 
 }  // namespace sorvane::platform

@@ -1,5 +1,3 @@
-#include "platform/file_services.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -7,6 +5,9 @@
 
 #include <cerrno>
 
+#include "platform/file_services.h"
+#include "platform/file_services_posix.h"
+#include "platform/line_reader_posix.h"
 #include "platform/paths.h"
 
 #ifndef RENAME_NOREPLACE
@@ -35,11 +36,8 @@ std::string_view BaseName(std::string_view nativePath) {
   return slash == std::string_view::npos ? nativePath : nativePath.substr(slash + 1);
 }
 
-// No name at all, or one starting with "." (the stand-in for hidden files).
-bool IsHiddenName(std::string_view name) { return name.empty() || name[0] == '.'; }
-
 // O_NONBLOCK so that a FIFO under a queue name cannot hang the open; it
-// changes nothing for regular files, and anything else is refused anyway.
+// changes nothing for regular files.
 int OpenForRead(const std::string& nativePath) {
   return ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
@@ -55,9 +53,10 @@ OpenedFile NotOpened(const std::string& nativePath) {
   return f;
 }
 
-// Takes the open descriptor `fd`: a folder is absent, anything but a regular
-// file (a FIFO, a device that never ends) is unreadable.
-OpenedFile Opened(int fd) {
+// Takes the open descriptor `fd` after the kind check: a folder is absent,
+// anything but a regular file (a FIFO, a device that never ends) is
+// unreadable.
+OpenedFile Checked(int fd) {
   OpenedFile f;
   struct stat st;
   if (::fstat(fd, &st) != 0) {
@@ -76,7 +75,7 @@ OpenedFile Opened(int fd) {
     return f;
   }
   f.state = OpenedFile::State::kOpen;
-  f.reader = LineReaderOnFd(fd);
+  f.reader = LineReaderOnFd(fd, /*knownRegular=*/true);
   return f;
 }
 
@@ -87,57 +86,7 @@ bool RenameNative(const std::string& from, const std::string& to) {
     return true;
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP)
     return false;
-  return internal::LinkThenUnlink(from, to);
-}
-
-bool HasLowerCaseLetter(std::string_view name) {
-  for (const char c : name) {
-    if (c >= 'a' && c <= 'z') return true;
-  }
-  return false;
-}
-
-// One open: true when it settles the matter (opened, or failed for another
-// reason than a missing name, with `failed` filled).
-bool Settles(const std::string& nativePath, int& fd, OpenedFile& failed) {
-  fd = OpenForRead(nativePath);
-  if (fd >= 0) return true;
-  if (errno == ENOENT) return false;
-  failed = NotOpened(nativePath);
-  return true;
-}
-
-// The same with `name` for the last component of `mapped`.
-bool SettlesAs(const MappedPath& mapped, std::string_view name, int& fd, OpenedFile& failed) {
-  thread_local std::string path;  // keeps its room from call to call
-  path.assign(mapped.path, 0, mapped.nameStart).append(name);
-  return Settles(path, fd, failed);
-}
-
-// Opens `path` for reading: the name in other letters that a fresh listing
-// of its folder holds, else the name as written, else the name in other
-// letters that an older listing holds, and only when all are missing its
-// letter case looked up afresh and the open tried again. -1 on failure,
-// with what was found (absent or unreadable) in `failed`.
-// Only a name with lower-case letters is looked up in the listing first:
-// the server writes its files in capitals, while names the program derives
-// by rule (".qcf") are in lower case; a name in capitals goes straight to
-// the open.
-int OpenNamed(const std::string& path, OpenedFile& failed) {
-  int fd = -1;
-  if (path.empty()) return fd;
-  thread_local MappedPath mapped;  // keeps its room from call to call
-  MapAsWritten(path, mapped);
-  const std::string_view name = std::string_view(mapped.path).substr(mapped.nameStart);
-  if (IsHiddenName(name)) return fd;
-  const std::string fresh = HasLowerCaseLetter(name) ? CachedCaseMatch(mapped) : std::string();
-  if (!fresh.empty() && SettlesAs(mapped, fresh, fd, failed)) return fd;
-  if (Settles(mapped.path, fd, failed)) return fd;
-  const std::string listed = ListedCaseMatch(mapped);
-  if (!listed.empty() && listed != fresh && SettlesAs(mapped, listed, fd, failed)) return fd;
-  const std::string resolved = ResolveLetterCase(mapped);
-  if (resolved != mapped.path && Settles(resolved, fd, failed)) return fd;
-  return -1;
+  return internal::MoveByLink(from, to);
 }
 
 class RealFiles : public FileServices {
@@ -146,8 +95,7 @@ class RealFiles : public FileServices {
     const std::string native = NativePath(path);
     struct stat st;
     if (!StatOf(native, st) || S_ISDIR(st.st_mode)) return false;
-    const std::string_view name = BaseName(native);
-    return !name.empty() && name[0] != '.';
+    return !internal::IsHiddenName(BaseName(native));
   }
 
   bool PathExists(const std::string& path) override {
@@ -155,28 +103,22 @@ class RealFiles : public FileServices {
     return StatOf(NativePath(path), st);
   }
 
-  std::optional<std::uint64_t> FileLength(const std::string& path) override {
-    struct stat st;
-    if (!StatOf(NativePath(path), st) || S_ISDIR(st.st_mode)) return std::nullopt;
-    return static_cast<std::uint64_t>(st.st_size);
-  }
-
-  std::unique_ptr<LineReader> OpenText(const std::string& path) override {
-    if (path.empty()) return nullptr;
-    return OpenNativeLineReader(NativePath(path));
-  }
-
-  OpenedFile OpenForReading(const std::string& path) override {
+  OpenedFile OpenForReading(const std::string& path, ReadCheck check) override {
     OpenedFile failed;
-    const int fd = OpenNamed(path, failed);
-    return fd >= 0 ? Opened(fd) : std::move(failed);
-  }
-
-  std::unique_ptr<LineReader> OpenLines(const std::string& path) override {
-    OpenedFile failed;
-    const int fd = OpenNamed(path, failed);
-    if (fd < 0) return nullptr;
-    return LineReaderOnFd(fd, /*knownRegular=*/false);
+    int fd = -1;
+    internal::OpenInLetterCase(path, [&](const std::string& native) {
+      fd = OpenForRead(native);
+      if (fd >= 0) return true;
+      if (errno == ENOENT) return false;
+      failed = NotOpened(native);
+      return true;
+    });
+    if (fd < 0) return failed;
+    if (check == ReadCheck::kSizeAndKind) return Checked(fd);
+    OpenedFile f;
+    f.state = OpenedFile::State::kOpen;
+    f.reader = LineReaderOnFd(fd, /*knownRegular=*/false);
+    return f;
   }
 
   bool DeleteOneFile(const std::string& path) override {
@@ -206,27 +148,103 @@ class RealFiles : public FileServices {
   }
 };
 
+// ---- The link fallback of a move ---------------------------------------------
+
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+bool IdOf(const std::string& path, FileId& id) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  id = {st.st_dev, st.st_ino};
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// A folder of this process's own beside `path`, made with mkdtemp so that
+// nobody else writes into it; removed at the end when it is empty again.
+class PrivateFolder {
+ public:
+  explicit PrivateFolder(const std::string& besidePath) {
+    std::string pattern = FolderOf(besidePath) + "/.sorvane-move-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = std::move(pattern);
+  }
+  ~PrivateFolder() {
+    if (!path_.empty()) ::rmdir(path_.c_str());
+  }
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+  bool Made() const { return !path_.empty(); }
+  // The one name used inside it.
+  std::string Slot() const { return path_ + "/moving"; }
+
+ private:
+  std::string path_;
+};
+
+// Links the parked entry `slot` back under `path`, or when that name is
+// taken under a free "<path>.~N"; the entry stays in its slot when neither
+// works (a folder cannot be linked).
+void PutBack(const std::string& slot, const std::string& path) {
+  constexpr int kMaxTries = 1000;
+  std::string name = path;
+  for (int n = 1; n <= kMaxTries; ++n) {
+    if (::link(slot.c_str(), name.c_str()) == 0) {
+      ::unlink(slot.c_str());
+      return;
+    }
+    if (errno != EEXIST) return;
+    name = path + ".~" + std::to_string(n);
+  }
+}
+
+enum class Taken { kRemoved, kOtherFile, kGone, kStuck };
+
+// Takes `path` into the private folder and removes it there when it is the
+// file `id`; anything else found under `path` goes back (PutBack). A rename
+// into a fresh private folder can replace nothing.
+Taken RemoveIfSame(const std::string& path, const FileId& id, const PrivateFolder& park) {
+  const std::string slot = park.Slot();
+  if (::rename(path.c_str(), slot.c_str()) != 0)
+    return errno == ENOENT ? Taken::kGone : Taken::kStuck;
+  FileId parked;
+  if (IdOf(slot, parked) && parked == id) {
+    ::unlink(slot.c_str());
+    return Taken::kRemoved;
+  }
+  PutBack(slot, path);
+  return Taken::kOtherFile;
+}
+
 }  // namespace
-
-std::unique_ptr<LineReader> FileServices::OpenLines(const std::string& path) {
-  return OpenForReading(path).reader;
-}
-
-OpenedFile FileServices::OpenForReading(const std::string& path) {
-  OpenedFile f;
-  if (!FileExists(path)) return f;
-  f.size = FileLength(path).value_or(0);
-  f.reader = OpenText(path);
-  f.state = f.reader ? OpenedFile::State::kOpen : OpenedFile::State::kUnreadable;
-  return f;
-}
 
 namespace internal {
 
-bool LinkThenUnlink(const std::string& nativeFrom, const std::string& nativeTo) {
+bool MoveByLink(const std::string& nativeFrom, const std::string& nativeTo) {
+  PrivateFolder park(nativeFrom);
+  if (!park.Made()) return false;
   if (::link(nativeFrom.c_str(), nativeTo.c_str()) != 0) return false;
-  if (::unlink(nativeFrom.c_str()) == 0) return true;
-  ::unlink(nativeTo.c_str());
+  FileId moved;
+  if (!IdOf(nativeTo, moved)) return false;
+  switch (RemoveIfSame(nativeFrom, moved, park)) {
+    case Taken::kRemoved:
+    case Taken::kGone:       // someone took the old name away: the file is at `to`
+    case Taken::kOtherFile:  // someone put a new file there, now back in place
+      return true;
+    case Taken::kStuck:
+      break;
+  }
+  PrivateFolder targetPark(nativeTo);
+  if (targetPark.Made()) RemoveIfSame(nativeTo, moved, targetPark);
   return false;
 }
 

@@ -1,8 +1,10 @@
 // The folder listings behind the letter-case matching of NativePath: one
 // sorted list of names per folder, read again when the folder's time stamp
 // (device, inode, modification time) changes, and the native folders found
-// for folders written in other letters. One cache for the process, used from
-// one thread. Native paths throughout; a folder ends in "/" or is ".".
+// for folders written in other letters. One cache for the process, internal
+// to the POSIX path mapping (folder_cache_posix.cpp). Every call may be made
+// from several threads at once: the cache is shared under one lock, held
+// for the call. Native paths throughout; a folder ends in "/" or is ".".
 #pragma once
 
 #include <sys/stat.h>

@@ -4,35 +4,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
-#include <cstring>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ascii.h"
+
 namespace sorvane::platform::internal {
 namespace {
-
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Compares as the upper-cased names would compare (bytes as unsigned).
-// Equal bytes are skipped eight at a time: names in one folder share long
-// beginnings.
-int CompareFolded(std::string_view a, std::string_view b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  std::size_t i = 0;
-  for (std::uint64_t x, y; i + 8 <= n; i += 8) {
-    std::memcpy(&x, a.data() + i, 8);
-    std::memcpy(&y, b.data() + i, 8);
-    if (x != y) break;
-  }
-  for (; i < n; ++i) {
-    if (a[i] == b[i]) continue;
-    const auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
-    const auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
 
 bool FoldsBefore(const std::string& a, std::string_view b) { return CompareFolded(a, b) < 0; }
 
@@ -129,6 +108,9 @@ bool ReadNames(const std::string& folder, FolderNames& into) {
 }
 
 // Sorted names per folder, re-read when the folder's time stamp changes.
+// Every public call holds the lock for its whole run: look-ups from the
+// readers of a scan and from the window's thread may come at once, and a
+// listing read under the lock is read once for all of them.
 class FolderCache {
  public:
   // The name in `folder` that equals `name` ignoring ASCII case: `name`
@@ -137,7 +119,9 @@ class FolderCache {
   std::string Match(const std::string& folder, std::string_view name) {
     struct stat st;
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-      folders_.erase(folder);
+      const std::lock_guard<std::mutex> lock(mutex_);
+      const auto it = folders_.find(folder);
+      if (it != folders_.end()) folders_.erase(it);
       return {};
     }
     return MatchIn(folder, st, name);
@@ -145,11 +129,13 @@ class FolderCache {
 
   // The same, for a folder whose stat the caller already holds.
   std::string MatchIn(const std::string& folder, const struct stat& st, std::string_view name) {
+    const std::lock_guard<std::mutex> lock(mutex_);
     return Refreshed(folder, st).Match(name);
   }
 
   // See OtherCaseInListing.
   std::string OtherCaseIn(std::string_view folder, std::string_view name, bool fresh) {
+    const std::lock_guard<std::mutex> lock(mutex_);
     const auto it = folders_.find(folder);
     if (it == folders_.end()) return {};
     FolderNames& names = it->second;
@@ -167,16 +153,19 @@ class FolderCache {
 
   // The native folder found earlier for the written folder `written`; empty
   // when there is none.
-  std::string KnownFolder(const std::string& written) const {
+  std::string KnownFolder(const std::string& written) {
+    const std::lock_guard<std::mutex> lock(mutex_);
     const auto it = known_.find(written);
     return it == known_.end() ? std::string() : it->second;
   }
   void RememberFolder(const std::string& written, const std::string& native) {
+    const std::lock_guard<std::mutex> lock(mutex_);
     if (known_.size() >= kMaxFolders) known_.clear();
     known_[written] = native;
   }
 
   void Clear() {
+    const std::lock_guard<std::mutex> lock(mutex_);
     folders_.clear();
     known_.clear();
   }
@@ -213,6 +202,7 @@ class FolderCache {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
+  std::mutex mutex_;
   std::unordered_map<std::string, FolderNames, Hash, std::equal_to<>> folders_;
   std::unordered_map<std::string, std::string> known_;  // written folder -> native
 };

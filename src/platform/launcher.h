@@ -1,4 +1,8 @@
 // Process start, standing in for the Windows shell's start of a command line.
+// How a command line becomes a program is the same on every system
+// (launcher.cpp); starting it is the system's (launcher_*.cpp).
+// CommandLineToArgv and the real launcher may be used from several threads
+// at once; a RecordingLauncher from one thread at a time.
 #pragma once
 
 #include <string>
@@ -25,8 +29,10 @@ class Launcher {
 // as named with the rest as one argument. An empty line gives an empty argv.
 std::vector<std::string> CommandLineToArgv(const std::string& commandLine);
 
-// The real launcher: fork, setsid, exec of CommandLineToArgv (searching PATH),
-// detached so that nothing waits for or reaps the editor.
+// The real launcher: the program of CommandLineToArgv looked up on PATH
+// first (false at once when it is not there), then fork, setsid and exec,
+// detached so that nothing waits for or reaps the editor. The program holds
+// none of this process's descriptors but 0, 1 and 2.
 Launcher& RealLauncher();
 
 // Records command lines instead of starting anything (tests).

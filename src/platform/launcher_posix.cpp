@@ -1,86 +1,78 @@
-#include "platform/launcher.h"
-
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/paths.h"
+#include "platform/launcher.h"
+#include "platform/launcher_posix.h"
 
 #ifndef CLOSE_RANGE_CLOEXEC
 #define CLOSE_RANGE_CLOEXEC (1U << 2)
 #endif
 
+extern char** environ;
+
 namespace sorvane::platform {
 namespace {
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
+bool IsExecutableFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-bool StartsWithIgnoringCase(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && EqualsIgnoringCase(s.substr(0, prefix.size()), prefix);
+// The highest descriptor number the process can hold, plus one (Linux caps
+// it at fs.nr_open, a million by default).
+int DescriptorLimit() {
+  const long limit = ::sysconf(_SC_OPEN_MAX);
+  if (limit <= 0) return 1 << 20;
+  return limit > INT_MAX ? INT_MAX : static_cast<int>(limit);
 }
 
-// The program in `variable`, else xdg-open.
-std::string ProgramFrom(const char* variable) {
-  const char* value = std::getenv(variable);
-  return (value != nullptr && *value != '\0') ? std::string(value) : std::string("xdg-open");
-}
+// Everything the children need, made before the fork: after it, the child
+// of a threaded program may only make async-signal-safe calls (no malloc,
+// no getenv, no PATH search).
+struct StartPlan {
+  const char* program;  // resolved file
+  char* const* argv;
+  char* const* envp;
+  int reportFd;    // write end of the report pipe, close-on-exec
+  int fdLimit;     // for the close-on-exec fallback
+};
 
-// A mapped path as one argument; a relative one starting with "-" gets "./"
-// so that no program takes it for an option.
-std::string PathArgument(std::string_view windowsPath) {
-  std::string native = NativePath(windowsPath);
-  if (!native.empty() && native[0] == '-') native.insert(0, "./");
-  return native;
-}
-
-// Explorer's folder: the text after its leading "/n," and "/e," switches.
-std::string_view ExplorerFolder(std::string_view rest) {
-  for (;;) {
-    if (StartsWithIgnoringCase(rest, "/n,") || StartsWithIgnoringCase(rest, "/e,")) {
-      rest.remove_prefix(3);
-    } else {
-      return rest;
-    }
-  }
-}
-
-// Runs in the forked children: only async-signal-safe calls.
-void ReportAndExit(int pipeFd, int error) {
+// Runs in the forked children from here on.
+[[noreturn]] void ReportAndExit(int pipeFd, int error) {
   ssize_t ignored = ::write(pipeFd, &error, sizeof error);
   (void)ignored;
   ::_exit(127);
 }
 
-[[noreturn]] void RunDetached(char* const argv[], int pipeFd) {
+// The started program must not hold the window's descriptors (sockets,
+// files): close_range marks them all at once; older kernels lack it.
+void CloseOnExecAbove2(int limit) {
+  if (::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+  internal::MarkCloseOnExec(3, limit);
+}
+
+[[noreturn]] void RunDetached(const StartPlan& plan) {
   ::setsid();
   const pid_t pid = ::fork();
-  if (pid < 0) ReportAndExit(pipeFd, errno);
+  if (pid < 0) ReportAndExit(plan.reportFd, errno);
   if (pid > 0) ::_exit(0);
-  // The started program must not hold the window's descriptors (sockets,
-  // files); the report pipe is close-on-exec already.
-  ::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
+  CloseOnExecAbove2(plan.fdLimit);
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   ::signal(SIGPIPE, SIG_DFL);
-  ::execvp(argv[0], argv);
-  ReportAndExit(pipeFd, errno);
-  ::_exit(127);
+  ::execve(plan.program, plan.argv, plan.envp);
+  ReportAndExit(plan.reportFd, errno);
 }
 
 class RealProcessLauncher : public Launcher {
@@ -88,12 +80,15 @@ class RealProcessLauncher : public Launcher {
   bool Start(const std::string& commandLine) override {
     std::vector<std::string> args = CommandLineToArgv(commandLine);
     if (args.empty() || args[0].empty()) return false;
+    const std::string program = internal::FindProgram(args[0], std::getenv("PATH"));
+    if (program.empty()) return false;
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    const StartPlan plan{program.c_str(), argv.data(), environ, fds[1], DescriptorLimit()};
     const pid_t child = ::fork();
     if (child < 0) {
       ::close(fds[0]);
@@ -102,7 +97,7 @@ class RealProcessLauncher : public Launcher {
     }
     if (child == 0) {
       ::close(fds[0]);
-      RunDetached(argv.data(), fds[1]);
+      RunDetached(plan);
     }
     ::close(fds[1]);
     // The intermediate child ends at once; reaping it leaves no zombie. The
@@ -121,29 +116,32 @@ class RealProcessLauncher : public Launcher {
 
 }  // namespace
 
-std::vector<std::string> CommandLineToArgv(const std::string& commandLine) {
-  const std::string_view line = commandLine;
-  if (line.empty()) return {};
-  const std::size_t blank = line.find(' ');
-  const std::string_view program = line.substr(0, blank);
-  const bool hasRest = blank != std::string_view::npos && blank + 1 < line.size();
-  const std::string_view rest = hasRest ? line.substr(blank + 1) : std::string_view();
+namespace internal {
 
-  if (EqualsIgnoringCase(program, "EditPad.exe")) {
-    std::vector<std::string> argv{ProgramFrom("SORVANE_EDITOR")};
-    if (hasRest) argv.push_back(PathArgument(rest));
-    return argv;
+std::string FindProgram(const std::string& name, const char* searchPath) {
+  if (name.empty()) return {};
+  if (name.find('/') != std::string::npos) return name;
+  const std::string_view folders = searchPath != nullptr ? searchPath : "/bin:/usr/bin";
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t colon = folders.find(':', start);
+    const std::string_view folder = folders.substr(start, colon - start);
+    std::string candidate = folder.empty() ? std::string(".") : std::string(folder);
+    candidate.append(1, '/').append(name);
+    if (IsExecutableFile(candidate)) return candidate;
+    if (colon == std::string_view::npos) return {};
+    start = colon + 1;
   }
-  if (EqualsIgnoringCase(program, "EXPLORER.EXE")) {
-    std::vector<std::string> argv{ProgramFrom("SORVANE_FILE_MANAGER")};
-    const std::string_view folder = ExplorerFolder(rest);
-    if (!folder.empty()) argv.push_back(PathArgument(folder));
-    return argv;
-  }
-  std::vector<std::string> argv{std::string(program)};
-  if (hasRest) argv.emplace_back(rest);
-  return argv;
 }
+
+void MarkCloseOnExec(int lowest, int limit) {
+  for (int fd = lowest; fd < limit; ++fd) {
+    const int flags = ::fcntl(fd, F_GETFD);
+    if (flags >= 0 && (flags & FD_CLOEXEC) == 0) ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+  }
+}
+
+}  // namespace internal
 
 Launcher& RealLauncher() {
   static RealProcessLauncher launcher;

@@ -1,7 +1,13 @@
 // Line-by-line reading of 8-bit text files with the queue's line rules.
+// The rules and the buffering are the same on every system (line_reader.cpp);
+// the bytes come from a source the system part supplies (line_reader_*.cpp).
+// A reader is used by one thread at a time; different readers may be used
+// on different threads at once, and a reader may be handed from one thread
+// to another between calls.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -27,15 +33,28 @@ class LineReader {
   virtual Status ReadLine(std::string& line) = 0;
 };
 
+// The bytes of one open file, for LineReaderOver. Owned by its reader.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to `n` bytes into `into`: the number read, 0 at the end of the
+  // file, -1 when it cannot be read (an interrupted read is retried here).
+  virtual std::int64_t Read(char* into, std::size_t n) = 0;
+  // True when the bytes come from a regular file (not a folder, a pipe or a
+  // device).
+  virtual bool IsRegularFile() = 0;
+};
+
+// A reader over `source` (never null). With `knownRegular` false the caller
+// has not checked what it reads: before the third read the reader asks the
+// source whether it is a regular file and fails (kError) if not, so a device
+// or a pipe that never ends cannot keep it reading, while a small file (read
+// in one go and its end seen by a second read) never pays for the question.
+std::unique_ptr<LineReader> LineReaderOver(std::unique_ptr<ByteSource> source,
+                                           bool knownRegular);
+
 // Opens the native file `nativePath`. Null when it cannot be opened or is
 // not a regular file.
 std::unique_ptr<LineReader> OpenNativeLineReader(const std::string& nativePath);
-
-// Reads from `fd`, an open descriptor, which the reader owns and closes.
-// Never null. With `knownRegular` false the caller has not checked what
-// `fd` is: a folder fails on the first read (kError), and before the third
-// read the reader makes sure that it reads a regular file (kError if not),
-// so a device or a pipe that never ends cannot keep it reading.
-std::unique_ptr<LineReader> LineReaderOnFd(int fd, bool knownRegular = true);
 
 }  // namespace sorvane::platform

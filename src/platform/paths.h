@@ -1,4 +1,9 @@
 // Windows-form paths ("P:\Mercury\Queue\AB.QDF") turned into native ones.
+// The mapping is the system's (paths_*.cpp): on Windows it is the identity.
+// Every call may be made from several threads at once: the folder listings
+// behind the letter-case matching are shared under a lock. The drive
+// variables (SORVANE_DRIVE_X) must not be changed while another thread maps
+// a path, as with any environment variable.
 #pragma once
 
 #include <cstddef>

@@ -5,14 +5,11 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/ascii.h"
 #include "platform/folder_cache.h"
 
 namespace sorvane::platform {
 namespace {
-
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool Exists(const std::string& nativePath) {
   struct stat st;
@@ -110,24 +107,6 @@ std::string ResolveWhole(const MappedPath& mapped) {
 
 }  // namespace
 
-#ifdef _WIN32
-
-std::string NativePath(std::string_view windowsPath) { return std::string(windowsPath); }
-void MapAsWritten(std::string_view windowsPath, MappedPath& into) {
-  const std::size_t slash = windowsPath.find_last_of("\\/");
-  into = {std::string(windowsPath), 0, slash == std::string_view::npos ? 0 : slash + 1};
-}
-MappedPath MapAsWritten(std::string_view windowsPath) {
-  MappedPath m;
-  MapAsWritten(windowsPath, m);
-  return m;
-}
-std::string ResolveLetterCase(const MappedPath& mapped) { return mapped.path; }
-std::string CachedCaseMatch(const MappedPath&) { return {}; }
-std::string ListedCaseMatch(const MappedPath&) { return {}; }
-void ForgetFolderCache() {}
-
-#else
 
 MappedPath MapAsWritten(std::string_view windowsPath) {
   MappedPath m;
@@ -200,7 +179,5 @@ std::string NativePath(std::string_view windowsPath) {
 }
 
 void ForgetFolderCache() { internal::ClearFolderCache(); }
-
-#endif
 
 }  // namespace sorvane::platform

@@ -1,3 +1,4 @@
+// The window's RTrimNull. A pure function: safe from any thread.
 #pragma once
 
 #include <string>

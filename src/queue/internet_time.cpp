@@ -4,29 +4,24 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/ascii.h"
+
 namespace sorvane::queue {
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 constexpr std::uint64_t kTicksPerSecond = 10'000'000;
 
-bool IsAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+using platform::EqualsIgnoringCase;
+using platform::IsAsciiLetter;
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Index of `word` in `names` ignoring case, or -1.
 template <std::size_t N>
 int IndexOf(std::string_view word, const std::array<std::string_view, N>& names) {
   for (std::size_t i = 0; i < N; ++i) {
-    if (SameIgnoringCase(word, names[i])) return static_cast<int>(i);
+    if (EqualsIgnoringCase(word, names[i])) return static_cast<int>(i);
   }
   return -1;
 }
@@ -57,9 +52,9 @@ constexpr std::array<NamedZone, 11> kNamedZones = {{{"UT", 0},
 // offset; they count as UT ("-0000" in RFC 5322 terms). "J" is not a zone.
 std::optional<int> AlphabeticZoneMinutes(std::string_view word) {
   for (const NamedZone& z : kNamedZones) {
-    if (SameIgnoringCase(word, z.name)) return z.hours * 60;
+    if (EqualsIgnoringCase(word, z.name)) return z.hours * 60;
   }
-  if (word.empty() || word.size() > 5 || SameIgnoringCase(word, "J")) return std::nullopt;
+  if (word.empty() || word.size() > 5 || EqualsIgnoringCase(word, "J")) return std::nullopt;
   return 0;
 }
 
@@ -99,7 +94,7 @@ class Cursor {
   // A run of letters.
   std::string_view Word() {
     const std::size_t start = i_;
-    while (!AtEnd() && IsAlpha(s_[i_])) ++i_;
+    while (!AtEnd() && IsAsciiLetter(s_[i_])) ++i_;
     return s_.substr(start, i_ - start);
   }
 
@@ -137,7 +132,7 @@ struct Parsed {
 };
 
 bool ParseDayNameAndDay(Cursor& c, Parsed& p) {
-  if (IsAlpha(c.Peek())) {
+  if (IsAsciiLetter(c.Peek())) {
     if (IndexOf(c.Word(), kDayNames) < 0) return false;
     if (!c.SkipCfws() || !c.Expect(',') || !c.SkipCfws()) return false;
   }

@@ -2,20 +2,22 @@
 
 #include <memory>
 
+#include "platform/ascii.h"
 #include "queue/internet_time.h"
 
 namespace sorvane::queue {
 namespace {
 
+using platform::AsciiUpper;
 using platform::LineReader;
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+using platform::OpenedFile;
+using platform::ReadCheck;
 
 // GetHeaderValue without a copy.
 std::string_view ValueAfter(std::string_view line, std::string_view prefix) {
   if (line.size() < prefix.size()) return {};
   for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (line[i] != prefix[i] && Upper(line[i]) != Upper(prefix[i])) return {};
+    if (line[i] != prefix[i] && AsciiUpper(line[i]) != AsciiUpper(prefix[i])) return {};
   }
   return line.substr(prefix.size());
 }
@@ -34,7 +36,7 @@ void TakeText(std::string_view line, std::string_view prefix, std::string& field
 // strings' room.
 void TakeHeaderLine(std::string_view line, QueueJobInfo& job) {
   if (line.empty()) return;
-  switch (Upper(line[0])) {
+  switch (AsciiUpper(line[0])) {
     case 'F': return TakeText(line, "From: ", job.From);
     case 'T': return TakeText(line, "To: ", job.To);
     case 'S': return TakeText(line, "Subject: ", job.Subject);
@@ -118,16 +120,16 @@ void ReadControlFile(QueueJobInfo& job, platform::FileServices& fs) {
   // which ends the read like any other failure.
   thread_local std::string path;  // keeps its room from job to job
   AssignControlPath(job.Path, path);
-  const std::unique_ptr<LineReader> reader = fs.OpenLines(path);
+  const std::unique_ptr<LineReader> reader =
+      fs.OpenForReading(path, ReadCheck::kLinesOnly).reader;
   if (!reader) return;
   std::string& line = LineBuffer();
   if (reader->ReadLine(line) != LineReader::Status::kLine) return;
   job.Re = ReNumberOf(line);
   while (reader->ReadLine(line) == LineReader::Status::kLine) {
-    if (line.compare(0, 4, "DI: ") != 0) continue;
-    const std::string_view name = std::string_view(line).substr(4, 12);
-    if (name == "--------.---") continue;
-    job.QifName.assign(name);
+    const std::optional<std::string_view> name = QifNameOfLine(line);
+    if (!name) continue;
+    job.QifName.assign(*name);
     return;
   }
 }
@@ -136,6 +138,16 @@ void ReadControlFile(QueueJobInfo& job, platform::FileServices& fs) {
 
 std::string GetHeaderValue(std::string_view line, std::string_view prefix) {
   return std::string(ValueAfter(line, prefix));
+}
+
+std::optional<std::string_view> QifNameOfLine(std::string_view line) {
+  constexpr std::string_view kKey = "DI: ";
+  constexpr std::string_view kPlaceholder = "--------.---";
+  constexpr std::size_t kNameLength = 12;
+  if (line.substr(0, kKey.size()) != kKey) return std::nullopt;
+  const std::string_view name = line.substr(kKey.size(), kNameLength);
+  if (name == kPlaceholder) return std::nullopt;
+  return name;
 }
 
 std::string ControlPathOf(std::string_view dataPath) {
@@ -150,8 +162,8 @@ ReadResult ReadQueueJob(QueueJobInfo& job, platform::FileServices& fs) {
   {
     // One look-up and one open; the data file is closed at the end of this
     // block, so at most one file is open at a time.
-    const platform::OpenedFile data = fs.OpenForReading(job.Path);
-    if (data.state == platform::OpenedFile::State::kAbsent) return ReadResult::kOk;
+    const OpenedFile data = fs.OpenForReading(job.Path, ReadCheck::kSizeAndKind);
+    if (data.state == OpenedFile::State::kAbsent) return ReadResult::kOk;
     job.Size = data.size;
     if (!data.reader || !ReadHeaders(*data.reader, job)) return ReadResult::kDataFileUnreadable;
   }

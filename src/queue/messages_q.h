@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,12 +41,24 @@ std::string GetHeaderValue(std::string_view line, std::string_view prefix);
 // "Return-Path: ", "Date: "; last occurrence wins, empty values ignored), then
 // Re and QifName from the control file (Path with its last four characters
 // replaced by ".qcf"), where every failure is silently skipped.
-// At most one file is open at any time.
+// At most one file is open at any time. May run on several threads at once,
+// each with its own record, when `fs` allows it (the real file system does).
 ReadResult ReadQueueJob(QueueJobInfo& job, platform::FileServices& fs);
 ReadResult ReadQueueJob(QueueJobInfo& job);  // real file system
 
 // `dataPath` without its last four characters, followed by ".qcf", whatever
 // those four characters are; a path shorter than four characters gives ".qcf".
 std::string ControlPathOf(std::string_view dataPath);
+
+// The listing pattern of a queue folder's data files.
+inline constexpr char kDataFilePattern[] = "*.qdf";
+
+// The QIF name that one control-file line gives: for a line whose first four
+// characters are exactly "DI: ", its characters 5 to 16 (fewer when the line
+// is shorter, none for a line that is exactly "DI: "); nullopt for any other
+// line and for the placeholder "--------.---", which names no file. Which
+// lines count is the caller's: the reader takes the first one from line 2
+// on, Magic3 every one, line 1 included.
+std::optional<std::string_view> QifNameOfLine(std::string_view line);
 
 }  // namespace sorvane::queue

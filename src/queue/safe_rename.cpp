@@ -1,7 +1,12 @@
 #include "queue/safe_rename.h"
 
+#include "platform/ascii.h"
+#include "queue/split_mix.h"
+
 namespace sorvane::queue {
 namespace {
+
+using platform::AsciiLower;
 
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890";
 
@@ -10,24 +15,16 @@ constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890";
 // than the window hanging.
 constexpr long kMaxCollisionDraws = 36L * 36 * 36 * 36;
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string BaseNameOf(std::string_view fileName) {
-  return Lower(fileName.substr(0, fileName.find('.')));
+  return AsciiLower(fileName.substr(0, fileName.find('.')));
 }
 
 std::string ExtensionOf(std::string_view fileName) {
   const std::size_t dot = fileName.find('.');
   if (dot == std::string_view::npos) return {};
-  return Lower(fileName.substr(dot));
+  return AsciiLower(fileName.substr(dot));
 }
 
 CollisionRandom& CollisionRandom::Instance() {
@@ -38,12 +35,7 @@ CollisionRandom& CollisionRandom::Instance() {
 // splitmix64, then the top 53 bits as a fraction: exact in a double, so the
 // sequence is the same with every compiler and library.
 double CollisionRandom::NextUniform() {
-  state_ += 0x9e3779b97f4a7c15ULL;
-  std::uint64_t z = state_;
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-  z ^= z >> 31;
-  return static_cast<double>(z >> 11) * 0x1.0p-53;
+  return static_cast<double>(SplitMix64(state_) >> 11) * 0x1.0p-53;
 }
 
 void CollisionRandom::ResetForTests() { state_ = kSeed; }
@@ -73,7 +65,7 @@ void MySafeRename(const std::string& sourceFolder, const std::string& targetFold
   std::string targetPath = targetFolder + "\\" + base + extension;
   for (long draws = 0; fs.FileExists(targetPath); ++draws) {
     if (draws == kMaxCollisionDraws) return;
-    base = Lower(NewCollisionName());
+    base = AsciiLower(NewCollisionName());
     targetPath = targetFolder + "\\" + base + extension;
   }
   fs.RenameNoReplace(sourcePath, targetPath);

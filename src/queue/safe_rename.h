@@ -36,7 +36,9 @@ std::string NewCollisionName();
 // not exist, or when both folders are the same folder. Never replaces a file:
 // a rename that would fails and the file stays where it was; no other name is
 // tried after a failed rename. Gives up, moving nothing, when 36^4 drawn
-// collision names in a row are all taken. Reports nothing.
+// collision names in a row are all taken. Reports nothing. Runs on one
+// thread at a time (the collision names come from one process-wide
+// generator).
 void MySafeRename(const std::string& sourceFolder, const std::string& targetFolder,
                   const std::string& fileName, platform::FileServices& fs);
 void MySafeRename(const std::string& sourceFolder, const std::string& targetFolder,

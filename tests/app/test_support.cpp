@@ -20,14 +20,6 @@ namespace testing_support {
 
 namespace {
 
-constexpr char kDriveVariable[] = "SORVANE_DRIVE_P";
-
-std::string Slashed(const std::string& windowsPath) {
-  std::string out = windowsPath;
-  std::replace(out.begin(), out.end(), '\\', '/');
-  return out;
-}
-
 std::string DataFileText(const JobSpec& job) {
   std::string t;
   t += "Received: from relay.example.org by mercury.example.local\r\n";
@@ -54,57 +46,9 @@ std::string ControlFileText(const JobSpec& job) {
 
 }  // namespace
 
-TempDrive::TempDrive() {
-  if (const char* old = std::getenv(kDriveVariable)) {
-    hadOldDrive_ = true;
-    oldDrive_ = old;
-  }
-  ::setenv(kDriveVariable, Root().c_str(), 1);
-  for (const char* folder : {"Mercury/Queue/Wait", "Mercury/Queue/Errors"})
-    std::filesystem::create_directories(Root() + "/" + folder);
-  sorvane::platform::ForgetFolderCache();
-}
-
-TempDrive::~TempDrive() {
-  if (hadOldDrive_)
-    ::setenv(kDriveVariable, oldDrive_.c_str(), 1);
-  else
-    ::unsetenv(kDriveVariable);
-  sorvane::platform::ForgetFolderCache();
-}
-
-std::string TempDrive::Root() const { return dir_.path().toStdString(); }
-
-std::string TempDrive::Native(const std::string& relative) const {
-  return Root() + "/" + Slashed(relative);
-}
-
-void TempDrive::Write(const std::string& relative, const std::string& bytes) const {
-  const std::filesystem::path path(Native(relative));
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  // Folders rewritten within one time stamp tick must be listed afresh.
-  sorvane::platform::ForgetFolderCache();
-}
-
-bool TempDrive::Exists(const std::string& relative) const {
-  return std::filesystem::exists(std::filesystem::path(Native(relative)));
-}
-
-std::string TempDrive::Read(const std::string& relative) const {
-  std::ifstream in(Native(relative), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> TempDrive::List(const std::string& relativeFolder) const {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(Native(relativeFolder), error))
-    if (!entry.is_directory()) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
+TempDrive::TempDrive() : support::TempDrive('P') {
+  MakeDir("Mercury/Queue/Wait");
+  MakeDir("Mercury/Queue/Errors");
 }
 
 void WriteJob(const TempDrive& drive, const JobSpec& job) {
@@ -134,33 +78,22 @@ void WriteSizedJobs(const TempDrive& drive) {
 
 // ---- CountingFiles -------------------------------------------------------------
 
-namespace {
-sorvane::platform::FileServices& Real() { return sorvane::platform::RealFileServices(); }
-}  // namespace
+CountingFiles::CountingFiles()
+    : ForwardingFileServices(sorvane::platform::RealFileServices()) {}
 
-bool CountingFiles::FileExists(const std::string& path) { return Real().FileExists(path); }
-bool CountingFiles::PathExists(const std::string& path) { return Real().PathExists(path); }
-std::optional<std::uint64_t> CountingFiles::FileLength(const std::string& path) {
-  return Real().FileLength(path);
-}
-std::unique_ptr<sorvane::platform::LineReader> CountingFiles::OpenText(const std::string& path) {
+sorvane::platform::OpenedFile CountingFiles::OpenForReading(const std::string& path,
+                                                            sorvane::platform::ReadCheck check) {
   ++opens;
   if (onOpen) onOpen(path);
-  return Real().OpenText(path);
+  return ForwardingFileServices::OpenForReading(path, check);
 }
-bool CountingFiles::DeleteOneFile(const std::string& path) { return Real().DeleteOneFile(path); }
-bool CountingFiles::RenameNoReplace(const std::string& from, const std::string& to) {
-  return Real().RenameNoReplace(from, to);
-}
-bool CountingFiles::SameFolder(const std::string& a, const std::string& b) {
-  return Real().SameFolder(a, b);
-}
+
 bool CountingFiles::List(const std::string& folder, std::string_view pattern,
                          std::vector<sorvane::platform::DirEntry>& out) {
   ++listings;
   listedFolders.push_back(folder);
   if (onList) onList(folder);
-  return Real().List(folder, pattern, out);
+  return ForwardingFileServices::List(folder, pattern, out);
 }
 
 // ---- Windows ---------------------------------------------------------------------

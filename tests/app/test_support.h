@@ -21,30 +21,15 @@
 #include "grid/flex_grid_model.h"
 #include "platform/file_services.h"
 #include "platform/launcher.h"
+#include "temp_drive.h"
 
 namespace testing_support {
 
-// A temporary folder standing in for drive P:, with Mercury\Queue, \Wait and
+// The shared temporary drive as drive P:, with Mercury\Queue, \Wait and
 // \Errors created. SORVANE_DRIVE_P points at it while the object lives.
-class TempDrive {
+class TempDrive : public support::TempDrive {
  public:
   TempDrive();
-  ~TempDrive();
-  // Native path of a Windows-form path relative to the drive root, e.g.
-  // Native("Mercury\\Queue\\A.QDF").
-  std::string Native(const std::string& relative) const;
-  std::string Root() const;
-  // Writes `bytes` to the file at `relative` (Windows form), creating folders.
-  void Write(const std::string& relative, const std::string& bytes) const;
-  bool Exists(const std::string& relative) const;
-  std::string Read(const std::string& relative) const;
-  // File names in a folder (Windows form, relative), sorted.
-  std::vector<std::string> List(const std::string& relativeFolder) const;
-
- private:
-  QTemporaryDir dir_;
-  std::string oldDrive_;
-  bool hadOldDrive_ = false;
 };
 
 // A job as the server writes it: CRLF lines, data file "<base>.QDF" and, when
@@ -71,18 +56,14 @@ std::string QueueFile(const std::string& name);
 // bytes long: sizes that sort apart as numbers and as text.
 void WriteSizedJobs(const TempDrive& drive);
 
-// The real file system, counting listings (one per scan) and text opens, with
+// The real file system, counting listings (one per scan) and file opens, with
 // hooks that run inside the scan: onList after the window turned busy and
 // before the folder is listed, onOpen before each file is read.
-class CountingFiles : public sorvane::platform::FileServices {
+class CountingFiles : public sorvane::platform::ForwardingFileServices {
  public:
-  bool FileExists(const std::string& path) override;
-  bool PathExists(const std::string& path) override;
-  std::optional<std::uint64_t> FileLength(const std::string& path) override;
-  std::unique_ptr<sorvane::platform::LineReader> OpenText(const std::string& path) override;
-  bool DeleteOneFile(const std::string& path) override;
-  bool RenameNoReplace(const std::string& from, const std::string& to) override;
-  bool SameFolder(const std::string& a, const std::string& b) override;
+  CountingFiles();
+  sorvane::platform::OpenedFile OpenForReading(const std::string& path,
+                                               sorvane::platform::ReadCheck check) override;
   bool List(const std::string& folder, std::string_view pattern,
             std::vector<sorvane::platform::DirEntry>& out) override;
 

@@ -372,31 +372,22 @@ TEST(LoadQueue, RescanStartsAfreshAndDropsFlags) {
 }
 
 // Real files, except that reading one named data file fails.
-class UnreadableDataFile : public p::FileServices {
+class UnreadableDataFile : public p::ForwardingFileServices {
  public:
   enum class Fault { kOpenFails, kReadFailsMidway };
-  UnreadableDataFile(std::string path, Fault fault) : path_(std::move(path)), fault_(fault) {}
+  UnreadableDataFile(std::string path, Fault fault)
+      : ForwardingFileServices(p::RealFileServices()), path_(std::move(path)), fault_(fault) {}
 
-  bool FileExists(const std::string& path) override { return real_.FileExists(path); }
-  bool PathExists(const std::string& path) override { return real_.PathExists(path); }
-  std::optional<std::uint64_t> FileLength(const std::string& path) override {
-    return real_.FileLength(path);
-  }
-  std::unique_ptr<p::LineReader> OpenText(const std::string& path) override {
-    if (path != path_) return real_.OpenText(path);
-    if (fault_ == Fault::kOpenFails) return nullptr;
-    return std::make_unique<BrokenReader>();
-  }
-  bool DeleteOneFile(const std::string& path) override { return real_.DeleteOneFile(path); }
-  bool RenameNoReplace(const std::string& from, const std::string& to) override {
-    return real_.RenameNoReplace(from, to);
-  }
-  bool SameFolder(const std::string& a, const std::string& b) override {
-    return real_.SameFolder(a, b);
-  }
-  bool List(const std::string& folder, std::string_view pattern,
-            std::vector<p::DirEntry>& out) override {
-    return real_.List(folder, pattern, out);
+  p::OpenedFile OpenForReading(const std::string& path, p::ReadCheck check) override {
+    p::OpenedFile f = ForwardingFileServices::OpenForReading(path, check);
+    if (path != path_ || f.state != p::OpenedFile::State::kOpen) return f;
+    if (fault_ == Fault::kOpenFails) {
+      f.state = p::OpenedFile::State::kUnreadable;
+      f.reader.reset();
+    } else {
+      f.reader = std::make_unique<BrokenReader>();
+    }
+    return f;
   }
 
  private:
@@ -416,7 +407,6 @@ class UnreadableDataFile : public p::FileServices {
     int calls_ = 0;
   };
 
-  p::FileServices& real_ = p::RealFileServices();
   std::string path_;
   Fault fault_;
 };
@@ -480,24 +470,22 @@ TEST(LoadQueue, ByteTotalIsSixtyFourBit) {
   EXPECT_EQ(scan.totals.bytes, 3221225472LL);
 }
 
-// A folder of `count` ten-byte data files that exist only in memory.
-class ManyJobs : public p::FileServices {
+// A folder of `count` ten-byte data files that exist only in memory; every
+// other call goes to the real file system, which the scan never reaches.
+class ManyJobs : public p::ForwardingFileServices {
  public:
-  explicit ManyJobs(int count) : count_(count) {}
+  explicit ManyJobs(int count) : ForwardingFileServices(p::RealFileServices()), count_(count) {}
 
   bool FileExists(const std::string& path) override { return IsData(path); }
   bool PathExists(const std::string& path) override { return IsData(path); }
-  std::optional<std::uint64_t> FileLength(const std::string& path) override {
-    if (!IsData(path)) return std::nullopt;
-    return 10;
+  p::OpenedFile OpenForReading(const std::string& path, p::ReadCheck) override {
+    p::OpenedFile f;
+    if (!IsData(path)) return f;
+    f.state = p::OpenedFile::State::kOpen;
+    f.size = 10;
+    f.reader = std::make_unique<EmptyReader>();
+    return f;
   }
-  std::unique_ptr<p::LineReader> OpenText(const std::string& path) override {
-    if (!IsData(path)) return nullptr;
-    return std::make_unique<EmptyReader>();
-  }
-  bool DeleteOneFile(const std::string&) override { return false; }
-  bool RenameNoReplace(const std::string&, const std::string&) override { return false; }
-  bool SameFolder(const std::string&, const std::string&) override { return false; }
   bool List(const std::string&, std::string_view, std::vector<p::DirEntry>& out) override {
     out.clear();
     char name[16];

@@ -10,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <memory>
 #include <string>
@@ -22,13 +25,17 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_services_posix.h"
 #include "platform/paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using sorvane::platform::FileServices;
+using sorvane::platform::OpenedFile;
+using sorvane::platform::ReadCheck;
 using sorvane::platform::RealFileServices;
+using sorvane::platform::internal::MoveByLink;
 
 // A temporary folder standing in for drive F:.
 class FileServicesTest : public ::testing::Test {
@@ -72,6 +79,11 @@ class FileServicesTest : public ::testing::Test {
     fs::create_symlink(Native("Queue/none"), Native("Queue/dead.qdf"));
   }
 
+  // A reader for the lines only, as the job reader opens control files.
+  std::unique_ptr<sorvane::platform::LineReader> Lines(const std::string& path) {
+    return files.OpenForReading(path, ReadCheck::kLinesOnly).reader;
+  }
+
   FileServices& files = RealFileServices();
   std::string root_;
 };
@@ -80,7 +92,7 @@ struct LookupCase {
   const char* path;
   bool fileExists;
   bool pathExists;
-  long long length;  // -1: nullopt
+  long long length;  // the size OpenForReading gives; -1: not opened
 };
 
 void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.path; }
@@ -92,12 +104,13 @@ TEST_P(LookupTest, FileExistsPathExistsAndLength) {
   const LookupCase& c = GetParam();
   EXPECT_EQ(files.FileExists(c.path), c.fileExists);
   EXPECT_EQ(files.PathExists(c.path), c.pathExists);
-  const auto length = files.FileLength(c.path);
+  const OpenedFile opened = files.OpenForReading(c.path, ReadCheck::kSizeAndKind);
   if (c.length < 0) {
-    EXPECT_FALSE(length.has_value());
+    EXPECT_NE(opened.state, OpenedFile::State::kOpen);
+    EXPECT_EQ(opened.size, 0u);
   } else {
-    ASSERT_TRUE(length.has_value());
-    EXPECT_EQ(*length, static_cast<std::uint64_t>(c.length));
+    ASSERT_EQ(opened.state, OpenedFile::State::kOpen);
+    EXPECT_EQ(opened.size, static_cast<std::uint64_t>(c.length));
   }
 }
 
@@ -106,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LookupCase{"F:\\Queue\\AB.QDF", true, true, 7},
                       LookupCase{"F:\\queue\\ab.qdf", true, true, 7},
                       LookupCase{"F:\\Queue\\empty.qdf", true, true, 0},
-                      LookupCase{"F:\\Queue\\.hidden.qdf", false, true, 1},
+                      LookupCase{"F:\\Queue\\.hidden.qdf", false, true, -1},
                       LookupCase{"F:\\Queue\\missing.qdf", false, false, -1},
                       LookupCase{"F:\\Queue\\Wait", false, true, -1},
                       LookupCase{"F:\\Queue\\DIR.QDF", false, true, -1},
@@ -117,9 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"F:\\Queue\\AB.QDF\\x", false, false, -1},
                       LookupCase{"", false, false, -1}));
 
-TEST_F(FileServicesTest, OpenTextReadsLinesThroughWindowsPath) {
+TEST_F(FileServicesTest, OpenForReadingReadsLinesThroughWindowsPath) {
   Write("Queue/AB.QCF", "line one\r\nline two\r");
-  auto reader = files.OpenText("F:\\QUEUE\\ab.qcf");
+  OpenedFile opened = files.OpenForReading("F:\\QUEUE\\ab.qcf", ReadCheck::kSizeAndKind);
+  std::unique_ptr<sorvane::platform::LineReader> reader = std::move(opened.reader);
   ASSERT_TRUE(reader);
   std::string line;
   ASSERT_EQ(reader->ReadLine(line), sorvane::platform::LineReader::Status::kLine);
@@ -127,8 +141,10 @@ TEST_F(FileServicesTest, OpenTextReadsLinesThroughWindowsPath) {
   ASSERT_EQ(reader->ReadLine(line), sorvane::platform::LineReader::Status::kLine);
   EXPECT_EQ(line, "line two");
   EXPECT_EQ(reader->ReadLine(line), sorvane::platform::LineReader::Status::kEnd);
-  EXPECT_EQ(files.OpenText("F:\\Queue\\missing.qcf"), nullptr);
-  EXPECT_EQ(files.OpenText(""), nullptr);
+  for (const ReadCheck check : {ReadCheck::kSizeAndKind, ReadCheck::kLinesOnly}) {
+    EXPECT_EQ(files.OpenForReading("F:\\Queue\\missing.qcf", check).reader, nullptr);
+    EXPECT_EQ(files.OpenForReading("", check).reader, nullptr);
+  }
 }
 
 TEST_F(FileServicesTest, DeleteRemovesExactlyOneFile) {
@@ -209,16 +225,90 @@ TEST_F(FileServicesTest, RenameFailuresMoveNothing) {
   EXPECT_TRUE(fs::is_empty(Native("Queue/Wait")));
 }
 
+// Everything under `folder`, recursively: relative name -> content; folders
+// end in "/".
+std::map<std::string, std::string> TreeOf(const std::string& folder) {
+  std::map<std::string, std::string> tree;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(e.path(), folder).generic_string();
+    if (e.is_directory()) {
+      tree[name + "/"] = "";
+    } else {
+      std::ifstream in(e.path(), std::ios::binary);
+      tree[name] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+  }
+  return tree;
+}
+
 TEST_F(FileServicesTest, LinkFallbackNeverReplaces) {
-  using sorvane::platform::internal::LinkThenUnlink;
   Write("a.qdf", "A");
   Write("b.qdf", "B");
-  EXPECT_FALSE(LinkThenUnlink(Native("a.qdf"), Native("b.qdf")));
+  EXPECT_FALSE(MoveByLink(Native("a.qdf"), Native("b.qdf")));
   EXPECT_EQ(Read("a.qdf"), "A");
   EXPECT_EQ(Read("b.qdf"), "B");
-  EXPECT_TRUE(LinkThenUnlink(Native("a.qdf"), Native("c.qdf")));
-  EXPECT_FALSE(Exists("a.qdf"));
-  EXPECT_EQ(Read("c.qdf"), "A");
+  fs::create_directories(Native("dst"));
+  EXPECT_TRUE(MoveByLink(Native("a.qdf"), Native("dst/c.qdf")));
+  // Nothing else is left behind: no private folder, no second name.
+  EXPECT_EQ(TreeOf(root_), (std::map<std::string, std::string>{
+                               {"b.qdf", "B"}, {"dst/", ""}, {"dst/c.qdf", "A"}}));
+}
+
+// The server may put a new file under the source name at any moment of the
+// move (it replaces names with a rename). A writer thread does that once per
+// round at a varying moment while the fallback runs: every file the writer
+// made must still exist somewhere afterwards, and the moved file is at the
+// target or was replaced by the writer, never anywhere else.
+TEST_F(FileServicesTest, LinkFallbackNeverRemovesAFileWrittenUnderTheSourceName) {
+  constexpr int kRounds = 4000;
+  fs::create_directories(Native("src"));
+  fs::create_directories(Native("dst"));
+  fs::create_directories(Native("stage"));
+  const std::string source = Native("src/a.qdf");
+  std::atomic<int> go{-1};    // the round both sides may start
+  std::atomic<int> done{-1};  // the round the writer has finished
+  std::thread writer([&] {
+    unsigned spins = 1;
+    for (int round = 0; round < kRounds; ++round) {
+      const std::string staged = Native("stage/w" + std::to_string(round));
+      std::ofstream(staged, std::ios::binary) << "w" << round;
+      while (go.load() != round) std::this_thread::yield();
+      spins = spins * 1103515245u + 12345u;  // a varying delay, up to some microseconds
+      volatile unsigned sink = 0;
+      for (unsigned i = (spins >> 16) % 4096; i > 0; --i) sink = i;
+      static_cast<void>(sink);
+      ::rename(staged.c_str(), source.c_str());
+      done.store(round);
+    }
+  });
+  int lost = 0, misplaced = 0, leftovers = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const std::string original = "o" + std::to_string(round);
+    const std::string written = "w" + std::to_string(round);
+    std::ofstream(source, std::ios::binary) << original;
+    const std::string target = Native("dst/a" + std::to_string(round) + ".qdf");
+    go.store(round);
+    MoveByLink(source, target);
+    while (done.load() != round) std::this_thread::yield();
+    std::map<std::string, int> copies;  // content -> names holding it
+    for (const std::string folder : {"src", "dst"}) {
+      for (const auto& [name, content] : TreeOf(Native(folder))) {
+        if (name.back() == '/') ++leftovers;
+        else ++copies[content];
+      }
+    }
+    if (copies[written] != 1) ++lost;
+    if (copies[original] > 1 || copies.size() > 2 ||
+        (copies[original] == 1 && Read("dst/a" + std::to_string(round) + ".qdf") != original))
+      ++misplaced;
+    for (const std::string folder : {"src", "dst"}) {
+      for (const fs::directory_entry& e : fs::directory_iterator(Native(folder))) fs::remove_all(e);
+    }
+  }
+  writer.join();
+  EXPECT_EQ(lost, 0) << "rounds where the writer's file was lost or doubled";
+  EXPECT_EQ(misplaced, 0) << "rounds where the moved file ended up elsewhere";
+  EXPECT_EQ(leftovers, 0) << "private folders left behind";
 }
 
 // Makes entries of `folder` impossible to remove: without write permission,
@@ -242,11 +332,10 @@ bool SetRemovalForbidden(const std::string& folder, bool forbidden) {
 }
 
 TEST_F(FileServicesTest, LinkFallbackUndoesLinkWhenSourceStays) {
-  using sorvane::platform::internal::LinkThenUnlink;
   Write("src/a.qdf", "A");
   fs::create_directories(Native("dst"));
   if (!SetRemovalForbidden(Native("src"), true)) GTEST_SKIP() << "cannot protect a folder here";
-  const bool moved = LinkThenUnlink(Native("src/a.qdf"), Native("dst/a.qdf"));
+  const bool moved = MoveByLink(Native("src/a.qdf"), Native("dst/a.qdf"));
   ASSERT_TRUE(SetRemovalForbidden(Native("src"), false));
   EXPECT_FALSE(moved);
   EXPECT_EQ(Read("src/a.qdf"), "A");
@@ -295,7 +384,7 @@ TEST_F(FileServicesTest, ListGoesThroughWindowsPath) {
 
 // ---- Opening for reading in one go -------------------------------------------
 
-// Everything OpenText gives, line by line, then the final status.
+// Every line a reader gives, then the final status.
 std::vector<std::string> AllLines(sorvane::platform::LineReader& reader,
                                   sorvane::platform::LineReader::Status& last) {
   std::vector<std::string> lines;
@@ -308,29 +397,28 @@ std::vector<std::string> AllLines(sorvane::platform::LineReader& reader,
 class OpenForReadingTest : public FileServicesTest,
                            public ::testing::WithParamInterface<const char*> {};
 
-// The one-go open agrees with the separate calls it stands for.
-TEST_P(OpenForReadingTest, AgreesWithFileExistsFileLengthAndOpenText) {
+// The open agrees with FileExists and with the file itself.
+TEST_P(OpenForReadingTest, AgreesWithFileExistsAndTheFile) {
   using State = sorvane::platform::OpenedFile::State;
   using Status = sorvane::platform::LineReader::Status;
   MakeTree();
   const std::string path = GetParam();
-  sorvane::platform::OpenedFile opened = files.OpenForReading(path);
-  std::unique_ptr<sorvane::platform::LineReader> text = files.OpenText(path);
+  sorvane::platform::OpenedFile opened = files.OpenForReading(path, ReadCheck::kSizeAndKind);
   if (!files.FileExists(path)) {
     EXPECT_EQ(opened.state, State::kAbsent);
     EXPECT_EQ(opened.reader, nullptr);
     EXPECT_EQ(opened.size, 0u);
   } else {
     ASSERT_EQ(opened.state, State::kOpen);
-    EXPECT_EQ(opened.size, files.FileLength(path).value_or(99));
+    EXPECT_EQ(opened.size, fs::file_size(sorvane::platform::NativePath(path)));
     ASSERT_NE(opened.reader, nullptr);
-    ASSERT_NE(text, nullptr);
-    Status lastOpened = Status::kError, lastText = Status::kError;
-    EXPECT_EQ(AllLines(*opened.reader, lastOpened), AllLines(*text, lastText));
-    EXPECT_EQ(lastOpened, Status::kEnd);
+    Status last = Status::kError;
+    EXPECT_EQ(AllLines(*opened.reader, last), (std::vector<std::string>{"1234567"}));
+    EXPECT_EQ(last, Status::kEnd);
   }
   // Lines only: the same lines, or for a folder a reader that fails at once.
-  std::unique_ptr<sorvane::platform::LineReader> lines = files.OpenLines(path);
+  std::unique_ptr<sorvane::platform::LineReader> lines =
+      files.OpenForReading(path, ReadCheck::kLinesOnly).reader;
   if (opened.state == State::kAbsent && lines != nullptr) {
     std::string line = "stale";
     EXPECT_EQ(lines->ReadLine(line), Status::kError) << "only a folder may give a reader";
@@ -355,7 +443,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenForReadingTest,
 
 TEST_F(FileServicesTest, OpenForReadingGivesTheLengthOfAnEmptyFile) {
   Write("Queue/E.QDF", "");
-  const sorvane::platform::OpenedFile opened = files.OpenForReading("F:\\Queue\\E.QDF");
+  const sorvane::platform::OpenedFile opened =
+      files.OpenForReading("F:\\Queue\\E.QDF", ReadCheck::kSizeAndKind);
   EXPECT_EQ(opened.state, sorvane::platform::OpenedFile::State::kOpen);
   EXPECT_EQ(opened.size, 0u);
 }
@@ -378,7 +467,8 @@ TEST_F(FileServicesTest, SpecialFilesAreUnreadableNotAbsent) {
   for (const char* name : {"PIPE.QDF", "ZERO.QDF", "SOCK.QDF", "pipe.qdf", "zero.qdf"}) {
     const std::string path = std::string("F:\\Queue\\") + name;
     ASSERT_TRUE(files.FileExists(path)) << name;
-    const sorvane::platform::OpenedFile opened = files.OpenForReading(path);
+    const sorvane::platform::OpenedFile opened =
+        files.OpenForReading(path, ReadCheck::kSizeAndKind);
     EXPECT_EQ(opened.state, State::kUnreadable) << name;
     EXPECT_EQ(opened.reader, nullptr) << name;
   }
@@ -387,14 +477,14 @@ TEST_F(FileServicesTest, SpecialFilesAreUnreadableNotAbsent) {
 
 // Read for its lines only, a FIFO ends and a device that never ends fails
 // after a few kilobytes.
-TEST_F(FileServicesTest, OpenLinesNeverReadsForever) {
+TEST_F(FileServicesTest, LinesOnlyNeverReadsForever) {
   using Status = sorvane::platform::LineReader::Status;
   fs::create_directories(Native("Queue"));
   ASSERT_EQ(::mkfifo(Native("Queue/PIPE.QCF").c_str(), 0600), 0);
   fs::create_symlink("/dev/zero", Native("Queue/ZERO.QCF"));
   for (const char* name : {"PIPE.QCF", "ZERO.QCF", "pipe.qcf", "zero.qcf"}) {
     std::unique_ptr<sorvane::platform::LineReader> reader =
-        files.OpenLines(std::string("F:\\Queue\\") + name);
+        files.OpenForReading(std::string("F:\\Queue\\") + name, ReadCheck::kLinesOnly).reader;
     if (reader == nullptr) continue;
     Status last = Status::kLine;
     std::string line;
@@ -407,7 +497,7 @@ TEST_F(FileServicesTest, OpenLinesNeverReadsForever) {
 
 // A queue written in capitals: the lower-case control name of a job is found
 // through the folder's listing, while a name written exactly always wins.
-TEST_F(FileServicesTest, OpenLinesFindsCapitalsAndPrefersTheExactName) {
+TEST_F(FileServicesTest, OpenFindsCapitalsAndPrefersTheExactName) {
   Write("Queue/AB.QCF", "capitals\r\n");
   Write("Queue/CD.QCF", "capitals\r\n");
   Write("Queue/cd.qcf", "exact\r\n");
@@ -419,32 +509,33 @@ TEST_F(FileServicesTest, OpenLinesFindsCapitalsAndPrefersTheExactName) {
                                     std::pair{"F:\\Queue\\cd.qcf", "exact"},
                                     std::pair{"F:\\Queue\\CD.QCF", "capitals"},
                                     std::pair{"F:\\Queue\\Cd.qcf", "capitals"}}) {
-      std::unique_ptr<sorvane::platform::LineReader> reader = files.OpenLines(path);
+      std::unique_ptr<sorvane::platform::LineReader> reader = Lines(path);
       ASSERT_NE(reader, nullptr) << path;
       Status last = Status::kError;
       EXPECT_EQ(AllLines(*reader, last), std::vector<std::string>{text}) << path;
-      const sorvane::platform::OpenedFile opened = files.OpenForReading(path);
+      const sorvane::platform::OpenedFile opened =
+          files.OpenForReading(path, ReadCheck::kSizeAndKind);
       ASSERT_NE(opened.reader, nullptr) << path;
       EXPECT_EQ(AllLines(*opened.reader, last), std::vector<std::string>{text}) << path;
     }
-    EXPECT_EQ(files.OpenLines("F:\\Queue\\ef.qcf"), nullptr);
+    EXPECT_EQ(Lines("F:\\Queue\\ef.qcf"), nullptr);
   }
 }
 
 // The listing may be older than the folder: a file in other letters that has
 // gone is not opened, the name as written is tried instead.
-TEST_F(FileServicesTest, OpenLinesSurvivesAListingThatIsOutOfDate) {
+TEST_F(FileServicesTest, OpenSurvivesAListingThatIsOutOfDate) {
   Write("Queue/AB.QCF", "old\r\n");
-  ASSERT_NE(files.OpenLines("F:\\Queue\\ab.qcf"), nullptr);  // lists the folder
+  ASSERT_NE(Lines("F:\\Queue\\ab.qcf"), nullptr);  // lists the folder
   ASSERT_TRUE(fs::remove(Native("Queue/AB.QCF")));
   std::ofstream(Native("Queue/ab.qcf"), std::ios::binary) << "new\r\n";
-  std::unique_ptr<sorvane::platform::LineReader> reader = files.OpenLines("F:\\Queue\\ab.qcf");
+  std::unique_ptr<sorvane::platform::LineReader> reader = Lines("F:\\Queue\\ab.qcf");
   ASSERT_NE(reader, nullptr);
   sorvane::platform::LineReader::Status last;
   EXPECT_EQ(AllLines(*reader, last), std::vector<std::string>{"new"});
   ASSERT_TRUE(fs::remove(Native("Queue/ab.qcf")));
-  EXPECT_EQ(files.OpenLines("F:\\Queue\\ab.qcf"), nullptr);
-  EXPECT_EQ(files.OpenForReading("F:\\Queue\\ab.qcf").state,
+  EXPECT_EQ(Lines("F:\\Queue\\ab.qcf"), nullptr);
+  EXPECT_EQ(files.OpenForReading("F:\\Queue\\ab.qcf", ReadCheck::kSizeAndKind).state,
             sorvane::platform::OpenedFile::State::kAbsent);
 }
 
@@ -455,12 +546,12 @@ TEST_F(FileServicesTest, ChangedFolderIsNotListedAgainForKnownNames) {
   using Status = sorvane::platform::LineReader::Status;
   Write("Queue/AB.QCF", "ab\r\n");
   Write("Queue/CD.QCF", "cd\r\n");
-  ASSERT_NE(files.OpenLines("F:\\Queue\\ab.qcf"), nullptr);  // lists the folder
+  ASSERT_NE(Lines("F:\\Queue\\ab.qcf"), nullptr);  // lists the folder
   struct stat listed;
   ASSERT_EQ(::stat(Native("Queue").c_str(), &listed), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   Write("Queue/EF.QCF", "ef\r\n");
-  std::unique_ptr<sorvane::platform::LineReader> reader = files.OpenLines("F:\\Queue\\cd.qcf");
+  std::unique_ptr<sorvane::platform::LineReader> reader = Lines("F:\\Queue\\cd.qcf");
   ASSERT_NE(reader, nullptr);
   Status last;
   EXPECT_EQ(AllLines(*reader, last), std::vector<std::string>{"cd"});
@@ -471,7 +562,7 @@ TEST_F(FileServicesTest, ChangedFolderIsNotListedAgainForKnownNames) {
   // A file the listing knows that has gone since: listed again, found.
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   fs::rename(Native("Queue/CD.QCF"), Native("Queue/Cd.Qcf"));
-  reader = files.OpenLines("F:\\Queue\\cd.qcf");
+  reader = Lines("F:\\Queue\\cd.qcf");
   ASSERT_NE(reader, nullptr);
   EXPECT_EQ(AllLines(*reader, last), std::vector<std::string>{"cd"});
   EXPECT_EQ(sorvane::platform::CachedCaseMatch(

@@ -1,11 +1,13 @@
 #include "platform/launcher.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/launcher_posix.h"
 #include "platform/paths.h"
 
 namespace {
@@ -161,6 +164,104 @@ TEST_F(LauncherTest, ProgramThatCannotStartGivesFalse) {
 
 TEST_F(LauncherTest, EmptyLineStartsNothing) {
   EXPECT_FALSE(RealLauncher().Start(""));
+}
+
+// The descriptor numbers in a listing of /proc/self/fd. The low numbers are
+// taken by the lister itself, so the tests look for a high one.
+std::vector<int> DescriptorsIn(const std::string& listing) {
+  std::vector<int> fds;
+  std::istringstream in(listing);
+  for (int fd; in >> fd;) fds.push_back(fd);
+  return fds;
+}
+
+// Descriptors this process opened without close-on-exec stay out of the
+// started program.
+TEST_F(LauncherTest, StartedProgramHoldsNoDescriptorOfTheWindow) {
+  constexpr int kHigh = 200;
+  const int fd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY);  // no O_CLOEXEC
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::dup2(fd, kHigh), kHigh);
+  const std::string script = root_ + "/list-fds.sh";
+  const std::string out = root_ + "/fds.out";
+  WriteScript(script, "ls /proc/self/fd > '" + out + ".tmp' && mv '" + out + ".tmp' '" + out + "'\n");
+  ::setenv("SORVANE_EDITOR", script.c_str(), 1);
+  const bool started = RealLauncher().Start("EditPad.exe P:\\x.qdf");
+  ::close(kHigh);
+  ::close(fd);
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(WaitForFile(out));
+  const std::vector<int> fds = DescriptorsIn(ReadFile(out));
+  ASSERT_FALSE(fds.empty());
+  EXPECT_EQ(std::count(fds.begin(), fds.end(), kHigh), 0);
+}
+
+// Where close_range is missing, descriptors are marked one by one.
+TEST_F(LauncherTest, CloseOnExecFallbackMarksEveryDescriptor) {
+  constexpr int kHigh = 300;
+  const int fd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::dup2(fd, kHigh), kHigh);
+  const std::string out = root_ + "/fds.out";
+  const std::string command = "ls /proc/self/fd > '" + out + "'";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    sorvane::platform::internal::MarkCloseOnExec(3, kHigh + 1);
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(kHigh);
+  ::close(fd);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::vector<int> fds = DescriptorsIn(ReadFile(out));
+  ASSERT_FALSE(fds.empty());
+  EXPECT_EQ(std::count(fds.begin(), fds.end(), kHigh), 0);
+}
+
+// A program given by name is looked up on PATH before anything starts.
+TEST_F(LauncherTest, ProgramGivenByNameIsFoundOnPath) {
+  const std::string bin = root_ + "/bin";
+  fs::create_directories(bin);
+  const std::string out = root_ + "/named.out";
+  WriteScript(bin + "/sorvane-test-editor",
+              "printf '%s' \"$1\" > '" + out + ".tmp' && mv '" + out + ".tmp' '" + out + "'\n");
+  const char* oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath != nullptr ? oldPath : "";
+  ::setenv("PATH", ("/nonexistent:" + bin + ":" + savedPath).c_str(), 1);
+  ::setenv("SORVANE_EDITOR", "sorvane-test-editor", 1);
+  const bool started = RealLauncher().Start("EditPad.exe P:\\Q\\AB.QDF");
+  ::setenv("SORVANE_EDITOR", "sorvane-test-editor-missing", 1);
+  const bool missing = RealLauncher().Start("EditPad.exe P:\\Q\\AB.QDF");
+  if (oldPath != nullptr) {
+    ::setenv("PATH", savedPath.c_str(), 1);
+  } else {
+    ::unsetenv("PATH");
+  }
+  EXPECT_FALSE(missing);
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(WaitForFile(out));
+  EXPECT_EQ(ReadFile(out), root_ + "/Q/AB.QDF");
+}
+
+TEST_F(LauncherTest, FindProgramTakesTheFirstExecutableFileOnThePath) {
+  using sorvane::platform::internal::FindProgram;
+  for (const char* folder : {"/a", "/b", "/c", "/d"}) fs::create_directories(root_ + folder);
+  std::ofstream(root_ + "/a/tool") << "not executable";
+  fs::create_directories(root_ + "/b/tool");  // a folder of that name
+  WriteScript(root_ + "/c/tool", "exit 0\n");
+  WriteScript(root_ + "/d/tool", "exit 0\n");
+  const std::string path = root_ + "/a:" + root_ + "/b:" + root_ + "/c:" + root_ + "/d";
+  EXPECT_EQ(FindProgram("tool", path.c_str()), root_ + "/c/tool");
+  EXPECT_EQ(FindProgram("other", path.c_str()), "");
+  EXPECT_EQ(FindProgram("", path.c_str()), "");
+  // A name with a "/" is taken as it is; exec reports whether it runs.
+  EXPECT_EQ(FindProgram("./tool", path.c_str()), "./tool");
+  EXPECT_EQ(FindProgram(root_ + "/a/tool", path.c_str()), root_ + "/a/tool");
+  // Without PATH, the system folders.
+  EXPECT_EQ(FindProgram("sh", nullptr), "/bin/sh");
 }
 
 TEST(ExecutableFolderTest, HoldsTheRunningProgram) {

@@ -1,4 +1,5 @@
 #include "platform/line_reader.h"
+#include "platform/line_reader_posix.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -265,6 +268,84 @@ TEST(LineReaderTest, ReadersDoNotShareState) {
   ASSERT_TRUE(again);
   ASSERT_EQ(again->ReadLine(line), LineReader::Status::kLine);
   EXPECT_EQ(line, "b1");
+}
+
+// ---- Over any byte source ------------------------------------------------------
+
+// Hands out `bytes` in pieces of at most `piece` bytes, whatever is asked
+// for, as a pipe or a slow share may; counts the kind checks.
+class PieceSource : public sorvane::platform::ByteSource {
+ public:
+  PieceSource(std::string bytes, std::size_t piece, bool regular, int* kindChecks)
+      : bytes_(std::move(bytes)), piece_(piece), regular_(regular), kindChecks_(kindChecks) {}
+  std::int64_t Read(char* into, std::size_t n) override {
+    const std::size_t count = std::min({n, piece_, bytes_.size() - at_});
+    bytes_.copy(into, count, at_);
+    at_ += count;
+    return static_cast<std::int64_t>(count);
+  }
+  bool IsRegularFile() override {
+    ++*kindChecks_;
+    return regular_;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t piece_;
+  std::size_t at_ = 0;
+  bool regular_;
+  int* kindChecks_;
+};
+
+ReadOutcome ReadPieces(const std::string& bytes, std::size_t piece, bool knownRegular,
+                       bool regular, int& kindChecks) {
+  ReadOutcome out;
+  auto reader = sorvane::platform::LineReaderOver(
+      std::make_unique<PieceSource>(bytes, piece, regular, &kindChecks), knownRegular);
+  std::string line;
+  while ((out.last = reader->ReadLine(line)) == LineReader::Status::kLine) out.lines.push_back(line);
+  return out;
+}
+
+// However the bytes arrive, a CR split from its LF, a line split across
+// reads, the lines are the same.
+TEST(LineReaderOverSourceTest, LinesDoNotDependOnHowTheBytesArrive) {
+  const std::string bytes = "one\r\ntwo\rthree\nstill three\r\r\n\r\nlast";
+  const std::vector<std::string> expected = {"one", "two", "three\nstill three", "", "", "last"};
+  for (const std::size_t piece : {1u, 2u, 3u, 4u, 5u, 7u, 64u}) {
+    int checks = 0;
+    const ReadOutcome out = ReadPieces(bytes, piece, /*knownRegular=*/true, true, checks);
+    EXPECT_EQ(out.lines, expected) << piece;
+    EXPECT_EQ(out.last, LineReader::Status::kEnd) << piece;
+    EXPECT_EQ(checks, 0) << piece;
+  }
+}
+
+// A source not known to be a regular file is asked once, before the third
+// read: a file read in two reads is never asked, one that is no regular
+// file fails there.
+TEST(LineReaderOverSourceTest, KindIsAskedOnceBeforeTheThirdRead) {
+  struct Case {
+    std::size_t piece;
+    bool regular;
+    int checks;
+    LineReader::Status last;
+    std::size_t lines;
+  };
+  const std::string bytes = "a\rb\rc\rd\r";  // four lines of two bytes
+  const Case cases[] = {
+      {8, false, 0, LineReader::Status::kEnd, 4},   // one read of data, one of the end
+      {4, true, 1, LineReader::Status::kEnd, 4},    // needs a third read: asked, goes on
+      {4, false, 1, LineReader::Status::kError, 4}, // asked, refused at the end of read two
+      {2, false, 1, LineReader::Status::kError, 2},
+  };
+  for (const Case& c : cases) {
+    int checks = 0;
+    const ReadOutcome out = ReadPieces(bytes, c.piece, /*knownRegular=*/false, c.regular, checks);
+    EXPECT_EQ(checks, c.checks) << c.piece << " " << c.regular;
+    EXPECT_EQ(out.last, c.last) << c.piece << " " << c.regular;
+    EXPECT_EQ(out.lines.size(), c.lines) << c.piece << " " << c.regular;
+  }
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ namespace {
 
 using sorvane::platform::FileServices;
 using sorvane::platform::LineReader;
+using sorvane::platform::OpenedFile;
+using sorvane::platform::ReadCheck;
 using sorvane::platform::RealFileServices;
 using sorvane::queue::ControlPathOf;
 using sorvane::queue::FormatQueueDate;
@@ -219,6 +221,24 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"LastLineWithoutCr", CrLf({Line1("3 ")}) + "DI: NOCR0000.QIF", 3,
                     "NOCR0000.QIF"}),
     [](const ::testing::TestParamInfo<ControlCase>& i) { return std::string(i.param.name); });
+
+// The one "DI: " rule both the reader and Magic3 use: no name at all differs
+// from an empty one, which ends the reader's search.
+TEST(QifNameOfLine, NameEmptyNameOrNone) {
+  using sorvane::queue::QifNameOfLine;
+  const std::pair<const char*, std::optional<std::string_view>> cases[] = {
+      {"DI: ABCDEFGH.QIF", "ABCDEFGH.QIF"},
+      {"DI: ABCDEFGH.QIF trailing", "ABCDEFGH.QIF"},
+      {"DI: AB.QIF", "AB.QIF"},
+      {"DI: ", ""},
+      {"DI: --------.---", std::nullopt},
+      {"DI: --------.---x", std::nullopt},
+      {"di: ABCDEFGH.QIF", std::nullopt},
+      {"DI:", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [line, name] : cases) EXPECT_EQ(QifNameOfLine(line), name) << line;
+}
 
 // ---- Files that are not there or not plain -------------------------------
 
@@ -423,42 +443,32 @@ TEST_F(QueueJobReaderTest, CapitalsQueueReadInAnyOrder) {
 
 // Real files, except that chosen paths cannot be opened or fail after a
 // number of lines. Counts the readers alive to check one open file at most.
-class FaultyFiles : public FileServices {
+class FaultyFiles : public sorvane::platform::ForwardingFileServices {
  public:
-  std::string failOpen;                      // OpenText returns null
+  FaultyFiles() : ForwardingFileServices(RealFileServices()) {}
+
+  std::string failOpen;                      // found, but cannot be opened
   std::map<std::string, int> failAfterLines;  // path -> lines before kError
   std::vector<std::string> opened;
   int live = 0;
   int maxLive = 0;
 
-  bool FileExists(const std::string& p) override { return Real().FileExists(p); }
-  bool PathExists(const std::string& p) override { return Real().PathExists(p); }
-  std::optional<std::uint64_t> FileLength(const std::string& p) override {
-    return Real().FileLength(p);
-  }
-  std::unique_ptr<LineReader> OpenText(const std::string& p) override {
+  OpenedFile OpenForReading(const std::string& p, ReadCheck check) override {
     opened.push_back(p);
-    if (p == failOpen) return nullptr;
-    std::unique_ptr<LineReader> real = Real().OpenText(p);
-    if (!real) return nullptr;
+    OpenedFile f = ForwardingFileServices::OpenForReading(p, check);
+    if (!f.reader) return f;
+    if (p == failOpen) {
+      f.reader.reset();
+      f.state = OpenedFile::State::kUnreadable;
+      return f;
+    }
     const auto it = failAfterLines.find(p);
-    return std::make_unique<Reader>(*this, std::move(real),
-                                    it == failAfterLines.end() ? -1 : it->second);
-  }
-  bool DeleteOneFile(const std::string& p) override { return Real().DeleteOneFile(p); }
-  bool RenameNoReplace(const std::string& a, const std::string& b) override {
-    return Real().RenameNoReplace(a, b);
-  }
-  bool SameFolder(const std::string& a, const std::string& b) override {
-    return Real().SameFolder(a, b);
-  }
-  bool List(const std::string& f, std::string_view p,
-            std::vector<sorvane::platform::DirEntry>& out) override {
-    return Real().List(f, p, out);
+    f.reader = std::make_unique<Reader>(*this, std::move(f.reader),
+                                        it == failAfterLines.end() ? -1 : it->second);
+    return f;
   }
 
  private:
-  static FileServices& Real() { return RealFileServices(); }
 
   class Reader : public LineReader {
    public:

@@ -251,36 +251,31 @@ TEST_F(SafeRenameTest, FolderOfTheTargetNameBlocksTheMove) {
   EXPECT_EQ(Names("Queue/Wait"), std::vector<std::string>{"ab.qdf/"});
 }
 
-// File services with scripted answers, recording every rename.
-class ScriptedFiles : public FileServices {
+// File services with scripted answers, recording every rename. Only target
+// paths are taken; the source is never there as written.
+class ScriptedFiles : public sorvane::platform::ForwardingFileServices {
  public:
+  ScriptedFiles() : ForwardingFileServices(RealFileServices()) {}
+
   int takenNames = 0;  // this many target paths answer "exists" first
   bool alwaysTaken = false;
   bool renameSucceeds = false;
-  std::vector<std::string> existsAsked;  // the first few paths asked about
-  long existsCount = 0;
+  std::vector<std::string> existsAsked;  // the first few target paths asked about
+  long existsCount = 0;                  // target paths asked about
   std::vector<std::pair<std::string, std::string>> renames;
 
   bool FileExists(const std::string& p) override {
+    if (p.rfind("P:\\Q\\Errors\\", 0) != 0) return false;
     if (++existsCount <= 8) existsAsked.push_back(p);
     if (alwaysTaken) return true;
     return takenNames-- > 0;
   }
   bool PathExists(const std::string&) override { return true; }
-  std::optional<std::uint64_t> FileLength(const std::string&) override { return std::nullopt; }
-  std::unique_ptr<sorvane::platform::LineReader> OpenText(const std::string&) override {
-    return nullptr;
-  }
-  bool DeleteOneFile(const std::string&) override { return false; }
   bool RenameNoReplace(const std::string& a, const std::string& b) override {
     renames.emplace_back(a, b);
     return renameSucceeds;
   }
   bool SameFolder(const std::string& a, const std::string& b) override { return a == b; }
-  bool List(const std::string&, std::string_view,
-            std::vector<sorvane::platform::DirEntry>&) override {
-    return false;
-  }
 };
 
 TEST_F(SafeRenameTest, FailedRenameTriesNoOtherName) {

@@ -1,0 +1,66 @@
+#include "platform/file_services.h"
+
+#include "platform/ascii.h"
+#include "platform/paths.h"
+
+namespace sorvane::platform {
+
+ForwardingFileServices::ForwardingFileServices(FileServices& inner) : inner_(inner) {}
+
+bool ForwardingFileServices::FileExists(const std::string& path) {
+  return inner_.FileExists(path);
+}
+
+bool ForwardingFileServices::PathExists(const std::string& path) {
+  return inner_.PathExists(path);
+}
+
+OpenedFile ForwardingFileServices::OpenForReading(const std::string& path, ReadCheck check) {
+  return inner_.OpenForReading(path, check);
+}
+
+bool ForwardingFileServices::DeleteOneFile(const std::string& path) {
+  return inner_.DeleteOneFile(path);
+}
+
+bool ForwardingFileServices::RenameNoReplace(const std::string& from, const std::string& to) {
+  return inner_.RenameNoReplace(from, to);
+}
+
+bool ForwardingFileServices::SameFolder(const std::string& a, const std::string& b) {
+  return inner_.SameFolder(a, b);
+}
+
+bool ForwardingFileServices::List(const std::string& folder, std::string_view pattern,
+                                  std::vector<DirEntry>& out) {
+  return inner_.List(folder, pattern, out);
+}
+
+namespace internal {
+
+bool IsHiddenName(std::string_view name) { return name.empty() || name[0] == '.'; }
+
+bool OpenInLetterCase(const std::string& path,
+                      const std::function<bool(const std::string& nativePath)>& settles) {
+  if (path.empty()) return false;
+  thread_local MappedPath mapped;    // keeps its room from call to call
+  thread_local std::string renamed;  // the same
+  MapAsWritten(path, mapped);
+  const std::string_view name = std::string_view(mapped.path).substr(mapped.nameStart);
+  if (IsHiddenName(name)) return false;
+  const auto settlesAs = [&](std::string_view otherName) {
+    renamed.assign(mapped.path, 0, mapped.nameStart).append(otherName);
+    return settles(renamed);
+  };
+  const std::string fresh = HasAsciiLower(name) ? CachedCaseMatch(mapped) : std::string();
+  if (!fresh.empty() && settlesAs(fresh)) return true;
+  if (settles(mapped.path)) return true;
+  const std::string listed = ListedCaseMatch(mapped);
+  if (!listed.empty() && listed != fresh && settlesAs(listed)) return true;
+  const std::string resolved = ResolveLetterCase(mapped);
+  return resolved != mapped.path && settles(resolved);
+}
+
+}  // namespace internal
+
+}  // namespace sorvane::platform

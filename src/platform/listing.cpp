@@ -1,0 +1,45 @@
+#include "platform/listing.h"
+
+#include <algorithm>
+
+#include "platform/ascii.h"
+
+namespace sorvane::platform {
+
+bool MatchesPattern(std::string_view name, std::string_view pattern) {
+  // Greedy match with one back-track point: the last "*" seen.
+  std::size_t n = 0, p = 0;
+  std::size_t starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || AsciiUpper(pattern[p]) == AsciiUpper(name[n]))) {
+      ++p;
+      ++n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool IsListableName(std::string_view name) {
+  return name != "." && name != ".." && name.find('\\') == std::string_view::npos;
+}
+
+void SortInListingOrder(std::vector<DirEntry>& entries) {
+  // Names that fold alike are ordered by their bytes, so that the order
+  // never depends on the disk. std::string compares bytes as unsigned char.
+  std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) {
+    const int c = CompareFolded(a.name, b.name);
+    return c != 0 ? c < 0 : a.name < b.name;
+  });
+}
+
+}  // namespace sorvane::platform
