@@ -59,9 +59,14 @@ void MySafeRename(const std::string& sourceFolder, const std::string& targetFold
   // other files of its job.
   if (fs.SameFolder(sourceFolder, targetFolder)) return;
 
+  // The file the row names, as written; its lower-case name only when no
+  // file is there as written. On a folder that tells letter case apart,
+  // "J1.QDF" and "j1.qdf" are two jobs' files, and a move takes the one named.
   std::string base = BaseNameOf(fileName);
   const std::string extension = ExtensionOf(fileName);
-  const std::string sourcePath = sourceFolder + "\\" + base + extension;
+  const std::string asWritten = sourceFolder + "\\" + fileName;
+  const std::string sourcePath =
+      fs.FileExists(asWritten) ? asWritten : sourceFolder + "\\" + base + extension;
   std::string targetPath = targetFolder + "\\" + base + extension;
   for (long draws = 0; fs.FileExists(targetPath); ++draws) {
     if (draws == kMaxCollisionDraws) return;

@@ -32,7 +32,8 @@ std::string NewCollisionName();
 
 // Moves sourceFolder\fileName into targetFolder under its lower-case name, or
 // under "~col" + 4 characters + its lower-case extension when that name is
-// taken there. Does nothing when the name is empty, when either folder does
+// taken there. The file moved is sourceFolder\fileName as written when a
+// file is there, else the one of its lower-case name. Does nothing when the name is empty, when either folder does
 // not exist, or when both folders are the same folder. Never replaces a file:
 // a rename that would fails and the file stays where it was; no other name is
 // tried after a failed rename. Gives up, moving nothing, when 36^4 drawn

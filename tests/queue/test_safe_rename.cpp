@@ -251,6 +251,28 @@ TEST_F(SafeRenameTest, FolderOfTheTargetNameBlocksTheMove) {
   EXPECT_EQ(Names("Queue/Wait"), std::vector<std::string>{"ab.qdf/"});
 }
 
+// On a folder that tells letter case apart, "J1.QDF" and "j1.qdf" are two
+// jobs' files: the move takes the one the row names, as written.
+TEST_F(SafeRenameTest, MovesTheFileNamedAsWrittenWhenNamesDifferOnlyInCase) {
+  struct Case {
+    const char* row;
+    const char* moved;
+    const char* stays;
+  };
+  for (const Case& c : {Case{"J1.QDF", "upper", "j1.qdf"}, Case{"j1.qdf", "lower", "J1.QDF"}}) {
+    Put("Queue/J1.QDF", "upper");
+    Put("Queue/j1.qdf", "lower");
+    MySafeRename(kQueue, kWait, c.row);
+    EXPECT_EQ(Names("Queue/Wait"), std::vector<std::string>{"j1.qdf"}) << c.row;
+    EXPECT_EQ(Content("Queue/Wait/j1.qdf"), c.moved) << c.row;
+    std::vector<std::string> left{c.stays, "Wait/"};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(Names("Queue"), left) << c.row;
+    std::filesystem::remove(drive_.Native("Queue/Wait/j1.qdf"));
+    std::filesystem::remove(drive_.Native(std::string("Queue/") + c.stays));
+  }
+}
+
 // File services with scripted answers, recording every rename. Only target
 // paths are taken; the source is never there as written.
 class ScriptedFiles : public sorvane::platform::ForwardingFileServices {
