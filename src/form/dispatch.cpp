@@ -61,6 +61,7 @@ bool SorvaneForm::Click(std::string_view name, int index) {
     }
     return false;
   }
+  if (index != static_cast<std::int16_t>(index)) return false;  // no member; must not wrap
   for (const auto& [array, handler] : kIndexed) {
     if (array != name) continue;
     (this->*handler)(static_cast<std::int16_t>(index));

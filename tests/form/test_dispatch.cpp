@@ -193,11 +193,13 @@ TEST(ClickByNameCoverage, NothingElseRuns) {
   EXPECT_EQ(others, expectedOthers);
 
   // Names not in the inventory, letter case that differs, an index where the
-  // name has none, no index where it needs one.
+  // name has none, no index where it needs one, an index no member has.
   const std::vector<std::pair<std::string, int>> unknown = {
       {"", 0},          {"cmd_go", 0},       {"CMD_GO", 0},       {"cmd_GO ", 0},
       {"cmd_GO", 1},    {"MnuPOPBDelete", 2}, {"Option3", 0},     {"MnuSExplorer1", 0},
-      {"Option4", 1},   {"MnuSExplorer3", 1}, {"cmd_GO_Click", 0}, {"mnupopbdelete", 0}};
+      {"Option4", 1},   {"MnuSExplorer3", 1}, {"cmd_GO_Click", 0}, {"mnupopbdelete", 0},
+      // Indexes past 16 bits are no members either, whatever they wrap to.
+      {"Option3", 65538}, {"Option1", -65535}, {"MnuSExplorer1", 65537}};
   others.insert(others.end(), unknown.begin(), unknown.end());
 
   FormRig rig;
