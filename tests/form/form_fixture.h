@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -22,7 +21,7 @@
 #include "grid/flex_grid_model.h"
 #include "platform/file_services.h"
 #include "platform/launcher.h"
-#include "scan_fixtures.h"
+#include "temp_drive.h"
 
 namespace form_test {
 
@@ -34,43 +33,14 @@ inline constexpr char kQueue[] = "P:\\Mercury\\Queue";
 inline constexpr char kWait[] = "P:\\Mercury\\Queue\\Wait";
 inline constexpr char kErrors[] = "P:\\Mercury\\Queue\\Errors";
 
-inline std::string Slashed(std::string path) {
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
-
 // Drive P: with Mercury\Queue, \Wait and \Errors. Paths are Windows form,
 // relative to the drive ("Mercury\\Queue\\A.QDF").
-class Drive {
+class Drive : public support::TempDrive {
  public:
-  Drive() {
-    drive_.MakeDir("Mercury/Queue/Wait");
-    drive_.MakeDir("Mercury/Queue/Errors");
+  Drive() : TempDrive('P') {
+    MakeDir("Mercury\\Queue\\Wait");
+    MakeDir("Mercury\\Queue\\Errors");
   }
-  std::string Native(const std::string& relative) const { return drive_.Native(Slashed(relative)); }
-  void Write(const std::string& relative, const std::string& bytes) const {
-    drive_.Write(Slashed(relative), bytes);
-  }
-  bool Exists(const std::string& relative) const {
-    return std::filesystem::exists(std::filesystem::path(Native(relative)));
-  }
-  std::string Read(const std::string& relative) const { return scan_test::ReadAll(Native(relative)); }
-  // File names in a folder, sorted; folders left out.
-  std::vector<std::string> List(const std::string& relativeFolder) const {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(Native(relativeFolder), error))
-      if (!entry.is_directory()) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  void RemoveAll(const std::string& relative) const {
-    std::filesystem::remove_all(Native(relative));
-    p::ForgetFolderCache();
-  }
-
- private:
-  scan_test::TempDrive drive_{'P'};
 };
 
 // A job as the server writes it: CRLF lines, data file "<base>.QDF" and, when

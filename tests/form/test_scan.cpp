@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "form_fixture.h"
 #include "grid/number_format.h"
 #include "grid/queue_grid.h"
+#include "platform/paths.h"
 
 namespace form_test {
 namespace {
@@ -251,7 +253,10 @@ struct EmptyFolderCase {
 using EmptyAndMissingFolders = FormTestWithParam<EmptyFolderCase>;
 
 TEST_P(EmptyAndMissingFolders, GiveOneEmptyRow) {
-  if (GetParam().removeFolder) drive.RemoveAll("Mercury");
+  if (GetParam().removeFolder) {
+    std::filesystem::remove_all(drive.Native("Mercury"));
+    sorvane::platform::ForgetFolderCache();
+  }
   Load();
   EXPECT_EQ(grid.Rows(), 2);
   EXPECT_EQ(grid.TextMatrix(1, 0), "001");
