@@ -133,6 +133,7 @@ TEST(ControlInventory, ReleaseToolTipHasTheDoubleBlank) {
 }
 
 TEST(ControlInventory, LooksUpByNameAndIndex) {
+  ASSERT_NE(FindControl("Option3", 2), nullptr);
   EXPECT_EQ(FindControl("Option3", 2)->caption, "\\Wait");
   EXPECT_EQ(FindControl("Option3"), nullptr);  // an array member needs its index
   EXPECT_EQ(FindControl("Option3", 4), nullptr);
