@@ -25,8 +25,8 @@ bool IsHighlighted(const FlexGridModel& model, int row, int col);
 // Where a picture of `picture` pixels goes in `cell` (the cell without its
 // grid lines) for the control's alignment numbering: 0-8 are left / centre /
 // right (alignment / 3) by top / centre / bottom (alignment % 3), 9 stretches
-// over the cell, anything else counts as 1 (left, vertically centred). A picture bigger than the cell
-// shrinks to fit, keeping its aspect ratio.
+// over the cell, anything else counts as 1 (left, vertically centred). A
+// picture bigger than the cell shrinks to fit, keeping its aspect ratio.
 Rect PictureTarget(const Rect& cell, Size picture, int alignment);
 
 }  // namespace sorvane::grid

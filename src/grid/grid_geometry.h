@@ -102,10 +102,12 @@ class GridGeometry {
   // viewport and beyond the last row or column.
   Cell CellAt(Point p) const;
   // The corner a drag reaches at `p`: the cell there, clamped to the data
-  // rows and to the columns from min(Col, FixedCols) on; above the data rows
-  // and left of the data columns the one before the first visible, below and
-  // right of the viewport the one after the last visible, so each move there
-  // scrolls one on. None when the grid has no data row or column.
+  // rows and to the columns from min(Col, FixedCols) on. Over the fixed row
+  // it is the row before the first visible one, over the fixed column the
+  // column under the pixel just left of the scrolled part; below or right of
+  // the viewport the row or column just beyond it. So each move out there
+  // reaches one further and, scrolled into view, scrolls the grid one on.
+  // None when the grid has no data row or column.
   Cell DragTarget(Point p) const;
 
   // The data rows and columns at least partly visible.
