@@ -139,14 +139,14 @@ void frm_Sorvane::CreateControls() {
   client->setFont(dialogFont);
   setCentralWidget(client);
 
-  // Frames first: they hold other controls.
+  // In the order of the design, where each frame comes before what it
+  // holds; creation order is also the order Qt's tab chain starts from.
   std::vector<const ControlSpec*> specs;
   for (const ControlSpec& c : form::Controls()) specs.push_back(&c);
-  std::stable_partition(specs.begin(), specs.end(),
-                        [](const ControlSpec* c) { return c->kind == ControlKind::kFrame; });
 
   for (const ControlSpec* c : specs) {
     QWidget* parent = c->container.empty() ? client : Control(c->container);
+    if (parent == nullptr) parent = client;
     const QString caption = Text(c->caption);
     QWidget* w = nullptr;
     switch (c->kind) {

@@ -53,6 +53,7 @@ class frm_Sorvane : public QMainWindow, private sorvane::form::FormView {
   bool Form_Load() { return form_.Form_Load(); }
 
   sorvane::form::SorvaneForm& form() { return form_; }
+  const sorvane::form::SorvaneForm& form() const { return form_; }
   // The grid's model (what MSFlexGrid1 shows): the form's.
   sorvane::grid::FlexGridModel& Grid() { return form_.MSFlexGrid1; }
 

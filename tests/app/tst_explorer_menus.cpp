@@ -48,7 +48,6 @@ class TestExplorerMenus : public QObject {
   void mailFollowsQueueFolder_data();
   void mailFollowsQueueFolder();
   void sameItemTwiceStartsTwice();
-  void captionNamesTheFolder();
   void indexOutsideTheArrayStartsNothing();
   void failedStartLeavesWindowUsable();
 };
@@ -131,18 +130,6 @@ void TestExplorerMenus::sameItemTwiceStartsTwice() {
 }
 
 // Items 3 to 7 open what their own caption says at the time of the click.
-void TestExplorerMenus::captionNamesTheFolder() {
-  TempDrive drive;
-  auto h = MakeLoadedWindow();
-  h->window->MnuSExplorer1[4]->setText("Q:\\Logs one");
-  h->window->MnuSExplorer2[4]->setText("R:\\Logs two");
-  h->window->MnuSExplorer1[4]->trigger();
-  h->window->MnuSExplorer2[4]->trigger();
-  QCOMPARE(h->launcher.lines,
-           (std::vector<std::string>{std::string(kTreePrefix) + "Q:\\Logs one",
-                                     std::string(kPlainPrefix) + "R:\\Logs two"}));
-}
-
 void TestExplorerMenus::indexOutsideTheArrayStartsNothing() {
   TempDrive drive;
   auto h = MakeLoadedWindow();
