@@ -19,6 +19,7 @@
 #include "app/single_instance.h"
 #include "form/control_inventory.h"
 #include "grid/queue_grid.h"
+#include "grid/twips.h"
 
 namespace {
 
@@ -123,8 +124,7 @@ QMenu* frm_Sorvane::Menu(std::string_view name) const {
 }
 
 int frm_Sorvane::Pixels(int twips) const {
-  const int tpp = const_cast<frm_Sorvane*>(this)->TwipsPerPixel();
-  return (twips + tpp / 2) / tpp;
+  return sorvane::grid::TwipsToPixels(twips, sorvane::grid::TwipsPerPixel(logicalDpiX()));
 }
 
 void frm_Sorvane::CreateControls() {

@@ -15,6 +15,7 @@
 #include "app/flex_grid_widget.h"
 #include "app/frm_sorvane.h"
 #include "app/single_instance.h"
+#include "grid/twips.h"
 
 namespace form = sorvane::form;
 
@@ -103,11 +104,7 @@ void frm_Sorvane::ShowPopup(form::Popup popup) {
 
 std::string frm_Sorvane::ExecutableFolder() { return sorvane::platform::ExecutableFolder(); }
 
-int frm_Sorvane::TwipsPerPixel() {
-  const int dpi = logicalDpiX();
-  if (dpi <= 0) return 15;
-  return std::max(1, qRound(1440.0 / dpi));
-}
+int frm_Sorvane::TwipsPerPixel() { return sorvane::grid::TwipsPerPixel(logicalDpiX()); }
 
 void frm_Sorvane::closeEvent(QCloseEvent* event) {
   if (!form_.QueryUnload()) {
