@@ -1,4 +1,5 @@
 // Internals of the POSIX launcher, open to its tests (POSIX builds only).
+// Both calls may be made from several threads at once.
 #pragma once
 
 #include <string>

@@ -570,4 +570,47 @@ TEST_F(FileServicesTest, ChangedFolderIsNotListedAgainForKnownNames) {
             "EF.QCF");
 }
 
+// The readers of a scan open files on their own threads while the window's
+// thread looks files up and the folder keeps changing: every file is found,
+// in its letters, with its own content.
+TEST_F(FileServicesTest, ReadersOnSeveralThreadsFindEveryFile) {
+  constexpr int kFiles = 200;
+  constexpr int kReaders = 3;
+  for (int i = 0; i < kFiles; ++i)
+    Write("Queue/J" + std::to_string(1000 + i) + ".QCF", std::to_string(i) + "\r\n");
+  std::atomic<int> finished{0};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < kReaders; ++t) {
+    readers.emplace_back([&, t] {
+      for (int pass = 0; pass < 20; ++pass) {
+        for (int k = 0; k < kFiles; ++k) {
+          const int i = (k * 7 + t * 13) % kFiles;
+          // Lower-case names: found through the shared listings.
+          std::unique_ptr<sorvane::platform::LineReader> reader =
+              files.OpenForReading("F:\\queue\\j" + std::to_string(1000 + i) + ".qcf",
+                                   t % 2 == 0 ? ReadCheck::kLinesOnly : ReadCheck::kSizeAndKind)
+                  .reader;
+          std::string line;
+          if (!reader || reader->ReadLine(line) != sorvane::platform::LineReader::Status::kLine ||
+              line != std::to_string(i))
+            ++wrong;
+        }
+      }
+      ++finished;
+    });
+  }
+  for (int churn = 0; finished.load() < kReaders; ++churn) {
+    // The window's thread: other look-ups, a folder that changes, a cache
+    // that is dropped now and then.
+    const std::string extra = "F:\\Queue\\X" + std::to_string(churn) + ".QDF";
+    std::ofstream(Native("Queue/X" + std::to_string(churn) + ".QDF")) << "x";
+    EXPECT_TRUE(files.FileExists(extra));
+    EXPECT_TRUE(files.PathExists("F:\\QUEUE"));
+    if (churn % 16 == 15) sorvane::platform::ForgetFolderCache();
+  }
+  for (std::thread& r : readers) r.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
 }  // namespace
