@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "grid/flex_grid_model.h"
+#include "platform/ascii.h"
 
 namespace sorvane::grid {
 
@@ -14,8 +15,6 @@ namespace {
 
 bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
-
-char FoldAscii(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch; }
 
 // One cell read once per sort: its number, or its text when it is none.
 // A text's first kPrefixBytes are copied into the key, folded, big-endian
@@ -41,9 +40,9 @@ SortKey MakeKey(const std::string& text) {
   if (key.isNumber) return key;
   for (std::size_t i = 0; i < kPrefixBytes; ++i) {
     const char ch = i < text.size() ? text[i] : '\0';
-    if (ch >= 'A' && ch <= 'Z') key.upperMask |= 1u << (kPrefixBytes - 1 - i);
+    if (platform::IsAsciiUpper(ch)) key.upperMask |= 1u << (kPrefixBytes - 1 - i);
     auto& word = key.folded[i / 8];
-    word = (word << 8) | static_cast<unsigned char>(FoldAscii(ch));
+    word = (word << 8) | static_cast<unsigned char>(platform::AsciiLower(ch));
   }
   return key;
 }
@@ -52,8 +51,8 @@ SortKey MakeKey(const std::string& text) {
 int CompareText(const std::string& a, const std::string& b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const auto ca = static_cast<unsigned char>(FoldAscii(a[i]));
-    const auto cb = static_cast<unsigned char>(FoldAscii(b[i]));
+    const auto ca = static_cast<unsigned char>(platform::AsciiLower(a[i]));
+    const auto cb = static_cast<unsigned char>(platform::AsciiLower(b[i]));
     if (ca != cb) return ca < cb ? -1 : 1;
   }
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
