@@ -5,14 +5,17 @@
 
 #include "platform/ascii.h"
 #include "platform/paths.h"
+#include "platform/settings.h"
 
 namespace sorvane::platform {
 namespace {
 
-// The program in `variable`, else xdg-open.
-std::string ProgramFrom(const char* variable) {
+// The program in `variable`, else the one the settings file names, else
+// xdg-open.
+std::string ProgramFrom(const char* variable, const std::string& fromSettings) {
   const char* value = std::getenv(variable);
-  return (value != nullptr && *value != '\0') ? std::string(value) : std::string("xdg-open");
+  if (value != nullptr && *value != '\0') return value;
+  return fromSettings.empty() ? std::string("xdg-open") : fromSettings;
 }
 
 // A mapped path as one argument; a relative one starting with "-" gets "./"
@@ -41,12 +44,12 @@ std::vector<std::string> CommandLineToArgv(const std::string& commandLine) {
   const std::string_view rest = hasRest ? line.substr(blank + 1) : std::string_view();
 
   if (EqualsIgnoringCase(program, "EditPad.exe")) {
-    std::vector<std::string> argv{ProgramFrom("SORVANE_EDITOR")};
+    std::vector<std::string> argv{ProgramFrom("SORVANE_EDITOR", Settings().editor)};
     if (hasRest) argv.push_back(PathArgument(rest));
     return argv;
   }
   if (EqualsIgnoringCase(program, "EXPLORER.EXE")) {
-    std::vector<std::string> argv{ProgramFrom("SORVANE_FILE_MANAGER")};
+    std::vector<std::string> argv{ProgramFrom("SORVANE_FILE_MANAGER", Settings().fileManager)};
     const std::string_view folder = ExplorerFolder(rest);
     if (!folder.empty()) argv.push_back(PathArgument(folder));
     return argv;

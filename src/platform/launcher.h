@@ -22,9 +22,10 @@ class Launcher {
 
 // How a command line becomes a program and its arguments on POSIX:
 // the first word is the program, the rest of the line is one argument.
-// "EditPad.exe" (letter case ignored) becomes $SORVANE_EDITOR, else xdg-open,
-// with the rest mapped by NativePath. "EXPLORER.EXE" becomes
-// $SORVANE_FILE_MANAGER, else xdg-open, given the folder after its leading
+// "EditPad.exe" (letter case ignored) becomes $SORVANE_EDITOR, else the
+// settings file's [Programs] Editor, else xdg-open, with the rest mapped by
+// NativePath. "EXPLORER.EXE" becomes $SORVANE_FILE_MANAGER, else
+// [Programs] FileManager, else xdg-open, given the folder after its leading
 // "/n," and "/e," switches, mapped by NativePath. Any other program is run
 // as named with the rest as one argument. An empty line gives an empty argv.
 std::vector<std::string> CommandLineToArgv(const std::string& commandLine);

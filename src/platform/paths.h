@@ -16,7 +16,8 @@ namespace sorvane::platform {
 // a process start. Program logic keeps Windows-form paths throughout.
 //
 // - "X:" (either case) maps to the folder in the environment variable
-//   SORVANE_DRIVE_X (upper-case letter), else to "/mnt/x".
+//   SORVANE_DRIVE_X (upper-case letter), else to the one the settings file
+//   gives it under [Drives] (platform/settings.h), else to "/mnt/x".
 // - "\" becomes "/"; a path without a drive letter stays relative (a native
 //   absolute path such as "/opt/sorvane" passes through unchanged).
 // - The queue share ignores letter case: a component that does not exist as

@@ -7,6 +7,7 @@
 
 #include "platform/ascii.h"
 #include "platform/folder_cache.h"
+#include "platform/settings.h"
 
 namespace sorvane::platform {
 namespace {
@@ -17,7 +18,7 @@ bool Exists(const std::string& nativePath) {
 }
 
 // Appends the native folder a drive letter stands for, without a trailing
-// "/".
+// "/": SORVANE_DRIVE_X, else the settings file's [Drives], else /mnt/x.
 void AppendDriveRoot(std::string& out, char letter) {
   char var[] = "SORVANE_DRIVE_X";
   var[sizeof var - 2] = AsciiUpper(letter);
@@ -25,6 +26,8 @@ void AppendDriveRoot(std::string& out, char letter) {
   const std::size_t from = out.size();
   if (value != nullptr && *value != '\0') {
     out += value;
+  } else if (const std::string& folder = SettingsDriveFolder(letter); !folder.empty()) {
+    out += folder;
   } else {
     out += "/mnt/";
     out += AsciiLower(letter);
@@ -153,7 +156,7 @@ std::string ResolveLetterCase(const MappedPath& mapped) {
     if (Exists(native)) return native;
     native.resize(folderLength);
   }
-  const std::string match = internal::MatchInFolder(native, st, name);
+  const std::string match = internal::MatchMissingInFolder(native, st, name);
   native += match.empty() ? name : std::string_view(match);
   return native;
 }
