@@ -8,6 +8,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <direct.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
@@ -42,10 +45,17 @@ class Random {
 
 // ---- Files -----------------------------------------------------------------
 
+// Job files are bytes: no CRLF translation where the C runtime would do one.
+#ifdef _WIN32
+constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_BINARY;
+#else
+constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+#endif
+
 // Writes `content` to the native file `path`, replacing it. Plain POSIX calls
 // so that a hundred thousand jobs write quickly.
 inline bool WriteFile(const std::string& path, std::string_view content) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(path.c_str(), kWriteFlags, 0644);
   if (fd < 0) return false;
   const char* p = content.data();
   std::size_t left = content.size();
@@ -67,7 +77,11 @@ inline bool MakeDirs(const std::string& path) {
   for (std::size_t pos = 1; pos <= path.size(); ++pos) {
     if (pos != path.size() && path[pos] != '/') continue;
     std::string part = path.substr(0, pos);
+#ifdef _WIN32
+    if (::_mkdir(part.c_str()) != 0 && errno != EEXIST && errno != EACCES) return false;
+#else
     if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+#endif
   }
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "grid/flex_grid_model.h"
 #include "grid/queue_grid.h"
@@ -98,6 +102,11 @@ void PrintCounters(const ListHost& host, Output& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The same bytes as on Linux: LF line ends, no CRLF translation.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   std::string folder = kDefaultQueueFolder;
   int folders = 0;
   for (int i = 1; i < argc; ++i) {

@@ -1,5 +1,7 @@
 // Windows-form paths ("P:\Mercury\Queue\AB.QDF") turned into native ones.
-// The mapping is the system's (paths_*.cpp): on Windows it is the identity.
+// The mapping is the system's (paths_*.cpp): on Windows it is the identity,
+// MapAsWritten keeps the path as written and the letter-case helpers below
+// find nothing, since the file system matches letter case itself.
 // Every call may be made from several threads at once: the folder listings
 // behind the letter-case matching are shared under a lock. The drive
 // variables (SORVANE_DRIVE_X) must not be changed while another thread maps

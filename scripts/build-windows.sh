@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows programs with mingw-w64, installing what is
+# missing: the 64-bit build into build-windows/ and, with --i686, the 32-bit
+# one into build-windows-i686/ as well. Extra targets may be named after
+# the options (build-windows.sh platform_tests).
+# The folders may be changed with BUILD_DIR and BUILD_DIR_I686.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-windows-deps.sh
+
+i686=0
+targets=()
+for arg in "$@"; do
+  case "$arg" in
+    --i686) i686=1 ;;
+    *) targets+=("$arg") ;;
+  esac
+done
+
+# The programs of this build: the window joins sorvane-list once it exists.
+programs=(sorvane-list)
+[ -d src/win32 ] && programs+=(sorvane)
+
+build() {  # build <folder> <toolchain file> <targets...>
+  local dir="$1" toolchain="$2"
+  shift 2
+  cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/$toolchain" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WITH_GUI=OFF -DSORVANE_WITH_BENCH=OFF >/dev/null
+  cmake --build "$dir" -j2 --target "$@"
+}
+
+build "${BUILD_DIR:-build-windows}" mingw-w64-x86_64.cmake "${programs[@]}" "${targets[@]}"
+if [ "$i686" -eq 1 ]; then
+  build "${BUILD_DIR_I686:-build-windows-i686}" mingw-w64-i686.cmake "${programs[@]}"
+fi
