@@ -16,7 +16,8 @@ constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kLightRed{255, 128, 128};
 constexpr Rgb kLightGreen{128, 255, 128};
 
-// The remailer machines of this site, as root folder=host pairs.
+// The remailer machines of a site, as root folder=host pairs: an example,
+// shown until the site settings file names its own (RemailerToolTip).
 constexpr std::string_view kFrame1ToolTip =
     "Selected Remailer (P:\\Mercury=mx1.example.org,Q:\\Mercury=mx2.example.org)";
 
@@ -148,6 +149,24 @@ const ControlSpec* FindControl(std::string_view name, int index) {
     if (c.name == name && c.index == index) return &c;
   }
   return nullptr;
+}
+
+std::string RemailerToolTip(std::span<const platform::RemailerPair> pairs) {
+  if (pairs.empty()) return std::string(kFrame1ToolTip);
+  std::string tip = "Selected Remailer (";
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (i > 0) tip += ',';
+    tip += pairs[i].root;
+    tip += '=';
+    tip += pairs[i].host;
+  }
+  tip += ')';
+  return tip;
+}
+
+std::string ToolTipOf(const ControlSpec& control) {
+  if (control.name == "Frame1") return RemailerToolTip(platform::Settings().remailers);
+  return std::string(control.toolTip);
 }
 
 const std::vector<MenuSpec>& MenuBar() {

@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/settings.h"
 
 namespace sorvane::form {
 
@@ -61,6 +64,15 @@ struct ControlSpec {
 
 // Every control, in the order of the design (not the tab order).
 std::span<const ControlSpec> Controls();
+
+// The tooltip a front end shows for `control`: the inventory's, except that
+// Frame1 names the remailer pairs of the site settings file when it names
+// any (platform/settings.h). Safe from any thread.
+std::string ToolTipOf(const ControlSpec& control);
+
+// Frame1's tooltip for `pairs`: "Selected Remailer (" + the "root=host"
+// pairs joined by "," + ")"; the inventory's example when there are none.
+std::string RemailerToolTip(std::span<const platform::RemailerPair> pairs);
 
 // The control `name` (with `index` for an array member); null when there is
 // no such control.
