@@ -190,7 +190,7 @@ void frm_Sorvane::CreateControls() {
       }
     }
     w->setObjectName(ObjectName(c->name, c->index));
-    if (!c->toolTip.empty()) w->setToolTip(Text(c->toolTip));
+    if (const std::string tip = form::ToolTipOf(*c); !tip.empty()) w->setToolTip(Text(tip));
     w->setGeometry(Pixels(c->place.left), Pixels(c->place.top), Pixels(c->place.width),
                    Pixels(c->place.height));
     if (c->back) {
