@@ -150,12 +150,16 @@ TEST_F(ExplorerMenus, AFailedStartLeavesTheFormUsable) {
   FailingLauncher failing;
   SorvaneForm other(view, files, failing);
   ASSERT_TRUE(other.Form_Load());
+  const std::vector<std::string> viewBefore = view.log;
 
   for (std::int16_t index = 1; index <= 7; ++index) {
     other.MnuSExplorer1_Click(index);
     other.MnuSExplorer2_Click(index);
   }
   EXPECT_EQ(failing.lines.size(), 14u);
+  // The window is told nothing: it stays shown and takes input.
+  EXPECT_EQ(view.log, viewBefore);
+  EXPECT_FALSE(view.Busy());
   EXPECT_FALSE(other.Scanning());
   EXPECT_TRUE(other.QueryUnload());
 
