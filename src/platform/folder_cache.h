@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,25 @@ std::string MatchInFolder(const std::string& folder, std::string_view name);
 // The same, for a folder whose stat the caller already holds.
 std::string MatchInFolder(const std::string& folder, const struct stat& st,
                           std::string_view name);
+
+// For a name the caller found missing in `folder` as written (its stat in
+// `st`): the name in other letters to open instead, `name` itself or empty
+// when there is none to try. A listing whose time stamp still matches
+// answers, and a folder never listed is listed. A folder that has changed
+// since its listing is listed again only once that listing has answered
+// one missing name per kNamesPerListedMiss names it holds: in a busy queue
+// folder names vanish all the time, and listing it again for each would
+// make a scan crawl. Until then the old listing answers, except that the
+// name in capitals is looked up on disk first: when it is there it is the
+// first match in byte order, so a file the server wrote since the listing
+// is still found.
+inline constexpr std::size_t kNamesPerListedMiss = 16;
+std::string MatchMissingInFolder(const std::string& folder, const struct stat& st,
+                                 std::string_view name);
+
+// How many folder listings the cache has read since the process started
+// (tests count them).
+std::uint64_t FolderListingsRead();
 
 // The name in other letters (the first in byte order) that the listing of
 // `folder` taken earlier holds for `name`, when it does not hold `name`

@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <unordered_map>
@@ -26,6 +27,7 @@ struct FolderNames {
   std::vector<std::string> sorted;
   std::size_t cursor = 0;  // where the previous look-up landed
   std::chrono::steady_clock::time_point checked{};  // stamp last found unchanged
+  std::size_t staleMisses = 0;  // missing names answered since the stamp moved on
 
   // Whether `name` is there as written, and the first name in byte order
   // that equals it ignoring case (empty when none does).
@@ -88,11 +90,15 @@ bool SameStamp(const FolderNames& f, const struct stat& st) {
          f.mtime.tv_nsec == st.st_mtim.tv_nsec;
 }
 
+std::atomic<std::uint64_t> listingsRead{0};
+
 bool ReadNames(const std::string& folder, FolderNames& into) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return false;
+  listingsRead.fetch_add(1, std::memory_order_relaxed);
   into.sorted.clear();
   into.cursor = 0;
+  into.staleMisses = 0;
   while (const dirent* e = ::readdir(dir)) {
     const std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
@@ -131,6 +137,28 @@ class FolderCache {
   std::string MatchIn(const std::string& folder, const struct stat& st, std::string_view name) {
     const std::lock_guard<std::mutex> lock(mutex_);
     return Refreshed(folder, st).Match(name);
+  }
+
+  // See MatchMissingInFolder.
+  std::string MatchMissing(const std::string& folder, const struct stat& st,
+                           std::string_view name) {
+    std::string stale;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      const auto it = folders_.find(folder);
+      if (it == folders_.end() || SameStamp(it->second, st) || !WithinMissBudget(it->second))
+        return Refreshed(folder, st).Match(name);
+      ++it->second.staleMisses;
+      stale = it->second.Match(name);
+    }
+    // Outside the lock: a look-up on disk.
+    if (HasAsciiLower(name)) {
+      std::string capitals = AsciiUpper(name);
+      struct stat cst;
+      const std::string path = folder == "." ? capitals : folder + capitals;
+      if (::lstat(path.c_str(), &cst) == 0) return capitals;
+    }
+    return stale;
   }
 
   // See OtherCaseInListing.
@@ -174,6 +202,12 @@ class FolderCache {
   // Bounds memory when many different folders are looked at.
   static constexpr std::size_t kMaxFolders = 64;
   static constexpr std::chrono::milliseconds kTrustFor{1};
+
+  // Whether a listing its folder has outgrown may still answer one more
+  // missing name.
+  static bool WithinMissBudget(const FolderNames& names) {
+    return names.staleMisses < names.sorted.size() / kNamesPerListedMiss;
+  }
 
   FolderNames& Refreshed(const std::string& folder, const struct stat& st) {
     auto it = folders_.find(folder);
@@ -222,6 +256,13 @@ std::string MatchInFolder(const std::string& folder, const struct stat& st,
                           std::string_view name) {
   return Cache().MatchIn(folder, st, name);
 }
+
+std::string MatchMissingInFolder(const std::string& folder, const struct stat& st,
+                                 std::string_view name) {
+  return Cache().MatchMissing(folder, st, name);
+}
+
+std::uint64_t FolderListingsRead() { return listingsRead.load(std::memory_order_relaxed); }
 
 std::string OtherCaseInListing(std::string_view folder, std::string_view name, bool fresh) {
   return Cache().OtherCaseIn(folder, name, fresh);
