@@ -1,0 +1,68 @@
+; Sorvane for Windows: sorvane.exe and sorvane-list.exe, a Start-menu
+; shortcut and an uninstaller. Installs for all users when run with
+; administrator rights, else for the current user, and asks nothing.
+; makensis -DVERSION=x.y -DBINDIR=<folder with the .exe> -DOUTFILE=<setup.exe> sorvane.nsi
+
+Unicode true
+SetCompressor /SOLID lzma
+
+!ifndef VERSION
+  !define VERSION "0.0"
+!endif
+!ifndef BINDIR
+  !error "BINDIR must name the folder that holds sorvane.exe and sorvane-list.exe"
+!endif
+!ifndef OUTFILE
+  !define OUTFILE "Sorvane-Setup-${VERSION}.exe"
+!endif
+
+!define MULTIUSER_EXECUTIONLEVEL Highest
+!define MULTIUSER_INSTALLMODE_INSTDIR "Sorvane"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Sorvane"
+!include MultiUser.nsh
+!include x64.nsh
+
+Name "Sorvane ${VERSION}"
+OutFile "${OUTFILE}"
+ShowInstDetails nevershow
+ShowUninstDetails nevershow
+
+Page instfiles
+UninstPage instfiles
+
+Function .onInit
+  !insertmacro MULTIUSER_INIT
+  ${If} ${RunningX64}
+    SetRegView 64
+  ${EndIf}
+FunctionEnd
+
+Function un.onInit
+  !insertmacro MULTIUSER_UNINIT
+  ${If} ${RunningX64}
+    SetRegView 64
+  ${EndIf}
+FunctionEnd
+
+Section "Sorvane"
+  SetOutPath "$INSTDIR"
+  File "${BINDIR}\sorvane.exe"
+  File "${BINDIR}\sorvane-list.exe"
+  WriteUninstaller "$INSTDIR\Uninstall.exe"
+  CreateShortCut "$SMPROGRAMS\Sorvane.lnk" "$INSTDIR\sorvane.exe"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "Sorvane"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+Section "Uninstall"
+  Delete "$SMPROGRAMS\Sorvane.lnk"
+  Delete "$INSTDIR\sorvane.exe"
+  Delete "$INSTDIR\sorvane-list.exe"
+  Delete "$INSTDIR\Uninstall.exe"
+  RMDir "$INSTDIR"
+  DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+SectionEnd

@@ -1,0 +1,133 @@
+// frm_Sorvane on Win32: the window of the form, on the plain Win32 API and
+// common controls. It builds its controls and menus from the inventory,
+// shows what the form tells it (FormView), and forwards every user event to
+// the form in one call. It holds no rule.
+//   win32/frm_sorvane.cpp        controls, menus, the window procedure
+//   win32/frm_sorvane_view.cpp   what the form asks of the window (FormView)
+//   win32/flex_grid_window.cpp   MSFlexGrid1
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "form/control_inventory.h"
+#include "form/form_view.h"
+#include "form/sorvane_form.h"
+#include "platform/file_services.h"
+#include "platform/launcher.h"
+#include "win32/flex_grid_window.h"
+
+namespace sorvane::win32 {
+
+// What the window talks to outside itself; tests replace each piece.
+struct WindowDeps {
+  platform::FileServices* files = nullptr;  // null: the real ones
+  platform::Launcher* launcher = nullptr;   // null: the real one
+  // The named mutex that marks the one instance per session; tests give
+  // each window a name of its own.
+  std::wstring instanceName = L"Local\\Sorvane.frm_Sorvane";
+  // Shows the popup `menu` at `at` (screen pixels) and returns the chosen
+  // command id (0: none). Null: TrackPopupMenu. Tests record instead.
+  std::function<UINT(HMENU menu, POINT at)> showPopup;
+};
+
+class FrmSorvane : private form::FormView {
+ public:
+  // The window class of frm_Sorvane; a second start finds the first by it.
+  static constexpr wchar_t kClassName[] = L"SorvaneFrmSorvane";
+
+  // Creates the window, hidden, with all its controls and menus.
+  explicit FrmSorvane(HINSTANCE instance, WindowDeps deps = {});
+  ~FrmSorvane() override;
+  FrmSorvane(const FrmSorvane&) = delete;
+  FrmSorvane& operator=(const FrmSorvane&) = delete;
+
+  // The form's start-up: false when another instance runs (this window is
+  // then never shown).
+  bool Form_Load() { return form_.Form_Load(); }
+
+  form::SorvaneForm& form() { return form_; }
+  HWND Handle() const { return hwnd_; }
+  HACCEL Accelerators() const { return accelerators_; }
+
+  // The window of the inventory's control `name` (`index` for an array
+  // member), the command id of a menu item, a menu; null / 0 when none.
+  HWND Control(std::string_view name, int index = 0) const;
+  UINT CommandId(std::string_view name, int index = 0) const;
+  HMENU Menu(std::string_view name) const;
+  FlexGridWindow& MSFlexGrid1() { return *grid_; }
+
+  // Runs the message loop until the window is closed; the exit code.
+  int Run();
+
+  // Twips per pixel of the screen (15 at 96 dots per inch).
+  int TwipsPerPixel() override;
+
+ private:
+  struct Named {
+    std::string_view name;
+    int index;
+  };
+
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+  // frm_sorvane.cpp
+  void CreateControls();
+  HWND CreateControl(const form::ControlSpec& c, HWND parent, int id);
+  void CreateMenus();
+  HMENU BuildMenu(const form::MenuSpec& spec, bool popup);
+  void AddToolTip(HWND control, std::string_view text);
+  int Pixels(int twips);
+  void OnCommand(WPARAM wParam, LPARAM lParam);
+  void RunCommand(UINT id);
+  LRESULT OnColour(HDC dc, HWND control);
+  void DrawButton(const DRAWITEMSTRUCT& item);
+  HBRUSH BrushOf(const form::Rgb& colour);
+
+  // frm_sorvane_view.cpp: FormView
+  void CentreOnScreen() override;
+  void SetCaption(std::string_view caption) override;
+  bool ClaimSingleInstance() override;
+  void PreviousInstanceActivate() override;
+  void Show() override;
+  void SetText(form::TextBox box, const std::string& text) override;
+  void SetOptionChecked(int group, int index) override;
+  void SetBusy(bool busy) override;
+  void ProcessPendingEvents() override;
+  void SetGridRepaintPace(int ms) override;
+  void ShowPopup(form::Popup popup) override;
+  std::string ExecutableFolder() override;
+
+  HINSTANCE instance_;
+  WindowDeps deps_;
+  HWND hwnd_ = nullptr;
+  form::SorvaneForm form_;
+  std::unique_ptr<FlexGridWindow> grid_;
+  HWND toolTip_ = nullptr;
+  HFONT font_ = nullptr;
+  HMENU menuBar_ = nullptr;
+  HACCEL accelerators_ = nullptr;
+  HANDLE instanceMutex_ = nullptr;
+  bool busy_ = false;
+  std::map<std::pair<std::string, int>, HWND> controls_;
+  std::map<HWND, const form::ControlSpec*> specOf_;
+  std::map<int, const form::ControlSpec*> controlIds_;
+  std::map<std::string, HMENU> menus_;
+  std::map<std::pair<std::string, int>, UINT> commandIds_;
+  std::map<UINT, Named> commands_;
+  std::map<std::uint32_t, HBRUSH> brushes_;
+  std::vector<std::wstring> toolTipTexts_;
+  HICON bigIcon_ = nullptr;
+  HICON smallIcon_ = nullptr;
+};
+
+}  // namespace sorvane::win32
