@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -108,7 +109,10 @@ int frm_Sorvane::TwipsPerPixel() { return sorvane::grid::TwipsPerPixel(logicalDp
 
 void frm_Sorvane::closeEvent(QCloseEvent* event) {
   if (!form_.QueryUnload()) {
+    // A scan runs and has been asked to stop: close again once it has
+    // returned to the event loop.
     event->ignore();
+    QTimer::singleShot(0, this, &QWidget::close);
     return;
   }
   QMainWindow::closeEvent(event);

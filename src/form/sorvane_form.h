@@ -44,8 +44,10 @@ class SorvaneForm {
   void Option2_Click(std::int16_t Index);
   void Option3_Click(std::int16_t Index);
   void cmd_GO_Click();
-  // False while a scan runs: the window stays open until it ends.
-  bool QueryUnload() const { return !scanning_; }
+  // The window asks before it closes. True: it may close now. During a scan
+  // false, and the scan is asked to stop: it ends in order after the entry
+  // it is on, and the front end closes the window once it has returned.
+  bool QueryUnload();
 
   // ---- Scan and grid layout ----
   // Never nests: a request that arrives during a scan is dropped.
@@ -140,6 +142,7 @@ class SorvaneForm {
   platform::FileServices& files_;
   platform::Launcher& launcher_;
   bool scanning_ = false;
+  bool stopRequested_ = false;  // the scan running is to stop
   // Indexes of the checked option buttons (0: none yet).
   std::int16_t selected1_ = 0;
   std::int16_t selected2_ = 0;

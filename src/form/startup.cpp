@@ -57,6 +57,9 @@ class ScanProgress : public grid::ScanHost {
     ShowCounters();
   }
   void SelChange() override { form_.MSFlexGrid1_SelChange(); }
+  bool StopRequested() override { return form_.stopRequested_; }
+  // A slow share: the window repaints and sees a close while a file is read.
+  void WhileWaiting() override { form_.view_.ProcessPendingEvents(); }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -159,11 +162,18 @@ void SorvaneForm::ShowSelectedOptions() {
 
 void SorvaneForm::cmd_GO_Click() { LoadQueue(); }
 
+bool SorvaneForm::QueryUnload() {
+  if (!scanning_) return true;
+  stopRequested_ = true;
+  return false;
+}
+
 // ---- Scan --------------------------------------------------------------------------
 
 void SorvaneForm::LoadQueue() {
   if (scanning_) return;  // scans never nest: a request during one is dropped
   FlagScope scanning(scanning_);
+  stopRequested_ = false;
   view_.SetGridRepaintPace(kScanRepaintMs);
   ScanProgress progress(*this);
   // The folder is copied: the scan lists one folder from start to end.

@@ -1,10 +1,13 @@
 #include "grid/queue_grid.h"
 
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "grid/number_format.h"
+#include "grid/read_ahead.h"
+#include "grid/scan_readers.h"
 #include "grid/selection.h"
 #include "platform/listing.h"
 #include "platform/rtrim_null.h"
@@ -78,6 +81,53 @@ void KeepPathOnly(queue::QueueJobInfo& job) {
   job.Path = std::move(path);
 }
 
+// Fills `job` from the data file of `entry` and its control file.
+void ReadJob(const platform::DirEntry& entry, const std::string& queueFolder,
+             platform::FileServices& fs, queue::QueueJobInfo& job) {
+  job.Path.assign(queueFolder).append(1, '\\').append(RTrimNull(entry.name));
+  if (queue::ReadQueueJob(job, fs) == queue::ReadResult::kDataFileUnreadable) KeepPathOnly(job);
+}
+
+// The jobs of one listing in listing order: read on the calling thread, or
+// by reader threads ahead of it.
+class JobSource {
+ public:
+  JobSource(const std::vector<platform::DirEntry>& entries, const std::string& queueFolder,
+            platform::FileServices& fs, int readers)
+      : queueFolder_(queueFolder), fs_(fs) {
+    for (const platform::DirEntry& e : entries)
+      if (!e.isDirectory && e.size != 0) jobs_.push_back(&e);
+    if (readers <= 1 || jobs_.size() <= 1 || !fs.ReadsOnSeveralThreads()) return;
+    ahead_ = std::make_unique<ReadAhead>(
+        jobs_.size(), readers, ReadAheadWindow(readers),
+        [this](std::size_t i, queue::QueueJobInfo& job) { ReadJob(*jobs_[i], queueFolder_, fs_, job); });
+  }
+
+  // The next job into `job`; false when the scan is to stop.
+  bool Next(queue::QueueJobInfo& job, ScanHost& host) {
+    if (!ahead_) {
+      ReadJob(*jobs_[next_++], queueFolder_, fs_, job);
+      return true;
+    }
+    return ahead_->Take(job, [&host] {
+      host.WhileWaiting();
+      return !host.StopRequested();
+    });
+  }
+
+  // Ends the readers, if any; they are joined when this returns.
+  void Stop() {
+    if (ahead_) ahead_->Stop();
+  }
+
+ private:
+  const std::string& queueFolder_;
+  platform::FileServices& fs_;
+  std::vector<const platform::DirEntry*> jobs_;
+  std::size_t next_ = 0;
+  std::unique_ptr<ReadAhead> ahead_;
+};
+
 }  // namespace
 
 int WidthUnit(double fontPoints, int twipsPerPixel) {
@@ -117,6 +167,12 @@ std::pair<std::string, std::string> SelectionCounterTexts(const FlexGridModel& g
 
 ScanTotals LoadQueue(FlexGridModel& grid, const std::string& queueFolder,
                      int widthUnit, ScanHost& host, platform::FileServices& fs) {
+  return LoadQueue(grid, queueFolder, widthUnit, host, fs, ScanReaderCount());
+}
+
+ScanTotals LoadQueue(FlexGridModel& grid, const std::string& queueFolder,
+                     int widthUnit, ScanHost& host, platform::FileServices& fs,
+                     int readers) {
   Counters counters;
   counters.Show(host);
   SetupGrid(grid, widthUnit);
@@ -125,17 +181,16 @@ ScanTotals LoadQueue(FlexGridModel& grid, const std::string& queueFolder,
 
   BusyScope busy(host);
   // The listing is taken once; a folder that cannot be listed leaves it
-  // empty, which is the empty grid.
+  // empty, which is the empty grid. A stop asked for before it lists nothing.
   std::vector<platform::DirEntry> entries;
-  fs.List(queueFolder, queue::kDataFilePattern, entries);
+  if (!host.StopRequested()) fs.List(queueFolder, queue::kDataFilePattern, entries);
 
+  JobSource source(entries, queueFolder, fs, readers);
   queue::QueueJobInfo job;  // one record, reused for every file
   for (const platform::DirEntry& entry : entries) {
     if (entry.isDirectory) continue;
     if (entry.size != 0) {
-      job.Path.assign(queueFolder).append(1, '\\').append(RTrimNull(entry.name));
-      if (queue::ReadQueueJob(job, fs) == queue::ReadResult::kDataFileUnreadable)
-        KeepPathOnly(job);
+      if (!source.Next(job, host)) break;
       AddQueueRow(grid, job, queueFolder);
       counters.CountJob(job.Size);
     } else {
@@ -143,7 +198,9 @@ ScanTotals LoadQueue(FlexGridModel& grid, const std::string& queueFolder,
     }
     counters.Show(host);
     host.ProcessPendingEvents();
+    if (host.StopRequested()) break;
   }
+  source.Stop();
   busy.End();
 
   if (grid.Rows() > grid.FixedRows() + 1) grid.RemoveItem(grid.Rows() - 1);

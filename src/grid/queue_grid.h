@@ -52,6 +52,13 @@ class ScanHost {
                                const std::string& info3) { (void)info1; (void)info2; (void)info3; }
   // MSFlexGrid1_SelChange, run after SetupGrid.
   virtual void SelChange() {}
+  // Asked after the events of each entry, and while a slow file keeps the
+  // scan waiting: true ends the scan there, in order (no further row, the
+  // readers joined, the window enabled, the placeholder removed).
+  virtual bool StopRequested() { return false; }
+  // Runs about every 50 ms while the next file is still being read (a slow
+  // share), so that the window can repaint and take a close request.
+  virtual void WhileWaiting() {}
 };
 
 struct ScanTotals {
@@ -63,7 +70,17 @@ struct ScanTotals {
 // Rescans `queueFolder` (Windows form) for "*.qdf" and refills the grid: one
 // row per non-empty data file in listing order, zero-length files only
 // counted. A data file that exists but cannot be read gets a row with its
-// file name only. Returns the totals.
+// file name only. Returns the totals of the rows shown.
+// With `readers` above 1, and file services that allow it
+// (ReadsOnSeveralThreads), that many reader threads read the files ahead,
+// at most ReadAheadWindow(readers) jobs beyond the row being added; the
+// grid, the counters and the calls to `host` are those of the scan on one
+// thread, and every reader has ended when this returns. `host` is only
+// called on the calling thread.
+ScanTotals LoadQueue(FlexGridModel& grid, const std::string& queueFolder,
+                     int widthUnit, ScanHost& host, platform::FileServices& fs,
+                     int readers);
+// The same with ScanReaderCount() readers.
 ScanTotals LoadQueue(FlexGridModel& grid, const std::string& queueFolder,
                      int widthUnit, ScanHost& host, platform::FileServices& fs);
 

@@ -36,6 +36,8 @@ bool ForwardingFileServices::List(const std::string& folder, std::string_view pa
   return inner_.List(folder, pattern, out);
 }
 
+bool ForwardingFileServices::ReadsOnSeveralThreads() { return false; }
+
 namespace internal {
 
 bool IsHiddenName(std::string_view name) { return name.empty() || name[0] == '.'; }

@@ -83,6 +83,12 @@ class FileServices {
   // See ListFolder.
   virtual bool List(const std::string& folder, std::string_view pattern,
                     std::vector<DirEntry>& out) = 0;
+
+  // Whether OpenForReading may be called from several threads at once, so
+  // that a scan may read ahead on reader threads; otherwise the scan reads
+  // on the calling thread only. True unless an implementation says
+  // otherwise.
+  virtual bool ReadsOnSeveralThreads() { return true; }
 };
 
 // Hands every call to another FileServices: a test double derives from it
@@ -100,6 +106,9 @@ class ForwardingFileServices : public FileServices {
   bool SameFolder(const std::string& a, const std::string& b) override;
   bool List(const std::string& folder, std::string_view pattern,
             std::vector<DirEntry>& out) override;
+  // False: a double usually records or hooks on one thread. One made for
+  // reader threads says true.
+  bool ReadsOnSeveralThreads() override;
 
  protected:
   FileServices& inner() { return inner_; }

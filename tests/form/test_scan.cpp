@@ -3,7 +3,9 @@
 // the counters and the selection counters, the grid a scan leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,6 +16,7 @@
 #include "form_fixture.h"
 #include "grid/number_format.h"
 #include "grid/queue_grid.h"
+#include "grid/read_ahead.h"
 #include "platform/paths.h"
 
 namespace form_test {
@@ -168,17 +171,106 @@ TEST_P(OptionDuringScan, IsDroppedAndTheButtonsGoBack) {
 INSTANTIATE_TEST_SUITE_P(Cases, OptionDuringScan, ::testing::ValuesIn(kOptionDuringScanCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The window may not close while a scan runs, the first one included.
-TEST_F(Scan, QueryUnloadIsFalseDuringScan) {
-  WriteJobs(drive, "Mercury\\Queue", {"A", "B"});
-  EXPECT_TRUE(form.QueryUnload());
-  std::vector<bool> answers;
-  view.onProcessPendingEvents = [&] { answers.push_back(form.QueryUnload()); };
-  Load();
+// Closing the window during a scan stops the scan in order: after the entry
+// it is on, no further row or event round, the window enabled again, the
+// placeholder gone. The first scan included: a close during its first
+// event round lists nothing. Outside a scan the window closes at once.
+struct CloseDuringScanCase {
+  const char* name;
+  bool firstScan;
+  int closeAtRound;  // the event round in which the close arrives (1: before the listing)
+  std::vector<std::string> names;  // the rows the scan leaves
+  int listings;                    // folders listed by the scan
+};
 
-  EXPECT_EQ(answers, (std::vector<bool>{false, false, false}));
+const CloseDuringScanCase kCloseDuringScanCases[] = {
+    {"first_scan_before_listing", true, 1, {}, 0},
+    {"first_scan_after_first_row", true, 2, {"A.QDF"}, 1},
+    {"rescan_after_third_row", false, 4, {"A.QDF", "B.QDF", "C.QDF"}, 1},
+    {"rescan_after_last_row", false, 6, {"A.QDF", "B.QDF", "C.QDF", "D.QDF", "E.QDF"}, 1},
+};
+
+using CloseDuringScan = FormTestWithParam<CloseDuringScanCase>;
+
+TEST_P(CloseDuringScan, StopsTheScanInOrder) {
+  const CloseDuringScanCase& c = GetParam();
+  WriteJobs(drive, "Mercury\\Queue", {"A", "B", "C", "D", "E"});
   EXPECT_TRUE(form.QueryUnload());
-  EXPECT_EQ(grid.Rows(), 3);
+  if (!c.firstScan) Load();
+  view.busy.clear();
+  const int listingsBefore = files.Listings();
+
+  int rounds = 0;
+  std::vector<bool> answers;
+  view.onProcessPendingEvents = [&] {
+    if (++rounds == c.closeAtRound) answers.push_back(form.QueryUnload());
+  };
+  if (c.firstScan) {
+    Load();
+  } else {
+    form.cmd_GO_Click();
+  }
+
+  EXPECT_EQ(answers, std::vector<bool>{false});
+  EXPECT_EQ(rounds, c.closeAtRound);  // no event round after the stop
+  EXPECT_EQ(files.Listings() - listingsBefore, c.listings);
+  if (c.names.empty()) {
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(grid.TextMatrix(1, 0), "001");
+    EXPECT_EQ(grid.TextMatrix(1, 1), "");
+  } else {
+    EXPECT_EQ(Column(grid, 1), c.names);
+  }
+  // A box keeps its plain "0" until its count first changes.
+  EXPECT_EQ(Counters(view)[0],
+            c.names.empty() ? "0"
+                            : sorvane::grid::FormatNumber(
+                                  static_cast<std::int64_t>(c.names.size()), "# ##0"));
+  EXPECT_EQ(view.busy, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(form.Scanning());
+  EXPECT_TRUE(form.QueryUnload());
+
+  // A close asked for during one scan does not stop the next.
+  view.onProcessPendingEvents = nullptr;
+  form.cmd_GO_Click();
+  EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"A.QDF", "B.QDF", "C.QDF", "D.QDF", "E.QDF"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CloseDuringScan, ::testing::ValuesIn(kCloseDuringScanCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same with reader threads reading ahead: the scan stops after the row
+// it is on, and every reader has ended when the handler returns.
+class ThreadedFiles : public RecordingFiles {
+ public:
+  bool ReadsOnSeveralThreads() override { return true; }
+};
+
+TEST_F(Scan, CloseDuringScanWithReadersEndsEveryReader) {
+  std::vector<std::string> bases;
+  for (int i = 0; i < 200; ++i) bases.push_back("J" + std::to_string(1000 + i));
+  WriteJobs(drive, "Mercury\\Queue", bases);
+  ThreadedFiles threaded;
+  SorvaneForm other(view, threaded, launcher);
+  ::setenv("SORVANE_SCAN_READERS", "8", 1);
+  ASSERT_TRUE(other.Form_Load());
+
+  int rounds = 0;
+  int liveReadersSeen = 0;
+  view.onProcessPendingEvents = [&] {
+    liveReadersSeen = std::max(liveReadersSeen, sorvane::grid::ReadAhead::LiveReaders());
+    if (++rounds == 11) EXPECT_FALSE(other.QueryUnload());
+  };
+  other.cmd_GO_Click();
+  ::unsetenv("SORVANE_SCAN_READERS");
+
+  EXPECT_GT(liveReadersSeen, 0);  // the files were read ahead
+  EXPECT_EQ(sorvane::grid::ReadAhead::LiveReaders(), 0);
+  EXPECT_EQ(rounds, 11);
+  ASSERT_EQ(other.MSFlexGrid1.Rows(), 11);
+  EXPECT_EQ(Column(other.MSFlexGrid1, 1).back(), "J1009.QDF");
+  EXPECT_EQ(Column(other.MSFlexGrid1, 6).back(), "Subject J1009");
+  EXPECT_FALSE(other.Scanning());
 }
 
 TEST_F(Scan, FillsGridAndCounters) {

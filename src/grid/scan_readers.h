@@ -1,0 +1,25 @@
+// How many reader threads a scan reads ahead with.
+#pragma once
+
+#include <string_view>
+
+namespace sorvane::grid {
+
+// Enough readers to hide the latency of a network share: through a file
+// system that answers every request 1 ms late, 10,000 jobs scan in about
+// the time of a bare program with 32 readers; more readers gain little.
+inline constexpr int kDefaultScanReaders = 32;
+inline constexpr int kMaxScanReaders = 64;
+
+// The whole number from 1 to kMaxScanReaders that `text` holds (decimal
+// digits only); 0 for anything else.
+int ParseScanReaders(std::string_view text);
+
+// The number of readers for the next scan: SORVANE_SCAN_READERS when it
+// holds a valid count (1: the scan reads on its own thread, no reader
+// threads), else kDefaultScanReaders. A value that is set but not valid is
+// named on standard error (once per process) and ignored. Reads the
+// environment on every call.
+int ScanReaderCount();
+
+}  // namespace sorvane::grid

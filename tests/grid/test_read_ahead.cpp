@@ -1,0 +1,162 @@
+// The read-ahead of a scan: jobs taken strictly in order, never more than
+// the window read beyond the consumer, no reader left once it is stopped,
+// in the middle too.
+#include "grid/read_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace g = sorvane::grid;
+namespace q = sorvane::queue;
+
+// Holds back the reading of one job until the test lets it go.
+class Gate {
+ public:
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    open_.wait(lock, [this] { return isOpen_; });
+  }
+  void Open() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      isOpen_ = true;
+    }
+    open_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable open_;
+  bool isOpen_ = false;
+};
+
+// The jobs readers have started, safe from every reader.
+class Started {
+ public:
+  void Add(std::size_t job) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.insert(job);
+  }
+  std::set<std::size_t> Jobs() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return jobs_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<std::size_t> jobs_;
+};
+
+// Waits, without a time limit of its own, for `done` to hold; a test that
+// never gets there fails by its deadline instead of hanging the run.
+template <class Done>
+bool Eventually(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+std::set<std::size_t> Range(std::size_t from, std::size_t to) {
+  std::set<std::size_t> s;
+  for (std::size_t i = from; i < to; ++i) s.insert(i);
+  return s;
+}
+
+TEST(ReadAhead, WindowBoundsWhatIsReadBeyondTheConsumer) {
+  constexpr std::size_t kJobs = 100;
+  constexpr int kReaders = 4;
+  const std::size_t window = g::ReadAheadWindow(kReaders);
+  ASSERT_GE(window, static_cast<std::size_t>(kReaders));
+  ASSERT_LT(window, kJobs / 2);
+  Gate firstJob;
+  Started started;
+  {
+    g::ReadAhead ahead(kJobs, kReaders, window, [&](std::size_t i, q::QueueJobInfo& record) {
+      started.Add(i);
+      if (i == 0) firstJob.Wait();
+      record.Path = std::to_string(i);
+    });
+    // Job 0 is held back: the other readers fill the window and then wait.
+    ASSERT_TRUE(Eventually([&] { return ahead.ReadersWaitingForRoom() == kReaders - 1; }));
+    EXPECT_EQ(started.Jobs(), Range(0, window));
+
+    firstJob.Open();
+    q::QueueJobInfo record;
+    for (std::size_t i = 0; i < kJobs; ++i) {
+      ASSERT_TRUE(ahead.Take(record, nullptr)) << i;
+      ASSERT_EQ(record.Path, std::to_string(i));  // strictly in order
+      // Nothing beyond the window of the job taken next.
+      const std::set<std::size_t> jobs = started.Jobs();
+      ASSERT_LT(*jobs.rbegin(), i + 1 + window) << i;
+    }
+    EXPECT_FALSE(ahead.Take(record, nullptr));  // all taken
+  }
+  EXPECT_EQ(g::ReadAhead::LiveReaders(), 0);
+}
+
+// A consumer that stops while it waits for a job held back: the readers
+// start nothing more, the one reading finishes, and all are joined by Stop.
+TEST(ReadAhead, StopInTheMiddleEndsEveryReader) {
+  constexpr std::size_t kJobs = 1000;
+  constexpr int kReaders = 6;
+  const std::size_t window = g::ReadAheadWindow(kReaders);
+  Gate heldJob;
+  Started started;
+  g::ReadAhead ahead(kJobs, kReaders, window, [&](std::size_t i, q::QueueJobInfo& record) {
+    started.Add(i);
+    if (i == 10) heldJob.Wait();
+    record.Path = std::to_string(i);
+  });
+  q::QueueJobInfo record;
+  for (std::size_t i = 0; i < 10; ++i) ASSERT_TRUE(ahead.Take(record, nullptr));
+  EXPECT_GT(g::ReadAhead::LiveReaders(), 0);
+
+  int waits = 0;
+  EXPECT_FALSE(ahead.Take(record, [&] {
+    ++waits;
+    heldJob.Open();  // the reader may end its job while the consumer leaves
+    return false;
+  }));
+  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(record.Path, "9");  // the record given back is the last job taken
+  ahead.Stop();
+
+  EXPECT_EQ(g::ReadAhead::LiveReaders(), 0);
+  const std::set<std::size_t> jobs = started.Jobs();
+  EXPECT_LT(*jobs.rbegin(), 10 + window);
+  EXPECT_FALSE(ahead.Take(record, nullptr));  // stopped
+  ahead.Stop();                               // again: nothing left to do
+}
+
+// Fewer jobs than readers: only as many threads as jobs, all in order.
+TEST(ReadAhead, MoreReadersThanJobs) {
+  for (std::size_t jobs : {0u, 1u, 3u}) {
+    Started started;
+    g::ReadAhead ahead(jobs, 16, g::ReadAheadWindow(16), [&](std::size_t i, q::QueueJobInfo& r) {
+      started.Add(i);
+      r.Path = std::to_string(i);
+    });
+    EXPECT_LE(g::ReadAhead::LiveReaders(), static_cast<int>(jobs));
+    q::QueueJobInfo record;
+    for (std::size_t i = 0; i < jobs; ++i) {
+      ASSERT_TRUE(ahead.Take(record, nullptr));
+      EXPECT_EQ(record.Path, std::to_string(i));
+    }
+    EXPECT_FALSE(ahead.Take(record, nullptr));
+    EXPECT_EQ(started.Jobs(), Range(0, jobs));
+  }
+  EXPECT_EQ(g::ReadAhead::LiveReaders(), 0);
+}
+
+}  // namespace
