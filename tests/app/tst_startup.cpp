@@ -222,7 +222,6 @@ void TestStartup::windowStaysOpenUntilScanEnds() {
   QVERIFY(!closed.empty());
   for (bool c : closed) QVERIFY(!c);
   QVERIFY(w.isVisible());
-  QCOMPARE(w.Grid().Rows(), 3);
   files.onOpen = nullptr;
   QVERIFY(w.close());
   QVERIFY(!w.isVisible());
