@@ -12,6 +12,7 @@
 #include "grid/flex_grid_model.h"
 #include "grid/queue_grid.h"
 #include "platform/file_services.h"
+#include "stop_signals.h"
 
 namespace {
 
@@ -23,7 +24,9 @@ constexpr char kUsage[] =
     "Scans QUEUE_FOLDER (Windows form, default P:\\Mercury\\Queue) and prints\n"
     "the queue grid: one line per row, cells separated by TAB, then a line\n"
     "\"#\" TAB jobs TAB bytes TAB empty files. Drive X: is the folder in\n"
-    "SORVANE_DRIVE_X, else /mnt/x.\n";
+    "SORVANE_DRIVE_X, else /mnt/x. SORVANE_SCAN_READERS sets the number of\n"
+    "reader threads (1 to 64, default 32). SIGINT or SIGTERM stops the scan:\n"
+    "the rows read so far are printed and the exit status is 130 or 143.\n";
 
 // Output through one large buffer: a queue of 200,000 jobs prints in a few
 // big writes.
@@ -68,9 +71,12 @@ class Output {
   bool failed_ = false;
 };
 
-// Keeps the last counter texts the scan wrote.
+// Keeps the last counter texts the scan wrote; stops the scan on SIGINT or
+// SIGTERM.
 class ListHost : public sorvane::grid::ScanHost {
  public:
+  explicit ListHost(const sorvane::tools::StopSignals& signals) : signals_(signals) {}
+  bool StopRequested() override { return signals_.Signal() != 0; }
   void SetCounterTexts(const std::string& info1, const std::string& info2,
                        const std::string& info3) override {
     info1_ = info1;
@@ -78,6 +84,9 @@ class ListHost : public sorvane::grid::ScanHost {
     info3_ = info3;
   }
   std::string info1_, info2_, info3_;
+
+ private:
+  const sorvane::tools::StopSignals& signals_;
 };
 
 void PrintGrid(const sorvane::grid::FlexGridModel& grid, Output& out) {
@@ -121,8 +130,10 @@ int main(int argc, char** argv) {
     folder = argv[i];
   }
 
+  // Before the scan starts its readers: they inherit the blocked signals.
+  const sorvane::tools::StopSignals signals;
   sorvane::grid::FlexGridModel grid(2, sorvane::grid::kQueueGridCols, 1, 1);
-  ListHost host;
+  ListHost host(signals);
   sorvane::grid::LoadQueue(grid, folder,
                            sorvane::grid::WidthUnit(sorvane::grid::kGridFontPoints,
                                                     kTwipsPerPixel),
@@ -135,5 +146,6 @@ int main(int argc, char** argv) {
     std::perror("sorvane-list: writing the listing");
     return 1;
   }
-  return 0;
+  // Stopped by a signal: the rows scanned so far are out, the status says so.
+  return signals.ExitStatus();
 }
