@@ -21,12 +21,14 @@ constexpr int kTwipsPerPixel = 15;  // 96 DPI; widths do not show in the output
 
 constexpr char kUsage[] =
     "usage: sorvane-list [QUEUE_FOLDER]\n"
+    "       sorvane-list --help | --version\n"
     "Scans QUEUE_FOLDER (Windows form, default P:\\Mercury\\Queue) and prints\n"
     "the queue grid: one line per row, cells separated by TAB, then a line\n"
     "\"#\" TAB jobs TAB bytes TAB empty files. Drive X: is the folder in\n"
-    "SORVANE_DRIVE_X, else /mnt/x. SORVANE_SCAN_READERS sets the number of\n"
-    "reader threads (1 to 64, default 32). SIGINT or SIGTERM stops the scan:\n"
-    "the rows read so far are printed and the exit status is 130 or 143.\n";
+    "SORVANE_DRIVE_X, else the one the [Drives] section of sorvane.ini gives\n"
+    "it, else /mnt/x. SORVANE_SCAN_READERS sets the number of reader threads\n"
+    "(1 to 64, default 32). SIGINT or SIGTERM stops the scan: the rows read\n"
+    "so far are printed and the exit status is 130 or 143.\n";
 
 // Output through one large buffer: a queue of 200,000 jobs prints in a few
 // big writes.
@@ -121,6 +123,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) {
       std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::fputs("sorvane-list " SORVANE_VERSION "\n", stdout);
       return 0;
     }
     if (argv[i][0] == '-' || ++folders > 1) {

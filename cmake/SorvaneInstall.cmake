@@ -1,0 +1,91 @@
+# Installing Sorvane as a desktop program, and its Debian package:
+#   cmake --install BUILD        the programs, the desktop entry, the icon in
+#                                the hicolor theme, man pages and the sample
+#                                settings file under share/doc/sorvane
+#   cd BUILD && cpack -G DEB     sorvane_<version>_<arch>.deb, its library
+#                                dependencies found by dpkg-shlibdeps
+# scripts/package.sh does both.
+
+target_compile_definitions(sorvane-list PRIVATE SORVANE_VERSION="${PROJECT_VERSION}")
+
+if(NOT UNIX)
+  return()  # Windows ships one .exe and has an installer of its own
+endif()
+
+include(GNUInstallDirs)
+set(SORVANE_DATA "${PROJECT_SOURCE_DIR}/data")
+set(SORVANE_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/sorvane")
+
+install(TARGETS sorvane-list sorvane-demo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(FILES "${SORVANE_DATA}/sorvane.ini" DESTINATION "${SORVANE_DOC_DIR}")
+
+# Man pages, compressed as Debian keeps them.
+set(pages sorvane-list)
+if(SORVANE_WITH_GUI)
+  list(APPEND pages sorvane)
+endif()
+foreach(page ${pages})
+  set(source "${SORVANE_DATA}/man/${page}.1")
+  set(packed "${PROJECT_BINARY_DIR}/man/${page}.1.gz")
+  add_custom_command(OUTPUT "${packed}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/man"
+    COMMAND sh -c "gzip -9nc < \"$0\" > \"$1\"" "${source}" "${packed}"
+    DEPENDS "${source}" VERBATIM)
+  list(APPEND packed_pages "${packed}")
+endforeach()
+add_custom_target(sorvane-man ALL DEPENDS ${packed_pages})
+install(FILES ${packed_pages} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+
+if(SORVANE_WITH_GUI)
+  install(TARGETS sorvane RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  install(FILES "${SORVANE_DATA}/sorvane.desktop"
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+  set(theme "${CMAKE_INSTALL_DATADIR}/icons/hicolor")
+  install(FILES "${SORVANE_DATA}/icons/sorvane.svg" DESTINATION "${theme}/scalable/apps")
+
+  # The PNG sizes drawn by the window's own code at build time.
+  add_executable(sorvane-render-icon tools/render_icon.cpp)
+  target_link_libraries(sorvane-render-icon PRIVATE sorvane_app)
+  set(icon_args "")
+  set(icon_files "")
+  foreach(size 16 32 48 64 128 256)
+    set(png "${PROJECT_BINARY_DIR}/icons/sorvane-${size}.png")
+    list(APPEND icon_args ${size} "${png}")
+    list(APPEND icon_files "${png}")
+    install(FILES "${png}" DESTINATION "${theme}/${size}x${size}/apps" RENAME sorvane.png)
+  endforeach()
+  add_custom_command(OUTPUT ${icon_files}
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/icons"
+    COMMAND sorvane-render-icon ${icon_args}
+    DEPENDS sorvane-render-icon VERBATIM)
+  add_custom_target(sorvane-icons ALL DEPENDS ${icon_files})
+endif()
+
+# The Debian package.
+set(SORVANE_MAINTAINER "Sorvane maintainers <root@localhost>" CACHE STRING
+    "Maintainer field of the Debian package")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME sorvane)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "queue browser for a Mercury mail server")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "One window over the queue folders of a Mercury mail transport server: a\n"
+    "sortable grid of the jobs, and commands that delete them, move them to\n"
+    "the error or wait queue, release them, open their files in an editor\n"
+    "and open a file manager. Moves never replace a file. sorvane-list\n"
+    "prints the same grid for scripts.")
+string(JOIN "" CPACK_DEBIAN_PACKAGE_DESCRIPTION ${CPACK_DEBIAN_PACKAGE_DESCRIPTION})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SORVANE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION mail)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(SORVANE_WITH_GUI)
+  # No window opens without a platform plugin, and Qt only recommends them.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-liberation")
+endif()
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the Debian package build/sorvane_<version>_<arch>.deb (the build
+# folder is build/ unless BUILD_DIR says otherwise). Installs what is
+# missing first: the build's packages, and dpkg-dev, file and
+# desktop-file-utils for the package itself.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${BUILD_DIR:-build}"
+
+scripts/install-deps.sh
+missing=()
+for p in dpkg-dev file desktop-file-utils; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j2
+desktop-file-validate data/sorvane.desktop
+rm -f "$build"/sorvane_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/sorvane_*.deb)
+echo "built $deb"
+dpkg-deb -f "$deb" Package Version Architecture Depends Recommends

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# CI: builds the Debian package, installs it with apt-get, runs the installed
+# programs from PATH on a demo queue that a settings file points at,
+# validates the installed desktop entry, then purges the package and checks
+# that none of its files is left. Changes the system: run it as root (or
+# with sudo) on a machine meant for it. The build folder is build/ unless
+# BUILD_DIR says otherwise.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${BUILD_DIR:-build}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+
+fail() {
+  echo "test-package: $*" >&2
+  exit 1
+}
+installed() {
+  dpkg-query -W -f='${Status}' sorvane 2>/dev/null | grep -q "install ok installed"
+}
+
+scripts/package.sh
+deb="$(realpath "$build"/sorvane_*.deb)"
+version="$(dpkg-deb -f "$deb" Version)"
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/sorvane-package-XXXXXX")"
+cleanup() {
+  if installed; then
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get remove --purge -y -qq sorvane >/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+if installed; then
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get remove --purge -y -qq sorvane >/dev/null
+fi
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
+installed || fail "the package did not install"
+
+# The installed programs, found on PATH.
+for program in sorvane sorvane-list sorvane-demo; do
+  [ "$(command -v "$program")" = "/usr/bin/$program" ] || fail "$program is not /usr/bin/$program"
+done
+[ "$(sorvane-list --version)" = "sorvane-list $version" ] || fail "sorvane-list --version"
+
+# A demo queue on drive P:, given by a settings file alone.
+sorvane-demo "$work/drive" --jobs 25 >/dev/null
+mkdir -p "$work/config/sorvane"
+printf '[Drives]\nP = %s\n[Remailers]\nP:\\Mercury = mx1.example.org\n' "$work/drive" \
+  >"$work/config/sorvane/sorvane.ini"
+env -u SORVANE_DRIVE_P XDG_CONFIG_HOME="$work/config" sorvane-list >"$work/list" 2>"$work/err"
+[ ! -s "$work/err" ] || fail "sorvane-list complained: $(cat "$work/err")"
+rows=$(($(wc -l <"$work/list") - 2))
+jobs=$(tail -n 1 "$work/list" | cut -f 2 | tr -d ' ')
+[ "$rows" -gt 0 ] && [ "$rows" = "$jobs" ] || fail "listed $rows rows for $jobs jobs"
+echo "installed sorvane-list listed $rows jobs of the demo queue"
+
+# The installed window starts on the same queue and saves itself.
+env -u SORVANE_DRIVE_P XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work" \
+  SORVANE_SCREENSHOT="$work/shot.png" QT_QPA_PLATFORM=offscreen timeout 60 sorvane
+[ -s "$work/shot.png" ] || fail "the installed window did not start"
+
+desktop-file-validate /usr/share/applications/sorvane.desktop
+for f in /usr/share/icons/hicolor/scalable/apps/sorvane.svg \
+  /usr/share/icons/hicolor/48x48/apps/sorvane.png \
+  /usr/share/man/man1/sorvane.1.gz /usr/share/man/man1/sorvane-list.1.gz \
+  /usr/share/doc/sorvane/sorvane.ini; do
+  [ -s "$f" ] || fail "$f is missing"
+done
+
+# Purge, then nothing the package installed may be left.
+dpkg -L sorvane >"$work/files"
+DEBIAN_FRONTEND=noninteractive $sudo apt-get remove --purge -y -qq sorvane >/dev/null
+! installed || fail "the package is still installed"
+left=0
+while IFS= read -r f; do
+  if [ -e "$f" ] || [ -L "$f" ]; then
+    [ -d "$f" ] && [ ! -L "$f" ] && continue  # shared folders (/usr/share/...) stay
+    echo "left behind: $f" >&2
+    left=1
+  fi
+done <"$work/files"
+[ ! -e /usr/share/doc/sorvane ] || { echo "left behind: /usr/share/doc/sorvane" >&2; left=1; }
+[ "$left" = 0 ] || fail "files left after removal"
+echo "test-package: installed, ran and removed $(basename "$deb") cleanly"
