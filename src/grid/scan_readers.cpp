@@ -4,7 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/settings.h"
+
 namespace sorvane::grid {
+
+// The settings file checks [Scan] Readers against the same bound.
+static_assert(kMaxScanReaders == platform::kMaxScanReaders);
 
 int ParseScanReaders(std::string_view text) {
   if (text.empty() || text.size() > 2) return 0;
@@ -16,18 +21,29 @@ int ParseScanReaders(std::string_view text) {
   return value >= 1 && value <= kMaxScanReaders ? value : 0;
 }
 
+namespace {
+
+// The settings file's [Scan] Readers, else the default.
+int ReadersWithoutVariable() {
+  const int fromSettings = platform::Settings().scanReaders;
+  return fromSettings > 0 ? fromSettings : kDefaultScanReaders;
+}
+
+}  // namespace
+
 int ScanReaderCount() {
   const char* text = std::getenv("SORVANE_SCAN_READERS");
-  if (text == nullptr || *text == '\0') return kDefaultScanReaders;
+  if (text == nullptr || *text == '\0') return ReadersWithoutVariable();
   if (const int readers = ParseScanReaders(text); readers != 0) return readers;
+  const int fallback = ReadersWithoutVariable();
   static std::atomic<bool> named{false};
   if (!named.exchange(true)) {
     std::fprintf(stderr,
                  "sorvane: SORVANE_SCAN_READERS=\"%s\" ignored: a whole number from 1 to %d; "
                  "using %d\n",
-                 text, kMaxScanReaders, kDefaultScanReaders);
+                 text, kMaxScanReaders, fallback);
   }
-  return kDefaultScanReaders;
+  return fallback;
 }
 
 }  // namespace sorvane::grid

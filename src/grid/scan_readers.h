@@ -17,8 +17,9 @@ int ParseScanReaders(std::string_view text);
 
 // The number of readers for the next scan: SORVANE_SCAN_READERS when it
 // holds a valid count (1: the scan reads on its own thread, no reader
-// threads), else kDefaultScanReaders. A value that is set but not valid is
-// named on standard error (once per process) and ignored. Reads the
+// threads), else [Scan] Readers of the settings file (platform/settings.h),
+// else kDefaultScanReaders. A value of the variable that is set but not
+// valid is named on standard error (once per process) and ignored. Reads the
 // environment on every call.
 int ScanReaderCount();
 
