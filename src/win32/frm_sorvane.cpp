@@ -151,7 +151,8 @@ void FrmSorvane::CreateControls() {
     controls_[{Key(c.name), c.index}] = w;
     specOf_[w] = &c;
     controlIds_[kFirstControlId + static_cast<int>(i)] = &c;
-    if (!c.toolTip.empty() && c.kind != ControlKind::kGrid) AddToolTip(w, c.toolTip);
+    if (const std::string tip = form::ToolTipOf(c); !tip.empty() && c.kind != ControlKind::kGrid)
+      AddToolTip(w, tip);
   }
   std::vector<const ControlSpec*> order;
   for (const ControlSpec& c : all) order.push_back(&c);
