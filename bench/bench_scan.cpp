@@ -2,7 +2,9 @@
 //   (a) a bare loop doing the same file I/O vs (b) LoadQueue into a grid
 //   model, on 100,000 jobs, alternating, best of each;
 //   (c) LoadQueue on 10,000 vs 100,000 jobs;
-//   (d) peak memory growth per job, from scans in child processes.
+//   (d) peak memory growth per job, from scans in child processes;
+//   (e) sorvane-list as a whole process on 100,000 jobs, with the default
+//       readers and with one (the scan without threads), against (a).
 // usage: bench_scan [WORK_DIR] [--reps N]
 // Without WORK_DIR the queues go into a temporary folder removed at the end;
 // with it they are kept and reused by the next run.
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench_support.h"
 #include "grid/flex_grid_model.h"
@@ -33,41 +36,6 @@ constexpr char kLargeFolder[] = "T:\\Mercury\\Queue";
 // Twips per width unit of an 8.25-point font at 15 twips per pixel.
 constexpr int kWidthUnit = 124;
 
-bool EndsWithQdf(const char* name) {
-  const std::size_t n = std::strlen(name);
-  return n >= 4 && strcasecmp(name + n - 4, ".qdf") == 0;
-}
-
-// Reads a data file up to its first empty line; returns the bytes read.
-std::size_t ReadHeaderBlock(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  char buf[4096];
-  std::size_t total = 0;
-  char prev[3] = {0, 0, 0};  // the last bytes before this chunk, for a CRLFCR split
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    total += static_cast<std::size_t>(n);
-    std::string window(prev, 3);
-    window.append(buf, static_cast<std::size_t>(n));
-    if (window.find("\r\n\r") != std::string::npos) break;
-    std::memcpy(prev, window.data() + window.size() - 3, 3);
-  }
-  ::close(fd);
-  return total;
-}
-
-std::size_t ReadWhole(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  char buf[4096];
-  std::size_t total = 0;
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) total += static_cast<std::size_t>(n);
-  ::close(fd);
-  return total;
-}
-
 // (a): list, stat, read each data file's header block and its control file.
 std::size_t BareScan(const std::string& folder) {
   DIR* dir = ::opendir(folder.c_str());
@@ -75,13 +43,11 @@ std::size_t BareScan(const std::string& folder) {
   std::size_t bytes = 0;
   std::string path;
   while (const dirent* e = ::readdir(dir)) {
-    if (!EndsWithQdf(e->d_name)) continue;
+    if (!bench::EndsWithQdf(e->d_name)) continue;
     path.assign(folder).append(1, '/').append(e->d_name);
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || st.st_size == 0) continue;
-    bytes += ReadHeaderBlock(path);
-    path.replace(path.size() - 4, 4, ".QCF");
-    bytes += ReadWhole(path);
+    bytes += bench::ReadJobFiles(path);
   }
   ::closedir(dir);
   return bytes;
@@ -150,8 +116,14 @@ int main(int argc, char** argv) {
   int rows = 0;
   TimeScan(kLargeFolder, rows);
 
-  bench::Timing bare, scan, scanSmall;
+  const std::vector<std::string> listArgs{kLargeFolder};
+  bench::Timing bare, scan, scanSmall, list, listOne;
   for (int r = 0; r < reps; ++r) {
+    int status = 0;
+    list.KeepBest(bench::TimeProcess(SORVANE_LIST_BIN, listArgs, {}, status));
+    if (status != 0) return 1;
+    listOne.KeepBest(
+        bench::TimeProcess(SORVANE_LIST_BIN, listArgs, {"SORVANE_SCAN_READERS=1"}, status));
     std::size_t bytes = 0;
     bare.KeepBest(bench::Measure([&] { bytes = BareScan(large + "/Mercury/Queue"); }));
     if (bytes == 0) return 1;
@@ -179,6 +151,13 @@ int main(int argc, char** argv) {
   std::printf("%-36s %17ld KiB %10s\n", "(d) peak RSS, scan of 10k jobs", rssSmall, "");
   std::printf("%-36s %17ld KiB %10s\n", "    peak RSS, scan of 100k jobs", rssLarge, "");
   std::printf("%-36s %17.0f B   %10s\n", "    growth per job", perJob, "<= 1536 B");
+  std::printf("%-36s %9.3fs %9.3fs %10s\n", "(e) sorvane-list, default readers", list.wall,
+              list.cpu, "");
+  std::printf("%-36s %9.2fx %9s %10s\n", "    (e) / (a)", list.wall / bare.wall, "", "<= 1.5x");
+  std::printf("%-36s %9.3fs %9.3fs %10s\n", "    sorvane-list, 1 reader", listOne.wall,
+              listOne.cpu, "");
+  std::printf("%-36s %9.2fx %9s %10s\n", "    default / 1 reader", list.wall / listOne.wall, "",
+              "<= 1x");
 
   if (temporary) bench::RemoveFolder(work);
   return 0;

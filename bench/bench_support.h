@@ -3,21 +3,36 @@
 // each bench/*.cpp builds alone.
 #pragma once
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "../tools/demo_tree.h"
 #include "grid/flex_grid_model.h"
 #include "grid/queue_grid.h"
 #include "platform/file_services.h"
+
+extern "C" char** environ;
 
 namespace bench {
 
@@ -82,6 +97,149 @@ inline std::string MakeTempFolder(const char* pattern) {
 inline void RemoveFolder(const std::string& path) {
   std::error_code ec;
   std::filesystem::remove_all(path, ec);
+}
+
+// Runs `program` with `args`, the environment plus `env` ("NAME=value"),
+// standard output to /dev/null; the wall time and the child's CPU time.
+// `status` takes its exit status (-1 when it did not exit).
+inline Timing TimeProcess(const std::string& program, const std::vector<std::string>& args,
+                          const std::vector<std::string>& env, int& status) {
+  std::vector<std::string> all{program};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envs;
+  for (char** e = environ; *e != nullptr; ++e) envs.emplace_back(*e);
+  envs.insert(envs.end(), env.begin(), env.end());
+  std::vector<char*> envp;
+  for (std::string& e : envs) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  Timing t;
+  status = -1;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int st = 0;
+    struct rusage ru {};
+    if (::wait4(pid, &st, 0, &ru) == pid && WIFEXITED(st)) status = WEXITSTATUS(st);
+    t.cpu = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+            (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
+  }
+  t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  return t;
+}
+
+// ---- The bare file I/O of a scan ---------------------------------------------
+
+inline bool EndsWithQdf(const char* name) {
+  const std::size_t n = std::strlen(name);
+  return n >= 4 && strcasecmp(name + n - 4, ".qdf") == 0;
+}
+
+// Reads a data file up to its first empty line; returns the bytes read.
+inline std::size_t ReadHeaderBlock(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return 0;
+  }
+  char buf[4096];
+  std::size_t total = 0;
+  char prev[3] = {0, 0, 0};  // the last bytes before this chunk, for a CRLFCR split
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    total += static_cast<std::size_t>(n);
+    std::string window(prev, 3);
+    window.append(buf, static_cast<std::size_t>(n));
+    if (window.find("\r\n\r") != std::string::npos) break;
+    std::memcpy(prev, window.data() + window.size() - 3, 3);
+  }
+  ::close(fd);
+  return total;
+}
+
+inline std::size_t ReadWhole(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char buf[4096];
+  std::size_t total = 0;
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) total += static_cast<std::size_t>(n);
+  ::close(fd);
+  return total;
+}
+
+// The data files of `folder` that are neither folders nor empty, listed
+// and looked at one after another.
+inline std::vector<std::string> ListJobs(const std::string& folder) {
+  std::vector<std::string> jobs;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return jobs;
+  std::string path;
+  while (const dirent* e = ::readdir(dir)) {
+    if (!EndsWithQdf(e->d_name)) continue;
+    path.assign(folder).append(1, '/').append(e->d_name);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || st.st_size == 0) continue;
+    jobs.push_back(path);
+  }
+  ::closedir(dir);
+  return jobs;
+}
+
+// One job's reads: the data file's header block and the whole control file.
+inline std::size_t ReadJobFiles(std::string path) {
+  std::size_t bytes = ReadHeaderBlock(path);
+  path.replace(path.size() - 4, 4, ".QCF");
+  return bytes + ReadWhole(path);
+}
+
+// The same reads by `threads` reader threads at most 4 per reader ahead of
+// a consumer that takes the jobs in listing order; returns the bytes read.
+inline std::size_t BareReadAhead(const std::string& folder, int threads) {
+  const std::vector<std::string> jobs = ListJobs(folder);
+  const std::size_t window = static_cast<std::size_t>(threads) * 4;
+  std::vector<std::size_t> bytes(jobs.size());
+  std::vector<char> ready(jobs.size(), 0);
+  std::mutex m;
+  std::condition_variable readerCv, consumerCv;
+  std::size_t next = 0, taken = 0;
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t) {
+    pool.emplace_back([&] {
+      for (;;) {
+        std::size_t i;
+        {
+          std::unique_lock<std::mutex> lock(m);
+          readerCv.wait(lock, [&] { return next >= jobs.size() || next < taken + window; });
+          if (next >= jobs.size()) return;
+          i = next++;
+        }
+        const std::size_t b = ReadJobFiles(jobs[i]);
+        const std::lock_guard<std::mutex> lock(m);
+        bytes[i] = b;
+        ready[i] = 1;
+        if (i == taken) consumerCv.notify_one();
+      }
+    });
+  }
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    std::unique_lock<std::mutex> lock(m);
+    consumerCv.wait(lock, [&] { return ready[i] != 0; });
+    total += bytes[i];
+    taken = i + 1;
+    readerCv.notify_all();
+  }
+  for (std::thread& t : pool) t.join();
+  return total;
 }
 
 }  // namespace bench

@@ -56,8 +56,16 @@ void ReadAhead::RunReader() {
     read_(job, slot.record);
     const std::lock_guard<std::mutex> lock(mutex_);
     slot.ready = true;
-    if (consumerWaiting_ && job == taken_) consumerWake_.notify_one();
+    if (consumerWaiting_ && ReadyForConsumer()) consumerWake_.notify_one();
   }
+}
+
+bool ReadAhead::ReadyForConsumer() const {
+  const std::size_t batch = std::min({kConsumerBatch, std::max<std::size_t>(window_ / 2, 1),
+                                      jobs_ - taken_});
+  for (std::size_t i = 0; i < batch; ++i)
+    if (!ring_[(taken_ + i) % window_].ready) return false;
+  return true;
 }
 
 bool ReadAhead::RoomForWaitingReader() const {
@@ -70,11 +78,14 @@ bool ReadAhead::Take(queue::QueueJobInfo& record, const std::function<bool()>& k
   if (stop_ || taken_ >= jobs_) return false;
   Slot& slot = ring_[taken_ % window_];
   while (!slot.ready) {
+    // Starved: every reader is wanted.
+    if (readersWaiting_ > 0) readersWake_.notify_all();
     consumerWaiting_ = true;
-    const bool ready = consumerWake_.wait_for(lock, kWaitSlice, [&] { return slot.ready || stop_; });
+    const bool ready =
+        consumerWake_.wait_for(lock, kWaitSlice, [&] { return ReadyForConsumer() || stop_; });
     consumerWaiting_ = false;
     if (stop_) return false;
-    if (ready) break;
+    if (ready || slot.ready) break;
     lock.unlock();
     const bool goOn = keepWaiting ? keepWaiting() : true;
     lock.lock();
@@ -83,7 +94,10 @@ bool ReadAhead::Take(queue::QueueJobInfo& record, const std::function<bool()>& k
   std::swap(record, slot.record);
   slot.ready = false;
   ++taken_;
-  if (readersWaiting_ > 0 && RoomForWaitingReader()) readersWake_.notify_all();
+  // One more reader once half the window is free; the rest join only when
+  // the consumer starves, so that readers faster than the consumer (files
+  // in the page cache) do not all wake for every half window.
+  if (readersWaiting_ > 0 && RoomForWaitingReader()) readersWake_.notify_one();
   return true;
 }
 

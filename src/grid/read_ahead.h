@@ -70,6 +70,10 @@ class ReadAhead {
   // window of room, or nothing left to do. Wakes come in batches rather
   // than once per job taken.
   bool RoomForWaitingReader() const;
+  // Whether a waiting consumer may go on: the next few jobs are all read,
+  // so that it is woken once per batch rather than once per job.
+  bool ReadyForConsumer() const;
+  static constexpr std::size_t kConsumerBatch = 16;
 
   const std::size_t jobs_;
   const std::size_t window_;
