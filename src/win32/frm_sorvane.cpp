@@ -424,12 +424,16 @@ LRESULT FrmSorvane::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_CLOSE:
-      // The window stays until a scan has ended.
-      if (!form_.QueryUnload()) return 0;
+      // During a scan the form asks it to stop; the window closes once the
+      // scan has ended (SetBusy(false)).
+      if (!form_.QueryUnload()) {
+        closePending_ = true;
+        return 0;
+      }
       ::DestroyWindow(hwnd_);
       return 0;
     case WM_DESTROY:
-      ::PostQuitMessage(0);
+      if (deps_.quitOnClose) ::PostQuitMessage(0);
       hwnd_ = nullptr;
       return 0;
     default:

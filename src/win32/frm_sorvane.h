@@ -36,6 +36,9 @@ struct WindowDeps {
   // Shows the popup `menu` at `at` (screen pixels) and returns the chosen
   // command id (0: none). Null: TrackPopupMenu. Tests record instead.
   std::function<UINT(HMENU menu, POINT at)> showPopup;
+  // Closing the window ends the message loop (Run). Tests that make many
+  // windows in one thread turn it off.
+  bool quitOnClose = true;
 };
 
 class FrmSorvane : private form::FormView {
@@ -118,6 +121,7 @@ class FrmSorvane : private form::FormView {
   HACCEL accelerators_ = nullptr;
   HANDLE instanceMutex_ = nullptr;
   bool busy_ = false;
+  bool closePending_ = false;  // closed during a scan: close once it ends
   std::map<std::pair<std::string, int>, HWND> controls_;
   std::map<HWND, const form::ControlSpec*> specOf_;
   std::map<int, const form::ControlSpec*> controlIds_;

@@ -76,11 +76,23 @@ void FrmSorvane::SetOptionChecked(int group, int index) {
   }
 }
 
-// The whole window ignores input; painting and activation go on.
+// The controls and the menu bar ignore input; painting, activation and the
+// close box go on, so that closing the window can stop a long scan.
 void FrmSorvane::SetBusy(bool busy) {
   busy_ = busy;
-  ::EnableWindow(hwnd_, busy ? FALSE : TRUE);
+  for (HWND child = ::GetWindow(hwnd_, GW_CHILD); child != nullptr;
+       child = ::GetWindow(child, GW_HWNDNEXT)) {
+    ::EnableWindow(child, busy ? FALSE : TRUE);
+  }
+  const int items = ::GetMenuItemCount(menuBar_);
+  for (int i = 0; i < items; ++i)
+    ::EnableMenuItem(menuBar_, static_cast<UINT>(i), MF_BYPOSITION | (busy ? MF_GRAYED : MF_ENABLED));
+  ::DrawMenuBar(hwnd_);
   ::SetCursor(::LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+  if (!busy && closePending_) {
+    closePending_ = false;
+    ::PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+  }
 }
 
 void FrmSorvane::ProcessPendingEvents() {

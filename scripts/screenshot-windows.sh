@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Takes docs/screenshot-windows.png: cross-builds sorvane.exe, writes a demo
+# drive tree with the Linux sorvane-demo, maps it as drive P: in a fresh Wine
+# prefix, opens the window under Xvfb and saves it after its first scan.
+# The build folders are build-windows/ and build/ unless BUILD_DIR_WINDOWS
+# and BUILD_DIR say otherwise.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="$PWD/docs/screenshot-windows.png"
+build="${BUILD_DIR:-build}"
+buildWindows="${BUILD_DIR_WINDOWS:-build-windows}"
+
+scripts/install-windows-deps.sh --test
+for p in xvfb xauth imagemagick xdotool; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$p"
+done
+BUILD_DIR="$buildWindows" scripts/build-windows.sh
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j2 --target sorvane-demo
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/sorvane-shot-windows-XXXXXX")"
+cleanup() {
+  WINEPREFIX="$work/prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+"$build/sorvane-demo" "$work/drive" --jobs 60 >/dev/null
+
+# Xvfb first: Wine's desktop process keeps the display it started with.
+display=":$((90 + RANDOM % 100))"
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY="$display" WINEPREFIX="$work/prefix" WINEDEBUG=-all \
+  WINEDLLOVERRIDES="mscoree,mshtml="
+sleep 1
+wineboot -i >/dev/null 2>&1
+ln -sfn "$work/drive" "$WINEPREFIX/dosdevices/p:"
+
+/usr/lib/wine/wine64 "$buildWindows/sorvane.exe" >/dev/null 2>&1 &
+# The first window can take seconds to map: poll for it.
+window=""
+for _ in $(seq 1 120); do
+  window="$(xdotool search --name '^Sorvane$' 2>/dev/null | head -n 1 || true)"
+  [ -n "$window" ] && break
+  sleep 0.5
+done
+[ -n "$window" ] || { echo "the window did not appear" >&2; exit 1; }
+sleep 3  # the first scan and its last repaint
+mkdir -p "$(dirname "$out")"
+import -window "$window" "$out"
+test -s "$out"
+echo "wrote $out"

@@ -1,0 +1,290 @@
+// The Win32 window in the test's own process: built as the inventory says,
+// and the messages a user's actions produce reach the form once, acting on
+// the grid, the controls and the files. The form's rules themselves are
+// tested against a fake view in tests/form.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "form/control_inventory.h"
+#include "form_fixture.h"
+#include "platform/launcher.h"
+#include "win32/frm_sorvane.h"
+#include "win32/win_text.h"
+
+namespace {
+
+using form_test::Column;
+using form_test::Drive;
+using form_test::Job;
+using form_test::Selection;
+using form_test::SelectionOf;
+using form_test::WriteJob;
+using sorvane::form::ControlKind;
+using sorvane::win32::FrmSorvane;
+
+std::wstring ClassOf(HWND w) {
+  wchar_t name[64] = {};
+  ::GetClassNameW(w, name, 64);
+  return name;
+}
+
+std::wstring TextOf(HWND w) {
+  wchar_t text[512] = {};
+  const int n = ::GetWindowTextW(w, text, 512);
+  return std::wstring(text, static_cast<std::size_t>(n));
+}
+
+// A window over drive P: with jobs A, B, C, D in the normal queue, loaded.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* base : {"A", "B", "C", "D"}) WriteJob(drive_, Job(base));
+    sorvane::win32::WindowDeps deps;
+    deps.launcher = &launcher_;
+    deps.instanceName = L"Local\\Sorvane.test." + std::to_wstring(::GetCurrentProcessId()) +
+                        L"." + std::to_wstring(++windows_);
+    deps.quitOnClose = false;
+    deps.showPopup = [this](HMENU menu, POINT) {
+      popups_.push_back(menu);
+      return choice_;
+    };
+    window_ = std::make_unique<FrmSorvane>(::GetModuleHandleW(nullptr), deps);
+    ASSERT_TRUE(window_->Form_Load());
+  }
+
+  HWND Grid() { return window_->MSFlexGrid1().Handle(); }
+  sorvane::grid::FlexGridModel& Model() { return window_->form().MSFlexGrid1; }
+  void Click(std::string_view name, int index = 0) {
+    ::SendMessageW(window_->Control(name, index), BM_CLICK, 0, 0);
+  }
+  void Command(std::string_view item, int index = 0) {
+    const UINT id = window_->CommandId(item, index);
+    ASSERT_NE(id, 0u) << item;
+    ::SendMessageW(window_->Handle(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+  }
+  POINT CellCenter(int row, int col) {
+    window_->MSFlexGrid1().EnsureVisible(row, col);
+    const RECT r = window_->MSFlexGrid1().CellRect(row, col);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  void Mouse(UINT message, WPARAM keys, POINT at) {
+    ::SendMessageW(Grid(), message, keys, MAKELPARAM(at.x, at.y));
+  }
+
+  static inline int windows_ = 0;
+  Drive drive_;
+  sorvane::platform::RecordingLauncher launcher_;
+  std::vector<HMENU> popups_;
+  UINT choice_ = 0;
+  std::unique_ptr<FrmSorvane> window_;
+};
+
+TEST_F(WindowTest, BuildsEveryControlOfTheInventoryWhereItSays) {
+  const int tpp = window_->TwipsPerPixel();
+  for (const sorvane::form::ControlSpec& c : sorvane::form::Controls()) {
+    SCOPED_TRACE(std::string(c.name) + "(" + std::to_string(c.index) + ")");
+    HWND w = window_->Control(c.name, c.index);
+    ASSERT_NE(w, nullptr);
+    HWND parent = c.container.empty() ? window_->Handle() : window_->Control(c.container);
+    EXPECT_EQ(::GetParent(w), parent);
+    RECT r;
+    ::GetWindowRect(w, &r);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, sorvane::grid::TwipsToPixels(c.place.left, tpp));
+    EXPECT_EQ(r.top, sorvane::grid::TwipsToPixels(c.place.top, tpp));
+    EXPECT_EQ(r.right - r.left, sorvane::grid::TwipsToPixels(c.place.width, tpp));
+    EXPECT_EQ(r.bottom - r.top, sorvane::grid::TwipsToPixels(c.place.height, tpp));
+    switch (c.kind) {
+      case ControlKind::kFrame: EXPECT_EQ(ClassOf(w), L"SorvaneFrame"); break;
+      case ControlKind::kOptionButton:
+      case ControlKind::kGraphicalButton:
+      case ControlKind::kPictureButton: EXPECT_EQ(ClassOf(w), L"Button"); break;
+      case ControlKind::kTextBox: EXPECT_EQ(ClassOf(w), L"Edit"); break;
+      case ControlKind::kGrid: EXPECT_EQ(ClassOf(w), L"SorvaneFlexGrid"); break;
+    }
+    // Text boxes show the form's counters by now; everything else its caption.
+    if (c.kind != ControlKind::kTextBox && c.kind != ControlKind::kGrid)
+      EXPECT_EQ(TextOf(w), sorvane::win32::Widen(c.caption));
+  }
+}
+
+TEST_F(WindowTest, TitledCentredAndSizedAsDesigned) {
+  EXPECT_EQ(TextOf(window_->Handle()), L"Sorvane");
+  EXPECT_TRUE(::IsWindowVisible(window_->Handle()));
+  RECT client;
+  ::GetClientRect(window_->Handle(), &client);
+  const int tpp = window_->TwipsPerPixel();
+  EXPECT_EQ(client.right, sorvane::grid::TwipsToPixels(sorvane::form::kClientWidthTwips, tpp));
+  EXPECT_EQ(client.bottom, sorvane::grid::TwipsToPixels(sorvane::form::kClientHeightTwips, tpp));
+  RECT frame;
+  ::GetWindowRect(window_->Handle(), &frame);
+  EXPECT_EQ(frame.left, (::GetSystemMetrics(SM_CXSCREEN) - (frame.right - frame.left)) / 2);
+}
+
+TEST_F(WindowTest, MenuBarAndAcceleratorFollowTheMenuTree) {
+  HMENU bar = ::GetMenu(window_->Handle());
+  ASSERT_NE(bar, nullptr);
+  const auto& tree = sorvane::form::MenuBar();
+  ASSERT_EQ(::GetMenuItemCount(bar), static_cast<int>(tree.size()));
+  for (int i = 0; i < static_cast<int>(tree.size()); ++i) {
+    wchar_t caption[64] = {};
+    ::GetMenuStringW(bar, static_cast<UINT>(i), caption, 64, MF_BYPOSITION);
+    EXPECT_EQ(std::wstring(caption), sorvane::win32::Widen(tree[static_cast<std::size_t>(i)].caption));
+  }
+  ACCEL keys[4];
+  const int n = ::CopyAcceleratorTableW(window_->Accelerators(), keys, 4);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(keys[0].key, 'A');
+  EXPECT_EQ(keys[0].fVirt & FCONTROL, FCONTROL);
+  EXPECT_EQ(keys[0].cmd, window_->CommandId("MnuPOPBSelectAll"));
+}
+
+TEST_F(WindowTest, FirstScanFillsTheGridAndTheCounters) {
+  EXPECT_EQ(Column(Model(), 1), (std::vector<std::string>{"A.QDF", "B.QDF", "C.QDF", "D.QDF"}));
+  EXPECT_EQ(TextOf(window_->Control("txt_Info1")), L" 4");
+  EXPECT_EQ(TextOf(window_->Control("txt_Info3")), L"0");
+}
+
+TEST_F(WindowTest, OptionClickRescansTheWaitQueueAndChecksOnlyThatButton) {
+  WriteJob(drive_, [] {
+    auto j = Job("W");
+    j.folder = "Mercury\\Queue\\Wait";
+    return j;
+  }());
+  Click("Option3", 2);
+  EXPECT_EQ(window_->form().QueueFolder, "P:\\Mercury\\Queue\\Wait");
+  EXPECT_EQ(Column(Model(), 1), (std::vector<std::string>{"W.QDF"}));
+  EXPECT_EQ(::SendMessageW(window_->Control("Option3", 2), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(::SendMessageW(window_->Control("Option3", 1), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  Click("Option2", 1);  // back to the normal queue, no special subfolder
+  EXPECT_EQ(::SendMessageW(window_->Control("Option3", 1), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(Column(Model(), 1).size(), 4u);
+}
+
+// A drag over rows 2 and 3, then the HOLD button: exactly those two jobs move
+// into the wait queue; a name already taken there is not replaced.
+TEST_F(WindowTest, DragThenHoldMovesExactlyTheSelectedJobs) {
+  drive_.Write("Mercury\\Queue\\Wait\\b.qdf", "already here");
+  Mouse(WM_LBUTTONDOWN, MK_LBUTTON, CellCenter(2, 1));
+  Mouse(WM_MOUSEMOVE, MK_LBUTTON, CellCenter(3, 1));
+  Mouse(WM_LBUTTONUP, 0, CellCenter(3, 1));
+  EXPECT_EQ(SelectionOf(Model()), (Selection{2, 1, 3, 1}));
+  EXPECT_EQ(TextOf(window_->Control("txt_NbSelV")), L"2");
+  Click("cmd_HOLD");
+  EXPECT_EQ(Column(Model(), 1), (std::vector<std::string>{"A.QDF", "D.QDF"}));
+  EXPECT_EQ(drive_.Read("Mercury\\Queue\\Wait\\b.qdf"), "already here");
+  EXPECT_TRUE(drive_.Exists("Mercury\\Queue\\Wait\\c.qdf"));
+  EXPECT_FALSE(drive_.Exists("Mercury\\Queue\\B.QDF"));
+  EXPECT_EQ(drive_.List("Mercury\\Queue\\Wait").size(), 3u);  // b, c and B's collision name
+  EXPECT_EQ(SelectionOf(Model()), (Selection{0, 0, 0, 0}));
+}
+
+TEST_F(WindowTest, MenuCommandsActOnTheSelection) {
+  form_test::Select(Model(), {1, 1, 1, 1});
+  Command("MnuPOPBErrore");
+  EXPECT_TRUE(drive_.Exists("Mercury\\Queue\\Errors\\a.qdf"));
+  form_test::Select(Model(), {1, 1, 1, 1});  // B now
+  Command("MnuPOPBDelete");
+  EXPECT_FALSE(drive_.Exists("Mercury\\Queue\\B.QDF"));
+  EXPECT_FALSE(drive_.Exists("Mercury\\Queue\\B.QCF"));
+  EXPECT_EQ(Column(Model(), 1), (std::vector<std::string>{"C.QDF", "D.QDF"}));
+}
+
+TEST_F(WindowTest, MagicCommandsStartTheEditorOnTheRowsFiles) {
+  form_test::Select(Model(), {2, 1, 2, 1});
+  Command("MnuPOPBMagic2");
+  Click("cmd_MAGIC1");
+  EXPECT_EQ(launcher_.lines, (std::vector<std::string>{
+                                 "EditPad.exe P:\\Mercury\\Queue\\B.QDF",
+                                 "EditPad.exe P:\\Mercury\\Queue\\B.qcf",
+                                 "EditPad.exe P:\\Mercury\\Queue\\B.QDF"}));
+}
+
+TEST_F(WindowTest, HeaderClicksSortAndMark) {
+  for (int i = 0; i < 2; ++i) {
+    Mouse(WM_LBUTTONDOWN, MK_LBUTTON, CellCenter(0, 1));
+    Mouse(WM_LBUTTONUP, 0, CellCenter(0, 1));
+  }
+  EXPECT_EQ(Model().TextMatrix(0, 1), "File Name-");
+  EXPECT_EQ(Column(Model(), 1), (std::vector<std::string>{"D.QDF", "C.QDF", "B.QDF", "A.QDF"}));
+}
+
+TEST_F(WindowTest, RightClickShowsBodyAndRunsTheChosenItem) {
+  form_test::Select(Model(), {4, 1, 4, 1});
+  choice_ = window_->CommandId("MnuPOPBRelease");
+  Mouse(WM_RBUTTONDOWN, MK_RBUTTON, CellCenter(1, 2));
+  ASSERT_EQ(popups_, (std::vector<HMENU>{window_->Menu("MnuPOPB")}));
+  // Release in the normal queue leaves the file, and the row goes.
+  EXPECT_TRUE(drive_.Exists("Mercury\\Queue\\D.QDF"));
+  EXPECT_EQ(Column(Model(), 1), (std::vector<std::string>{"A.QDF", "B.QDF", "C.QDF"}));
+}
+
+TEST_F(WindowTest, DeleteKeyAndNavigationButtons) {
+  Click("cmd_HO");
+  Click("cmd_DN");
+  Click("cmd_RT");
+  EXPECT_EQ(SelectionOf(Model()), (Selection{1, 1, 1, 1}));
+  ::SendMessageW(Grid(), WM_KEYUP, VK_DELETE, 0);
+  EXPECT_FALSE(drive_.Exists("Mercury\\Queue\\A.QDF"));
+  Command("MnuPOPBSelectAll");
+  EXPECT_EQ(SelectionOf(Model()), (Selection{1, 1, 3, 9}));
+  EXPECT_EQ(TextOf(window_->Control("txt_NbSelV")), L"3");
+}
+
+TEST_F(WindowTest, SecondStartActivatesTheFirstAndNeverShows) {
+  sorvane::win32::WindowDeps deps;
+  // The same single-instance name as the first window.
+  deps.instanceName = L"Local\\Sorvane.test." + std::to_wstring(::GetCurrentProcessId()) +
+                      L"." + std::to_wstring(windows_);
+  deps.launcher = &launcher_;
+  deps.quitOnClose = false;
+  FrmSorvane second(::GetModuleHandleW(nullptr), deps);
+  EXPECT_FALSE(second.Form_Load());
+  EXPECT_FALSE(::IsWindowVisible(second.Handle()));
+  EXPECT_EQ(TextOf(second.Handle()), L"Totally Unwanted Instance");
+  EXPECT_EQ(second.form().QueueFolder, "");
+}
+
+// The real file system, closing the window as soon as the folder is listed.
+class CloseWhileListing : public sorvane::platform::ForwardingFileServices {
+ public:
+  CloseWhileListing() : ForwardingFileServices(sorvane::platform::RealFileServices()) {}
+  bool List(const std::string& folder, std::string_view pattern,
+            std::vector<sorvane::platform::DirEntry>& out) override {
+    if (window != nullptr) ::PostMessageW(window, WM_CLOSE, 0, 0);
+    return ForwardingFileServices::List(folder, pattern, out);
+  }
+  HWND window = nullptr;
+};
+
+// The close box works during a scan: the scan stops after the entry it is
+// on, and the window closes once the scan has returned.
+TEST(WindowClose, ClosingDuringAScanStopsItAndThenCloses) {
+  Drive drive;
+  for (const char* base : {"A", "B", "C", "D"}) WriteJob(drive, Job(base));
+  CloseWhileListing files;
+  sorvane::platform::RecordingLauncher launcher;
+  sorvane::win32::WindowDeps deps;
+  deps.files = &files;
+  deps.launcher = &launcher;
+  deps.instanceName = L"Local\\Sorvane.test.close." + std::to_wstring(::GetCurrentProcessId());
+  deps.quitOnClose = false;
+  FrmSorvane window(::GetModuleHandleW(nullptr), deps);
+  HWND handle = window.Handle();
+  files.window = handle;
+  ASSERT_TRUE(window.Form_Load());
+  EXPECT_EQ(Column(window.form().MSFlexGrid1, 1), (std::vector<std::string>{"A.QDF"}));
+  MSG msg;
+  for (int i = 0; i < 100 && ::IsWindow(handle); ++i) {
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+    ::Sleep(10);
+  }
+  EXPECT_FALSE(::IsWindow(handle));
+}
+
+}  // namespace
