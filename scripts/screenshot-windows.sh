@@ -47,7 +47,8 @@ for _ in $(seq 1 120); do
   sleep 0.5
 done
 [ -n "$window" ] || { echo "the window did not appear" >&2; exit 1; }
-sleep 3  # the first scan and its last repaint
+# The first scan and its last repaint; a fresh prefix is slow at first.
+sleep 10
 mkdir -p "$(dirname "$out")"
 import -window "$window" "$out"
 test -s "$out"
