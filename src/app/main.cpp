@@ -26,6 +26,8 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Sorvane"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Sorvane"));
+  // Pairs the window with its menu entry and icon (Wayland).
+  QGuiApplication::setDesktopFileName(QStringLiteral("sorvane"));
   QApplication::setWindowIcon(sorvane::app::icons::WindowIcon());
 
   frm_Sorvane window;
