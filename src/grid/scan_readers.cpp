@@ -1,8 +1,9 @@
 #include "grid/scan_readers.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <string>
 
 #include "platform/settings.h"
 
@@ -36,8 +37,12 @@ int ScanReaderCount() {
   if (text == nullptr || *text == '\0') return ReadersWithoutVariable();
   if (const int readers = ParseScanReaders(text); readers != 0) return readers;
   const int fallback = ReadersWithoutVariable();
-  static std::atomic<bool> named{false};
-  if (!named.exchange(true)) {
+  // Named once, not at every scan; a different bad value is named again.
+  static std::mutex mutex;
+  static std::string named;
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (named != text) {
+    named = text;
     std::fprintf(stderr,
                  "sorvane: SORVANE_SCAN_READERS=\"%s\" ignored: a whole number from 1 to %d; "
                  "using %d\n",

@@ -19,8 +19,8 @@ int ParseScanReaders(std::string_view text);
 // holds a valid count (1: the scan reads on its own thread, no reader
 // threads), else [Scan] Readers of the settings file (platform/settings.h),
 // else kDefaultScanReaders. A value of the variable that is set but not
-// valid is named on standard error (once per process) and ignored. Reads the
-// environment on every call.
+// valid is named on standard error (once, not at every scan) and ignored.
+// Reads the environment on every call.
 int ScanReaderCount();
 
 }  // namespace sorvane::grid

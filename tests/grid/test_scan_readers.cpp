@@ -1,5 +1,5 @@
-// The reader count of a scan: SORVANE_SCAN_READERS when valid, else the
-// default, with one message for a value that is set but wrong.
+// The reader count of a scan: SORVANE_SCAN_READERS when valid, else what
+// it is without it, with one message for a value that is set but wrong.
 #include "grid/scan_readers.h"
 
 #include <gtest/gtest.h>
@@ -28,18 +28,18 @@ TEST(ParseScanReaders, TakesOnlyWholeNumbersInRange) {
 
 TEST(ScanReaderCount, FollowsTheEnvironmentAndNamesABadValueOnce) {
   ::unsetenv("SORVANE_SCAN_READERS");
-  EXPECT_EQ(g::ScanReaderCount(), g::kDefaultScanReaders);
+  const int unset = g::ScanReaderCount();  // the settings file's, else the default
   ::setenv("SORVANE_SCAN_READERS", "1", 1);
   EXPECT_EQ(g::ScanReaderCount(), 1);
   ::setenv("SORVANE_SCAN_READERS", "12", 1);
   EXPECT_EQ(g::ScanReaderCount(), 12);
 
-  ::setenv("SORVANE_SCAN_READERS", "many", 1);
+  ::setenv("SORVANE_SCAN_READERS", "a few", 1);
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(g::ScanReaderCount(), g::kDefaultScanReaders);
-  EXPECT_EQ(g::ScanReaderCount(), g::kDefaultScanReaders);
+  EXPECT_EQ(g::ScanReaderCount(), unset);
+  EXPECT_EQ(g::ScanReaderCount(), unset);
   const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("SORVANE_SCAN_READERS=\"many\" ignored"), std::string::npos) << err;
+  EXPECT_NE(err.find("SORVANE_SCAN_READERS=\"a few\" ignored"), std::string::npos) << err;
   EXPECT_EQ(err.find("ignored"), err.rfind("ignored")) << err;  // said once
   ::unsetenv("SORVANE_SCAN_READERS");
 }
