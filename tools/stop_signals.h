@@ -1,8 +1,8 @@
 // sorvane-list's stop on SIGINT and SIGTERM. The two signals are blocked in
 // the process (the scan's reader threads start later and inherit that, so
 // no read is ever cut short) and taken by one watcher thread, which raises
-// a flag the scan asks about after each entry. Header-only; on Windows it
-// does nothing and no signal is ever raised.
+// a flag the scan asks about after each entry. Header-only; on Windows the
+// console's Ctrl+C and close events stand in for the two signals.
 #pragma once
 
 #ifndef _WIN32
@@ -11,6 +11,10 @@
 
 #include <atomic>
 #include <thread>
+#else
+#include <windows.h>
+
+#include <atomic>
 #endif
 
 namespace sorvane::tools {
@@ -77,10 +81,38 @@ class StopSignals {
 
 #else
 
+// Windows: Ctrl+C and Ctrl+Break count as SIGINT, closing the console or
+// ending the session as SIGTERM. The console calls the handler on a thread
+// of its own; the scan asks about the flag after each entry.
 class StopSignals {
  public:
-  int Signal() const { return 0; }
-  int ExitStatus() const { return 0; }
+  StopSignals() { ::SetConsoleCtrlHandler(&StopSignals::Handler, TRUE); }
+  ~StopSignals() { ::SetConsoleCtrlHandler(&StopSignals::Handler, FALSE); }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  int Signal() const { return Taken().load(); }
+  int ExitStatus() const {
+    const int s = Signal();
+    return s == 0 ? 0 : 128 + s;
+  }
+
+ private:
+  static constexpr int kInterrupt = 2;   // SIGINT
+  static constexpr int kTerminate = 15;  // SIGTERM
+
+  static std::atomic<int>& Taken() {
+    static std::atomic<int> taken{0};
+    return taken;
+  }
+  static BOOL WINAPI Handler(DWORD event) {
+    const bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+    int expected = 0;
+    Taken().compare_exchange_strong(expected, interrupt ? kInterrupt : kTerminate);
+    // Ctrl+C and Ctrl+Break wait for the scan to end in order; the others
+    // end the process when the handler returns, whatever it answers.
+    return TRUE;
+  }
 };
 
 #endif
