@@ -1,9 +1,4 @@
 #include "platform/line_reader.h"
-#include "platform/line_reader_posix.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -15,53 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "line_reader_fixtures.h"
+
 namespace {
 
 using sorvane::platform::LineReader;
 using sorvane::platform::OpenNativeLineReader;
 using namespace std::string_literals;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "sorvane-lr-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    const std::string p = path_ + "/" + name;
-    std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return p;
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-// Every line of the file, then the final status.
-struct ReadOutcome {
-  std::vector<std::string> lines;
-  LineReader::Status last = LineReader::Status::kError;
-};
-
-ReadOutcome ReadAllLines(const std::string& path) {
-  ReadOutcome out;
-  auto reader = OpenNativeLineReader(path);
-  if (!reader) return out;
-  std::string line;
-  for (;;) {
-    out.last = reader->ReadLine(line);
-    if (out.last != LineReader::Status::kLine) {
-      EXPECT_TRUE(line.empty());
-      return out;
-    }
-    out.lines.push_back(line);
-  }
-}
+using line_reader_test::ContentWithCrAt;
+using line_reader_test::ReadAllLines;
+using line_reader_test::ReadOutcome;
+using line_reader_test::TempDir;
 
 struct LineCase {
   const char* label;
@@ -97,21 +56,6 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"CrLfLf", "a\r\n\nb\r\n", {"a", "\nb"}},
         LineCase{"BytesKept", "\x00\xff\xe9\t \r\n"s, {"\x00\xff\xe9\t "s}}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.label; });
-
-// Lines of 100 bytes (98 + CRLF), then one line long enough that its CR sits
-// at byte `crOffset`, then "tail".
-std::string ContentWithCrAt(std::size_t crOffset, std::vector<std::string>& lines) {
-  std::string bytes;
-  lines.clear();
-  while (bytes.size() + 100 <= crOffset) {
-    lines.push_back(std::string(98, static_cast<char>('a' + lines.size() % 26)));
-    bytes += lines.back() + "\r\n";
-  }
-  lines.push_back(std::string(crOffset - bytes.size(), 'Z'));
-  bytes += lines.back() + "\r\ntail";
-  lines.push_back("tail");
-  return bytes;
-}
 
 // Wherever the reader's internal chunks end, a CRLF split over two reads is
 // one line end, not a line end followed by a line holding LF.
@@ -173,71 +117,6 @@ TEST(LineReaderTest, EndIsSticky) {
   EXPECT_EQ(reader->ReadLine(line), LineReader::Status::kEnd);
   EXPECT_EQ(line, "");
   EXPECT_EQ(reader->ReadLine(line), LineReader::Status::kEnd);
-}
-
-TEST(LineReaderTest, ReadErrorIsReported) {
-  // /proc/self/mem opens as a regular file but reading address 0 fails.
-  auto reader = OpenNativeLineReader("/proc/self/mem");
-  ASSERT_TRUE(reader);
-  std::string line = "stale";
-  EXPECT_EQ(reader->ReadLine(line), LineReader::Status::kError);
-  EXPECT_EQ(line, "");
-}
-
-TEST(LineReaderTest, OnlyRegularFilesOpen) {
-  TempDir dir;
-  const std::string fifo = dir.path() + "/pipe.qdf";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  // A FIFO without a writer would block a plain open; it must be refused.
-  EXPECT_EQ(OpenNativeLineReader(fifo), nullptr);
-  EXPECT_EQ(OpenNativeLineReader(dir.path()), nullptr);
-  EXPECT_EQ(OpenNativeLineReader(dir.path() + "/missing.qdf"), nullptr);
-  EXPECT_NE(OpenNativeLineReader(dir.Write("ok.qdf", "x")), nullptr);
-}
-
-
-// A descriptor the caller has not checked: files of any length read as
-// before, a folder fails at once, a device that never ends fails early.
-TEST(LineReaderTest, UncheckedDescriptorReadsRegularFilesWhole) {
-  TempDir dir;
-  for (const std::size_t crOffset : {10u, 8190u, 30000u, 200000u}) {
-    std::vector<std::string> expected;
-    const std::string path = dir.Write("u.txt", ContentWithCrAt(crOffset, expected));
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    auto reader = sorvane::platform::LineReaderOnFd(fd, /*knownRegular=*/false);
-    std::vector<std::string> lines;
-    std::string line;
-    LineReader::Status last;
-    while ((last = reader->ReadLine(line)) == LineReader::Status::kLine) lines.push_back(line);
-    EXPECT_EQ(last, LineReader::Status::kEnd) << crOffset;
-    EXPECT_EQ(lines, expected) << crOffset;
-  }
-}
-
-TEST(LineReaderTest, UncheckedDescriptorOfAFolderFails) {
-  TempDir dir;
-  const int fd = ::open(dir.path().c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  auto reader = sorvane::platform::LineReaderOnFd(fd, /*knownRegular=*/false);
-  std::string line = "stale";
-  EXPECT_EQ(reader->ReadLine(line), LineReader::Status::kError);
-  EXPECT_EQ(line, "");
-}
-
-TEST(LineReaderTest, UncheckedDescriptorOfAnEndlessDeviceFails) {
-  for (const char* device : {"/dev/zero", "/dev/urandom"}) {
-    const int fd = ::open(device, O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    auto reader = sorvane::platform::LineReaderOnFd(fd, /*knownRegular=*/false);
-    std::string line;
-    int lines = 0;
-    LineReader::Status last;
-    while ((last = reader->ReadLine(line)) == LineReader::Status::kLine && lines < 100000) ++lines;
-    EXPECT_EQ(last, LineReader::Status::kError) << device;
-    // Within the first two reads (8 and 16 KiB): a line per CR at most.
-    EXPECT_LE(lines, 24 * 1024) << device;
-  }
 }
 
 // Readers reuse their memory from one to the next; two open at once, or one

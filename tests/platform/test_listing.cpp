@@ -1,22 +1,12 @@
 #include "platform/listing.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <ostream>
 #include <string>
-#include <vector>
-
-#include "platform/paths.h"
 
 namespace {
 
-using sorvane::platform::DirEntry;
-using sorvane::platform::ListFolder;
 using sorvane::platform::MatchesPattern;
 
 struct PatternCase {
@@ -60,102 +50,5 @@ INSTANTIATE_TEST_SUITE_P(
                       // Only ASCII letters fold.
                       PatternCase{"\xe9.qdf", "\xc9.QDF", false},
                       PatternCase{"\xe9.qdf", "\xe9.QDF", true}));
-
-class ListFolderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "sorvane-list-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    ::setenv("SORVANE_DRIVE_L", root_.c_str(), 1);
-    sorvane::platform::ForgetFolderCache();
-  }
-  void TearDown() override {
-    ::unsetenv("SORVANE_DRIVE_L");
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  void Write(const std::string& relative, const std::string& bytes) const {
-    std::ofstream(root_ + "/" + relative, std::ios::binary) << bytes;
-  }
-  std::vector<std::string> Names(const std::vector<DirEntry>& entries) const {
-    std::vector<std::string> names;
-    for (const DirEntry& e : entries) names.push_back(e.name);
-    return names;
-  }
-  std::string root_;
-};
-
-TEST_F(ListFolderTest, OrderedByUpperCasedNameAsUnsignedBytes) {
-  std::filesystem::create_directories(root_ + "/queue");
-  for (const char* name : {"b.qdf", "A.QDF", "c.QDF", "_x.qdf", "Z.qcf", "\xe9.qdf", "a.qdf",
-                           "a1.qdf", "x\\y.qdf"}) {
-    Write(std::string("queue/") + name, "data");
-  }
-  std::vector<DirEntry> out;
-  ASSERT_TRUE(ListFolder("L:\\QUEUE", "*.qdf", out));
-  // "_" (0x5F) sorts after the upper-cased letters, 0xE9 after everything
-  // ASCII; "A.QDF" and "a.qdf" fold alike and are ordered by their bytes.
-  // The name holding "\" is left out.
-  const std::vector<std::string> expected{"A.QDF", "a.qdf", "a1.qdf", "b.qdf",
-                                          "c.QDF", "_x.qdf", "\xe9.qdf"};
-  EXPECT_EQ(Names(out), expected);
-  for (const DirEntry& e : out) {
-    EXPECT_FALSE(e.isDirectory) << e.name;
-    EXPECT_EQ(e.size, 4u) << e.name;
-  }
-}
-
-TEST_F(ListFolderTest, DirectoriesAndLinks) {
-  std::filesystem::create_directories(root_ + "/q/DIR.QDF");
-  Write("q/dir.qdf.txt", "x");
-  Write("q/target", "12345");
-  std::filesystem::create_directory_symlink(root_ + "/q/DIR.QDF", root_ + "/q/linkdir.qdf");
-  std::filesystem::create_symlink(root_ + "/q/target", root_ + "/q/linkfile.qdf");
-  std::filesystem::create_symlink(root_ + "/q/nowhere", root_ + "/q/dead.qdf");
-
-  std::vector<DirEntry> out;
-  ASSERT_TRUE(ListFolder("L:\\q", "*.QDF", out));
-  ASSERT_EQ(Names(out), (std::vector<std::string>{"DIR.QDF", "linkdir.qdf", "linkfile.qdf"}));
-  EXPECT_TRUE(out[0].isDirectory);
-  EXPECT_EQ(out[0].size, 0u);
-  EXPECT_TRUE(out[1].isDirectory);
-  EXPECT_FALSE(out[2].isDirectory);
-  EXPECT_EQ(out[2].size, 5u);
-}
-
-TEST_F(ListFolderTest, DotEntriesNeverListed) {
-  Write(".hidden", "h");
-  std::vector<DirEntry> out;
-  ASSERT_TRUE(ListFolder("L:\\", "*", out));
-  EXPECT_EQ(Names(out), (std::vector<std::string>{".hidden"}));
-}
-
-TEST_F(ListFolderTest, SizeBeyondFourGiB) {
-  const std::string path = root_ + "/big.qdf";
-  const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
-  ASSERT_GE(fd, 0);
-  const std::uint64_t size = 5ULL * 1024 * 1024 * 1024 + 3;
-  ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
-  ::close(fd);
-  std::vector<DirEntry> out;
-  ASSERT_TRUE(ListFolder("L:", "*.qdf", out));
-  ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0].size, size);
-}
-
-TEST_F(ListFolderTest, MissingFolderGivesFalseAndEmpty) {
-  std::vector<DirEntry> out{DirEntry{"stale", false, 1}};
-  EXPECT_FALSE(ListFolder("L:\\Nope", "*.qdf", out));
-  EXPECT_TRUE(out.empty());
-}
-
-TEST_F(ListFolderTest, EmptyFolderGivesTrueAndEmpty) {
-  std::filesystem::create_directories(root_ + "/empty");
-  Write("other.qcf", "x");
-  std::vector<DirEntry> out{DirEntry{"stale", false, 1}};
-  EXPECT_TRUE(ListFolder("L:\\empty", "*.qdf", out));
-  EXPECT_TRUE(out.empty());
-}
 
 }  // namespace
