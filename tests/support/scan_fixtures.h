@@ -2,11 +2,13 @@
 // whole, and a tool run with its output.
 #pragma once
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +21,9 @@
 #include "platform/paths.h"
 #include "temp_drive.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace scan_test {
 
@@ -41,6 +45,11 @@ struct RunResult {
 // Runs `program` with `args` (no shell), the current environment, and stdout
 // and stderr captured in files under `scratch` (stdout into `stdoutPath`
 // instead when given).
+#ifdef _WIN32
+// On Windows: tests/windows/run_tool_win32.cpp.
+RunResult RunTool(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& scratch, const std::string& stdoutPath = "");
+#else
 inline RunResult RunTool(const std::string& program, const std::vector<std::string>& args,
                          const std::string& scratch, const std::string& stdoutPath = "") {
   const std::string outPath = stdoutPath.empty() ? scratch + "/.run-out" : stdoutPath;
@@ -70,6 +79,7 @@ inline RunResult RunTool(const std::string& program, const std::vector<std::stri
   std::filesystem::remove(errPath);
   return r;
 }
+#endif
 
 // The lines of `text` (split at LF, the final LF ending the last line).
 inline std::vector<std::string> Lines(const std::string& text) {

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the Windows programs and the core tests with mingw-w64 (64-bit into
+# build-windows/, the 32-bit programs into build-windows-i686/) and runs the
+# tests under Wine, with the parity test of sorvane-list.exe against the
+# Linux sorvane-list. Installs what is missing. The Linux tools come from
+# build/ (or LINUX_BUILD_DIR), built there when missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+start=$SECONDS
+scripts/install-windows-deps.sh --test
+
+linux="${LINUX_BUILD_DIR:-build}"
+if [ ! -x "$linux/sorvane-list" ] || [ ! -x "$linux/sorvane-demo" ]; then
+  cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$linux" -j2 --target sorvane-list sorvane-demo
+fi
+
+build="${BUILD_DIR:-build-windows}"
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WITH_GUI=OFF -DSORVANE_WITH_BENCH=OFF \
+  -DSORVANE_LINUX_BUILD="$(cd "$linux" && pwd)" >/dev/null
+BUILD_DIR="$build" scripts/build-windows.sh --i686 all
+
+cd "$build"
+status=0
+ctest --output-on-failure -j2 || status=$?
+# The counts of every GoogleTest binary that ran under Wine.
+grep -E '^[0-9]+/[0-9]+ Test: |\[  PASSED  \]|\[  FAILED  \].*tests?, listed' \
+  Testing/Temporary/LastTest.log | grep -B1 -E 'PASSED|FAILED' | grep -v '^--' || true
+echo "test-windows: $((SECONDS - start)) s"
+exit "$status"

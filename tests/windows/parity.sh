@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# sorvane-list.exe under Wine against the Linux sorvane-list on the same
+# queues: drive p: of the Wine prefix and SORVANE_DRIVE_P of the Linux tool
+# name the same folder, and both listings must be the same bytes.
+#
+# usage: parity.sh LINUX_LIST LINUX_DEMO WINDOWS_LIST WORK_FOLDER
+# WINEPREFIX names the prefix (made when missing); SORVANE_WINE the Wine
+# program (default wine64, else wine). Drive p: of the prefix points at
+# WORK_FOLDER/drive while the script runs and is put back afterwards.
+set -euo pipefail
+export LC_ALL=C
+# Wine reads the Linux names in the locale's character set: UTF-8.
+wine_locale=C.UTF-8
+
+linux_list="$1" linux_demo="$2" windows_list="$3" work="$4"
+wine="${SORVANE_WINE:-$(command -v wine64 || echo /usr/lib/wine/wine64)}"
+: "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
+export WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
+drive="$work/drive"
+rm -rf "$work"
+mkdir -p "$drive" "$work/out"
+[ -d "$WINEPREFIX/dosdevices" ] || LC_ALL=$wine_locale "$wine" wineboot -i >/dev/null 2>&1
+link="$WINEPREFIX/dosdevices/p:"
+old_target="$(readlink "$link" 2>/dev/null || true)"
+restore() {
+  rm -f "$link"
+  [ -n "$old_target" ] && ln -s "$old_target" "$link"
+  return 0
+}
+trap restore EXIT
+rm -f "$link"
+ln -s "$drive" "$link"
+
+# ---- The queues ----------------------------------------------------------
+
+# The demo tree: the normal queue, Wait and Errors, about 400 jobs in all.
+"$linux_demo" "$drive" --jobs 300 >/dev/null
+
+put() {  # put FILE BYTES: writes FILE under the drive, folders made on the way
+  mkdir -p "$(dirname "$drive/$1")"
+  printf '%b' "$2" >"$drive/$1"
+}
+job() {  # job FOLDER NAME SUBJECT: a data file and its control file
+  put "$1/$2.QDF" "From: a@b.example\r\nSubject: $3\r\nDate: Tue, 3 Jun 2003 08:00:00 +0000\r\n\r\nbody\r\n"
+  put "$1/$2.QCF" "JOB1 CONTROL LINE: 5 READY\r\nDI: QIF00002.QIF\r\n"
+}
+
+# Odd names: letters in every case, a hidden file, a folder named like a
+# job, a name the 8.3 short name of which matches *.QDF, a non-ASCII name,
+# a name with a backslash, which no Windows-form path can address.
+odd="Odd"
+job "$odd" "MiXed" "mixed case"
+put "$odd/lower.qdf" "Subject: lower\r\n\r\n"
+put "$odd/lower.QCF" "LOWER: 7 HELD\r\n"
+put "$odd/UPPER.qDf" "Subject: upper\r\n\r\n"
+put "$odd/.HIDDEN.QDF" "Subject: hidden\r\n\r\n"
+mkdir -p "$drive/$odd/FOLDER.QDF"
+put "$odd/FOLDER.QDF/INSIDE.QDF" "Subject: inside\r\n\r\n"
+put "$odd/x.qdfx" "Subject: not a job\r\n\r\n"
+put "$odd/LONGNAMEX.QDFX" "Subject: not a job either\r\n\r\n"
+put "$odd/caf$(printf '\xc3\xa9').QDF" "Subject: caf\xc3\xa9\r\n\r\n"
+put "$odd/back\\slash.QDF" "Subject: backslash\r\n\r\n"
+put "$odd/EMPTY1.QDF" ""
+
+# Empty files only, and a queue of both.
+put "Empty/A.QDF" ""
+put "Empty/B.QDF" ""
+put "Empty/B.QCF" ""
+job "Mixed" "FULL" "full"
+put "Mixed/HOLLOW.QDF" ""
+
+# ---- Comparing -----------------------------------------------------------
+
+# The ANSI code page of the prefix is Windows-1252 while the Linux names are
+# UTF-8: a non-ASCII name comes out of the .exe in the code page. This is
+# the one difference allowed, and it is spelled out here.
+to_ansi() { sed "s/caf$(printf '\xc3\xa9')\\.QDF/caf$(printf '\xe9').QDF/g"; }
+
+failed=0
+compare() {  # compare NAME FOLDER: both listings of FOLDER
+  local name="$1" folder="$2"
+  local linux="$work/out/$name.linux" windows="$work/out/$name.windows"
+  local linux_rc=0 windows_rc=0
+  SORVANE_DRIVE_P="$drive" "$linux_list" "$folder" >"$linux.raw" 2>"$linux.err" || linux_rc=$?
+  LC_ALL=$wine_locale "$wine" "$windows_list" "$folder" >"$windows" 2>"$windows.err" ||
+    windows_rc=$?
+  to_ansi <"$linux.raw" >"$linux"
+  if [ "$linux_rc" -ne "$windows_rc" ] || ! cmp -s "$linux" "$windows"; then
+    echo "DIFFERENT: $name ($folder): exit $linux_rc / $windows_rc"
+    diff "$linux" "$windows" | head -20 || true
+    failed=1
+    return
+  fi
+  echo "same: $name ($folder), $(($(wc -l <"$linux") - 2)) rows"
+}
+
+compare demo-queue 'P:\Mercury\Queue'
+compare demo-wait 'P:\Mercury\Queue\Wait'
+compare demo-errors 'P:\Mercury\Queue\Errors'
+compare demo-queue-case 'p:\MERCURY\queue'
+compare demo-wait-case 'P:\mercury\QUEUE\wAIT'
+compare demo-errors-case 'p:\Mercury\Queue\ERRORS'
+compare odd 'P:\Odd'
+compare odd-case 'p:\oDD'
+compare empty 'P:\Empty'
+compare mixed 'P:\Mixed'
+compare missing 'P:\No\Such\Folder'
+compare drive-root 'P:'
+
+# The rule behind the one allowed difference: the .exe writes the name in
+# the code page, and the cell read from the file stays as its bytes.
+if ! grep -q "caf$(printf '\xe9').QDF" "$work/out/odd.windows"; then
+  echo "DIFFERENT: odd: the non-ASCII name is not in Windows-1252"
+  failed=1
+fi
+
+# Usage errors as on Linux: the same text and exit code.
+usage_linux=0 usage_windows=0
+"$linux_list" -x >"$work/out/usage.linux" 2>&1 || usage_linux=$?
+LC_ALL=$wine_locale "$wine" "$windows_list" -x >"$work/out/usage.windows" 2>&1 ||
+  usage_windows=$?
+if [ "$usage_linux" -ne "$usage_windows" ] ||
+   ! cmp -s "$work/out/usage.linux" "$work/out/usage.windows"; then
+  echo "DIFFERENT: usage error: exit $usage_linux / $usage_windows"
+  failed=1
+else
+  echo "same: usage error, exit $usage_linux"
+fi
+
+[ "$failed" -eq 0 ] && echo "parity: every queue the same"
+exit "$failed"

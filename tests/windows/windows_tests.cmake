@@ -1,0 +1,121 @@
+# The core tests built for Windows and run under Wine (included from
+# tests/CMakeLists.txt on WIN32 only).
+#
+# - GoogleTest is built from its sources (Debian: googletest) with the cross
+#   compiler; no mingw build of it is packaged.
+# - Tests of POSIX calls (files named *_posix.cpp, and the files listed
+#   below, which make FIFOs, links or sparse files with POSIX calls) are
+#   left out; tests/windows/<layer>/*.cpp join their layer's binary.
+# - Each binary is one ctest test: a Wine start per test case would cost more
+#   than the tests. All of them share one Wine prefix under the build folder,
+#   set up by the wine_prefix fixture, which also makes the scratch drives
+#   P:, Q: and T: the tests write to; one test at a time uses them.
+# - The parity test compares sorvane-list.exe with the Linux sorvane-list
+#   built in SORVANE_LINUX_BUILD.
+
+set(SORVANE_WINDOWS_TESTS ${CMAKE_CURRENT_LIST_DIR})
+set(SORVANE_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")
+set(SORVANE_LINUX_BUILD "" CACHE PATH
+    "A Linux build folder holding sorvane-list and sorvane-demo, for the parity test")
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(${SORVANE_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+set(SORVANE_WINDOWS_SUPPORT_SOURCES
+    ${SORVANE_WINDOWS_TESTS}/temp_drive_win32.cpp
+    ${SORVANE_WINDOWS_TESTS}/run_tool_win32.cpp)
+
+# Tests that make their fixtures with POSIX calls (FIFOs, links to devices,
+# files grown with ftruncate, environment variables set with setenv) besides
+# tests that would run here.
+set(SORVANE_POSIX_ONLY_TESTS
+    queue/test_messages_q.cpp
+    grid/test_queue_grid.cpp
+    grid/test_scan_readers.cpp
+    grid/test_scan_readers_settings.cpp
+    grid/test_scan_read_ahead.cpp
+    platform/test_folder_relisting.cpp
+    platform/test_settings.cpp
+    form/test_scan.cpp
+    tools/test_sorvane_demo.cpp
+    tools/test_sorvane_list_settings.cpp
+    tools/test_sorvane_list_stop.cpp)
+
+set(SORVANE_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+set(SORVANE_WINE_DRIVES ${CMAKE_BINARY_DIR}/wine-drives)
+set(SORVANE_WINE_ENVIRONMENT
+    WINEPREFIX=${SORVANE_WINE_PREFIX}
+    WINEDEBUG=-all
+    "WINEDLLOVERRIDES=mscoree,mshtml="
+    LC_ALL=C.UTF-8
+    SORVANE_SCRATCH_DRIVES=PQT)
+
+add_test(NAME wine_prefix_setup
+  COMMAND ${SORVANE_WINDOWS_TESTS}/wine_prefix.sh start ${CMAKE_CROSSCOMPILING_EMULATOR}
+          ${SORVANE_WINE_PREFIX} ${SORVANE_WINE_DRIVES})
+add_test(NAME wine_prefix_cleanup
+  COMMAND ${SORVANE_WINDOWS_TESTS}/wine_prefix.sh stop ${CMAKE_CROSSCOMPILING_EMULATOR}
+          ${SORVANE_WINE_PREFIX} ${SORVANE_WINE_DRIVES})
+set_tests_properties(wine_prefix_setup PROPERTIES FIXTURES_SETUP wine)
+set_tests_properties(wine_prefix_cleanup PROPERTIES FIXTURES_CLEANUP wine)
+
+# `out`: the sources of `layer`'s binary for Windows.
+function(sorvane_windows_test_sources layer out)
+  set(sources ${${out}})
+  list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
+  foreach(file ${SORVANE_POSIX_ONLY_TESTS})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
+  file(GLOB windows CONFIGURE_DEPENDS ${SORVANE_WINDOWS_TESTS}/${layer}/*.cpp)
+  set(${out} ${sources} ${windows} PARENT_SCOPE)
+endfunction()
+
+function(sorvane_windows_under_wine test)
+  set_tests_properties(${test} PROPERTIES
+    ENVIRONMENT "${SORVANE_WINE_ENVIRONMENT}"
+    FIXTURES_REQUIRED wine
+    RESOURCE_LOCK wine_drives
+    TIMEOUT 600)
+endfunction()
+
+# Built but not run yet under Wine: the operations' tests record paths in
+# POSIX form and one of them does not end; the tools' tests start the tools
+# with POSIX expectations and do not end either.
+set(SORVANE_WINDOWS_NOT_RUN ops_tests tools_tests)
+
+# Test cases that need a file system telling letter case apart: two files
+# whose names differ only in case cannot both exist on Windows.
+set(SORVANE_WINDOWS_FILTER_queue_tests
+    -SafeRenameTest.MovesTheFileNamedAsWrittenWhenNamesDifferOnlyInCase)
+
+# One test per binary, run by the emulator (Wine).
+function(sorvane_windows_add_test target)
+  if(target IN_LIST SORVANE_WINDOWS_NOT_RUN)
+    return()
+  endif()
+  set(filter)
+  if(SORVANE_WINDOWS_FILTER_${target})
+    set(filter --gtest_filter=${SORVANE_WINDOWS_FILTER_${target}})
+  endif()
+  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 ${filter})
+  sorvane_windows_under_wine(${target})
+endfunction()
+
+function(sorvane_windows_parity_test)
+  # "EditPad.exe" beside the test binaries: the launcher's tests start it by
+  # that name, and it writes down the command line it was given.
+  add_executable(edit_pad_stub ${SORVANE_WINDOWS_TESTS}/edit_pad_stub.cpp)
+  set_target_properties(edit_pad_stub PROPERTIES OUTPUT_NAME EditPad)
+  add_dependencies(platform_tests edit_pad_stub)
+
+  if(NOT SORVANE_LINUX_BUILD)
+    message(STATUS "No SORVANE_LINUX_BUILD: the Windows parity test is left out")
+    return()
+  endif()
+  add_test(NAME sorvane_list_parity
+    COMMAND ${SORVANE_WINDOWS_TESTS}/parity.sh
+            ${SORVANE_LINUX_BUILD}/sorvane-list ${SORVANE_LINUX_BUILD}/sorvane-demo
+            $<TARGET_FILE:sorvane-list> ${CMAKE_BINARY_DIR}/parity)
+  sorvane_windows_under_wine(sorvane_list_parity)
+  set_property(TEST sorvane_list_parity APPEND PROPERTY ENVIRONMENT
+               SORVANE_WINE=${CMAKE_CROSSCOMPILING_EMULATOR})
+endfunction()
