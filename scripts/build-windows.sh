@@ -29,7 +29,17 @@ build() {  # build <folder> <toolchain file> <targets...>
   cmake --build "$dir" -j2 --target "$@"
 }
 
-build "${BUILD_DIR:-build-windows}" mingw-w64-x86_64.cmake "${programs[@]}" "${targets[@]}"
+dir="${BUILD_DIR:-build-windows}"
+build "$dir" mingw-w64-x86_64.cmake "${programs[@]}" "${targets[@]}"
+
+# The installer: both programs, a Start-menu shortcut and an uninstaller.
+if [ -f "$dir/sorvane.exe" ]; then
+  version="$(sed -n 's/^project(Sorvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+  bin="$(cd "$dir" && pwd)"
+  makensis -V2 -DVERSION="$version" -DBINDIR="$bin" -DTARGET=amd64-unicode \
+    -DOUTFILE="$bin/Sorvane-Setup-$version.exe" packaging/windows/sorvane.nsi
+  echo "built $dir/Sorvane-Setup-$version.exe"
+fi
 if [ "$i686" -eq 1 ]; then
   build "${BUILD_DIR_I686:-build-windows-i686}" mingw-w64-i686.cmake "${programs[@]}"
 fi

@@ -7,10 +7,10 @@ set -euo pipefail
 packages=(
   cmake make
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-  googletest
+  googletest nsis
 )
 if [ "${1:-}" = "--test" ]; then
-  packages+=(wine64 wine g++ libgtest-dev libgmock-dev)
+  packages+=(wine64 wine g++ libgtest-dev libgmock-dev xvfb xauth xdotool)
 fi
 
 missing=()

@@ -21,6 +21,17 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake
   -DSORVANE_LINUX_BUILD="$(cd "$linux" && pwd)" >/dev/null
 BUILD_DIR="$build" scripts/build-windows.sh --i686 all
 
+# The window's tests make real windows: Wine needs a display, and keeps the
+# one its prefix was made with, so it is there before the first Wine start.
+if [ -z "${DISPLAY:-}" ]; then
+  display=":$((100 + RANDOM % 100))"
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+  export DISPLAY="$display"
+  sleep 1
+fi
+
 cd "$build"
 status=0
 ctest --output-on-failure -j2 || status=$?

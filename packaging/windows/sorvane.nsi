@@ -1,10 +1,15 @@
 ; Sorvane for Windows: sorvane.exe and sorvane-list.exe, a Start-menu
 ; shortcut and an uninstaller. Installs for all users when run with
 ; administrator rights, else for the current user, and asks nothing.
-; makensis -DVERSION=x.y -DBINDIR=<folder with the .exe> -DOUTFILE=<setup.exe> sorvane.nsi
+; makensis -DVERSION=x.y -DBINDIR=<folder with the .exe> -DOUTFILE=<setup.exe>
+;          [-DTARGET=amd64-unicode] sorvane.nsi
 
 Unicode true
 SetCompressor /SOLID lzma
+; amd64-unicode for the 64-bit programs: the installer then runs where they do.
+!ifdef TARGET
+  Target ${TARGET}
+!endif
 
 !ifndef VERSION
   !define VERSION "0.0"

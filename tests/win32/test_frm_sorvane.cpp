@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "form/control_inventory.h"
+#include "grid/twips.h"
 #include "form_fixture.h"
 #include "platform/launcher.h"
 #include "win32/frm_sorvane.h"
@@ -108,8 +109,9 @@ TEST_F(WindowTest, BuildsEveryControlOfTheInventoryWhereItSays) {
       case ControlKind::kGrid: EXPECT_EQ(ClassOf(w), L"SorvaneFlexGrid"); break;
     }
     // Text boxes show the form's counters by now; everything else its caption.
-    if (c.kind != ControlKind::kTextBox && c.kind != ControlKind::kGrid)
+    if (c.kind != ControlKind::kTextBox && c.kind != ControlKind::kGrid) {
       EXPECT_EQ(TextOf(w), sorvane::win32::Widen(c.caption));
+    }
   }
 }
 

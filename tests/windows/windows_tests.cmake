@@ -118,4 +118,12 @@ function(sorvane_windows_parity_test)
   sorvane_windows_under_wine(sorvane_list_parity)
   set_property(TEST sorvane_list_parity APPEND PROPERTY ENVIRONMENT
                SORVANE_WINE=${CMAKE_CROSSCOMPILING_EMULATOR})
+
+  # The real window and the installer driven from outside (xdotool); the
+  # installer is made by scripts/build-windows.sh beside sorvane.exe.
+  add_test(NAME sorvane_end_to_end
+    COMMAND ${SORVANE_WINDOWS_TESTS}/e2e.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
+            ${CMAKE_BINARY_DIR} ${SORVANE_WINE_DRIVES} ${SORVANE_LINUX_BUILD}/sorvane-demo
+            $<TARGET_FILE:edit_pad_stub>)
+  sorvane_windows_under_wine(sorvane_end_to_end)
 endfunction()
