@@ -259,7 +259,9 @@ TEST_F(Scan, CloseDuringScanWithReadersEndsEveryReader) {
   int liveReadersSeen = 0;
   view.onProcessPendingEvents = [&] {
     liveReadersSeen = std::max(liveReadersSeen, sorvane::grid::ReadAhead::LiveReaders());
-    if (++rounds == 11) EXPECT_FALSE(other.QueryUnload());
+    if (++rounds == 11) {
+      EXPECT_FALSE(other.QueryUnload());
+    }
   };
   other.cmd_GO_Click();
   ::unsetenv("SORVANE_SCAN_READERS");

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The Windows window's benchmark under Wine: cross-builds it, writes a demo
+# queue of 1,000 jobs (the Linux sorvane-demo) as drive P: of a fresh Wine
+# prefix on a virtual display, then times the window's scan against the
+# headless one and sorvane-list.exe, and the grid's repaint page by page.
+# The build folders are build-windows-bench/ and build/ unless
+# BUILD_DIR_WINDOWS and BUILD_DIR say otherwise.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${BUILD_DIR:-build}"
+buildWindows="${BUILD_DIR_WINDOWS:-build-windows-bench}"
+jobs="${JOBS:-1000}"
+
+scripts/install-windows-deps.sh --test
+cmake -S . -B "$buildWindows" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WITH_GUI=OFF -DSORVANE_WITH_TESTS=OFF \
+  -DSORVANE_WITH_BENCH=ON >/dev/null
+cmake --build "$buildWindows" -j2 --target bench_win32_window sorvane-list
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j2 --target sorvane-demo
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/sorvane-bench-windows-XXXXXX")"
+cleanup() {
+  WINEPREFIX="$work/prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+"$build/sorvane-demo" "$work/drive" --jobs "$jobs" >/dev/null
+
+display=":$((90 + RANDOM % 100))"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY="$display" WINEPREFIX="$work/prefix" WINEDEBUG=-all \
+  WINEDLLOVERRIDES="mscoree,mshtml="
+sleep 1
+wineboot -i >/dev/null 2>&1
+/usr/lib/wine/wineserver -p 2>/dev/null || true  # keeps later starts fast
+ln -sfn "$work/drive" "$WINEPREFIX/dosdevices/p:"
+
+wine=/usr/lib/wine/wine64
+"$wine" "$buildWindows/sorvane-list.exe" 'P:\Mercury\Queue' >/dev/null  # warm
+best=""
+for _ in 1 2 3; do
+  start=$(date +%s.%N)
+  "$wine" "$buildWindows/sorvane-list.exe" 'P:\Mercury\Queue' >/dev/null
+  t=$(echo "$(date +%s.%N) - $start" | bc)
+  if [ -z "$best" ] || [ "$(echo "$t < $best" | bc)" -eq 1 ]; then best=$t; fi
+done
+echo "sorvane-list.exe as a process (best of 3, Wine start included): ${best} s"
+"$wine" "$buildWindows/bench/bench_win32_window.exe" --reps 3
