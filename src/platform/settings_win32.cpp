@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/settings.h"
+#include "platform/text_win32.h"
 
 namespace sorvane::platform {
 namespace {
@@ -22,16 +23,7 @@ std::string Utf8(const std::wstring& wide) {
 
 // The folder of the running .exe, with a trailing "\"; empty when unknown.
 std::wstring ExeFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
+  const std::wstring path = internal::ExecutablePath();
   const std::size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
 }

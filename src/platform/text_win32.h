@@ -16,4 +16,7 @@ std::wstring ToWide(std::string_view bytes);
 // `wide` written in the ANSI code page; "" for "".
 std::string FromWide(std::wstring_view wide);
 
+// The full path of the running .exe; "" when unknown.
+std::wstring ExecutablePath();
+
 }  // namespace sorvane::platform::internal
