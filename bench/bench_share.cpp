@@ -144,10 +144,7 @@ int main(int argc, char** argv) {
                   static_cast<unsigned>(kJobs), delayUs, reps);
       std::printf("%-40s %10s %10s\n", "measure", "wall", "target");
       std::printf("%-40s %9.3fs\n", "(a) bare, 32 readers ahead of consumer", bare.wall);
-      std::printf("%-40s %9.3fs\n",
-                  ("(b) sorvane-list, " + std::to_string(sorvane::grid::kDefaultScanReaders) +
-                   " readers (default)").c_str(),
-                  list.wall);
+      std::printf("%-40s %9.3fs\n", "(b) sorvane-list, default readers", list.wall);
       std::printf("%-40s %9.2fx %10s\n", "    (b) / (a)", list.wall / bare.wall, "<= 1.5x");
       if (sweep) {
         for (const int readers : {8, 16, 32, 64}) {

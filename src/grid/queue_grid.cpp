@@ -81,50 +81,91 @@ void KeepPathOnly(queue::QueueJobInfo& job) {
   job.Path = std::move(path);
 }
 
-// Fills `job` from the data file of `entry` and its control file.
-void ReadJob(const platform::DirEntry& entry, const std::string& queueFolder,
-             platform::FileServices& fs, queue::QueueJobInfo& job) {
-  job.Path.assign(queueFolder).append(1, '\\').append(RTrimNull(entry.name));
-  if (queue::ReadQueueJob(job, fs) == queue::ReadResult::kDataFileUnreadable) KeepPathOnly(job);
+// What an entry is that the open found no file at: a file that vanished
+// since the listing keeps a row with its name, as a job whose data file
+// vanished between the listing and the read always has; an entry of a kind
+// the listing did not know that leads nowhere (a dead link) is no job; a
+// hidden file is a job that reads as absent, or an empty file; a folder (a
+// link to one) is no job.
+ScannedEntry::Kind KindOfAbsent(const std::string& path, platform::EntryKind listed,
+                                platform::FileServices& fs) {
+  platform::PathFacts facts;
+  if (!fs.StatPath(path, facts))
+    return listed == platform::EntryKind::kFile ? ScannedEntry::Kind::kJob
+                                                : ScannedEntry::Kind::kNotAJob;
+  if (facts.folder) return ScannedEntry::Kind::kNotAJob;
+  return facts.size == 0 ? ScannedEntry::Kind::kEmpty : ScannedEntry::Kind::kJob;
 }
 
-// The jobs of one listing in listing order: read on the calling thread, or
-// by reader threads ahead of it.
+// Reads the listed entry `name` into `into`. Every request this takes (the
+// open, the length from the open file, the control file) runs here, on a
+// reader thread when there are readers, never in the listing.
+void ScanEntry(const platform::DirEntry& entry, const std::string& queueFolder,
+               platform::FileServices& fs, queue::JobScratch& scratch, ScannedEntry& into) {
+  queue::QueueJobInfo& job = into.job;
+  job.Path.assign(queueFolder).append(1, '\\').append(RTrimNull(entry.name));
+  queue::ResetAllButPath(job);
+  platform::OpenedFile data =
+      fs.OpenForReading(job.Path, platform::ReadCheck::kSizeAndKind, &scratch.files);
+  if (data.state == platform::OpenedFile::State::kAbsent) {
+    into.kind = KindOfAbsent(job.Path, entry.kind, fs);
+    return;
+  }
+  if (data.size == 0) {
+    into.kind = ScannedEntry::Kind::kEmpty;
+    return;
+  }
+  into.kind = ScannedEntry::Kind::kJob;
+  if (queue::ReadOpenedQueueJob(job, data, fs, scratch) == queue::ReadResult::kDataFileUnreadable)
+    KeepPathOnly(job);
+}
+
+// The entries of one listing in listing order, each read on the calling
+// thread, or by reader threads ahead of it. Folders the listing knows as
+// such never reach a reader.
 class JobSource {
  public:
   JobSource(const std::vector<platform::DirEntry>& entries, const std::string& queueFolder,
-            platform::FileServices& fs, int readers)
+            platform::FileServices& fs, ReaderPlan plan)
       : queueFolder_(queueFolder), fs_(fs) {
     for (const platform::DirEntry& e : entries)
-      if (!e.isDirectory && e.size != 0) jobs_.push_back(&e);
-    if (readers <= 1 || jobs_.size() <= 1 || !fs.ReadsOnSeveralThreads()) return;
+      if (e.kind != platform::EntryKind::kFolder) entries_.push_back(&e);
+    if (plan.most <= 1 || entries_.size() <= 1 || !fs.ReadsOnSeveralThreads()) return;
     ahead_ = std::make_unique<ReadAhead>(
-        jobs_.size(), readers, ReadAheadWindow(readers),
-        [this](std::size_t i, queue::QueueJobInfo& job) { ReadJob(*jobs_[i], queueFolder_, fs_, job); });
+        entries_.size(), plan,
+        [this](std::size_t i, ScannedEntry& into, queue::JobScratch& scratch) {
+          ScanEntry(*entries_[i], queueFolder_, fs_, scratch, into);
+        });
   }
 
-  // The next job into `job`; false when the scan is to stop.
-  bool Next(queue::QueueJobInfo& job, ScanHost& host) {
+  // The next entry into `into`; false when there is none left or the scan
+  // is to stop.
+  bool Next(ScannedEntry& into, ScanHost& host) {
     if (!ahead_) {
-      ReadJob(*jobs_[next_++], queueFolder_, fs_, job);
+      if (next_ >= entries_.size()) return false;
+      ScanEntry(*entries_[next_++], queueFolder_, fs_, scratch_, into);
       return true;
     }
-    return ahead_->Take(job, [&host] {
+    return ahead_->Take(into, [&host] {
       host.WhileWaiting();
       return !host.StopRequested();
     });
   }
 
-  // Ends the readers, if any; they are joined when this returns.
-  void Stop() {
-    if (ahead_) ahead_->Stop();
+  // Ends the readers, if any; they are joined when this returns. The number
+  // of readers the scan ended with.
+  int Stop() {
+    if (!ahead_) return 1;
+    ahead_->Stop();
+    return ahead_->ReadersStarted();
   }
 
  private:
   const std::string& queueFolder_;
   platform::FileServices& fs_;
-  std::vector<const platform::DirEntry*> jobs_;
+  std::vector<const platform::DirEntry*> entries_;
   std::size_t next_ = 0;
+  queue::JobScratch scratch_;  // for reading on the calling thread
   std::unique_ptr<ReadAhead> ahead_;
 };
 
@@ -167,12 +208,12 @@ std::pair<std::string, std::string> SelectionCounterTexts(const FlexGridModel& g
 
 ScanTotals LoadQueue(FlexGridModel& grid, const std::string& queueFolder,
                      int widthUnit, ScanHost& host, platform::FileServices& fs) {
-  return LoadQueue(grid, queueFolder, widthUnit, host, fs, ScanReaderCount());
+  return LoadQueue(grid, queueFolder, widthUnit, host, fs, ScanReaderPlan());
 }
 
 ScanTotals LoadQueue(FlexGridModel& grid, const std::string& queueFolder,
                      int widthUnit, ScanHost& host, platform::FileServices& fs,
-                     int readers) {
+                     ReaderPlan readers) {
   Counters counters;
   counters.Show(host);
   SetupGrid(grid, widthUnit);
@@ -180,27 +221,30 @@ ScanTotals LoadQueue(FlexGridModel& grid, const std::string& queueFolder,
   host.ProcessPendingEvents();
 
   BusyScope busy(host);
+  const auto keepGoing = [&host] {
+    host.WhileWaiting();
+    return !host.StopRequested();
+  };
   // The listing is taken once; a folder that cannot be listed leaves it
-  // empty, which is the empty grid. A stop asked for before it lists nothing.
+  // empty, which is the empty grid. A stop asked for before or during it
+  // lists nothing.
   std::vector<platform::DirEntry> entries;
-  if (!host.StopRequested()) fs.List(queueFolder, queue::kDataFilePattern, entries);
+  if (!host.StopRequested()) fs.List(queueFolder, queue::kDataFilePattern, entries, keepGoing);
 
   JobSource source(entries, queueFolder, fs, readers);
-  queue::QueueJobInfo job;  // one record, reused for every file
-  for (const platform::DirEntry& entry : entries) {
-    if (entry.isDirectory) continue;
-    if (entry.size != 0) {
-      if (!source.Next(job, host)) break;
-      AddQueueRow(grid, job, queueFolder);
-      counters.CountJob(job.Size);
+  ScannedEntry scanned;  // one record, reused for every file
+  while (!host.StopRequested() && source.Next(scanned, host)) {
+    if (scanned.kind == ScannedEntry::Kind::kNotAJob) continue;
+    if (scanned.kind == ScannedEntry::Kind::kJob) {
+      AddQueueRow(grid, scanned.job, queueFolder);
+      counters.CountJob(scanned.job.Size);
     } else {
       counters.CountEmpty();
     }
     counters.Show(host);
     host.ProcessPendingEvents();
-    if (host.StopRequested()) break;
   }
-  source.Stop();
+  counters.totals.readers = source.Stop();
   busy.End();
 
   if (grid.Rows() > grid.FixedRows() + 1) grid.RemoveItem(grid.Rows() - 1);

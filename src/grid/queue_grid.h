@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "grid/flex_grid_model.h"
+#include "grid/scan_readers.h"
 #include "platform/file_services.h"
 #include "queue/messages_q.h"
 
@@ -56,8 +57,9 @@ class ScanHost {
   // scan waiting: true ends the scan there, in order (no further row, the
   // readers joined, the window enabled, the placeholder removed).
   virtual bool StopRequested() { return false; }
-  // Runs about every 50 ms while the next file is still being read (a slow
-  // share), so that the window can repaint and take a close request.
+  // Runs about every 50 ms while the folder is listed or the next file is
+  // still being read (a slow share), so that the window can repaint and
+  // take a close request.
   virtual void WhileWaiting() {}
 };
 
@@ -65,22 +67,27 @@ struct ScanTotals {
   std::int64_t jobs = 0;   // rows written
   std::int64_t bytes = 0;  // sum of Size of the rows written
   std::int64_t empty = 0;  // data files of length 0
+  int readers = 1;         // reader threads the scan ended with (1: none)
 };
 
 // Rescans `queueFolder` (Windows form) for "*.qdf" and refills the grid: one
 // row per non-empty data file in listing order, zero-length files only
-// counted. A data file that exists but cannot be read gets a row with its
-// file name only. Returns the totals of the rows shown.
-// With `readers` above 1, and file services that allow it
-// (ReadsOnSeveralThreads), that many reader threads read the files ahead,
-// at most ReadAheadWindow(readers) jobs beyond the row being added; the
-// grid, the counters and the calls to `host` are those of the scan on one
-// thread, and every reader has ended when this returns. `host` is only
-// called on the calling thread.
+// counted. A data file that exists but cannot be read, or that vanished
+// since the listing, gets a row with its file name only. Returns the totals
+// of the rows shown.
+// The listing makes no request per entry; whether an entry is a folder, an
+// empty file or a job, and its size, is found by whoever reads it. With
+// readers.most above 1, and file services that allow it
+// (ReadsOnSeveralThreads), reader threads read the files ahead (as many as
+// the plan and ReaderGrowth say), at most ReadAheadWindow(readers) jobs
+// beyond the row being added; the grid, the counters and the calls to
+// `host` are those of the scan on one thread, and every reader has ended
+// when this returns. `host` is only called on the calling thread, also
+// about every 50 ms during the listing (WhileWaiting, StopRequested).
 ScanTotals LoadQueue(FlexGridModel& grid, const std::string& queueFolder,
                      int widthUnit, ScanHost& host, platform::FileServices& fs,
-                     int readers);
-// The same with ScanReaderCount() readers.
+                     ReaderPlan readers);
+// The same with ScanReaderPlan().
 ScanTotals LoadQueue(FlexGridModel& grid, const std::string& queueFolder,
                      int widthUnit, ScanHost& host, platform::FileServices& fs);
 

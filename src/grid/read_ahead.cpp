@@ -18,31 +18,53 @@ class LiveReader {
   LiveReader& operator=(const LiveReader&) = delete;
 };
 
+using Clock = std::chrono::steady_clock;
+
 }  // namespace
 
 std::size_t ReadAheadWindow(int readers) {
   return static_cast<std::size_t>(std::max(readers, 1)) * kJobsAheadPerReader;
 }
 
-ReadAhead::ReadAhead(std::size_t jobs, int readers, std::size_t window, ReadJob read)
+ReadAhead::ReadAhead(std::size_t jobs, ReaderPlan plan, ReadJob read)
     : jobs_(jobs),
-      window_(std::max<std::size_t>({window, static_cast<std::size_t>(std::max(readers, 1)), 1})),
       read_(std::move(read)),
-      ring_(window_) {
-  const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(std::max(readers, 1)), jobs_);
-  threads_.reserve(threads);
-  for (std::size_t t = 0; t < threads; ++t) threads_.emplace_back([this] { RunReader(); });
+      ring_(std::clamp<std::size_t>(ReadAheadWindow(std::max(plan.most, plan.start)), 1,
+                                    std::max<std::size_t>(jobs, 1))),
+      growth_(plan) {
+  wanted_ = growth_.Readers();
+  StartReaders();
 }
 
 ReadAhead::~ReadAhead() { Stop(); }
 
+void ReadAhead::StartReaders() {
+  std::size_t wanted;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (stop_) return;
+    wanted = std::min(static_cast<std::size_t>(wanted_), jobs_);
+  }
+  while (threads_.size() < wanted) {
+    threads_.emplace_back([this] { RunReader(); });
+    ++readersStarted_;
+  }
+}
+
+std::size_t ReadAhead::Window() const {
+  return std::min(ReadAheadWindow(wanted_), ring_.size());
+}
+
 void ReadAhead::RunReader() {
   const LiveReader alive;
+  // This reader's own room, reused from job to job and freed before the
+  // thread ends.
+  queue::JobScratch scratch;
   for (;;) {
     std::size_t job;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      if (!stop_ && claimed_ < jobs_ && claimed_ >= taken_ + window_) {
+      if (!stop_ && claimed_ < jobs_ && claimed_ >= taken_ + Window()) {
         ++readersWaiting_;
         readersWake_.wait(lock, [this] { return RoomForWaitingReader(); });
         --readersWaiting_;
@@ -51,35 +73,47 @@ void ReadAhead::RunReader() {
       job = claimed_++;
     }
     // The slot is this reader's alone: the consumer took its previous job
-    // (claimed_ < taken_ + window_) and waits for `ready` before touching it.
-    Slot& slot = ring_[job % window_];
-    read_(job, slot.record);
+    // (claimed_ < taken_ + window) and waits for `ready` before touching it.
+    Slot& slot = ring_[job % ring_.size()];
+    const Clock::time_point start = Clock::now();
+    read_(job, slot.entry, scratch);
+    const std::chrono::duration<double> took = Clock::now() - start;
     const std::lock_guard<std::mutex> lock(mutex_);
     slot.ready = true;
+    growth_.JobRead(took.count());
+    wanted_ = growth_.Readers();
     if (consumerWaiting_ && ReadyForConsumer()) consumerWake_.notify_one();
   }
 }
 
 bool ReadAhead::ReadyForConsumer() const {
-  const std::size_t batch = std::min({kConsumerBatch, std::max<std::size_t>(window_ / 2, 1),
+  const std::size_t batch = std::min({kConsumerBatch, std::max<std::size_t>(Window() / 2, 1),
                                       jobs_ - taken_});
   for (std::size_t i = 0; i < batch; ++i)
-    if (!ring_[(taken_ + i) % window_].ready) return false;
+    if (!ring_[(taken_ + i) % ring_.size()].ready) return false;
   return true;
 }
 
 bool ReadAhead::RoomForWaitingReader() const {
-  const std::size_t room = taken_ + window_ - claimed_;
-  return stop_ || claimed_ >= jobs_ || room >= std::max<std::size_t>(window_ / 2, 1);
+  const std::size_t window = Window();
+  if (stop_ || claimed_ >= jobs_) return true;
+  if (claimed_ >= taken_ + window) return false;
+  return taken_ + window - claimed_ >= std::max<std::size_t>(window / 2, 1);
 }
 
-bool ReadAhead::Take(queue::QueueJobInfo& record, const std::function<bool()>& keepWaiting) {
+bool ReadAhead::Take(ScannedEntry& entry, const std::function<bool()>& keepWaiting) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (stop_ || taken_ >= jobs_) return false;
-  Slot& slot = ring_[taken_ % window_];
+  Slot& slot = ring_[taken_ % ring_.size()];
   while (!slot.ready) {
-    // Starved: every reader is wanted.
+    growth_.ConsumerWaited();
+    // Starved: every reader is wanted, and more readers may be.
     if (readersWaiting_ > 0) readersWake_.notify_all();
+    if (threads_.size() < static_cast<std::size_t>(wanted_)) {
+      lock.unlock();
+      StartReaders();
+      lock.lock();
+    }
     consumerWaiting_ = true;
     const bool ready =
         consumerWake_.wait_for(lock, kWaitSlice, [&] { return ReadyForConsumer() || stop_; });
@@ -91,7 +125,7 @@ bool ReadAhead::Take(queue::QueueJobInfo& record, const std::function<bool()>& k
     lock.lock();
     if (!goOn) return false;
   }
-  std::swap(record, slot.record);
+  std::swap(entry, slot.entry);
   slot.ready = false;
   ++taken_;
   // One more reader once half the window is free; the rest join only when

@@ -1,42 +1,33 @@
 #include "grid/scan_readers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 
-#include "platform/settings.h"
-
 namespace sorvane::grid {
-
-// The settings file checks [Scan] Readers against the same bound.
-static_assert(kMaxScanReaders == platform::kMaxScanReaders);
-
-int ParseScanReaders(std::string_view text) {
-  if (text.empty() || text.size() > 2) return 0;
-  int value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
-  }
-  return value >= 1 && value <= kMaxScanReaders ? value : 0;
-}
-
 namespace {
 
-// The settings file's [Scan] Readers, else the default.
-int ReadersWithoutVariable() {
+// The settings file's [Scan] Readers as a fixed count, else growing.
+ReaderPlan PlanWithoutVariable() {
   const int fromSettings = platform::Settings().scanReaders;
-  return fromSettings > 0 ? fromSettings : kDefaultScanReaders;
+  if (fromSettings > 0) return {fromSettings, fromSettings};
+  return {};
+}
+
+std::string Describe(const ReaderPlan& plan) {
+  if (plan.start == plan.most) return std::to_string(plan.start);
+  return std::to_string(plan.start) + " growing up to " + std::to_string(plan.most);
 }
 
 }  // namespace
 
-int ScanReaderCount() {
+ReaderPlan ScanReaderPlan() {
   const char* text = std::getenv("SORVANE_SCAN_READERS");
-  if (text == nullptr || *text == '\0') return ReadersWithoutVariable();
-  if (const int readers = ParseScanReaders(text); readers != 0) return readers;
-  const int fallback = ReadersWithoutVariable();
+  if (text == nullptr || *text == '\0') return PlanWithoutVariable();
+  if (const int readers = platform::ParseScanReaders(text); readers != 0) return {readers, readers};
+  const ReaderPlan fallback = PlanWithoutVariable();
   // Named once, not at every scan; a different bad value is named again.
   static std::mutex mutex;
   static std::string named;
@@ -45,10 +36,42 @@ int ScanReaderCount() {
     named = text;
     std::fprintf(stderr,
                  "sorvane: SORVANE_SCAN_READERS=\"%s\" ignored: a whole number from 1 to %d; "
-                 "using %d\n",
-                 text, kMaxScanReaders, fallback);
+                 "using %s\n",
+                 text, kMaxScanReaders, Describe(fallback).c_str());
   }
   return fallback;
+}
+
+ReaderGrowth::ReaderGrowth(ReaderPlan plan)
+    : readers_(std::max(plan.start, 1)),
+      most_(std::max(plan.most, readers_)),
+      settled_(readers_ >= most_) {}
+
+void ReaderGrowth::JobRead(double seconds) {
+  if (settled_) return;
+  ++jobs_;
+  seconds_ += seconds;
+  if (jobs_ >= static_cast<std::size_t>(readers_)) Decide();
+}
+
+void ReaderGrowth::ConsumerWaited() { consumerWaited_ = true; }
+
+void ReaderGrowth::Decide() {
+  const double meanSeconds = seconds_ / static_cast<double>(jobs_);
+  const bool waited = consumerWaited_;
+  jobs_ = 0;
+  seconds_ = 0;
+  consumerWaited_ = false;
+  // Readers that are not waited for would only wait for room themselves.
+  if (!waited) return;
+  const double throughput = meanSeconds > 0 ? readers_ / meanSeconds : 0;
+  if (lastThroughput_ > 0 && throughput < lastThroughput_ * kGrowthWorthIt) {
+    settled_ = true;
+    return;
+  }
+  lastThroughput_ = throughput;
+  readers_ = std::min(readers_ * 2, most_);
+  settled_ = readers_ >= most_;
 }
 
 }  // namespace sorvane::grid

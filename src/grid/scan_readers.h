@@ -1,34 +1,73 @@
-// How many reader threads a scan reads ahead with.
+// How many reader threads a scan reads ahead with, and how that number
+// follows the share.
 #pragma once
 
-#include <string_view>
+#include <cstddef>
+
+#include "platform/settings.h"
 
 namespace sorvane::grid {
 
-// Enough readers to hide the latency of a network share: through a file
-// system that answers every request 1 ms late, 10,000 jobs scan in about
-// the time of a bare program with 32 readers; more readers gain little.
-// The Windows build reads on its own thread unless told otherwise: under
-// Wine the window's scan with reader threads has crashed now and then (about
-// one start in five over 1,000 jobs), and until that is understood a slow
-// scan is better than a lost window.
-#ifdef _WIN32
-inline constexpr int kDefaultScanReaders = 1;
-#else
-inline constexpr int kDefaultScanReaders = 32;
-#endif
-inline constexpr int kMaxScanReaders = 64;
+using platform::kMaxScanReaders;
 
-// The whole number from 1 to kMaxScanReaders that `text` holds (decimal
-// digits only); 0 for anything else.
-int ParseScanReaders(std::string_view text);
+// Where a scan starts when nothing fixes the count: enough to keep a local
+// disk busy, few enough that a small queue starts no crowd of threads.
+inline constexpr int kInitialScanReaders = 8;
 
-// The number of readers for the next scan: SORVANE_SCAN_READERS when it
-// holds a valid count (1: the scan reads on its own thread, no reader
-// threads), else [Scan] Readers of the settings file (platform/settings.h),
-// else kDefaultScanReaders. A value of the variable that is set but not
-// valid is named on standard error (once, not at every scan) and ignored.
-// Reads the environment on every call.
-int ScanReaderCount();
+// The readers of one scan: it starts with `start` and may grow up to
+// `most` (equal when the count is fixed).
+struct ReaderPlan {
+  int start = kInitialScanReaders;
+  int most = kMaxScanReaders;
+  bool operator==(const ReaderPlan&) const = default;
+};
+
+// The plan of the next scan: SORVANE_SCAN_READERS when it holds a valid
+// count, else [Scan] Readers of the settings file (platform/settings.h),
+// each a fixed count (1: the scan reads on its own thread); else
+// kInitialScanReaders growing up to kMaxScanReaders with the share (see
+// ReaderGrowth). A value of the variable that is set but not valid is named
+// on standard error (once, not at every scan) and ignored. Reads the
+// environment on every call.
+ReaderPlan ScanReaderPlan();
+
+// The rule by which the readers of a scan grow: more readers only while
+// they still bring more jobs per second. Readers report the time each job
+// took them; the consumer reports when it had to wait for a job. Once the
+// readers of the current count have read as many jobs as there are readers
+// and the consumer has waited meanwhile, the rule compares the count's
+// throughput (readers / mean time per job) with the last one's: while it
+// grew by kGrowthWorthIt at least, the count doubles (up to `most`); else
+// the count stays where it is for the rest of the scan. A consumer that
+// never waits (a local disk, a consumer slower than its readers) never
+// makes the count grow. Not thread-safe: the read-ahead calls it under its
+// lock.
+class ReaderGrowth {
+ public:
+  static constexpr double kGrowthWorthIt = 1.25;
+
+  explicit ReaderGrowth(ReaderPlan plan);
+
+  // One job read by a reader took `seconds`.
+  void JobRead(double seconds);
+  // The consumer found the next job not read yet.
+  void ConsumerWaited();
+
+  // How many readers the scan should have now.
+  int Readers() const { return readers_; }
+  // True once the count will change no more.
+  bool Settled() const { return settled_; }
+
+ private:
+  void Decide();
+
+  int readers_;
+  const int most_;
+  bool settled_;
+  std::size_t jobs_ = 0;      // jobs read since the count last changed
+  double seconds_ = 0;        // their time
+  bool consumerWaited_ = false;
+  double lastThroughput_ = 0;  // jobs per second of the count before
+};
 
 }  // namespace sorvane::grid

@@ -15,8 +15,13 @@ bool ForwardingFileServices::PathExists(const std::string& path) {
   return inner_.PathExists(path);
 }
 
-OpenedFile ForwardingFileServices::OpenForReading(const std::string& path, ReadCheck check) {
-  return inner_.OpenForReading(path, check);
+OpenedFile ForwardingFileServices::OpenForReading(const std::string& path, ReadCheck check,
+                                                  ReadScratch* scratch) {
+  return inner_.OpenForReading(path, check, scratch);
+}
+
+bool ForwardingFileServices::StatPath(const std::string& path, PathFacts& facts) {
+  return inner_.StatPath(path, facts);
 }
 
 bool ForwardingFileServices::DeleteOneFile(const std::string& path) {
@@ -32,8 +37,8 @@ bool ForwardingFileServices::SameFolder(const std::string& a, const std::string&
 }
 
 bool ForwardingFileServices::List(const std::string& folder, std::string_view pattern,
-                                  std::vector<DirEntry>& out) {
-  return inner_.List(folder, pattern, out);
+                                  std::vector<DirEntry>& out, const KeepListing& keepGoing) {
+  return inner_.List(folder, pattern, out, keepGoing);
 }
 
 bool ForwardingFileServices::ReadsOnSeveralThreads() { return false; }
@@ -43,10 +48,14 @@ namespace internal {
 bool IsHiddenName(std::string_view name) { return name.empty() || name[0] == '.'; }
 
 bool OpenInLetterCase(const std::string& path,
-                      const std::function<bool(const std::string& nativePath)>& settles) {
+                      const std::function<bool(const std::string& nativePath)>& settles,
+                      ReadScratch* scratch) {
   if (path.empty()) return false;
-  thread_local MappedPath mapped;    // keeps its room from call to call
-  thread_local std::string renamed;  // the same
+  // A reader's scratch keeps their room from call to call.
+  MappedPath ownMapped;
+  std::string ownRenamed;
+  MappedPath& mapped = scratch != nullptr ? scratch->mapped : ownMapped;
+  std::string& renamed = scratch != nullptr ? scratch->renamed : ownRenamed;
   MapAsWritten(path, mapped);
   const std::string_view name = std::string_view(mapped.path).substr(mapped.nameStart);
   if (IsHiddenName(name)) return false;

@@ -20,6 +20,7 @@
 
 #include "platform/line_reader.h"
 #include "platform/listing.h"
+#include "platform/read_scratch.h"
 
 namespace sorvane::platform {
 
@@ -46,7 +47,15 @@ struct OpenedFile {
   };
   State state = State::kAbsent;
   std::uint64_t size = 0;              // its length with kSizeAndKind, else 0
+  std::int64_t lastWrite = 0;          // with kSizeAndKind and kOpen: its last
+                                       // write, seconds since 1970-01-01 UTC
   std::unique_ptr<LineReader> reader;  // set only when kOpen
+};
+
+// What is at a path, whatever its name says.
+struct PathFacts {
+  bool folder = false;
+  std::uint64_t size = 0;  // 0 for a folder
 };
 
 // Every path argument is in Windows form; implementations map it with
@@ -65,8 +74,18 @@ class FileServices {
   // The one way to read a file: looks it up and opens it in one go. kAbsent
   // where FileExists is false (see ReadCheck for a folder under kLinesOnly),
   // kUnreadable where something exists but cannot be opened, else kOpen
-  // with the reader.
-  virtual OpenedFile OpenForReading(const std::string& path, ReadCheck check) = 0;
+  // with the reader. With a `scratch` (may be null) the look-up and the
+  // reader use its room; the reader must then be destroyed before it.
+  virtual OpenedFile OpenForReading(const std::string& path, ReadCheck check,
+                                    ReadScratch* scratch) = 0;
+  OpenedFile OpenForReading(const std::string& path, ReadCheck check) {
+    return OpenForReading(path, check, nullptr);
+  }
+
+  // What is at `path`, links followed, letter case matched as for an open,
+  // hidden or not: false when nothing is there. For a reader that needs to
+  // know why OpenForReading found no file.
+  virtual bool StatPath(const std::string& path, PathFacts& facts) = 0;
 
   // Removes exactly the one named file. Never a folder, never a pattern.
   // False when nothing was removed.
@@ -82,7 +101,10 @@ class FileServices {
 
   // See ListFolder.
   virtual bool List(const std::string& folder, std::string_view pattern,
-                    std::vector<DirEntry>& out) = 0;
+                    std::vector<DirEntry>& out, const KeepListing& keepGoing) = 0;
+  bool List(const std::string& folder, std::string_view pattern, std::vector<DirEntry>& out) {
+    return List(folder, pattern, out, nullptr);
+  }
 
   // Whether OpenForReading may be called from several threads at once, so
   // that a scan may read ahead on reader threads; otherwise the scan reads
@@ -98,14 +120,19 @@ class ForwardingFileServices : public FileServices {
  public:
   explicit ForwardingFileServices(FileServices& inner);
 
+  using FileServices::List;
+  using FileServices::OpenForReading;
+
   bool FileExists(const std::string& path) override;
   bool PathExists(const std::string& path) override;
-  OpenedFile OpenForReading(const std::string& path, ReadCheck check) override;
+  OpenedFile OpenForReading(const std::string& path, ReadCheck check,
+                            ReadScratch* scratch) override;
+  bool StatPath(const std::string& path, PathFacts& facts) override;
   bool DeleteOneFile(const std::string& path) override;
   bool RenameNoReplace(const std::string& from, const std::string& to) override;
   bool SameFolder(const std::string& a, const std::string& b) override;
-  bool List(const std::string& folder, std::string_view pattern,
-            std::vector<DirEntry>& out) override;
+  bool List(const std::string& folder, std::string_view pattern, std::vector<DirEntry>& out,
+            const KeepListing& keepGoing) override;
   // False: a double usually records or hooks on one thread. One made for
   // reader threads says true.
   bool ReadsOnSeveralThreads() override;
@@ -134,9 +161,11 @@ bool IsHiddenName(std::string_view name);
 // such as ".qcf" are in lower case), the name as written, the name in other
 // letters that an older listing holds, and the path with its letter case
 // looked up afresh. False when no call settled, and at once for an empty
-// path or a hidden name. Safe from several threads at once.
+// path or a hidden name. Uses the room of `scratch` when given. Safe from
+// several threads at once, each with its own scratch.
 bool OpenInLetterCase(const std::string& path,
-                      const std::function<bool(const std::string& nativePath)>& settles);
+                      const std::function<bool(const std::string& nativePath)>& settles,
+                      ReadScratch* scratch);
 
 }  // namespace internal
 

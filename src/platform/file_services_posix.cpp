@@ -56,7 +56,7 @@ OpenedFile NotOpened(const std::string& nativePath) {
 // Takes the open descriptor `fd` after the kind check: a folder is absent,
 // anything but a regular file (a FIFO, a device that never ends) is
 // unreadable.
-OpenedFile Checked(int fd) {
+OpenedFile Checked(int fd, ReadScratch* scratch) {
   OpenedFile f;
   struct stat st;
   if (::fstat(fd, &st) != 0) {
@@ -74,8 +74,9 @@ OpenedFile Checked(int fd) {
     f.state = OpenedFile::State::kUnreadable;
     return f;
   }
+  f.lastWrite = static_cast<std::int64_t>(st.st_mtime);
   f.state = OpenedFile::State::kOpen;
-  f.reader = LineReaderOnFd(fd, /*knownRegular=*/true);
+  f.reader = LineReaderOnFd(fd, /*knownRegular=*/true, scratch);
   return f;
 }
 
@@ -91,6 +92,9 @@ bool RenameNative(const std::string& from, const std::string& to) {
 
 class RealFiles : public FileServices {
  public:
+  using FileServices::List;
+  using FileServices::OpenForReading;
+
   bool FileExists(const std::string& path) override {
     const std::string native = NativePath(path);
     struct stat st;
@@ -103,22 +107,34 @@ class RealFiles : public FileServices {
     return StatOf(NativePath(path), st);
   }
 
-  OpenedFile OpenForReading(const std::string& path, ReadCheck check) override {
+  OpenedFile OpenForReading(const std::string& path, ReadCheck check,
+                            ReadScratch* scratch) override {
     OpenedFile failed;
     int fd = -1;
-    internal::OpenInLetterCase(path, [&](const std::string& native) {
-      fd = OpenForRead(native);
-      if (fd >= 0) return true;
-      if (errno == ENOENT) return false;
-      failed = NotOpened(native);
-      return true;
-    });
+    internal::OpenInLetterCase(
+        path,
+        [&](const std::string& native) {
+          fd = OpenForRead(native);
+          if (fd >= 0) return true;
+          if (errno == ENOENT) return false;
+          failed = NotOpened(native);
+          return true;
+        },
+        scratch);
     if (fd < 0) return failed;
-    if (check == ReadCheck::kSizeAndKind) return Checked(fd);
+    if (check == ReadCheck::kSizeAndKind) return Checked(fd, scratch);
     OpenedFile f;
     f.state = OpenedFile::State::kOpen;
-    f.reader = LineReaderOnFd(fd, /*knownRegular=*/false);
+    f.reader = LineReaderOnFd(fd, /*knownRegular=*/false, scratch);
     return f;
+  }
+
+  bool StatPath(const std::string& path, PathFacts& facts) override {
+    struct stat st;
+    if (!StatOf(NativePath(path), st)) return false;
+    facts.folder = S_ISDIR(st.st_mode);
+    facts.size = facts.folder ? 0 : static_cast<std::uint64_t>(st.st_size);
+    return true;
   }
 
   bool DeleteOneFile(const std::string& path) override {
@@ -142,9 +158,9 @@ class RealFiles : public FileServices {
            sa.st_ino == sb.st_ino;
   }
 
-  bool List(const std::string& folder, std::string_view pattern,
-            std::vector<DirEntry>& out) override {
-    return ListFolder(folder, pattern, out);
+  bool List(const std::string& folder, std::string_view pattern, std::vector<DirEntry>& out,
+            const KeepListing& keepGoing) override {
+    return ListFolder(folder, pattern, out, keepGoing);
   }
 };
 

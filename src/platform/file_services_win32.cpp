@@ -45,8 +45,21 @@ bool FolderId(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
   return ok;
 }
 
+// FILETIME counts 100 ns steps from 1601-01-01 UTC.
+std::int64_t UnixSeconds(const FILETIME& time) {
+  constexpr std::int64_t kStepsPerSecond = 10000000;
+  constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+  const std::int64_t steps =
+      static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                time.dwLowDateTime);
+  return steps / kStepsPerSecond - kSecondsFrom1601To1970;
+}
+
 class RealFiles : public FileServices {
  public:
+  using FileServices::List;
+  using FileServices::OpenForReading;
+
   bool FileExists(const std::string& path) override {
     WIN32_FILE_ATTRIBUTE_DATA data;
     return AttributesOf(path, data) && IsVisibleFile(data);
@@ -57,11 +70,15 @@ class RealFiles : public FileServices {
     return AttributesOf(path, data);
   }
 
-  OpenedFile OpenForReading(const std::string& path, ReadCheck check) override {
+  OpenedFile OpenForReading(const std::string& path, ReadCheck check,
+                            ReadScratch* scratch) override {
     OpenedFile f;
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!AttributesOf(path, data) || !IsVisibleFile(data)) return f;
-    if (check == ReadCheck::kSizeAndKind) f.size = SizeOf(data);
+    if (check == ReadCheck::kSizeAndKind) {
+      f.size = SizeOf(data);
+      f.lastWrite = UnixSeconds(data.ftLastWriteTime);
+    }
     const HANDLE handle = internal::OpenShared(path);
     if (handle == INVALID_HANDLE_VALUE) {
       f.state = OpenedFile::State::kUnreadable;
@@ -73,8 +90,16 @@ class RealFiles : public FileServices {
       return f;
     }
     f.state = OpenedFile::State::kOpen;
-    f.reader = internal::LineReaderOnHandle(handle, check == ReadCheck::kSizeAndKind);
+    f.reader = internal::LineReaderOnHandle(handle, check == ReadCheck::kSizeAndKind, scratch);
     return f;
+  }
+
+  bool StatPath(const std::string& path, PathFacts& facts) override {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!AttributesOf(path, data)) return false;
+    facts.folder = IsFolder(data);
+    facts.size = facts.folder ? 0 : SizeOf(data);
+    return true;
   }
 
   // DeleteFileW removes one file: it refuses folders and takes no pattern.
@@ -97,9 +122,9 @@ class RealFiles : public FileServices {
            ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
   }
 
-  bool List(const std::string& folder, std::string_view pattern,
-            std::vector<DirEntry>& out) override {
-    return ListFolder(folder, pattern, out);
+  bool List(const std::string& folder, std::string_view pattern, std::vector<DirEntry>& out,
+            const KeepListing& keepGoing) override {
+    return ListFolder(folder, pattern, out, keepGoing);
   }
 };
 

@@ -1,13 +1,14 @@
 #include "platform/line_reader.h"
 
 #include <cstring>
-#include <new>
 #include <utility>
+
+#include "platform/read_scratch.h"
 
 namespace sorvane::platform {
 namespace {
 
-constexpr std::size_t kBufferBytes = 64 * 1024;
+constexpr std::size_t kBufferBytes = ReadScratch::kBlockBytes;
 
 // A small regular file is read in one read and its end seen by a second,
 // so a source not known to be a regular file is checked only before a
@@ -15,37 +16,24 @@ constexpr std::size_t kBufferBytes = 64 * 1024;
 // a pipe that never ends stops there.
 constexpr int kReadsBeforeTypeCheck = 2;
 
-// The block of the last reader freed on this thread, kept for the next
-// one: a scan opens two files per job, and a fresh reader with its 64 KiB
-// buffer for each costs more than reading them. Freed when the thread ends.
-struct SpareBlock {
-  void* block = nullptr;
-  ~SpareBlock() { ::operator delete(block); }
-};
-thread_local SpareBlock spare;
-
 // Reads from the source through one buffer. The first reads are small
 // because the queue reader usually stops after the header block; later
 // reads grow up to the full buffer for long files.
 class BufferedLineReader : public LineReader {
  public:
-  BufferedLineReader(std::unique_ptr<ByteSource> source, bool knownRegular)
-      : source_(std::move(source)), knownRegular_(knownRegular) {}
+  // A scan opens two files per job, and a fresh 64 KiB block for each
+  // costs more than reading them: the block comes from `scratch` and goes
+  // back to it.
+  BufferedLineReader(std::unique_ptr<ByteSource> source, bool knownRegular, ReadScratch* scratch)
+      : source_(std::move(source)),
+        scratch_(scratch),
+        buffer_(TakeReadBlock(scratch)),
+        knownRegular_(knownRegular) {}
+  ~BufferedLineReader() override {
+    if (scratch_ != nullptr) scratch_->KeepBlock(std::move(buffer_));
+  }
   BufferedLineReader(const BufferedLineReader&) = delete;
   BufferedLineReader& operator=(const BufferedLineReader&) = delete;
-
-  // Only this class is ever allocated here, so every block has its size.
-  static void* operator new(std::size_t size) {
-    if (spare.block == nullptr) return ::operator new(size);
-    return std::exchange(spare.block, nullptr);
-  }
-  static void operator delete(void* block) {
-    if (spare.block == nullptr) {
-      spare.block = block;
-    } else {
-      ::operator delete(block);
-    }
-  }
 
   Status ReadLine(std::string& line) override;
 
@@ -60,6 +48,8 @@ class BufferedLineReader : public LineReader {
   void Append(std::string& line, const char* from, std::size_t n) const;
 
   std::unique_ptr<ByteSource> source_;
+  ReadScratch* scratch_;
+  std::unique_ptr<char[]> buffer_;  // not cleared: only bytes read are looked at
   std::size_t readSize_ = kFirstReadBytes;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
@@ -68,7 +58,6 @@ class BufferedLineReader : public LineReader {
   bool skipLf_ = false;  // the previous line ended at a CR
   bool knownRegular_;
   int reads_ = 0;
-  char buffer_[kBufferBytes];  // not cleared: only bytes read are looked at
 };
 
 bool BufferedLineReader::StillRegular() {
@@ -81,7 +70,7 @@ bool BufferedLineReader::StillRegular() {
 bool BufferedLineReader::Fill() {
   if (atEnd_ || failed_ || !StillRegular()) return false;
   ++reads_;
-  const std::int64_t n = source_->Read(buffer_, readSize_);
+  const std::int64_t n = source_->Read(buffer_.get(), readSize_);
   if (n < 0) {
     failed_ = true;
     return false;
@@ -117,7 +106,7 @@ LineReader::Status BufferedLineReader::ReadLine(std::string& line) {
       if (buffer_[pos_] == '\n') ++pos_;
       continue;
     }
-    const char* start = buffer_ + pos_;
+    const char* start = buffer_.get() + pos_;
     const std::size_t avail = end_ - pos_;
     const void* cr = std::memchr(start, '\r', avail);
     const std::size_t n = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start)
@@ -141,8 +130,8 @@ LineReader::Status BufferedLineReader::ReadLine(std::string& line) {
 }  // namespace
 
 std::unique_ptr<LineReader> LineReaderOver(std::unique_ptr<ByteSource> source,
-                                           bool knownRegular) {
-  return std::make_unique<BufferedLineReader>(std::move(source), knownRegular);
+                                           bool knownRegular, ReadScratch* scratch) {
+  return std::make_unique<BufferedLineReader>(std::move(source), knownRegular, scratch);
 }
 
 }  // namespace sorvane::platform

@@ -13,6 +13,8 @@
 
 namespace sorvane::platform {
 
+class ReadScratch;
+
 // A line ends at CR; an LF right after that CR is skipped; an LF on its own
 // is part of the line. Bytes are passed through as they are.
 // Lines longer than kMaxLineBytes keep their first kMaxLineBytes bytes and the
@@ -50,8 +52,11 @@ class ByteSource {
 // source whether it is a regular file and fails (kError) if not, so a device
 // or a pipe that never ends cannot keep it reading, while a small file (read
 // in one go and its end seen by a second read) never pays for the question.
+// The read block comes from `scratch` and goes back to it when the reader
+// is destroyed, which must be before `scratch`; null: a block of its own.
 std::unique_ptr<LineReader> LineReaderOver(std::unique_ptr<ByteSource> source,
-                                           bool knownRegular);
+                                           bool knownRegular,
+                                           ReadScratch* scratch = nullptr);
 
 // Opens the native file `nativePath`. Null when it cannot be opened or is
 // not a regular file.

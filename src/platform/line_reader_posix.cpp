@@ -35,8 +35,8 @@ class FdSource : public ByteSource {
 
 }  // namespace
 
-std::unique_ptr<LineReader> LineReaderOnFd(int fd, bool knownRegular) {
-  return LineReaderOver(std::make_unique<FdSource>(fd), knownRegular);
+std::unique_ptr<LineReader> LineReaderOnFd(int fd, bool knownRegular, ReadScratch* scratch) {
+  return LineReaderOver(std::make_unique<FdSource>(fd), knownRegular, scratch);
 }
 
 std::unique_ptr<LineReader> OpenNativeLineReader(const std::string& nativePath) {

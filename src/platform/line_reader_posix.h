@@ -12,6 +12,8 @@ namespace sorvane::platform {
 // Never null. With `knownRegular` false the caller has not checked what
 // `fd` is: a folder fails on the first read (kError), and before the third
 // read the reader makes sure that it reads a regular file (kError if not).
-std::unique_ptr<LineReader> LineReaderOnFd(int fd, bool knownRegular = true);
+// Its read block comes from `scratch` when given (see LineReaderOver).
+std::unique_ptr<LineReader> LineReaderOnFd(int fd, bool knownRegular = true,
+                                           ReadScratch* scratch = nullptr);
 
 }  // namespace sorvane::platform

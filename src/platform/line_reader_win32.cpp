@@ -44,8 +44,9 @@ bool IsDiskFile(HANDLE handle) {
          (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::unique_ptr<LineReader> LineReaderOnHandle(HANDLE handle, bool knownRegular) {
-  return LineReaderOver(std::make_unique<HandleSource>(handle), knownRegular);
+std::unique_ptr<LineReader> LineReaderOnHandle(HANDLE handle, bool knownRegular,
+                                               ReadScratch* scratch) {
+  return LineReaderOver(std::make_unique<HandleSource>(handle), knownRegular, scratch);
 }
 
 }  // namespace internal

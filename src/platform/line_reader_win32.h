@@ -23,7 +23,9 @@ bool IsDiskFile(HANDLE handle);
 
 // Reads from `handle`, which the reader owns and closes. Never null. With
 // `knownRegular` false, before the third read the reader makes sure that it
-// reads a disk file (kError if not).
-std::unique_ptr<LineReader> LineReaderOnHandle(HANDLE handle, bool knownRegular);
+// reads a disk file (kError if not). Its read block comes from `scratch`
+// when given (see LineReaderOver).
+std::unique_ptr<LineReader> LineReaderOnHandle(HANDLE handle, bool knownRegular,
+                                               ReadScratch* scratch = nullptr);
 
 }  // namespace sorvane::platform::internal

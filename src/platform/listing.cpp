@@ -33,6 +33,27 @@ bool IsListableName(std::string_view name) {
   return name != "." && name != ".." && name.find('\\') == std::string_view::npos;
 }
 
+ListingPulse::ListingPulse(const KeepListing& keepGoing, std::chrono::nanoseconds interval)
+    : keepGoing_(keepGoing),
+      interval_(interval),
+      next_(std::chrono::steady_clock::now() + interval) {}
+
+bool ListingPulse::KeepGoing() {
+  // The clock is read once per few entries: a listing hands out thousands
+  // of entries per millisecond from the system's buffer.
+  constexpr unsigned kEntriesPerClockRead = 32;
+  if (!keepGoing_) return true;
+  if (countdown_ > 0) {
+    --countdown_;
+    return true;
+  }
+  countdown_ = kEntriesPerClockRead;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < next_) return true;
+  next_ = now + interval_;
+  return keepGoing_();
+}
+
 void SortInListingOrder(std::vector<DirEntry>& entries) {
   // Names that fold alike are ordered by their bytes, so that the order
   // never depends on the disk. std::string compares bytes as unsigned char.

@@ -1,6 +1,4 @@
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include "platform/listing.h"
 #include "platform/paths.h"
@@ -8,33 +6,39 @@
 namespace sorvane::platform {
 namespace {
 
-// The entry's facts with links followed; false when it is gone (or is a link
-// that leads nowhere).
-bool StatEntry(int dirFd, const char* name, DirEntry& entry) {
-  struct stat st;
-  if (::fstatat(dirFd, name, &st, 0) != 0) return false;
-  entry.isDirectory = S_ISDIR(st.st_mode);
-  entry.size = entry.isDirectory ? 0 : static_cast<std::uint64_t>(st.st_size);
-  return true;
+// The kind the listing gives with the name; a link is followed by whoever
+// opens it.
+EntryKind KindOf(unsigned char type) {
+  switch (type) {
+    case DT_REG: return EntryKind::kFile;
+    case DT_DIR: return EntryKind::kFolder;
+    default: return EntryKind::kUnknown;
+  }
 }
 
 }  // namespace
 
 bool ListFolder(const std::string& windowsFolder, std::string_view pattern,
-                std::vector<DirEntry>& out) {
+                std::vector<DirEntry>& out, const KeepListing& keepGoing) {
   out.clear();
   DIR* dir = ::opendir(NativePath(windowsFolder).c_str());
   if (dir == nullptr) return false;
-  const int dirFd = ::dirfd(dir);
+  ListingPulse pulse(keepGoing);
+  bool stopped = false;
   while (const dirent* e = ::readdir(dir)) {
+    if (!pulse.KeepGoing()) {
+      stopped = true;
+      break;
+    }
     const std::string_view name = e->d_name;
     if (!IsListableName(name) || !MatchesPattern(name, pattern)) continue;
-    DirEntry entry;
-    if (!StatEntry(dirFd, e->d_name, entry)) continue;
-    entry.name = name;
-    out.push_back(std::move(entry));
+    out.push_back(DirEntry{std::string(name), KindOf(e->d_type)});
   }
   ::closedir(dir);
+  if (stopped) {
+    out.clear();
+    return true;
+  }
   SortInListingOrder(out);
   return true;
 }

@@ -20,7 +20,7 @@ std::wstring AllEntriesOf(const std::string& folder) {
 }  // namespace
 
 bool ListFolder(const std::string& windowsFolder, std::string_view pattern,
-                std::vector<DirEntry>& out) {
+                std::vector<DirEntry>& out, const KeepListing& keepGoing) {
   out.clear();
   if (windowsFolder.empty()) return false;
   WIN32_FIND_DATAW found;
@@ -34,17 +34,25 @@ bool ListFolder(const std::string& windowsFolder, std::string_view pattern,
     const DWORD attributes = ::GetFileAttributesW(internal::ToWide(windowsFolder).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   }
+  ListingPulse pulse(keepGoing);
+  bool stopped = false;
   do {
+    if (!pulse.KeepGoing()) {
+      stopped = true;
+      break;
+    }
     std::string name = internal::FromWide(found.cFileName);
     if (!IsListableName(name) || !MatchesPattern(name, pattern)) continue;
-    DirEntry entry;
-    entry.isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (!entry.isDirectory)
-      entry.size = (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-    entry.name = std::move(name);
-    out.push_back(std::move(entry));
+    // The find data brings the kind along; the size is measured by whoever
+    // opens the file, as on every system.
+    const bool folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    out.push_back(DirEntry{std::move(name), folder ? EntryKind::kFolder : EntryKind::kFile});
   } while (::FindNextFileW(find, &found));
   ::FindClose(find);
+  if (stopped) {
+    out.clear();
+    return true;
+  }
   SortInListingOrder(out);
   return true;
 }

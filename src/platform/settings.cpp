@@ -1,6 +1,5 @@
 #include "platform/settings.h"
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -126,10 +125,8 @@ class Parser {
   void Scan(std::string_view key, std::string_view value) {
     if (!EqualsIgnoringCase(key, "Readers"))
       return Skip("unknown key " + Quoted(key) + " in [Scan] (known: Readers)");
-    int n = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
-    if (error != std::errc() || end != value.data() + value.size() || n < 1 ||
-        n > kMaxScanReaders) {
+    const int n = ParseScanReaders(value);
+    if (n == 0) {
       return Skip("Readers must be a whole number from 1 to " +
                     std::to_string(kMaxScanReaders) + ", not " + Quoted(value));
     }
@@ -233,6 +230,17 @@ const std::string& SettingsDriveFolder(char letter) {
   static const std::string kNone;
   if (!IsAsciiLetter(letter)) return kNone;
   return Settings().drives[AsciiUpper(letter) - 'A'];
+}
+
+int ParseScanReaders(std::string_view text) {
+  constexpr std::size_t kMostDigits = 3;
+  if (text.empty() || text.size() > kMostDigits) return 0;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value >= 1 && value <= kMaxScanReaders ? value : 0;
 }
 
 }  // namespace sorvane::platform

@@ -35,7 +35,13 @@
 
 namespace sorvane::platform {
 
-inline constexpr int kMaxScanReaders = 64;
+// The most reader threads a scan may have: one request in flight each.
+inline constexpr int kMaxScanReaders = 128;
+
+// The whole number from 1 to kMaxScanReaders that `text` holds (decimal
+// digits only, nothing around them); 0 for anything else. The rule of
+// [Scan] Readers and of SORVANE_SCAN_READERS.
+int ParseScanReaders(std::string_view text);
 
 struct RemailerPair {
   std::string root;  // "P:\Mercury"

@@ -56,30 +56,9 @@ void AssignControlPath(std::string_view dataPath, std::string& out) {
   out.assign(dataPath.substr(0, keep)).append(".qcf");
 }
 
-// One line buffer for every file read on this thread: its room, once grown,
-// is kept from file to file.
-std::string& LineBuffer() {
-  thread_local std::string line;
-  return line;
-}
-
-// Every field but Path to its empty value; strings keep their room. A field
-// added to QueueJobInfo is reset here too.
-void ResetAllButPath(QueueJobInfo& job) {
-  job.Size = 0;
-  job.ReturnPath.clear();
-  job.Date = DateTime{};
-  job.From.clear();
-  job.To.clear();
-  job.Subject.clear();
-  job.QifName.clear();
-  job.Re = 0;
-}
-
 // Reads the header block of the data file. False when the file could not
 // be read to the end of the block.
-bool ReadHeaders(LineReader& reader, QueueJobInfo& job) {
-  std::string& line = LineBuffer();
+bool ReadHeaders(LineReader& reader, QueueJobInfo& job, std::string& line) {
   for (;;) {
     const LineReader::Status status = reader.ReadLine(line);
     if (status == LineReader::Status::kError) return false;
@@ -115,15 +94,14 @@ std::int16_t ReNumberOf(std::string_view line) {
 
 // Re from line 1, then the first "DI: " line that names a file. Any failure
 // simply ends the read.
-void ReadControlFile(QueueJobInfo& job, platform::FileServices& fs) {
+void ReadControlFile(QueueJobInfo& job, platform::FileServices& fs, JobScratch& scratch) {
   // A control file that is a folder or no plain file fails on reading,
   // which ends the read like any other failure.
-  thread_local std::string path;  // keeps its room from job to job
-  AssignControlPath(job.Path, path);
+  AssignControlPath(job.Path, scratch.controlPath);
   const std::unique_ptr<LineReader> reader =
-      fs.OpenForReading(path, ReadCheck::kLinesOnly).reader;
+      fs.OpenForReading(scratch.controlPath, ReadCheck::kLinesOnly, &scratch.files).reader;
   if (!reader) return;
-  std::string& line = LineBuffer();
+  std::string& line = scratch.line;
   if (reader->ReadLine(line) != LineReader::Status::kLine) return;
   job.Re = ReNumberOf(line);
   while (reader->ReadLine(line) == LineReader::Status::kLine) {
@@ -156,19 +134,43 @@ std::string ControlPathOf(std::string_view dataPath) {
   return path;
 }
 
-ReadResult ReadQueueJob(QueueJobInfo& job, platform::FileServices& fs) {
+void ResetAllButPath(QueueJobInfo& job) {
+  // A field added to QueueJobInfo is reset here too.
+  job.Size = 0;
+  job.ReturnPath.clear();
+  job.Date = DateTime{};
+  job.From.clear();
+  job.To.clear();
+  job.Subject.clear();
+  job.QifName.clear();
+  job.Re = 0;
+  job.LastWrite = 0;
+}
+
+ReadResult ReadOpenedQueueJob(QueueJobInfo& job, OpenedFile& data, platform::FileServices& fs,
+                              JobScratch& scratch) {
+  job.Size = data.size;
+  job.LastWrite = data.lastWrite;
+  {
+    // Closed at the end of this block, so at most one file is open at a time.
+    const std::unique_ptr<LineReader> reader = std::move(data.reader);
+    if (!reader || !ReadHeaders(*reader, job, scratch.line)) return ReadResult::kDataFileUnreadable;
+  }
+  ReadControlFile(job, fs, scratch);
+  return ReadResult::kOk;
+}
+
+ReadResult ReadQueueJob(QueueJobInfo& job, platform::FileServices& fs, JobScratch& scratch) {
   ResetAllButPath(job);
   if (job.Path.empty()) return ReadResult::kOk;
-  {
-    // One look-up and one open; the data file is closed at the end of this
-    // block, so at most one file is open at a time.
-    const OpenedFile data = fs.OpenForReading(job.Path, ReadCheck::kSizeAndKind);
-    if (data.state == OpenedFile::State::kAbsent) return ReadResult::kOk;
-    job.Size = data.size;
-    if (!data.reader || !ReadHeaders(*data.reader, job)) return ReadResult::kDataFileUnreadable;
-  }
-  ReadControlFile(job, fs);
-  return ReadResult::kOk;
+  OpenedFile data = fs.OpenForReading(job.Path, ReadCheck::kSizeAndKind, &scratch.files);
+  if (data.state == OpenedFile::State::kAbsent) return ReadResult::kOk;
+  return ReadOpenedQueueJob(job, data, fs, scratch);
+}
+
+ReadResult ReadQueueJob(QueueJobInfo& job, platform::FileServices& fs) {
+  JobScratch scratch;
+  return ReadQueueJob(job, fs, scratch);
 }
 
 ReadResult ReadQueueJob(QueueJobInfo& job) {

@@ -21,6 +21,16 @@ struct QueueJobInfo {
   std::string Subject;
   std::string QifName;     // 12 characters after "DI: ", or fewer, or empty
   std::int16_t Re = 0;     // number at position 20 of control line 1
+  std::int64_t LastWrite = 0;  // data file's last write, seconds since
+                               // 1970-01-01 UTC; 0 when it was not read
+};
+
+// Room that one thread reuses from job to job (see platform::ReadScratch):
+// a scan's reader owns one. One thread at a time.
+struct JobScratch {
+  platform::ReadScratch files;
+  std::string line;
+  std::string controlPath;
 };
 
 enum class ReadResult {
@@ -42,9 +52,22 @@ std::string GetHeaderValue(std::string_view line, std::string_view prefix);
 // Re and QifName from the control file (Path with its last four characters
 // replaced by ".qcf"), where every failure is silently skipped.
 // At most one file is open at any time. May run on several threads at once,
-// each with its own record, when `fs` allows it (the real file system does).
+// each with its own record and scratch, when `fs` allows it (the real file
+// system does).
+ReadResult ReadQueueJob(QueueJobInfo& job, platform::FileServices& fs, JobScratch& scratch);
 ReadResult ReadQueueJob(QueueJobInfo& job, platform::FileServices& fs);
 ReadResult ReadQueueJob(QueueJobInfo& job);  // real file system
+
+// The part of ReadQueueJob after the open, for a reader that opened the data
+// file itself (with ReadCheck::kSizeAndKind and `scratch.files`) to decide
+// on what it found: `data` is kOpen or kUnreadable. Takes Size and LastWrite from `data`,
+// reads the headers and the control file, and closes the data file before
+// the control file is opened. `job` holds Path, its other fields reset.
+ReadResult ReadOpenedQueueJob(QueueJobInfo& job, platform::OpenedFile& data,
+                              platform::FileServices& fs, JobScratch& scratch);
+
+// Every field but Path to its empty value; strings keep their room.
+void ResetAllButPath(QueueJobInfo& job);
 
 // `dataPath` without its last four characters, followed by ".qcf", whatever
 // those four characters are; a path shorter than four characters gives ".qcf".

@@ -82,18 +82,20 @@ CountingFiles::CountingFiles()
     : ForwardingFileServices(sorvane::platform::RealFileServices()) {}
 
 sorvane::platform::OpenedFile CountingFiles::OpenForReading(const std::string& path,
-                                                            sorvane::platform::ReadCheck check) {
+                                                            sorvane::platform::ReadCheck check,
+                                                            sorvane::platform::ReadScratch* scratch) {
   ++opens;
   if (onOpen) onOpen(path);
-  return ForwardingFileServices::OpenForReading(path, check);
+  return ForwardingFileServices::OpenForReading(path, check, scratch);
 }
 
 bool CountingFiles::List(const std::string& folder, std::string_view pattern,
-                         std::vector<sorvane::platform::DirEntry>& out) {
+                         std::vector<sorvane::platform::DirEntry>& out,
+            const sorvane::platform::KeepListing& keepGoing) {
   ++listings;
   listedFolders.push_back(folder);
   if (onList) onList(folder);
-  return ForwardingFileServices::List(folder, pattern, out);
+  return ForwardingFileServices::List(folder, pattern, out, keepGoing);
 }
 
 // ---- Windows ---------------------------------------------------------------------

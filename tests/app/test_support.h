@@ -63,9 +63,11 @@ class CountingFiles : public sorvane::platform::ForwardingFileServices {
  public:
   CountingFiles();
   sorvane::platform::OpenedFile OpenForReading(const std::string& path,
-                                               sorvane::platform::ReadCheck check) override;
+                                               sorvane::platform::ReadCheck check,
+                                               sorvane::platform::ReadScratch* scratch) override;
   bool List(const std::string& folder, std::string_view pattern,
-            std::vector<sorvane::platform::DirEntry>& out) override;
+            std::vector<sorvane::platform::DirEntry>& out,
+            const sorvane::platform::KeepListing& keepGoing) override;
 
   int listings = 0;
   int opens = 0;

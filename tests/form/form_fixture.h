@@ -110,11 +110,12 @@ class RecordingFiles : public p::ForwardingFileServices {
     return ForwardingFileServices::RenameNoReplace(from, to);
   }
   bool List(const std::string& folder, std::string_view pattern,
-            std::vector<p::DirEntry>& out) override {
+            std::vector<p::DirEntry>& out,
+            const p::KeepListing& keepGoing) override {
     listed.push_back(folder);
     patterns.emplace_back(pattern);
     if (onList) onList(folder);
-    return ForwardingFileServices::List(folder, pattern, out);
+    return ForwardingFileServices::List(folder, pattern, out, keepGoing);
   }
 
   int Listings() const { return static_cast<int>(listed.size()); }

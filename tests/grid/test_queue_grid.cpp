@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/read_ahead.h"
 #include "platform/paths.h"
 #include "scan_fixtures.h"
 
@@ -347,6 +348,87 @@ TEST(LoadQueue, TellsTheWindowWhatItDoesInOrder) {
   EXPECT_EQ(scan.grid.TextMatrix(1, 1), "A.QDF");
 }
 
+// A listing that takes long (a large folder on a slow share) keeps the
+// window painting and ends as soon as a stop is asked for: nothing is
+// read, the grid is the empty one and the window is enabled again.
+class SlowListing : public p::ForwardingFileServices {
+ public:
+  SlowListing() : ForwardingFileServices(p::RealFileServices()) {}
+  using ForwardingFileServices::List;
+  bool List(const std::string& folder, std::string_view pattern, std::vector<p::DirEntry>& out,
+            const p::KeepListing& keepGoing) override {
+    // Each pulse of the real listing asks keepGoing; here every entry does.
+    out.clear();
+    for (int i = 0; i < 10000; ++i) {
+      if (keepGoing && !keepGoing()) {
+        out.clear();
+        return true;
+      }
+      ++entriesListed;
+    }
+    return ForwardingFileServices::List(folder, pattern, out, nullptr);
+  }
+  int entriesListed = 0;
+};
+
+class StoppingHost : public RecordingHost {
+ public:
+  using RecordingHost::RecordingHost;
+  void WhileWaiting() override { ++waits; }
+  bool StopRequested() override { return waits >= 3; }
+  int waits = 0;
+};
+
+TEST(LoadQueue, StopDuringTheListingEndsIt) {
+  TempDrive drive('Q');
+  drive.Write(InQueue("A.QDF"), JobBytes(40));
+  SlowListing fs;
+  g::FlexGridModel grid{2, g::kQueueGridCols, 1, 1};
+  StoppingHost host(grid);
+  const g::ScanTotals totals = g::LoadQueue(grid, kFolder, 124, host, fs, g::ReaderPlan{4, 4});
+  EXPECT_EQ(host.waits, 3);
+  EXPECT_EQ(fs.entriesListed, 2);
+  EXPECT_EQ(totals.jobs, 0);
+  EXPECT_EQ(grid.Rows(), 2);
+  EXPECT_EQ(grid.TextMatrix(1, 0), "001");
+  EXPECT_EQ(host.log.back(), "idle rows=2");
+  EXPECT_EQ(g::ReadAhead::LiveReaders(), 0);
+}
+
+// What the listing cannot tell is found by the reader: a link to a job is
+// a job, a link to a folder is skipped, a link that leads nowhere is left
+// out as the listing used to leave it, an empty file is counted, a hidden
+// one is a job read as absent. The same with readers and without.
+TEST(LoadQueue, ReaderFindsWhatTheListingDoesNotSay) {
+  TempDrive drive('Q');
+  drive.Write(InQueue("B.QDF"), JobBytes(40, "real"));
+  drive.Write(InQueue("E.QDF"), "");
+  drive.Write(InQueue(".H.QDF"), JobBytes(30));
+  drive.MakeDir(InQueue("SUB"));
+  const std::string queue = drive.Native(kNativeQueue);
+  std::filesystem::create_symlink(queue + "/B.QDF", queue + "/L1.QDF");
+  std::filesystem::create_directory_symlink(queue + "/SUB", queue + "/L2.QDF");
+  std::filesystem::create_symlink(queue + "/NOWHERE", queue + "/L3.QDF");
+  p::ForgetFolderCache();
+  for (const int readers : {1, 4}) {
+    g::FlexGridModel grid{2, g::kQueueGridCols, 1, 1};
+    RecordingHost host(grid);
+    const g::ScanTotals totals =
+        g::LoadQueue(grid, kFolder, 124, host, p::RealFileServices(),
+                     g::ReaderPlan{readers, readers});
+    SCOPED_TRACE(std::to_string(readers) + " readers");
+    ASSERT_EQ(grid.Rows(), 4);
+    EXPECT_EQ(grid.TextMatrix(1, 1), ".H.QDF");
+    EXPECT_EQ(grid.TextMatrix(1, 4), "0");
+    EXPECT_EQ(grid.TextMatrix(2, 1), "B.QDF");
+    EXPECT_EQ(grid.TextMatrix(3, 1), "L1.QDF");
+    EXPECT_EQ(grid.TextMatrix(3, 6), "real");
+    EXPECT_EQ(totals.jobs, 3);
+    EXPECT_EQ(totals.empty, 1);
+    EXPECT_EQ(totals.bytes, 80);
+  }
+}
+
 TEST(LoadQueue, RescanStartsAfreshAndDropsFlags) {
   TempDrive drive('Q');
   for (const char* name : {"A.QDF", "B.QDF", "C.QDF"}) drive.Write(InQueue(name), JobBytes(10));
@@ -378,8 +460,9 @@ class UnreadableDataFile : public p::ForwardingFileServices {
   UnreadableDataFile(std::string path, Fault fault)
       : ForwardingFileServices(p::RealFileServices()), path_(std::move(path)), fault_(fault) {}
 
-  p::OpenedFile OpenForReading(const std::string& path, p::ReadCheck check) override {
-    p::OpenedFile f = ForwardingFileServices::OpenForReading(path, check);
+  p::OpenedFile OpenForReading(const std::string& path, p::ReadCheck check,
+                               p::ReadScratch* scratch) override {
+    p::OpenedFile f = ForwardingFileServices::OpenForReading(path, check, scratch);
     if (path != path_ || f.state != p::OpenedFile::State::kOpen) return f;
     if (fault_ == Fault::kOpenFails) {
       f.state = p::OpenedFile::State::kUnreadable;
@@ -478,7 +561,7 @@ class ManyJobs : public p::ForwardingFileServices {
 
   bool FileExists(const std::string& path) override { return IsData(path); }
   bool PathExists(const std::string& path) override { return IsData(path); }
-  p::OpenedFile OpenForReading(const std::string& path, p::ReadCheck) override {
+  p::OpenedFile OpenForReading(const std::string& path, p::ReadCheck, p::ReadScratch*) override {
     p::OpenedFile f;
     if (!IsData(path)) return f;
     f.state = p::OpenedFile::State::kOpen;
@@ -486,12 +569,13 @@ class ManyJobs : public p::ForwardingFileServices {
     f.reader = std::make_unique<EmptyReader>();
     return f;
   }
-  bool List(const std::string&, std::string_view, std::vector<p::DirEntry>& out) override {
+  bool List(const std::string&, std::string_view, std::vector<p::DirEntry>& out,
+            const p::KeepListing&) override {
     out.clear();
     char name[16];
     for (int i = 1; i <= count_; ++i) {
       std::snprintf(name, sizeof name, "J%07d.QDF", i);
-      out.push_back({name, false, 10});
+      out.push_back({name, p::EntryKind::kFile});
     }
     return true;
   }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -82,20 +83,21 @@ TEST(ReadAhead, WindowBoundsWhatIsReadBeyondTheConsumer) {
   Gate firstJob;
   Started started;
   {
-    g::ReadAhead ahead(kJobs, kReaders, window, [&](std::size_t i, q::QueueJobInfo& record) {
+    g::ReadAhead ahead(kJobs, g::ReaderPlan{kReaders, kReaders},
+                       [&](std::size_t i, g::ScannedEntry& record, q::JobScratch&) {
       started.Add(i);
       if (i == 0) firstJob.Wait();
-      record.Path = std::to_string(i);
+      record.job.Path = std::to_string(i);
     });
     // Job 0 is held back: the other readers fill the window and then wait.
     ASSERT_TRUE(Eventually([&] { return ahead.ReadersWaitingForRoom() == kReaders - 1; }));
     EXPECT_EQ(started.Jobs(), Range(0, window));
 
     firstJob.Open();
-    q::QueueJobInfo record;
+    g::ScannedEntry record;
     for (std::size_t i = 0; i < kJobs; ++i) {
       ASSERT_TRUE(ahead.Take(record, nullptr)) << i;
-      ASSERT_EQ(record.Path, std::to_string(i));  // strictly in order
+      ASSERT_EQ(record.job.Path, std::to_string(i));  // strictly in order
       // Nothing beyond the window of the job taken next.
       const std::set<std::size_t> jobs = started.Jobs();
       ASSERT_LT(*jobs.rbegin(), i + 1 + window) << i;
@@ -113,12 +115,13 @@ TEST(ReadAhead, StopInTheMiddleEndsEveryReader) {
   const std::size_t window = g::ReadAheadWindow(kReaders);
   Gate heldJob;
   Started started;
-  g::ReadAhead ahead(kJobs, kReaders, window, [&](std::size_t i, q::QueueJobInfo& record) {
+  g::ReadAhead ahead(kJobs, g::ReaderPlan{kReaders, kReaders},
+                       [&](std::size_t i, g::ScannedEntry& record, q::JobScratch&) {
     started.Add(i);
     if (i == 10) heldJob.Wait();
-    record.Path = std::to_string(i);
+    record.job.Path = std::to_string(i);
   });
-  q::QueueJobInfo record;
+  g::ScannedEntry record;
   for (std::size_t i = 0; i < 10; ++i) ASSERT_TRUE(ahead.Take(record, nullptr));
   EXPECT_GT(g::ReadAhead::LiveReaders(), 0);
 
@@ -129,7 +132,7 @@ TEST(ReadAhead, StopInTheMiddleEndsEveryReader) {
     return false;
   }));
   EXPECT_EQ(waits, 1);
-  EXPECT_EQ(record.Path, "9");  // the record given back is the last job taken
+  EXPECT_EQ(record.job.Path, "9");  // the record given back is the last job taken
   ahead.Stop();
 
   EXPECT_EQ(g::ReadAhead::LiveReaders(), 0);
@@ -143,20 +146,73 @@ TEST(ReadAhead, StopInTheMiddleEndsEveryReader) {
 TEST(ReadAhead, MoreReadersThanJobs) {
   for (std::size_t jobs : {0u, 1u, 3u}) {
     Started started;
-    g::ReadAhead ahead(jobs, 16, g::ReadAheadWindow(16), [&](std::size_t i, q::QueueJobInfo& r) {
+    g::ReadAhead ahead(jobs, g::ReaderPlan{16, 16},
+                       [&](std::size_t i, g::ScannedEntry& r, q::JobScratch&) {
       started.Add(i);
-      r.Path = std::to_string(i);
+      r.job.Path = std::to_string(i);
     });
     EXPECT_LE(g::ReadAhead::LiveReaders(), static_cast<int>(jobs));
-    q::QueueJobInfo record;
+    g::ScannedEntry record;
     for (std::size_t i = 0; i < jobs; ++i) {
       ASSERT_TRUE(ahead.Take(record, nullptr));
-      EXPECT_EQ(record.Path, std::to_string(i));
+      EXPECT_EQ(record.job.Path, std::to_string(i));
     }
     EXPECT_FALSE(ahead.Take(record, nullptr));
     EXPECT_EQ(started.Jobs(), Range(0, jobs));
   }
   EXPECT_EQ(g::ReadAhead::LiveReaders(), 0);
+}
+
+// Reads that only wait (a share far away): the consumer starves, so the
+// readers grow from the plan's start towards its most, and the jobs still
+// come strictly in order. Each reader has its own scratch, kept from job to
+// job.
+TEST(ReadAhead, ReadersGrowWhileTheShareMakesThemWait) {
+  constexpr std::size_t kJobs = 400;
+  std::mutex mutex;
+  std::map<std::thread::id, std::set<const q::JobScratch*>> scratchOf;
+  int readers = 0;
+  {
+    g::ReadAhead ahead(kJobs, g::ReaderPlan{2, 32},
+                       [&](std::size_t i, g::ScannedEntry& e, q::JobScratch& scratch) {
+                         {
+                           const std::lock_guard<std::mutex> lock(mutex);
+                           scratchOf[std::this_thread::get_id()].insert(&scratch);
+                         }
+                         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                         e.job.Path = std::to_string(i);
+                       });
+    g::ScannedEntry entry;
+    for (std::size_t i = 0; i < kJobs; ++i) {
+      ASSERT_TRUE(ahead.Take(entry, nullptr)) << i;
+      ASSERT_EQ(entry.job.Path, std::to_string(i));
+    }
+    ahead.Stop();
+    readers = ahead.ReadersStarted();
+  }
+  EXPECT_GT(readers, 2);
+  EXPECT_LE(readers, 32);
+  EXPECT_EQ(scratchOf.size(), static_cast<std::size_t>(readers));
+  std::set<const q::JobScratch*> all;
+  for (const auto& [thread, scratches] : scratchOf) {
+    EXPECT_EQ(scratches.size(), 1u);  // one scratch per reader, reused
+    all.insert(scratches.begin(), scratches.end());
+  }
+  EXPECT_EQ(all.size(), scratchOf.size());  // never shared between readers
+  EXPECT_EQ(g::ReadAhead::LiveReaders(), 0);
+}
+
+// A fixed plan never grows, however hungry the consumer.
+TEST(ReadAhead, FixedPlanKeepsItsCount) {
+  g::ReadAhead ahead(200, g::ReaderPlan{3, 3},
+                     [&](std::size_t i, g::ScannedEntry& e, q::JobScratch&) {
+                       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                       e.job.Path = std::to_string(i);
+                     });
+  g::ScannedEntry entry;
+  while (ahead.Take(entry, nullptr)) {
+  }
+  EXPECT_EQ(ahead.ReadersStarted(), 3);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ ScanResult RunScan(p::FileServices& fs, int readers, int stopAtRound = 0) {
   LoggingHost host(grid);
   host.stopAtRound = stopAtRound;
   ScanResult r;
-  r.totals = g::LoadQueue(grid, kFolder, 124, host, fs, readers);
+  r.totals = g::LoadQueue(grid, kFolder, 124, host, fs, g::ReaderPlan{readers, readers});
   EXPECT_EQ(g::ReadAhead::LiveReaders(), 0) << readers << " readers";
   for (int row = 0; row < grid.Rows(); ++row) {
     std::string line;
@@ -99,15 +99,17 @@ class ThreadedFiles : public p::ForwardingFileServices {
   ThreadedFiles() : ForwardingFileServices(p::RealFileServices()) {}
   bool ReadsOnSeveralThreads() override { return true; }
   bool List(const std::string& folder, std::string_view pattern,
-            std::vector<p::DirEntry>& out) override {
-    const bool listed = ForwardingFileServices::List(folder, pattern, out);
+            std::vector<p::DirEntry>& out,
+            const p::KeepListing& keepGoing) override {
+    const bool listed = ForwardingFileServices::List(folder, pattern, out, keepGoing);
     if (afterList) afterList();
     return listed;
   }
-  p::OpenedFile OpenForReading(const std::string& path, p::ReadCheck check) override {
+  p::OpenedFile OpenForReading(const std::string& path, p::ReadCheck check,
+                               p::ReadScratch* scratch) override {
     opens.fetch_add(1);
     if (beforeOpen) beforeOpen(path);
-    p::OpenedFile f = ForwardingFileServices::OpenForReading(path, check);
+    p::OpenedFile f = ForwardingFileServices::OpenForReading(path, check, scratch);
     // One data file the server holds locked: it exists but cannot be read.
     if (path.size() > 12 && path.compare(path.size() - 12, 12, "LOCKED01.QDF") == 0) {
       f.state = p::OpenedFile::State::kUnreadable;

@@ -1,5 +1,6 @@
 // The reader count of a scan: SORVANE_SCAN_READERS when valid, else what
-// it is without it, with one message for a value that is set but wrong.
+// it is without it, with one message for a value that is set but wrong;
+// and the rule by which a scan's readers grow with the share.
 #include "grid/scan_readers.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -18,30 +20,93 @@ TEST(ParseScanReaders, TakesOnlyWholeNumbersInRange) {
     int readers;
   };
   const Case cases[] = {
-      {"1", 1},   {"8", 8},   {"08", 8},  {"64", 64}, {"32", 32},
-      {"0", 0},   {"65", 0},  {"100", 0}, {"", 0},    {"-4", 0},
-      {"+4", 0},  {" 4", 0},  {"4 ", 0},  {"4x", 0},  {"x", 0},
+      {"1", 1},   {"8", 8},    {"08", 8},  {"64", 64},  {"128", 128}, {"032", 32},
+      {"0", 0},   {"129", 0},  {"1000", 0}, {"", 0},    {"-4", 0},
+      {"+4", 0},  {" 4", 0},   {"4 ", 0},  {"4x", 0},   {"x", 0},
       {"1e1", 0}, {"0x10", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(g::ParseScanReaders(c.text), c.readers) << '"' << c.text << '"';
+  for (const Case& c : cases)
+    EXPECT_EQ(sorvane::platform::ParseScanReaders(c.text), c.readers) << '"' << c.text << '"';
 }
 
-TEST(ScanReaderCount, FollowsTheEnvironmentAndNamesABadValueOnce) {
+TEST(ScanReaderPlan, FollowsTheEnvironmentAndNamesABadValueOnce) {
   ::unsetenv("SORVANE_SCAN_READERS");
-  const int unset = g::ScanReaderCount();  // the settings file's, else the default
+  const g::ReaderPlan unset = g::ScanReaderPlan();  // the settings file's, else growing
   ::setenv("SORVANE_SCAN_READERS", "1", 1);
-  EXPECT_EQ(g::ScanReaderCount(), 1);
+  EXPECT_EQ(g::ScanReaderPlan(), (g::ReaderPlan{1, 1}));
   ::setenv("SORVANE_SCAN_READERS", "12", 1);
-  EXPECT_EQ(g::ScanReaderCount(), 12);
+  EXPECT_EQ(g::ScanReaderPlan(), (g::ReaderPlan{12, 12}));
 
   ::setenv("SORVANE_SCAN_READERS", "a few", 1);
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(g::ScanReaderCount(), unset);
-  EXPECT_EQ(g::ScanReaderCount(), unset);
+  EXPECT_EQ(g::ScanReaderPlan(), unset);
+  EXPECT_EQ(g::ScanReaderPlan(), unset);
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("SORVANE_SCAN_READERS=\"a few\" ignored"), std::string::npos) << err;
   EXPECT_EQ(err.find("ignored"), err.rfind("ignored")) << err;  // said once
   ::unsetenv("SORVANE_SCAN_READERS");
+}
+
+// One step of a scan as the growth rule sees it: `jobs` jobs read at the
+// count of the moment, each taking `seconds`, with the consumer waiting
+// meanwhile or not.
+struct Step {
+  int jobs;
+  double seconds;
+  bool consumerWaited;
+};
+
+int ReadersAfter(g::ReaderPlan plan, const std::vector<Step>& steps, bool* settled = nullptr) {
+  g::ReaderGrowth growth(plan);
+  for (const Step& s : steps) {
+    if (s.consumerWaited) growth.ConsumerWaited();
+    for (int i = 0; i < s.jobs; ++i) growth.JobRead(s.seconds);
+  }
+  if (settled != nullptr) *settled = growth.Settled();
+  return growth.Readers();
+}
+
+TEST(ReaderGrowth, DoublesWhileThroughputGrowsAndStopsWhenItDoesNot) {
+  struct Case {
+    const char* what;
+    g::ReaderPlan plan;
+    std::vector<Step> steps;
+    int readers;
+    bool settled;
+  };
+  const Case cases[] = {
+      {"nothing read yet", {8, 128}, {}, 8, false},
+      {"consumer never waits (a local disk)", {8, 128}, {{8, 0.001, false}, {8, 0.001, false}}, 8,
+       false},
+      {"latency-bound: every doubling doubles the jobs per second",
+       {8, 128},
+       {{8, 0.02, true}, {16, 0.02, true}, {32, 0.02, true}, {64, 0.02, true}},
+       128,
+       true},
+      {"the share saturates at 32: time per job doubles from there",
+       {8, 128},
+       {{8, 0.02, true}, {16, 0.02, true}, {32, 0.02, true}, {64, 0.04, true}},
+       64,
+       true},
+      {"CPU-bound: twice the readers, twice the time per job",
+       {8, 128},
+       {{8, 0.001, true}, {16, 0.002, true}},
+       16,
+       true},
+      {"a little better is not worth more threads",
+       {8, 128},
+       {{8, 0.010, true}, {16, 0.017, true}},
+       16,
+       true},
+      {"never beyond the plan's most", {8, 20}, {{8, 0.02, true}, {16, 0.02, true}}, 20, true},
+      {"a fixed count never moves", {5, 5}, {{5, 0.02, true}, {5, 0.02, true}}, 5, true},
+      {"fewer jobs than readers: no decision yet", {8, 128}, {{7, 0.02, true}}, 8, false},
+  };
+  for (const Case& c : cases) {
+    bool settled = false;
+    EXPECT_EQ(ReadersAfter(c.plan, c.steps, &settled), c.readers) << c.what;
+    EXPECT_EQ(settled, c.settled) << c.what;
+  }
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 
 namespace {
 
-using sorvane::grid::kDefaultScanReaders;
-using sorvane::grid::ScanReaderCount;
+using sorvane::grid::ReaderPlan;
+using sorvane::grid::ScanReaderPlan;
 using sorvane::platform::ReplaceSettingsForTesting;
 using sorvane::platform::SiteSettings;
 
@@ -49,12 +49,13 @@ TEST_F(ScanReaders, VariableThenSettingsThenDefault) {
   struct Case {
     int settings;          // 0: not set
     const char* variable;  // null: unset
-    int expected;
+    ReaderPlan expected;
   };
+  const ReaderPlan growing{};  // nothing fixes the count: it follows the share
   const Case cases[] = {
-      {5, nullptr, 5},  {5, "", 5},   {5, "3", 3},     {5, "many", 5}, {5, "0", 5},
-      {0, nullptr, kDefaultScanReaders}, {0, "7", 7}, {0, "x", kDefaultScanReaders},
-      {1, nullptr, 1},  {64, nullptr, 64},
+      {5, nullptr, {5, 5}},  {5, "", {5, 5}},   {5, "3", {3, 3}},     {5, "many", {5, 5}},
+      {5, "0", {5, 5}},      {0, nullptr, growing}, {0, "7", {7, 7}}, {0, "x", growing},
+      {1, nullptr, {1, 1}},  {128, nullptr, {128, 128}},
   };
   for (const Case& c : cases) {
     SettingsReaders(c.settings);
@@ -63,7 +64,7 @@ TEST_F(ScanReaders, VariableThenSettingsThenDefault) {
     } else {
       ::unsetenv("SORVANE_SCAN_READERS");
     }
-    EXPECT_EQ(ScanReaderCount(), c.expected)
+    EXPECT_EQ(ScanReaderPlan(), c.expected)
         << "settings " << c.settings << ", variable " << (c.variable ? c.variable : "(unset)");
   }
 }
@@ -75,7 +76,7 @@ TEST_F(ScanReaders, ASettingsFileLineSetsTheCount) {
   ASSERT_TRUE(problems.empty());
   ReplaceSettingsForTesting(s);
   ::unsetenv("SORVANE_SCAN_READERS");
-  EXPECT_EQ(ScanReaderCount(), 6);
+  EXPECT_EQ(ScanReaderPlan(), (ReaderPlan{6, 6}));
 }
 
 }  // namespace

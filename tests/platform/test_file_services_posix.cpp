@@ -378,7 +378,46 @@ TEST_F(FileServicesTest, ListGoesThroughWindowsPath) {
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[0].name, "A.QDF");
   EXPECT_EQ(out[1].name, "b.qdf");
-  EXPECT_EQ(out[1].size, 2u);
+}
+
+// The length and the time of the last write come from the open file, also
+// beyond 4 GiB; StatPath says what is there whatever the name.
+TEST_F(FileServicesTest, OpenGivesLengthAndLastWriteStatPathGivesKind) {
+  Write("Queue/.hidden.qdf", "hidden");
+  fs::create_directories(Native("Queue/DIR.QDF"));
+  const std::string big = Native("Queue/BIG.QDF");
+  const int fd = ::open(big.c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  const std::uint64_t size = 5ULL * 1024 * 1024 * 1024 + 3;
+  ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+  const timespec times[2] = {{1700000000, 0}, {1700000123, 0}};
+  ASSERT_EQ(::futimens(fd, times), 0);
+  ::close(fd);
+
+  const OpenedFile opened = files.OpenForReading("F:\\Queue\\big.qdf", ReadCheck::kSizeAndKind);
+  ASSERT_EQ(opened.state, OpenedFile::State::kOpen);
+  EXPECT_EQ(opened.size, size);
+  EXPECT_EQ(opened.lastWrite, 1700000123);
+
+  struct Case {
+    const char* path;
+    bool there;
+    bool folder;
+    std::uint64_t size;
+  };
+  const Case cases[] = {
+      {"F:\\Queue\\BIG.QDF", true, false, size},
+      {"F:\\Queue\\.hidden.qdf", true, false, 6},
+      {"F:\\queue\\dir.qdf", true, true, 0},
+      {"F:\\Queue\\NONE.QDF", false, false, 0},
+  };
+  for (const Case& c : cases) {
+    sorvane::platform::PathFacts facts;
+    ASSERT_EQ(files.StatPath(c.path, facts), c.there) << c.path;
+    if (!c.there) continue;
+    EXPECT_EQ(facts.folder, c.folder) << c.path;
+    EXPECT_EQ(facts.size, c.size) << c.path;
+  }
 }
 
 

@@ -17,6 +17,7 @@
 namespace {
 
 using sorvane::platform::DirEntry;
+using sorvane::platform::EntryKind;
 using sorvane::platform::ListFolder;
 
 class ListFolderTest : public ::testing::Test {
@@ -58,10 +59,7 @@ TEST_F(ListFolderTest, OrderedByUpperCasedNameAsUnsignedBytes) {
   const std::vector<std::string> expected{"A.QDF", "a.qdf", "a1.qdf", "b.qdf",
                                           "c.QDF", "_x.qdf", "\xe9.qdf"};
   EXPECT_EQ(Names(out), expected);
-  for (const DirEntry& e : out) {
-    EXPECT_FALSE(e.isDirectory) << e.name;
-    EXPECT_EQ(e.size, 4u) << e.name;
-  }
+  for (const DirEntry& e : out) EXPECT_EQ(e.kind, EntryKind::kFile) << e.name;
 }
 
 TEST_F(ListFolderTest, DirectoriesAndLinks) {
@@ -72,14 +70,16 @@ TEST_F(ListFolderTest, DirectoriesAndLinks) {
   std::filesystem::create_symlink(root_ + "/q/target", root_ + "/q/linkfile.qdf");
   std::filesystem::create_symlink(root_ + "/q/nowhere", root_ + "/q/dead.qdf");
 
+  // The listing asks nothing per entry: links come as they are, the dead
+  // one too, and whoever opens them follows them.
   std::vector<DirEntry> out;
   ASSERT_TRUE(ListFolder("L:\\q", "*.QDF", out));
-  ASSERT_EQ(Names(out), (std::vector<std::string>{"DIR.QDF", "linkdir.qdf", "linkfile.qdf"}));
-  EXPECT_TRUE(out[0].isDirectory);
-  EXPECT_EQ(out[0].size, 0u);
-  EXPECT_TRUE(out[1].isDirectory);
-  EXPECT_FALSE(out[2].isDirectory);
-  EXPECT_EQ(out[2].size, 5u);
+  ASSERT_EQ(Names(out),
+            (std::vector<std::string>{"dead.qdf", "DIR.QDF", "linkdir.qdf", "linkfile.qdf"}));
+  EXPECT_EQ(out[0].kind, EntryKind::kUnknown);
+  EXPECT_EQ(out[1].kind, EntryKind::kFolder);
+  EXPECT_EQ(out[2].kind, EntryKind::kUnknown);
+  EXPECT_EQ(out[3].kind, EntryKind::kUnknown);
 }
 
 TEST_F(ListFolderTest, DotEntriesNeverListed) {
@@ -89,21 +89,8 @@ TEST_F(ListFolderTest, DotEntriesNeverListed) {
   EXPECT_EQ(Names(out), (std::vector<std::string>{".hidden"}));
 }
 
-TEST_F(ListFolderTest, SizeBeyondFourGiB) {
-  const std::string path = root_ + "/big.qdf";
-  const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
-  ASSERT_GE(fd, 0);
-  const std::uint64_t size = 5ULL * 1024 * 1024 * 1024 + 3;
-  ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
-  ::close(fd);
-  std::vector<DirEntry> out;
-  ASSERT_TRUE(ListFolder("L:", "*.qdf", out));
-  ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0].size, size);
-}
-
 TEST_F(ListFolderTest, MissingFolderGivesFalseAndEmpty) {
-  std::vector<DirEntry> out{DirEntry{"stale", false, 1}};
+  std::vector<DirEntry> out{DirEntry{"stale", EntryKind::kFile}};
   EXPECT_FALSE(ListFolder("L:\\Nope", "*.qdf", out));
   EXPECT_TRUE(out.empty());
 }
@@ -111,7 +98,7 @@ TEST_F(ListFolderTest, MissingFolderGivesFalseAndEmpty) {
 TEST_F(ListFolderTest, EmptyFolderGivesTrueAndEmpty) {
   std::filesystem::create_directories(root_ + "/empty");
   Write("other.qcf", "x");
-  std::vector<DirEntry> out{DirEntry{"stale", false, 1}};
+  std::vector<DirEntry> out{DirEntry{"stale", EntryKind::kFile}};
   EXPECT_TRUE(ListFolder("L:\\empty", "*.qdf", out));
   EXPECT_TRUE(out.empty());
 }

@@ -134,23 +134,23 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"UnknownScanKey", "[Scan]\nThreads = 3",
                   {"site.ini:2: unknown key \"Threads\" in [Scan] (known: Readers); line ignored"}},
         FaultCase{"ReadersNotANumber", "[Scan]\nReaders = 2\nReaders = many",
-                  {"site.ini:3: Readers must be a whole number from 1 to 64, not \"many\"; line "
+                  {"site.ini:3: Readers must be a whole number from 1 to 128, not \"many\"; line "
                    "ignored"},
                   "", 2},
         FaultCase{"ReadersTrailingText", "[Scan]\nReaders = 4x",
-                  {"site.ini:2: Readers must be a whole number from 1 to 64, not \"4x\"; line "
+                  {"site.ini:2: Readers must be a whole number from 1 to 128, not \"4x\"; line "
                    "ignored"}},
         FaultCase{"ReadersZero", "[Scan]\nReaders = 0",
-                  {"site.ini:2: Readers must be a whole number from 1 to 64, not \"0\"; line "
+                  {"site.ini:2: Readers must be a whole number from 1 to 128, not \"0\"; line "
                    "ignored"}},
         FaultCase{"ReadersNegative", "[Scan]\nReaders = -4",
-                  {"site.ini:2: Readers must be a whole number from 1 to 64, not \"-4\"; line "
+                  {"site.ini:2: Readers must be a whole number from 1 to 128, not \"-4\"; line "
                    "ignored"}},
-        FaultCase{"ReadersTooMany", "[Scan]\nReaders = 65",
-                  {"site.ini:2: Readers must be a whole number from 1 to 64, not \"65\"; line "
+        FaultCase{"ReadersTooMany", "[Scan]\nReaders = 129",
+                  {"site.ini:2: Readers must be a whole number from 1 to 128, not \"129\"; line "
                    "ignored"}},
         FaultCase{"ReadersOverflow", "[Scan]\nReaders = 99999999999999999999",
-                  {"site.ini:2: Readers must be a whole number from 1 to 64, not "
+                  {"site.ini:2: Readers must be a whole number from 1 to 128, not "
                    "\"99999999999999999999\"; line ignored"}},
         FaultCase{"DriveNotALetter", "[Drives]\nPP = /srv\n1 = /srv",
                   {"site.ini:2: \"PP\" is no drive letter (A to Z); line ignored",
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "ignored"}},
         FaultCase{"LineNumbersCountEveryLineEnd",
                   "# one\r\n\r\n; three\r[Scan]\n\nReaders = none",
-                  {"site.ini:6: Readers must be a whole number from 1 to 64, not \"none\"; line "
+                  {"site.ini:6: Readers must be a whole number from 1 to 128, not \"none\"; line "
                    "ignored"}}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.label; });
 

@@ -453,9 +453,10 @@ class FaultyFiles : public sorvane::platform::ForwardingFileServices {
   int live = 0;
   int maxLive = 0;
 
-  OpenedFile OpenForReading(const std::string& p, ReadCheck check) override {
+  OpenedFile OpenForReading(const std::string& p, ReadCheck check,
+                            sorvane::platform::ReadScratch* scratch) override {
     opened.push_back(p);
-    OpenedFile f = ForwardingFileServices::OpenForReading(p, check);
+    OpenedFile f = ForwardingFileServices::OpenForReading(p, check, scratch);
     if (!f.reader) return f;
     if (p == failOpen) {
       f.reader.reset();
