@@ -1,12 +1,18 @@
 // Share benchmark: the scan through a file system that answers every
 // request late, as a network share does. Mounts latency_fs (FUSE) over a
-// generated queue of 10,000 jobs, then in one run times
-//   (a) a bare program doing the scan's reads with 32 reader threads ahead
-//       of an in-order consumer, and
+// generated queue and in one run times, alternating, best of each:
+//   (a) a bare program doing the scan's reads with N reader threads ahead
+//       of an in-order consumer (listing without a request per entry), and
 //   (b) sorvane-list with its default readers (SORVANE_SCAN_READERS unset),
-// both through the rig, alternating, best of each; with --sweep also
-// sorvane-list at 8, 16, 32 and 64 readers. Unmounts at the end.
-// usage: bench_share [WORK_DIR] [--delay-us N] [--reps N] [--sweep]
+// then reports the reader count the scan settled at (an in-process scan of
+// the same folder) and how long sorvane-list takes to end after SIGINT
+// during its listing and during its reads.
+// Without a scenario option it runs both standing scenarios:
+//   10,000 jobs at 1 ms per request against 32 bare readers (<= 1.5x);
+//   2,000 jobs at 20 ms per request, 256 requests in flight in the rig,
+//   against 128 bare readers (<= 1.3x).
+// usage: bench_share [WORK_DIR] [--jobs N --delay-us N --bare-readers N
+//                    --rig-threads N --target X] [--reps N] [--sweep]
 // Needs /dev/fuse and the right to mount (root, or fusermount3).
 #include <signal.h>
 #include <sys/mount.h>
@@ -23,13 +29,19 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "grid/scan_readers.h"
+#include "grid/queue_grid.h"
 
 namespace {
 
-constexpr std::uint32_t kJobs = 10000;
-constexpr int kBareReaders = 32;
 constexpr char kFolder[] = "R:\\Mercury\\Queue";
+
+struct Scenario {
+  std::uint32_t jobs;
+  long delayUs;
+  int bareReaders;
+  int rigThreads;
+  double target;  // (b) / (a) at most
+};
 
 dev_t DeviceOf(const std::string& path) {
   struct stat st {};
@@ -39,15 +51,16 @@ dev_t DeviceOf(const std::string& path) {
 // The rig, mounted over `source` at `mountPoint` while the object lives.
 class Rig {
  public:
-  Rig(const std::string& source, const std::string& mountPoint, long delayUs)
+  Rig(const std::string& source, const std::string& mountPoint, long delayUs, int threads)
       : mountPoint_(mountPoint) {
     ::mkdir(mountPoint.c_str(), 0755);
     const dev_t before = DeviceOf(mountPoint);
     const std::string delay = std::to_string(delayUs);
+    const std::string inFlight = std::to_string(threads);
     pid_ = ::fork();
     if (pid_ == 0) {
       ::execl(LATENCY_FS_BIN, LATENCY_FS_BIN, source.c_str(), mountPoint.c_str(), "--delay-us",
-              delay.c_str(), "-f", static_cast<char*>(nullptr));
+              delay.c_str(), "--threads", inFlight.c_str(), "-f", static_cast<char*>(nullptr));
       _exit(127);
     }
     for (int i = 0; i < 200 && pid_ > 0; ++i) {
@@ -92,24 +105,124 @@ bench::Timing TimeList(const std::string& mountPoint, int readers) {
   return t;
 }
 
+// The reader count an in-process scan of the mounted queue ends with, and
+// its time.
+int SettledReaders(const std::string& mountPoint, double& seconds) {
+  ::setenv("SORVANE_DRIVE_R", mountPoint.c_str(), 1);
+  sorvane::grid::FlexGridModel grid(2, sorvane::grid::kQueueGridCols, 1, 1);
+  sorvane::grid::ScanHost host;
+  sorvane::grid::ScanTotals totals;
+  const bench::Timing t = bench::Measure([&] {
+    totals = sorvane::grid::LoadQueue(grid, kFolder, 124, host,
+                                      sorvane::platform::RealFileServices());
+  });
+  seconds = t.wall;
+  return totals.readers;
+}
+
+// Seconds from SIGINT, sent `after` seconds into a sorvane-list run, to its
+// end; negative when it could not be started.
+double StopTime(const std::string& mountPoint, double after) {
+  const std::string drive = "SORVANE_DRIVE_R=" + mountPoint;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::putenv(const_cast<char*>(drive.c_str()));
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::execl(SORVANE_LIST_BIN, SORVANE_LIST_BIN, kFolder, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid < 0) return -1;
+  std::this_thread::sleep_for(std::chrono::duration<double>(after));
+  const auto sent = std::chrono::steady_clock::now();
+  ::kill(pid, SIGINT);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+}
+
+int RunScenario(const std::string& work, const Scenario& sc, int reps, bool sweep) {
+  const std::string source = work + "/q" + std::to_string(sc.jobs);
+  if (!bench::EnsureQueue(source, sc.jobs)) {
+    std::fprintf(stderr, "bench_share: cannot write the queue under %s\n", work.c_str());
+    return 1;
+  }
+  const std::string mountPoint = work + "/share";
+  Rig rig(source, mountPoint, sc.delayUs, sc.rigThreads);
+  if (!rig.Mounted()) {
+    std::fprintf(stderr, "bench_share: cannot mount %s (is /dev/fuse there?)\n", LATENCY_FS_BIN);
+    return 1;
+  }
+  int result = 0;
+  const std::string queue = mountPoint + "/Mercury/Queue";
+  bench::Timing bare, list;
+  for (int r = 0; r < reps; ++r) {
+    std::size_t bytes = 0;
+    bare.KeepBest(bench::Measure([&] { bytes = bench::BareReadAhead(queue, sc.bareReaders); }));
+    if (bytes == 0) result = 1;
+    list.KeepBest(TimeList(mountPoint, 0));
+  }
+  double scanSeconds = 0;
+  const int readers = SettledReaders(mountPoint, scanSeconds);
+  std::printf("\nshare benchmark (%u jobs, %ld us per request, %d in flight in the rig, best of %d)\n",
+              static_cast<unsigned>(sc.jobs), sc.delayUs, sc.rigThreads, reps);
+  std::printf("%-44s %10s %10s\n", "measure", "wall", "target");
+  std::printf("%-44s %9.3fs\n",
+              ("(a) bare, " + std::to_string(sc.bareReaders) + " readers ahead of consumer").c_str(),
+              bare.wall);
+  std::printf("%-44s %9.3fs\n", "(b) sorvane-list, default readers", list.wall);
+  std::printf("%-44s %9.2fx %9.1fx\n", "    (b) / (a)", list.wall / bare.wall, sc.target);
+  std::printf("%-44s %9d  (in-process scan %.3fs)\n", "    readers the scan settled at", readers,
+              scanSeconds);
+  // A stop early in the listing, and one in the middle of the reads.
+  const double listingStop = StopTime(mountPoint, 0.05);
+  const double readingStop = StopTime(mountPoint, list.wall / 2);
+  std::printf("%-44s %9.3fs %9.1fs\n", "    end after SIGINT at 0.05 s", listingStop, 0.5);
+  std::printf("%-44s %9.3fs %9.1fs\n", "    end after SIGINT halfway", readingStop, 2.0);
+  if (sweep) {
+    for (const int n : {8, 16, 32, 64, 128}) {
+      const bench::Timing t = TimeList(mountPoint, n);
+      std::printf("%-44s %9.3fs\n", ("    sorvane-list, " + std::to_string(n) + " readers").c_str(),
+                  t.wall);
+    }
+  }
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string work;
-  long delayUs = 1000;
+  Scenario custom{10000, 1000, 32, 256, 1.5};
+  bool customScenario = false;
   int reps = 2;
   bool sweep = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--delay-us") == 0 && i + 1 < argc) {
-      delayUs = std::atol(argv[++i]);
-    } else if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc) {
+    const bool hasValue = i + 1 < argc;
+    if (std::strcmp(argv[i], "--jobs") == 0 && hasValue) {
+      custom.jobs = static_cast<std::uint32_t>(std::atol(argv[++i]));
+      customScenario = true;
+    } else if (std::strcmp(argv[i], "--delay-us") == 0 && hasValue) {
+      custom.delayUs = std::atol(argv[++i]);
+      customScenario = true;
+    } else if (std::strcmp(argv[i], "--bare-readers") == 0 && hasValue) {
+      custom.bareReaders = std::max(1, std::atoi(argv[++i]));
+      customScenario = true;
+    } else if (std::strcmp(argv[i], "--rig-threads") == 0 && hasValue) {
+      custom.rigThreads = std::max(1, std::atoi(argv[++i]));
+      customScenario = true;
+    } else if (std::strcmp(argv[i], "--target") == 0 && hasValue) {
+      custom.target = std::atof(argv[++i]);
+    } else if (std::strcmp(argv[i], "--reps") == 0 && hasValue) {
       reps = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--sweep") == 0) {
       sweep = true;
     } else if (argv[i][0] != '-' && work.empty()) {
       work = argv[i];
     } else {
-      std::fprintf(stderr, "usage: bench_share [WORK_DIR] [--delay-us N] [--reps N] [--sweep]\n");
+      std::fprintf(stderr,
+                   "usage: bench_share [WORK_DIR] [--jobs N --delay-us N --bare-readers N "
+                   "--rig-threads N --target X] [--reps N] [--sweep]\n");
       return 2;
     }
   }
@@ -119,41 +232,15 @@ int main(int argc, char** argv) {
     work = bench::MakeTempFolder("sorvane-share-XXXXXX");
     if (work.empty()) return 1;
   }
-  const std::string source = work + "/q10k";
-  if (!bench::EnsureQueue(source, kJobs)) {
-    std::fprintf(stderr, "bench_share: cannot write the queue under %s\n", work.c_str());
-    return 1;
+  std::vector<Scenario> scenarios;
+  if (customScenario) {
+    scenarios.push_back(custom);
+  } else {
+    scenarios.push_back({10000, 1000, 32, 256, 1.5});  // a share on the LAN
+    scenarios.push_back({2000, 20000, 128, 256, 1.3});  // a share over a VPN
   }
   int result = 0;
-  {
-    const std::string mountPoint = work + "/share";
-    Rig rig(source, mountPoint, delayUs);
-    if (!rig.Mounted()) {
-      std::fprintf(stderr, "bench_share: cannot mount %s (is /dev/fuse there?)\n", LATENCY_FS_BIN);
-      result = 1;
-    } else {
-      const std::string queue = mountPoint + "/Mercury/Queue";
-      bench::Timing bare, list;
-      for (int r = 0; r < reps; ++r) {
-        std::size_t bytes = 0;
-        bare.KeepBest(bench::Measure([&] { bytes = bench::BareReadAhead(queue, kBareReaders); }));
-        if (bytes == 0) result = 1;
-        list.KeepBest(TimeList(mountPoint, 0));
-      }
-      std::printf("\nshare benchmark (%u jobs, %ld us per request, best of %d)\n",
-                  static_cast<unsigned>(kJobs), delayUs, reps);
-      std::printf("%-40s %10s %10s\n", "measure", "wall", "target");
-      std::printf("%-40s %9.3fs\n", "(a) bare, 32 readers ahead of consumer", bare.wall);
-      std::printf("%-40s %9.3fs\n", "(b) sorvane-list, default readers", list.wall);
-      std::printf("%-40s %9.2fx %10s\n", "    (b) / (a)", list.wall / bare.wall, "<= 1.5x");
-      if (sweep) {
-        for (const int readers : {8, 16, 32, 64}) {
-          const bench::Timing t = TimeList(mountPoint, readers);
-          std::printf("%-40s %9.3fs\n", ("    sorvane-list, " + std::to_string(readers) + " readers").c_str(), t.wall);
-        }
-      }
-    }
-  }
+  for (const Scenario& sc : scenarios) result |= RunScenario(work, sc, reps, sweep);
   if (temporary) bench::RemoveFolder(work);
   return result;
 }

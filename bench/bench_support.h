@@ -176,27 +176,28 @@ inline std::size_t ReadWhole(const std::string& path) {
   return total;
 }
 
-// The data files of `folder` that are neither folders nor empty, listed
-// and looked at one after another.
+// The data files of `folder`, from the listing alone: names and the kind
+// the listing gives with them, no request per entry (on a share each one
+// is a round trip). Folders the listing names as such are left out; what
+// else is no job is found by the reader.
 inline std::vector<std::string> ListJobs(const std::string& folder) {
   std::vector<std::string> jobs;
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return jobs;
   std::string path;
   while (const dirent* e = ::readdir(dir)) {
-    if (!EndsWithQdf(e->d_name)) continue;
-    path.assign(folder).append(1, '/').append(e->d_name);
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || st.st_size == 0) continue;
-    jobs.push_back(path);
+    if (!EndsWithQdf(e->d_name) || e->d_type == DT_DIR) continue;
+    jobs.push_back(path.assign(folder).append(1, '/').append(e->d_name));
   }
   ::closedir(dir);
   return jobs;
 }
 
-// One job's reads: the data file's header block and the whole control file.
+// One job's reads: the data file's header block (nothing more for an empty
+// one or a folder) and the whole control file.
 inline std::size_t ReadJobFiles(std::string path) {
-  std::size_t bytes = ReadHeaderBlock(path);
+  const std::size_t bytes = ReadHeaderBlock(path);
+  if (bytes == 0) return 0;
   path.replace(path.size() - 4, 4, ".QCF");
   return bytes + ReadWhole(path);
 }

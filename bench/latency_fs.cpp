@@ -1,7 +1,9 @@
 // latency_fs: a FUSE file system for the benchmarks that passes a folder
 // through read-only and answers every request after a fixed delay, with
 // many requests in flight at once: a stand-in for a network share, where
-// each open, read and look-up waits for the server.
+// each open, read and look-up waits for the server. A listing brings names
+// and kinds only, so the attributes of each name cost a request of their
+// own, as on shares mounted by gvfs, sshfs or NFS without READDIRPLUS.
 //
 // usage: latency_fs SOURCE MOUNTPOINT [--delay-us N] [--cache-s T]
 //                   [--threads N] [-f] [-o OPTION ...]
@@ -53,12 +55,8 @@ void* Init(fuse_conn_info*, fuse_config* cfg) {
   return nullptr;
 }
 
-// Set while a listing is filled: the library asks for the attributes of
-// every name it lists, which the listing's one answer brings along.
-thread_local bool inListing = false;
-
 int GetAttr(const char* path, struct stat* st, fuse_file_info*) {
-  if (!inListing) Delay();
+  Delay();
   return ::lstat(Real(path).c_str(), st) == 0 ? 0 : -errno;
 }
 
@@ -104,11 +102,11 @@ int ReleaseDir(const char*, fuse_file_info* fi) {
   return 0;
 }
 
-// With the kernel's "plus" listing each name comes with its attributes, as
-// a share's directory listing brings sizes and kinds along. Offsets are
-// the stream's own, so that the library hands every entry straight on.
+// Names with their kind only (no attributes, even when the kernel asks for
+// the "plus" listing). Offsets are the stream's own, so that the library
+// hands every entry straight on.
 int ReadDir(const char*, void* buf, fuse_fill_dir_t fill, off_t offset, fuse_file_info* fi,
-            fuse_readdir_flags flags) {
+            fuse_readdir_flags) {
   Delay();
   auto* l = reinterpret_cast<Listing*>(fi->fh);
   if (offset != l->offset) {
@@ -116,8 +114,6 @@ int ReadDir(const char*, void* buf, fuse_fill_dir_t fill, off_t offset, fuse_fil
     l->pending = nullptr;
     l->offset = offset;
   }
-  const bool plus = (flags & FUSE_READDIR_PLUS) != 0;
-  inListing = true;
   for (;;) {
     if (l->pending == nullptr) {
       l->pending = ::readdir(l->dir);
@@ -125,19 +121,13 @@ int ReadDir(const char*, void* buf, fuse_fill_dir_t fill, off_t offset, fuse_fil
     }
     const dirent* e = l->pending;
     struct stat st {};
-    const bool withAttributes =
-        plus && ::fstatat(::dirfd(l->dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!withAttributes) {
-      st.st_ino = e->d_ino;
-      st.st_mode = static_cast<mode_t>(e->d_type) << 12;
-    }
+    st.st_ino = e->d_ino;
+    st.st_mode = static_cast<mode_t>(e->d_type) << 12;
     const off_t next = ::telldir(l->dir);
-    const auto fillFlags = static_cast<fuse_fill_dir_flags>(withAttributes ? FUSE_FILL_DIR_PLUS : 0);
-    if (fill(buf, e->d_name, &st, next, fillFlags) != 0) break;
+    if (fill(buf, e->d_name, &st, next, static_cast<fuse_fill_dir_flags>(0)) != 0) break;
     l->pending = nullptr;
     l->offset = next;
   }
-  inListing = false;
   return 0;
 }
 

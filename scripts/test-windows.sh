@@ -32,8 +32,14 @@ if [ -z "${DISPLAY:-}" ]; then
   sleep 1
 fi
 
-cd "$build"
 status=0
+# The 32-bit programs, which no test runs yet, are checked for thread-local
+# destructors too.
+i686="${BUILD_DIR_I686:-build-windows-i686}"
+tests/windows/no_thread_exit_destructors.sh i686-w64-mingw32-nm \
+  "$i686/sorvane.exe" "$i686/sorvane-list.exe" || status=1
+
+cd "$build"
 ctest --output-on-failure -j2 || status=$?
 # The counts of every GoogleTest binary that ran under Wine.
 grep -E '^[0-9]+/[0-9]+ Test: |\[  PASSED  \]|\[  FAILED  \].*tests?, listed' \

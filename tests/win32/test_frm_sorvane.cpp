@@ -256,10 +256,12 @@ TEST_F(WindowTest, SecondStartActivatesTheFirstAndNeverShows) {
 class CloseWhileListing : public sorvane::platform::ForwardingFileServices {
  public:
   CloseWhileListing() : ForwardingFileServices(sorvane::platform::RealFileServices()) {}
+  using ForwardingFileServices::List;
   bool List(const std::string& folder, std::string_view pattern,
-            std::vector<sorvane::platform::DirEntry>& out) override {
+            std::vector<sorvane::platform::DirEntry>& out,
+            const sorvane::platform::KeepListing& keepGoing) override {
     if (window != nullptr) ::PostMessageW(window, WM_CLOSE, 0, 0);
-    return ForwardingFileServices::List(folder, pattern, out);
+    return ForwardingFileServices::List(folder, pattern, out, keepGoing);
   }
   HWND window = nullptr;
 };

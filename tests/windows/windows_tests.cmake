@@ -100,6 +100,12 @@ function(sorvane_windows_add_test target)
   sorvane_windows_under_wine(${target})
 endfunction()
 
+# No program may register destructors of thread-local objects; checked on
+# the built programs' symbols, without Wine.
+add_test(NAME no_thread_exit_destructors
+  COMMAND ${SORVANE_WINDOWS_TESTS}/no_thread_exit_destructors.sh ${CMAKE_NM}
+          $<TARGET_FILE:sorvane> $<TARGET_FILE:sorvane-list>)
+
 function(sorvane_windows_parity_test)
   # "EditPad.exe" beside the test binaries: the launcher's tests start it by
   # that name, and it writes down the command line it was given.
@@ -126,4 +132,10 @@ function(sorvane_windows_parity_test)
             ${CMAKE_BINARY_DIR} ${SORVANE_WINE_DRIVES} ${SORVANE_LINUX_BUILD}/sorvane-demo
             $<TARGET_FILE:edit_pad_stub>)
   sorvane_windows_under_wine(sorvane_end_to_end)
+
+  # The window started over and over with its reader threads.
+  add_test(NAME sorvane_reader_stress
+    COMMAND ${SORVANE_WINDOWS_TESTS}/stress.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
+            ${CMAKE_BINARY_DIR} ${SORVANE_WINE_DRIVES} ${SORVANE_LINUX_BUILD}/sorvane-demo)
+  sorvane_windows_under_wine(sorvane_reader_stress)
 endfunction()

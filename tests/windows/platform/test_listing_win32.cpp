@@ -13,6 +13,8 @@
 namespace {
 
 using sorvane::platform::DirEntry;
+using sorvane::platform::EntryKind;
+using sorvane::platform::ReadCheck;
 using sorvane::platform::ListFolder;
 
 class ListFolderWin32 : public win32_test::Win32Folder {
@@ -37,7 +39,7 @@ TEST_F(ListFolderWin32, SameNamesAndOrderAsOnLinux) {
             (std::vector<std::string>{"A.QDF", "b.qdf", "c.QdF", "[z].QDF", "_x.QDF"}));
 }
 
-TEST_F(ListFolderWin32, FoldersHiddenFilesAndSizes) {
+TEST_F(ListFolderWin32, FoldersHiddenFilesAndKinds) {
   MakeDir("q");
   MakeDir("q\\JOB.QDF");
   Write("q\\HIDDEN.QDF", "12345");
@@ -49,13 +51,24 @@ TEST_F(ListFolderWin32, FoldersHiddenFilesAndSizes) {
   // A hidden file is listed, as FindFirstFile lists it; the file services
   // treat it as absent.
   EXPECT_EQ(entries[0].name, "HIDDEN.QDF");
-  EXPECT_FALSE(entries[0].isDirectory);
-  EXPECT_EQ(entries[0].size, 5u);
+  EXPECT_EQ(entries[0].kind, EntryKind::kFile);
   EXPECT_EQ(entries[1].name, "JOB.QDF");
-  EXPECT_TRUE(entries[1].isDirectory);
-  EXPECT_EQ(entries[1].size, 0u);
-  EXPECT_EQ(entries[2].size, 70000u);
-  EXPECT_FALSE(sorvane::platform::RealFileServices().FileExists(Path("q\\HIDDEN.QDF")));
+  EXPECT_EQ(entries[1].kind, EntryKind::kFolder);
+  EXPECT_EQ(entries[2].kind, EntryKind::kFile);
+  auto& files = sorvane::platform::RealFileServices();
+  EXPECT_FALSE(files.FileExists(Path("q\\HIDDEN.QDF")));
+  // What the listing leaves out, the reader's look-up tells: sizes, and
+  // what is behind a hidden name.
+  sorvane::platform::PathFacts facts;
+  ASSERT_TRUE(files.StatPath(Path("q\\HIDDEN.QDF"), facts));
+  EXPECT_FALSE(facts.folder);
+  EXPECT_EQ(facts.size, 5u);
+  ASSERT_TRUE(files.StatPath(Path("q\\JOB.QDF"), facts));
+  EXPECT_TRUE(facts.folder);
+  EXPECT_FALSE(files.StatPath(Path("q\\NONE.QDF"), facts));
+  const auto plain = files.OpenForReading(Path("q\\PLAIN.QDF"), ReadCheck::kSizeAndKind);
+  EXPECT_EQ(plain.size, 70000u);
+  EXPECT_GT(plain.lastWrite, 1600000000);  // seconds since 1970, written just now
 }
 
 TEST_F(ListFolderWin32, SizeBeyondFourGiB) {
@@ -71,10 +84,9 @@ TEST_F(ListFolderWin32, SizeBeyondFourGiB) {
   ASSERT_TRUE(::SetFilePointerEx(file, size, nullptr, FILE_BEGIN));
   ASSERT_TRUE(::SetEndOfFile(file));
   ::CloseHandle(file);
-  std::vector<DirEntry> entries;
-  ASSERT_TRUE(ListFolder(Path("q"), "*.QDF", entries));
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].size, (5ULL << 30) + 3);
+  const auto opened = sorvane::platform::RealFileServices().OpenForReading(
+      Path("q\\BIG.QDF"), ReadCheck::kSizeAndKind);
+  EXPECT_EQ(opened.size, (5ULL << 30) + 3);
 }
 
 TEST_F(ListFolderWin32, MissingFolderEmptyFolderAndAFile) {
