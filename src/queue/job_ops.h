@@ -72,7 +72,9 @@ DeleteResult DeleteJob(const std::string& queueFolder, const std::string& dataNa
 // Moves the data file folders.QueueFolder\dataName into the target queue
 // through SafeRename: never replacing a file, under its lower-case name or a
 // collision name. The control and QIF files stay where they are.
-// kNotAFileName (nothing tried) for a name IsPlainFileName refuses.
+// kNotAFileName (nothing tried) for a name IsPlainFileName refuses. A dry
+// run over several jobs judges each against the folders as they are: it
+// does not see where the jobs before it would have gone.
 MoveResult MoveJob(const JobFolders& folders, TargetQueue target, const std::string& dataName,
                    platform::FileServices& fs, RunMode mode = RunMode::kChange);
 

@@ -63,6 +63,12 @@ void WriteRowJob(const Drive& drive, const Row& row) {
   if (!row.qif.empty()) drive.Write(QueueFile(row.qif), "qif of " + row.name);
 }
 
+// The jobs of `rows` on the drive and their rows in the grid.
+void WriteAndFill(const Drive& drive, FlexGridModel& grid, const std::vector<Row>& rows) {
+  for (const Row& r : rows) WriteRowJob(drive, r);
+  Fill(grid, rows);
+}
+
 // What the form's per-job procedures do with a row's cells.
 void DeleteRow(const FlexGridModel& grid, int row) {
   q::DeleteJob(kQueue, grid.TextMatrix(row, 1), grid.TextMatrix(row, 2),
@@ -80,10 +86,7 @@ struct DriverFixture : ::testing::Test {
   std::vector<std::string> handled;  // column 1 of each handled row, in order
   int setups = 0;
 
-  void SetUp() override {
-    for (const Row& r : TenJobs()) WriteRowJob(drive, r);
-    Fill(grid, TenJobs());
-  }
+  void SetUp() override { WriteAndFill(drive, grid, TenJobs()); }
   void RunDelete() {
     f::ForEachSelectedJobAndRemove(
         grid,
@@ -229,10 +232,8 @@ TEST(Driver, AFlagOutsideTheSelectionStaysOnItsRow) {
 
 TEST(Driver, HoldRemovesTheRowAndMovesOnlyItsDataFile) {
   Drive drive;
-  const std::vector<Row> rows = {{"AB.QDF", "AB.QIF"}, {"CD.QDF", ""}};
-  for (const Row& r : rows) WriteRowJob(drive, r);
   FlexGridModel grid(2, g::kQueueGridCols, 1, 1);
-  Fill(grid, rows);
+  WriteAndFill(drive, grid, {{"AB.QDF", "AB.QIF"}, {"CD.QDF", ""}});
   Select(grid, {1, 2, 1, 2});
 
   f::ForEachSelectedJobAndRemove(
@@ -247,10 +248,8 @@ TEST(Driver, HoldRemovesTheRowAndMovesOnlyItsDataFile) {
 
 TEST(Driver, ReleaseWhileBrowsingTheQueueKeepsTheFileAndDropsTheRow) {
   Drive drive;
-  const std::vector<Row> rows = {{"AB.QDF", ""}, {"CD.QDF", ""}};
-  for (const Row& r : rows) WriteRowJob(drive, r);
   FlexGridModel grid(2, g::kQueueGridCols, 1, 1);
-  Fill(grid, rows);
+  WriteAndFill(drive, grid, {{"AB.QDF", ""}, {"CD.QDF", ""}});
   const std::vector<std::string> before = support::Tree(drive);
   Select(grid, {2, 1, 2, 1});
 
