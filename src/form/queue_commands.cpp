@@ -1,89 +1,102 @@
 // The commands on the selection: Flag, UnFlag, Delete, Errore, Hold,
 // Release, Magic1-3, and the eight command buttons that run them. The grid
-// is edited in place; the folder is not rescanned.
+// is edited in place; the folder is not rescanned. The jobs' files are the
+// queue layer's: a row gives it the names in its cells, and what it reports
+// is not shown.
+#include "form/selection_walks.h"
 #include "form/sorvane_form.h"
 
 namespace sorvane::form {
 
-ops::Folders SorvaneForm::CurrentFolders() const {
-  return ops::Folders{RootFolder, QueueSubfolder, QueueFolder};
+namespace {
+
+constexpr int kFileNameCol = 1;
+constexpr int kQifNameCol = 2;
+
+}  // namespace
+
+queue::JobFolders SorvaneForm::CurrentFolders() const {
+  return queue::JobFolders{RootFolder, QueueSubfolder, QueueFolder};
 }
 
 // ---- Flags ------------------------------------------------------------------------
 
 void SorvaneForm::MnuPOPBFlag_Click() {
-  ops::ForEachSelectedRowRestoring(
-      MSFlexGrid1, [this](int row) { ops::FlagRow(MSFlexGrid1, row, kIconPicture); });
+  ForEachSelectedRowRestoring(MSFlexGrid1,
+                              [this](int row) { FlagRow(MSFlexGrid1, row, kIconPicture); });
 }
 
 void SorvaneForm::MnuPOPBUnFlag_Click() {
-  ops::ForEachSelectedRowRestoring(
-      MSFlexGrid1, [this](int row) { ops::UnFlagRow(MSFlexGrid1, row, kIconPicture); });
+  ForEachSelectedRowRestoring(MSFlexGrid1,
+                              [this](int row) { UnFlagRow(MSFlexGrid1, row, kIconPicture); });
 }
 
 // ---- Delete and the moves -------------------------------------------------------------
 
 void SorvaneForm::MnuPOPBDelete_Click() {
-  ops::ForEachSelectedJobAndRemove(
+  ForEachSelectedJobAndRemove(
       MSFlexGrid1, [this](int row) { DeleteJobFiles(row); }, [this] { SetupGrid(); });
 }
 
 void SorvaneForm::MnuPOPBErrore_Click() {
-  ops::ForEachSelectedJobAndRemove(
+  ForEachSelectedJobAndRemove(
       MSFlexGrid1, [this](int row) { MoveJobToErrors(row); }, [this] { SetupGrid(); });
 }
 
 void SorvaneForm::MnuPOPBHold_Click() {
-  ops::ForEachSelectedJobAndRemove(
+  ForEachSelectedJobAndRemove(
       MSFlexGrid1, [this](int row) { MoveJobToWait(row); }, [this] { SetupGrid(); });
 }
 
 void SorvaneForm::MnuPOPBRelease_Click() {
-  ops::ForEachSelectedJobAndRemove(
+  ForEachSelectedJobAndRemove(
       MSFlexGrid1, [this](int row) { MoveJobToQueue(row); }, [this] { SetupGrid(); });
 }
 
 void SorvaneForm::DeleteJobFiles(int row) {
-  ops::DeleteJobFiles(MSFlexGrid1, row, CurrentFolders(), files_);
+  queue::DeleteJob(QueueFolder, MSFlexGrid1.TextMatrix(row, kFileNameCol),
+                   MSFlexGrid1.TextMatrix(row, kQifNameCol), files_);
 }
 
-void SorvaneForm::MoveJobToErrors(int row) {
-  ops::MoveJobToErrors(MSFlexGrid1, row, CurrentFolders(), files_);
-}
+void SorvaneForm::MoveJobToErrors(int row) { MoveJobTo(row, queue::TargetQueue::kErrors); }
+void SorvaneForm::MoveJobToWait(int row) { MoveJobTo(row, queue::TargetQueue::kWait); }
+void SorvaneForm::MoveJobToQueue(int row) { MoveJobTo(row, queue::TargetQueue::kQueue); }
 
-void SorvaneForm::MoveJobToWait(int row) {
-  ops::MoveJobToWait(MSFlexGrid1, row, CurrentFolders(), files_);
-}
-
-void SorvaneForm::MoveJobToQueue(int row) {
-  ops::MoveJobToQueue(MSFlexGrid1, row, CurrentFolders(), files_);
+void SorvaneForm::MoveJobTo(int row, queue::TargetQueue target) {
+  queue::MoveJob(CurrentFolders(), target, MSFlexGrid1.TextMatrix(row, kFileNameCol), files_);
 }
 
 // ---- The outside editor -----------------------------------------------------------------
 
 void SorvaneForm::MnuPOPBMagic1_Click() {
-  ops::ForEachSelectedRowRestoring(MSFlexGrid1, [this](int row) { EditDataFile(row); });
+  ForEachSelectedRowRestoring(MSFlexGrid1, [this](int row) { EditDataFile(row); });
 }
 
 void SorvaneForm::MnuPOPBMagic2_Click() {
-  ops::ForEachSelectedRowRestoring(MSFlexGrid1,
-                                   [this](int row) { EditDataAndControlFiles(row); });
+  ForEachSelectedRowRestoring(MSFlexGrid1, [this](int row) { EditDataAndControlFiles(row); });
 }
 
 void SorvaneForm::MnuPOPBMagic3_Click() {
-  ops::ForEachSelectedRowRestoring(MSFlexGrid1, [this](int row) { EditQifFiles(row); });
+  ForEachSelectedRowRestoring(MSFlexGrid1, [this](int row) { EditQifFiles(row); });
 }
 
 void SorvaneForm::EditDataFile(int row) {
-  ops::EditDataFile(MSFlexGrid1, row, CurrentFolders(), launcher_);
+  StartEditors(queue::EditDataFileLines(QueueFolder, MSFlexGrid1.TextMatrix(row, kFileNameCol)));
 }
 
 void SorvaneForm::EditDataAndControlFiles(int row) {
-  ops::EditDataAndControlFiles(MSFlexGrid1, row, CurrentFolders(), launcher_);
+  StartEditors(queue::EditDataAndControlFileLines(QueueFolder,
+                                                  MSFlexGrid1.TextMatrix(row, kFileNameCol)));
 }
 
 void SorvaneForm::EditQifFiles(int row) {
-  ops::EditQifFiles(MSFlexGrid1, row, CurrentFolders(), files_, launcher_);
+  StartEditors(
+      queue::EditQifFileLines(QueueFolder, MSFlexGrid1.TextMatrix(row, kFileNameCol), files_));
+}
+
+// One process per file; one that cannot start keeps none of the others from it.
+void SorvaneForm::StartEditors(const std::vector<std::string>& commandLines) {
+  for (const std::string& line : commandLines) launcher_.Start(line);
 }
 
 // ---- The command buttons: each runs its menu command and nothing else ------------------

@@ -17,13 +17,14 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "form/form_view.h"
 #include "grid/flex_grid_model.h"
 #include "grid/queue_grid.h"
-#include "ops/queue_ops.h"
 #include "platform/file_services.h"
 #include "platform/launcher.h"
+#include "queue/job_ops.h"
 
 namespace sorvane::form {
 
@@ -126,17 +127,20 @@ class SorvaneForm {
   void ShowSelectedOptions();
   int WidthUnit();
 
-  // Per-job and per-row procedures of the queue commands.
+  // Per-job and per-row procedures of the queue commands: the names in the
+  // row's cells handed to the queue layer, its results ignored.
   void DeleteJobFiles(int row);
   void MoveJobToErrors(int row);
   void MoveJobToWait(int row);
   void MoveJobToQueue(int row);
+  void MoveJobTo(int row, queue::TargetQueue target);
   void EditDataFile(int row);
   void EditDataAndControlFiles(int row);
   void EditQifFiles(int row);
+  void StartEditors(const std::vector<std::string>& commandLines);
   void ClearSortMarks();
   void StartExplorer(std::string_view prefix, std::string_view menu, std::int16_t index);
-  ops::Folders CurrentFolders() const;
+  queue::JobFolders CurrentFolders() const;
 
   FormView& view_;
   platform::FileServices& files_;

@@ -51,13 +51,15 @@ std::string NewCollisionName() {
   return name;
 }
 
-void MySafeRename(const std::string& sourceFolder, const std::string& targetFolder,
-                  const std::string& fileName, platform::FileServices& fs) {
-  if (fileName.empty()) return;
-  if (!fs.PathExists(sourceFolder) || !fs.PathExists(targetFolder)) return;
+MoveResult SafeRename(const std::string& sourceFolder, const std::string& targetFolder,
+                      const std::string& fileName, platform::FileServices& fs, RunMode mode) {
+  MoveResult result;
+  if (fileName.empty()) return result;
+  if (!fs.PathExists(sourceFolder)) return {MoveOutcome::kNoSourceFolder, {}, {}};
+  if (!fs.PathExists(targetFolder)) return {MoveOutcome::kNoTargetFolder, {}, {}};
   // Moving a file onto its own folder could only rename it away from the
   // other files of its job.
-  if (fs.SameFolder(sourceFolder, targetFolder)) return;
+  if (fs.SameFolder(sourceFolder, targetFolder)) return {MoveOutcome::kSameFolder, {}, {}};
 
   // The file the row names, as written; its lower-case name only when no
   // file is there as written. On a folder that tells letter case apart,
@@ -65,15 +67,38 @@ void MySafeRename(const std::string& sourceFolder, const std::string& targetFold
   std::string base = BaseNameOf(fileName);
   const std::string extension = ExtensionOf(fileName);
   const std::string asWritten = sourceFolder + "\\" + fileName;
-  const std::string sourcePath =
-      fs.FileExists(asWritten) ? asWritten : sourceFolder + "\\" + base + extension;
+  result.from = fs.FileExists(asWritten) ? asWritten : sourceFolder + "\\" + base + extension;
   std::string targetPath = targetFolder + "\\" + base + extension;
   for (long draws = 0; fs.FileExists(targetPath); ++draws) {
-    if (draws == kMaxCollisionDraws) return;
+    if (draws == kMaxCollisionDraws) {
+      result.outcome = MoveOutcome::kNoFreeName;
+      return result;
+    }
     base = AsciiLower(NewCollisionName());
     targetPath = targetFolder + "\\" + base + extension;
   }
-  fs.RenameNoReplace(sourcePath, targetPath);
+  result.to = targetPath;
+  if (mode == RunMode::kDryRun) {
+    // What the rename would meet; the existence test above sees no folder.
+    if (!fs.PathExists(result.from)) {
+      result.outcome = MoveOutcome::kGone;
+    } else {
+      result.outcome = fs.PathExists(targetPath) ? MoveOutcome::kFailed : MoveOutcome::kMoved;
+    }
+    return result;
+  }
+  if (fs.RenameNoReplace(result.from, targetPath)) {
+    result.outcome = MoveOutcome::kMoved;
+  } else {
+    // Looked at only after the rename, which is the one step that counts.
+    result.outcome = fs.PathExists(result.from) ? MoveOutcome::kFailed : MoveOutcome::kGone;
+  }
+  return result;
+}
+
+void MySafeRename(const std::string& sourceFolder, const std::string& targetFolder,
+                  const std::string& fileName, platform::FileServices& fs) {
+  SafeRename(sourceFolder, targetFolder, fileName, fs);
 }
 
 void MySafeRename(const std::string& sourceFolder, const std::string& targetFolder,

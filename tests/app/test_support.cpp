@@ -18,62 +18,9 @@
 
 namespace testing_support {
 
-namespace {
-
-std::string DataFileText(const JobSpec& job) {
-  std::string t;
-  t += "Received: from relay.example.org by mercury.example.local\r\n";
-  if (!job.from.empty()) t += "Return-Path: <" + job.from + ">\r\n";
-  if (!job.date.empty()) t += "Date: " + job.date + "\r\n";
-  if (!job.from.empty()) t += "From: " + job.from + "\r\n";
-  if (!job.to.empty()) t += "To: " + job.to + "\r\n";
-  if (!job.subject.empty()) t += "Subject: " + job.subject + "\r\n";
-  t += "\r\n";
-  t += job.body + "\r\n";
-  return t;
-}
-
-// Line 1: 19 characters of bookkeeping, the number at position 20, a blank
-// and more bookkeeping.
-std::string ControlFileText(const JobSpec& job) {
-  std::string t = "JOB 0123456789ABCDE" + std::to_string(job.re) + " READY 1\r\n";
-  t += "FR: " + job.from + "\r\n";
-  t += "TO: " + job.to + "\r\n";
-  if (!job.qif.empty()) t += "DI: " + job.qif + "\r\n";
-  t += "ST: QUEUED\r\n";
-  return t;
-}
-
-}  // namespace
-
 TempDrive::TempDrive() : support::TempDrive('P') {
   MakeDir("Mercury/Queue/Wait");
   MakeDir("Mercury/Queue/Errors");
-}
-
-void WriteJob(const TempDrive& drive, const JobSpec& job) {
-  const std::string stem = job.folder + "\\" + job.base;
-  drive.Write(stem + ".QDF", DataFileText(job));
-  if (job.withControl) drive.Write(stem + ".QCF", ControlFileText(job));
-}
-
-JobSpec Job(std::string base) {
-  JobSpec job;
-  job.base = std::move(base);
-  return job;
-}
-
-std::string QueueFile(const std::string& name) { return "Mercury\\Queue\\" + name; }
-
-void WriteSizedJobs(const TempDrive& drive) {
-  const struct {
-    const char* base;
-    int size;
-  } jobs[] = {{"A", 100}, {"B", 9}, {"C", 10}};
-  for (const auto& job : jobs) {
-    WriteJob(drive, Job(job.base));
-    drive.Write(QueueFile(std::string(job.base) + ".QDF"), std::string(job.size, 'x'));
-  }
 }
 
 // ---- CountingFiles -------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "grid/flex_grid_model.h"
 #include "platform/file_services.h"
 #include "platform/launcher.h"
+#include "queue_files.h"
 #include "temp_drive.h"
 
 namespace testing_support {
@@ -32,29 +33,12 @@ class TempDrive : public support::TempDrive {
   TempDrive();
 };
 
-// A job as the server writes it: CRLF lines, data file "<base>.QDF" and, when
-// `withControl`, "<base>.QCF" whose line 1 carries `re` at position 20 and
-// whose "DI: " line names `qif` (no line when empty).
-struct JobSpec {
-  std::string base;
-  std::string from = "alice@example.com";
-  std::string to = "bob@example.com";
-  std::string subject = "Hello";
-  std::string date = "Mon, 12 May 2003 14:33:20 +0200";
-  std::string body = "Body text";
-  int re = 1;
-  std::string qif;
-  bool withControl = true;
-  std::string folder = "Mercury\\Queue";  // relative to the drive
-};
-void WriteJob(const TempDrive& drive, const JobSpec& job);
-// A job of the defaults above named `base`.
-JobSpec Job(std::string base);
-// The Windows-form path of `name` in the normal queue, relative to the drive.
-std::string QueueFile(const std::string& name);
-// Jobs A, B and C in the normal queue whose data files are 100, 9 and 10
-// bytes long: sizes that sort apart as numbers and as text.
-void WriteSizedJobs(const TempDrive& drive);
+// Jobs as the server writes them (tests/support).
+using support::Job;
+using support::JobSpec;
+using support::QueueFile;
+using support::WriteJob;
+using support::WriteSizedJobs;
 
 // The real file system, counting listings (one per scan) and file opens, with
 // hooks that run inside the scan: onList after the window turned busy and

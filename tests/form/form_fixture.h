@@ -21,6 +21,7 @@
 #include "grid/flex_grid_model.h"
 #include "platform/file_services.h"
 #include "platform/launcher.h"
+#include "queue_files.h"
 #include "temp_drive.h"
 
 namespace form_test {
@@ -43,57 +44,11 @@ class Drive : public support::TempDrive {
   }
 };
 
-// A job as the server writes it: CRLF lines, data file "<base>.QDF" and, when
-// `withControl`, "<base>.QCF" whose line 1 carries `re` at position 20 and
-// whose "DI: " line names `qif` (no line when empty).
-struct JobSpec {
-  std::string base;
-  std::string from = "alice@example.com";
-  std::string to = "bob@example.com";
-  std::string subject = "Hello";
-  std::string date = "Mon, 12 May 2003 14:33:20 +0200";
-  std::string body = "Body text";
-  int re = 1;
-  std::string qif;
-  bool withControl = true;
-  std::string folder = "Mercury\\Queue";
-};
-
-inline void WriteJob(const Drive& drive, const JobSpec& job) {
-  std::string data = "Received: from relay.example.org by mercury.example.local\r\n";
-  if (!job.from.empty()) data += "Return-Path: <" + job.from + ">\r\n";
-  if (!job.date.empty()) data += "Date: " + job.date + "\r\n";
-  if (!job.from.empty()) data += "From: " + job.from + "\r\n";
-  if (!job.to.empty()) data += "To: " + job.to + "\r\n";
-  if (!job.subject.empty()) data += "Subject: " + job.subject + "\r\n";
-  data += "\r\n" + job.body + "\r\n";
-  const std::string stem = job.folder + "\\" + job.base;
-  drive.Write(stem + ".QDF", data);
-  if (!job.withControl) return;
-  std::string control = "JOB 0123456789ABCDE" + std::to_string(job.re) + " READY 1\r\n";
-  control += "FR: " + job.from + "\r\nTO: " + job.to + "\r\n";
-  if (!job.qif.empty()) control += "DI: " + job.qif + "\r\n";
-  control += "ST: QUEUED\r\n";
-  drive.Write(stem + ".QCF", control);
-}
-
-inline JobSpec Job(std::string base) {
-  JobSpec job;
-  job.base = std::move(base);
-  return job;
-}
-
-inline std::string QueueFile(const std::string& name) { return "Mercury\\Queue\\" + name; }
-
-// Jobs A, B and C in the normal queue whose data files are 100, 9 and 10
-// bytes long: sizes that sort apart as numbers and as text.
-inline void WriteSizedJobs(const Drive& drive) {
-  const std::pair<const char*, int> jobs[] = {{"A", 100}, {"B", 9}, {"C", 10}};
-  for (const auto& [base, size] : jobs) {
-    WriteJob(drive, Job(base));
-    drive.Write(QueueFile(std::string(base) + ".QDF"), std::string(static_cast<std::size_t>(size), 'x'));
-  }
-}
+using support::Job;
+using support::JobSpec;
+using support::QueueFile;
+using support::WriteJob;
+using support::WriteSizedJobs;
 
 // The real file system, recording listings, deletions and renames in order,
 // with a hook that runs when a folder is about to be listed.

@@ -18,8 +18,10 @@ using sorvane::platform::RealFileServices;
 using sorvane::queue::BaseNameOf;
 using sorvane::queue::CollisionRandom;
 using sorvane::queue::ExtensionOf;
+using sorvane::queue::MoveOutcome;
 using sorvane::queue::MySafeRename;
 using sorvane::queue::NewCollisionName;
+using sorvane::queue::SafeRename;
 using scan_test::ReadAll;
 using scan_test::TempDrive;
 
@@ -303,8 +305,10 @@ class ScriptedFiles : public sorvane::platform::ForwardingFileServices {
 TEST_F(SafeRenameTest, FailedRenameTriesNoOtherName) {
   ScriptedFiles fs;
   fs.takenNames = 1;
-  MySafeRename("P:\\Q", "P:\\Q\\Errors", "AB.QDF", fs);
+  const sorvane::queue::MoveResult r = SafeRename("P:\\Q", "P:\\Q\\Errors", "AB.QDF", fs);
+  EXPECT_EQ(r.outcome, MoveOutcome::kFailed);  // the source is still there
   ASSERT_EQ(fs.renames.size(), 1u);
+  EXPECT_EQ(r.to, fs.renames[0].second);
   EXPECT_EQ(fs.renames[0].first, "P:\\Q\\ab.qdf");
   EXPECT_TRUE(std::regex_match(fs.renames[0].second,
                                std::regex("^P:\\\\Q\\\\Errors\\\\~col[a-z0-9]{4}\\.qdf$")))
@@ -316,7 +320,9 @@ TEST_F(SafeRenameTest, FailedRenameTriesNoOtherName) {
 TEST_F(SafeRenameTest, FolderWhereEveryNameIsTakenEndsWithoutMoving) {
   ScriptedFiles fs;
   fs.alwaysTaken = true;
-  MySafeRename("P:\\Q", "P:\\Q\\Errors", "AB.QDF", fs);
+  const sorvane::queue::MoveResult r = SafeRename("P:\\Q", "P:\\Q\\Errors", "AB.QDF", fs);
+  EXPECT_EQ(r.outcome, MoveOutcome::kNoFreeName);
+  EXPECT_EQ(r.to, "");
   EXPECT_TRUE(fs.renames.empty());
   EXPECT_GT(fs.existsCount, 36L * 36 * 36 * 36);
 }

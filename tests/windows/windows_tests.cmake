@@ -77,10 +77,9 @@ function(sorvane_windows_under_wine test)
     TIMEOUT 600)
 endfunction()
 
-# Built but not run yet under Wine: the operations' tests record paths in
-# POSIX form and one of them does not end; the tools' tests start the tools
-# with POSIX expectations and do not end either.
-set(SORVANE_WINDOWS_NOT_RUN ops_tests tools_tests)
+# Built but not run yet under Wine: the tools' tests start the tools with
+# POSIX expectations and do not end.
+set(SORVANE_WINDOWS_NOT_RUN tools_tests)
 
 # Test cases that need a file system telling letter case apart: two files
 # whose names differ only in case cannot both exist on Windows.

@@ -1,0 +1,132 @@
+#include "queue/job_ops.h"
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "platform/ascii.h"
+#include "queue/messages_q.h"
+
+namespace sorvane::queue {
+
+namespace {
+
+constexpr char kEditor[] = "EditPad.exe ";
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+  return folder + "\\" + name;
+}
+
+// True when the last four characters of `path` are ".qdf", letter case ignored.
+bool EndsInQdf(const std::string& path) { return platform::EndsWithIgnoringCase(path, ".qdf"); }
+
+// Deletes the one file at `path`, or in a dry run tells what deleting it
+// would meet. A failure is looked into only after the delete.
+FileStep DeleteStep(const std::string& path, platform::FileServices& fs, RunMode mode) {
+  FileStep step{FileOutcome::kDeleted, path};
+  if (mode == RunMode::kChange && fs.DeleteOneFile(path)) return step;
+  if (!fs.PathExists(path)) {
+    step.outcome = FileOutcome::kGone;
+  } else if (mode == RunMode::kChange || fs.SameFolder(path, path)) {
+    // Still there after the delete, or a folder, which no delete removes.
+    step.outcome = FileOutcome::kFailed;
+  }
+  return step;
+}
+
+// The step for a name that IsPlainFileName refuses.
+FileStep Refused(const std::string& name) {
+  return {name.empty() ? FileOutcome::kNoFile : FileOutcome::kNotAFileName, {}};
+}
+
+}  // namespace
+
+std::string TargetFolderOf(const JobFolders& folders, TargetQueue queue) {
+  const std::string normal = folders.RootFolder + folders.QueueSubfolder;
+  switch (queue) {
+    case TargetQueue::kWait:
+      return normal + "\\Wait";
+    case TargetQueue::kErrors:
+      return normal + "\\Errors";
+    case TargetQueue::kQueue:
+      break;
+  }
+  return normal;
+}
+
+bool IsPlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of("\\/:") == std::string::npos;
+}
+
+bool DeleteResult::JobWasThere() const {
+  return data.outcome == FileOutcome::kDeleted || data.outcome == FileOutcome::kFailed;
+}
+
+bool DeleteResult::Succeeded() const {
+  for (const FileStep* step : {&data, &control, &qif}) {
+    if (step->outcome == FileOutcome::kFailed || step->outcome == FileOutcome::kNotAFileName)
+      return false;
+  }
+  return true;
+}
+
+DeleteResult DeleteJob(const std::string& queueFolder, const std::string& dataName,
+                       const std::string& qifName, platform::FileServices& fs, RunMode mode) {
+  DeleteResult result;
+  if (IsPlainFileName(dataName)) {
+    const std::string path = InFolder(queueFolder, dataName);
+    result.data = DeleteStep(path, fs, mode);
+    if (EndsInQdf(path)) result.control = DeleteStep(ControlPathOf(path), fs, mode);
+  } else {
+    result.data = Refused(dataName);
+  }
+  result.qif = IsPlainFileName(qifName) ? DeleteStep(InFolder(queueFolder, qifName), fs, mode)
+                                        : Refused(qifName);
+  return result;
+}
+
+MoveResult MoveJob(const JobFolders& folders, TargetQueue target, const std::string& dataName,
+                   platform::FileServices& fs, RunMode mode) {
+  if (!IsPlainFileName(dataName)) return {};
+  return SafeRename(folders.QueueFolder, TargetFolderOf(folders, target), dataName, fs, mode);
+}
+
+std::string EditorCommandLine(const std::string& path) { return kEditor + path; }
+
+std::vector<std::string> EditDataFileLines(const std::string& queueFolder,
+                                           const std::string& dataName) {
+  return {EditorCommandLine(InFolder(queueFolder, dataName))};
+}
+
+std::vector<std::string> EditDataAndControlFileLines(const std::string& queueFolder,
+                                                     const std::string& dataName) {
+  const std::string path = InFolder(queueFolder, dataName);
+  std::vector<std::string> lines{EditorCommandLine(path)};
+  if (EndsInQdf(path)) lines.push_back(EditorCommandLine(ControlPathOf(path)));
+  return lines;
+}
+
+std::vector<std::string> EditQifFileLines(const std::string& queueFolder,
+                                          const std::string& dataName,
+                                          platform::FileServices& fs) {
+  std::vector<std::string> lines;
+  // An empty row names no job: cutting four characters off "folder\" would
+  // name a file outside the queue folder.
+  if (!IsPlainFileName(dataName)) return lines;
+  const std::string controlPath = ControlPathOf(InFolder(queueFolder, dataName));
+  // Missing, hidden or not openable: nothing to open.
+  const std::unique_ptr<platform::LineReader> reader =
+      fs.OpenForReading(controlPath, platform::ReadCheck::kLinesOnly).reader;
+  if (!reader) return lines;
+  std::string line;
+  while (reader->ReadLine(line) == platform::LineReader::Status::kLine) {
+    const std::optional<std::string_view> qif = QifNameOfLine(line);
+    if (!qif) continue;
+    const std::string name(*qif);
+    if (IsPlainFileName(name)) lines.push_back(EditorCommandLine(InFolder(queueFolder, name)));
+  }
+  return lines;
+}
+
+}  // namespace sorvane::queue

@@ -1,0 +1,99 @@
+// The operations on one queue job, addressed by its file names: delete its
+// files, move its data file to another queue, and the outside editor's
+// command lines for its files. The window's commands and the command-line
+// tool act on jobs through these alone. A name that could reach outside the
+// queue folder never reaches a file call. One thread at a time (a move draws
+// collision names from one process-wide generator).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/file_services.h"
+#include "queue/safe_rename.h"
+
+namespace sorvane::queue {
+
+// The folders of one command.
+struct JobFolders {
+  std::string RootFolder;      // "P:\Mercury"
+  std::string QueueSubfolder;  // "\Queue"
+  std::string QueueFolder;     // the folder the jobs are in: root + queue
+                               // subfolder + "", "\Wait" or "\Errors"
+};
+
+// The queue a move sends a job to.
+enum class TargetQueue { kQueue, kWait, kErrors };
+
+// RootFolder + QueueSubfolder, + "\Wait" or "\Errors" for those queues; never
+// the folder the jobs are in.
+std::string TargetFolderOf(const JobFolders& folders, TargetQueue queue);
+
+// True when `name` can name a file inside the queue folder: not empty, no
+// "\", "/" or ":", not "." or "..".
+bool IsPlainFileName(const std::string& name);
+
+// ---- Delete --------------------------------------------------------------------
+
+// What a delete did with one file of the job.
+enum class FileOutcome {
+  kNoFile,       // no file to delete: an empty name, or no control file for a
+                 // data file whose name does not end in ".qdf"
+  kNotAFileName, // a name that could reach outside the queue folder: left alone
+  kDeleted,      // deleted (a dry run: would be)
+  kGone,         // nothing was there
+  kFailed,       // something is there and stayed: read-only, in use, a folder
+};
+
+struct FileStep {
+  FileOutcome outcome = FileOutcome::kNoFile;
+  std::string path;  // the file's path; "" for kNoFile and kNotAFileName
+};
+
+struct DeleteResult {
+  FileStep data, control, qif;
+  // The job was there when reached: its data file was found, deleted or not.
+  bool JobWasThere() const;
+  // No step failed or was refused.
+  bool Succeeded() const;
+};
+
+// Deletes queueFolder\dataName, then its control file (the data path with
+// ".qcf" for its last four characters, only when it ends in ".qdf", any
+// case), then queueFolder\qifName; each step runs whatever the one before
+// it came to. `qifName` is the one the job's control file names (may be
+// empty). kDryRun deletes nothing and tells what a delete would meet.
+DeleteResult DeleteJob(const std::string& queueFolder, const std::string& dataName,
+                       const std::string& qifName, platform::FileServices& fs,
+                       RunMode mode = RunMode::kChange);
+
+// ---- Moves ---------------------------------------------------------------------
+
+// Moves the data file folders.QueueFolder\dataName into the target queue
+// through SafeRename: never replacing a file, under its lower-case name or a
+// collision name. The control and QIF files stay where they are.
+// kNotAFileName (nothing tried) for a name IsPlainFileName refuses. A dry
+// run over several jobs judges each against the folders as they are: it
+// does not see where the jobs before it would have gone.
+MoveResult MoveJob(const JobFolders& folders, TargetQueue target, const std::string& dataName,
+                   platform::FileServices& fs, RunMode mode = RunMode::kChange);
+
+// ---- The outside editor ----------------------------------------------------------
+
+// "EditPad.exe " + path, unquoted: one process per file.
+std::string EditorCommandLine(const std::string& path);
+
+// The data file, even for an empty name (the line then ends in "\").
+std::vector<std::string> EditDataFileLines(const std::string& queueFolder,
+                                           const std::string& dataName);
+// The data file, then its control file when the path ends in ".qdf", any case.
+std::vector<std::string> EditDataAndControlFileLines(const std::string& queueFolder,
+                                                     const std::string& dataName);
+// Every file the "DI: " lines of the control file name, line 1 included, in
+// file order; none for a name IsPlainFileName refuses, a missing or hidden
+// control file, or a QIF name that could reach outside the queue folder.
+std::vector<std::string> EditQifFileLines(const std::string& queueFolder,
+                                          const std::string& dataName,
+                                          platform::FileServices& fs);
+
+}  // namespace sorvane::queue

@@ -1,0 +1,41 @@
+// Queue files on a temporary drive for the tests of every layer: jobs written
+// as the mail server writes them, and the whole tree of a drive.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "temp_drive.h"
+
+namespace support {
+
+// A job as the server writes it: CRLF lines, data file "<base>.QDF" and, when
+// `withControl`, "<base>.QCF" whose line 1 carries `re` at position 20 and
+// whose "DI: " line names `qif` (no line when empty; the QIF file itself is
+// not written).
+struct JobSpec {
+  std::string base;
+  std::string from = "alice@example.com";
+  std::string to = "bob@example.com";
+  std::string subject = "Hello";
+  std::string date = "Mon, 12 May 2003 14:33:20 +0200";
+  std::string body = "Body text";
+  int re = 1;
+  std::string qif;
+  bool withControl = true;
+  std::string folder = "Mercury\\Queue";  // relative to the drive
+};
+void WriteJob(const TempDrive& drive, const JobSpec& job);
+// A job of the defaults above named `base`.
+JobSpec Job(std::string base);
+// The Windows-form path of `name` in the normal queue, relative to the drive.
+std::string QueueFile(const std::string& name);
+// Jobs A, B and C in the normal queue whose data files are 100, 9 and 10
+// bytes long: sizes that sort apart as numbers and as text.
+void WriteSizedJobs(const TempDrive& drive);
+
+// Every file and folder on the drive, relative with "/", sorted; folders end
+// in "/".
+std::vector<std::string> Tree(const TempDrive& drive);
+
+}  // namespace support
