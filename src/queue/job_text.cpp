@@ -1,8 +1,8 @@
-#include "grid/cell_text.h"
+#include "queue/job_text.h"
 
 #include <cstdint>
 
-namespace sorvane::grid {
+namespace sorvane::queue {
 
 namespace {
 
@@ -33,6 +33,21 @@ void AppendUtf16(std::uint32_t cp, std::u16string& out) {
   cp -= 0x10000;
   out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
   out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+}
+
+// Appends a code point of the Basic Multilingual Plane (all that
+// Windows-1252 gives) as UTF-8.
+void AppendUtf8(char16_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
 }
 
 void DecodeUtf8(std::string_view s, std::u16string& out) {
@@ -74,17 +89,35 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
-void DecodeCellText(std::string_view bytes, std::u16string& out) {
+void DecodeJobText(std::string_view bytes, std::u16string& out) {
   out.clear();
   out.reserve(bytes.size());
   if (IsValidUtf8(bytes)) DecodeUtf8(bytes, out);
   else DecodeCp1252(bytes, out);
 }
 
-std::u16string DecodeCellText(std::string_view bytes) {
+std::u16string DecodeJobText(std::string_view bytes) {
   std::u16string out;
-  DecodeCellText(bytes, out);
+  DecodeJobText(bytes, out);
   return out;
 }
 
-}  // namespace sorvane::grid
+void AppendJobTextUtf8(std::string_view bytes, std::string& out) {
+  if (IsValidUtf8(bytes)) {
+    out.append(bytes);
+    return;
+  }
+  for (char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    AppendUtf8(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t{b}, out);
+  }
+}
+
+std::string JobTextUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  AppendJobTextUtf8(bytes, out);
+  return out;
+}
+
+}  // namespace sorvane::queue

@@ -1,6 +1,6 @@
-// The text of a cell's bytes: strict UTF-8 as UTF-8, anything else as
-// Windows-1252, as UTF-16.
-#include "grid/cell_text.h"
+// The text of a queue file's bytes: strict UTF-8 as UTF-8, anything else as
+// Windows-1252, as UTF-16 for the window and as UTF-8 for the tools.
+#include "queue/job_text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-namespace g = sorvane::grid;
+namespace q = sorvane::queue;
 
 struct DecodeCase {
   const char* name;
@@ -17,7 +17,7 @@ struct DecodeCase {
   std::u16string text;
 };
 
-TEST(DecodeCellText, Table) {
+TEST(DecodeJobText, Table) {
   const DecodeCase cases[] = {
       {"ascii", "Subject: hi", true, u"Subject: hi"},
       {"empty", "", true, u""},
@@ -44,19 +44,44 @@ TEST(DecodeCellText, Table) {
       {"lead byte then ascii", "\xc3" "A", false, u"\u00c3A"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(g::IsValidUtf8(c.bytes), c.utf8) << c.name;
-    EXPECT_EQ(g::DecodeCellText(c.bytes), c.text) << c.name;
+    EXPECT_EQ(q::IsValidUtf8(c.bytes), c.utf8) << c.name;
+    EXPECT_EQ(q::DecodeJobText(c.bytes), c.text) << c.name;
+    // The UTF-8 form is the same text: valid input comes back byte for
+    // byte, the rest as the code points above.
+    EXPECT_EQ(q::DecodeJobText(q::JobTextUtf8(c.bytes)), c.text) << c.name;
+    EXPECT_TRUE(q::IsValidUtf8(q::JobTextUtf8(c.bytes))) << c.name;
+    if (c.utf8) {
+      EXPECT_EQ(q::JobTextUtf8(c.bytes), c.bytes) << c.name;
+    }
   }
 }
 
+// The UTF-8 bytes themselves for each width of sequence the code page
+// gives, and appending keeps what the string held.
+TEST(JobTextUtf8, Cp1252BytesAsUtf8) {
+  const struct {
+    std::string bytes, utf8;
+  } cases[] = {
+      {"\xe9", "\xc3\xa9"},
+      {"\x80", "\xe2\x82\xac"},
+      {"\x81", "\xc2\x81"},
+      {"\x9f\xff", "\xc5\xb8\xc3\xbf"},
+      {"a\tb\x7f\xa0", "a\tb\x7f\xc2\xa0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(q::JobTextUtf8(c.bytes), c.utf8) << c.bytes;
+  std::string out = "x=";
+  q::AppendJobTextUtf8("\xe9", out);
+  EXPECT_EQ(out, "x=\xc3\xa9");
+}
+
 // The reused buffer comes back holding exactly the new text.
-TEST(DecodeCellText, IntoABufferReplacesItsText) {
+TEST(DecodeJobText, IntoABufferReplacesItsText) {
   std::u16string out = u"a much longer text left from the cell before";
-  g::DecodeCellText("\xe9t\xe9", out);
+  q::DecodeJobText("\xe9t\xe9", out);
   EXPECT_EQ(out, u"\u00e9t\u00e9");
-  g::DecodeCellText("", out);
+  q::DecodeJobText("", out);
   EXPECT_EQ(out, u"");
-  g::DecodeCellText("\xf0\x9f\x98\x80", out);
+  q::DecodeJobText("\xf0\x9f\x98\x80", out);
   EXPECT_EQ(out, u"\U0001F600");
 }
 

@@ -1,0 +1,31 @@
+// The text a queue file's bytes stand for. Jobs hold header values as read
+// from their files; valid UTF-8 reads as UTF-8, anything else as
+// Windows-1252, the code page the files are written in. One rule for every
+// reader: the window's cells (UTF-16, which every front end takes as it is)
+// and the tools' records (UTF-8).
+// Pure functions, usable from any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sorvane::queue {
+
+// True when `bytes` is strict UTF-8: no overlong forms, no surrogates,
+// nothing above U+10FFFF, no truncated sequence.
+bool IsValidUtf8(std::string_view bytes);
+
+// The UTF-16 text of `bytes`: decoded as UTF-8 when IsValidUtf8, else byte
+// by byte as Windows-1252, where the five bytes that code page leaves
+// unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) keep their C1 code.
+std::u16string DecodeJobText(std::string_view bytes);
+
+// The same into `out` (replaced), reusing its memory; for painting loops.
+void DecodeJobText(std::string_view bytes, std::u16string& out);
+
+// The same text as UTF-8, appended to `out`: `bytes` unchanged when they
+// are valid UTF-8, else each byte read as Windows-1252 as above.
+void AppendJobTextUtf8(std::string_view bytes, std::string& out);
+std::string JobTextUtf8(std::string_view bytes);
+
+}  // namespace sorvane::queue

@@ -1,0 +1,25 @@
+// One job as the tools see it: the listed data file's name, the record the
+// reader made of its files, and when the data file was last written.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "queue/messages_q.h"
+
+namespace sorvane::scan {
+
+struct ListedJob {
+  std::string_view file;               // data file name as listed, e.g. "MO0A1B2C.QDF"
+  const queue::QueueJobInfo& info;     // the reader's record of the job
+  std::int64_t queued = 0;             // data file's last write, seconds since
+                                       // 1970-01-01 00:00:00 UTC
+};
+
+// Seconds from `queued` to `now`; 0 for a job queued after `now` (a clock
+// set back, a file touched from another machine).
+inline std::int64_t AgeOf(std::int64_t queued, std::int64_t now) {
+  return now > queued ? now - queued : 0;
+}
+
+}  // namespace sorvane::scan

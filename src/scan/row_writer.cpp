@@ -1,0 +1,110 @@
+#include "scan/row_writer.h"
+
+#include "queue/job_text.h"
+
+namespace sorvane::scan {
+namespace {
+
+// A text value in TSV: TAB, CR and LF would split the line or the value.
+void AppendTsv(std::string_view text, std::string& line) {
+  for (char c : text) line.push_back(c == '\t' || c == '\r' || c == '\n' ? ' ' : c);
+}
+
+void AppendCsv(std::string_view text, std::string& line) {
+  if (text.find_first_of("\",\r\n") == std::string_view::npos) {
+    line.append(text);
+    return;
+  }
+  line.push_back('"');
+  for (char c : text) {
+    if (c == '"') line.push_back('"');
+    line.push_back(c);
+  }
+  line.push_back('"');
+}
+
+// `text` is UTF-8 already, so bytes past 127 pass through untouched.
+void AppendJsonString(std::string_view text, std::string& line) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  line.push_back('"');
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      line.push_back('\\');
+      line.push_back(c);
+    } else if (b < 0x20) {
+      line.append("\\u00");
+      line.push_back(kHex[b >> 4]);
+      line.push_back(kHex[b & 0xF]);
+    } else {
+      line.push_back(c);
+    }
+  }
+  line.push_back('"');
+}
+
+char Separator(RowFormat format) {
+  if (format == RowFormat::kTsv) return '\t';
+  return ',';
+}
+
+std::string_view LineEnd(RowFormat format) {
+  return format == RowFormat::kCsv ? "\r\n" : "\n";
+}
+
+}  // namespace
+
+std::optional<RowFormat> RowFormatNamed(std::string_view name) {
+  if (name == "tsv") return RowFormat::kTsv;
+  if (name == "csv") return RowFormat::kCsv;
+  if (name == "json") return RowFormat::kJson;
+  return std::nullopt;
+}
+
+RowWriter::RowWriter(RowFormat format, std::span<const Column> columns, std::ostream& out)
+    : format_(format), columns_(columns), out_(out) {}
+
+void RowWriter::Header() {
+  if (format_ == RowFormat::kJson) return;
+  std::string line;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (i > 0) line.push_back(Separator(format_));
+    line.append(columns_[i].name);
+  }
+  line.append(LineEnd(format_));
+  out_.write(line.data(), static_cast<std::streamsize>(line.size()));
+}
+
+void RowWriter::AppendValue(std::size_t column, std::string_view value,
+                            std::string& line) const {
+  if (columns_[column].number) {
+    line.append(value.empty() ? std::string_view("0") : value);
+    return;
+  }
+  const std::string text = queue::JobTextUtf8(value);
+  switch (format_) {
+    case RowFormat::kTsv: return AppendTsv(text, line);
+    case RowFormat::kCsv: return AppendCsv(text, line);
+    case RowFormat::kJson: return AppendJsonString(text, line);
+  }
+}
+
+void RowWriter::Row(std::span<const std::string> values) {
+  std::string line;
+  if (format_ == RowFormat::kJson) line.push_back('{');
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (i > 0) line.push_back(Separator(format_));
+    if (format_ == RowFormat::kJson) {
+      AppendJsonString(columns_[i].name, line);
+      line.push_back(':');
+    }
+    AppendValue(i, i < values.size() ? std::string_view(values[i]) : std::string_view(), line);
+  }
+  if (format_ == RowFormat::kJson) line.push_back('}');
+  line.append(LineEnd(format_));
+  out_.write(line.data(), static_cast<std::streamsize>(line.size()));
+}
+
+void RowWriter::End() { out_.flush(); }
+
+}  // namespace sorvane::scan
