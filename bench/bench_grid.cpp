@@ -16,7 +16,7 @@
 #include "grid/cell_text.h"
 #include "grid/flex_grid_model.h"
 #include "grid/grid_geometry.h"
-#include "grid/number_format.h"
+#include "scan/number_format.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ int main() {
   for (int i = 0; i < kRows; ++i) {
     const int r = grid.Rows() - 1;
     FillRow(grid, r, seed);
-    grid.AddItem(g::FormatNumber(r + 1, "000"));
+    grid.AddItem(sorvane::scan::FormatNumber(r + 1, "000"));
   }
   grid.RemoveItem(grid.Rows() - 1);
   timer.Report("fill 200,000 rows");

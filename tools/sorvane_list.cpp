@@ -9,15 +9,14 @@
 #include <io.h>
 #endif
 
-#include "grid/flex_grid_model.h"
-#include "grid/queue_grid.h"
 #include "platform/file_services.h"
+#include "scan/queue_rows.h"
+#include "scan/queue_scan.h"
 #include "stop_signals.h"
 
 namespace {
 
 constexpr char kDefaultQueueFolder[] = "P:\\Mercury\\Queue";
-constexpr int kTwipsPerPixel = 15;  // 96 DPI; widths do not show in the output
 
 constexpr char kUsage[] =
     "usage: sorvane-list [QUEUE_FOLDER]\n"
@@ -26,9 +25,9 @@ constexpr char kUsage[] =
     "the queue grid: one line per row, cells separated by TAB, then a line\n"
     "\"#\" TAB jobs TAB bytes TAB empty files. Drive X: is the folder in\n"
     "SORVANE_DRIVE_X, else the one the [Drives] section of sorvane.ini gives\n"
-    "it, else /mnt/x. SORVANE_SCAN_READERS sets the number of reader threads\n"
-    "(1 to 64, default 32). SIGINT or SIGTERM stops the scan: the rows read\n"
-    "so far are printed and the exit status is 130 or 143.\n";
+    "it, else /mnt/x. SORVANE_SCAN_READERS fixes the number of reader threads\n"
+    "(1 to 128); unset, it follows the share. SIGINT or SIGTERM stops the\n"
+    "scan: the rows read so far are printed and the exit status is 130 or 143.\n";
 
 // Output through one large buffer: a queue of 200,000 jobs prints in a few
 // big writes.
@@ -73,42 +72,55 @@ class Output {
   bool failed_ = false;
 };
 
-// Keeps the last counter texts the scan wrote; stops the scan on SIGINT or
-// SIGTERM.
-class ListHost : public sorvane::grid::ScanHost {
+// The rows of the queue grid as the scan finds them: the header row, one
+// row per job, the placeholder row "001" when there is none, then the
+// counters. Stops the scan on SIGINT or SIGTERM.
+class GridPrinter : public sorvane::scan::ScanSink {
  public:
-  explicit ListHost(const sorvane::tools::StopSignals& signals) : signals_(signals) {}
-  bool StopRequested() override { return signals_.Signal() != 0; }
-  void SetCounterTexts(const std::string& info1, const std::string& info2,
-                       const std::string& info3) override {
-    info1_ = info1;
-    info2_ = info2;
-    info3_ = info3;
+  GridPrinter(const sorvane::tools::StopSignals& signals, Output& out)
+      : signals_(signals), out_(out) {
+    PrintCells(sorvane::scan::kQueueHeaderTexts);
   }
-  std::string info1_, info2_, info3_;
+
+  void Job(const sorvane::queue::QueueJobInfo& job, std::string_view fileName) override {
+    sorvane::scan::FillQueueRow(job, fileName, ++rows_, row_);
+    PrintCells(row_);
+    counters_.CountJob(job.Size);
+  }
+  void EmptyDataFile(std::string_view) override { counters_.CountEmpty(); }
+  bool StopRequested() override { return signals_.Signal() != 0; }
+
+  // The placeholder row of an empty grid and the counters' texts.
+  void Finish() {
+    if (rows_ == 0) {
+      sorvane::scan::QueueRowTexts placeholder;
+      placeholder[sorvane::scan::QueueCol::kNumber] = sorvane::scan::PlaceholderNumber(1);
+      PrintCells(placeholder);
+    }
+    out_.Put('#');
+    for (const std::string* text : {&counters_.info1, &counters_.info2, &counters_.info3}) {
+      out_.Put('\t');
+      out_.PutEscaped(*text);
+    }
+    out_.EndLine();
+  }
 
  private:
-  const sorvane::tools::StopSignals& signals_;
-};
-
-void PrintGrid(const sorvane::grid::FlexGridModel& grid, Output& out) {
-  for (int r = 0; r < grid.Rows(); ++r) {
-    for (int c = 0; c < grid.Cols(); ++c) {
-      if (c > 0) out.Put('\t');
-      out.PutEscaped(grid.TextMatrix(r, c));
+  template <class Cells>
+  void PrintCells(const Cells& cells) {
+    for (int c = 0; c < sorvane::scan::QueueCol::kCount; ++c) {
+      if (c > 0) out_.Put('\t');
+      out_.PutEscaped(cells[c]);
     }
-    out.EndLine();
+    out_.EndLine();
   }
-}
 
-void PrintCounters(const ListHost& host, Output& out) {
-  out.Put('#');
-  for (const std::string* text : {&host.info1_, &host.info2_, &host.info3_}) {
-    out.Put('\t');
-    out.PutEscaped(*text);
-  }
-  out.EndLine();
-}
+  const sorvane::tools::StopSignals& signals_;
+  Output& out_;
+  std::int64_t rows_ = 0;
+  sorvane::scan::QueueRowTexts row_;
+  sorvane::scan::ScanCounters counters_;
+};
 
 }  // namespace
 
@@ -138,16 +150,11 @@ int main(int argc, char** argv) {
 
   // Before the scan starts its readers: they inherit the blocked signals.
   const sorvane::tools::StopSignals signals;
-  sorvane::grid::FlexGridModel grid(2, sorvane::grid::kQueueGridCols, 1, 1);
-  ListHost host(signals);
-  sorvane::grid::LoadQueue(grid, folder,
-                           sorvane::grid::WidthUnit(sorvane::grid::kGridFontPoints,
-                                                    kTwipsPerPixel),
-                           host, sorvane::platform::RealFileServices());
-
   Output out(stdout);
-  PrintGrid(grid, out);
-  PrintCounters(host, out);
+  GridPrinter printer(signals, out);
+  sorvane::scan::ScanQueueFolder(folder, printer, sorvane::platform::RealFileServices(),
+                                 sorvane::scan::ScanReaderPlan());
+  printer.Finish();
   if (!out.Finish()) {
     std::perror("sorvane-list: writing the listing");
     return 1;

@@ -1,5 +1,6 @@
-// The queue grid: its layout, SetupGrid, AddQueueRow, the scan LoadQueue and
-// the selection counters. No Qt: the window plugs in through ScanHost.
+// The queue grid: its layout, SetupGrid, AddQueueRow, LoadQueue (the scan
+// into the grid) and the selection counters. No Qt: the window plugs in
+// through ScanHost.
 #pragma once
 
 #include <cstdint>
@@ -7,15 +8,17 @@
 #include <utility>
 
 #include "grid/flex_grid_model.h"
-#include "grid/scan_readers.h"
 #include "platform/file_services.h"
 #include "queue/messages_q.h"
+#include "scan/queue_rows.h"
+#include "scan/scan_readers.h"
 
 namespace sorvane::grid {
 
-constexpr int kQueueGridCols = 10;
+using scan::QueueCol;
+constexpr int kQueueGridCols = QueueCol::kCount;
 constexpr char kFormatString[] = " >|< |< | >| >|< |< |< |< |< ";
-extern const char* const kHeaderTexts[kQueueGridCols];  // "N° " .. "ReturnPath: "
+extern const char* const* const kHeaderTexts;  // "N° " .. "ReturnPath: "
 extern const int kWidthMultiples[kQueueGridCols];       // 3, 8, 2, 3, 7, 18, 25, 15, 25, 25
 constexpr double kGridFontPoints = 8.25;
 constexpr char kGridToolTip[] =
@@ -70,23 +73,17 @@ struct ScanTotals {
   int readers = 1;         // reader threads the scan ended with (1: none)
 };
 
-// Rescans `queueFolder` (Windows form) for "*.qdf" and refills the grid: one
-// row per non-empty data file in listing order, zero-length files only
-// counted. A data file that exists but cannot be read, or that vanished
-// since the listing, gets a row with its file name only. Returns the totals
-// of the rows shown.
-// The listing makes no request per entry; whether an entry is a folder, an
-// empty file or a job, and its size, is found by whoever reads it. With
-// readers.most above 1, and file services that allow it
-// (ReadsOnSeveralThreads), reader threads read the files ahead (as many as
-// the plan and ReaderGrowth say), at most ReadAheadWindow(readers) jobs
-// beyond the row being added; the grid, the counters and the calls to
-// `host` are those of the scan on one thread, and every reader has ended
-// when this returns. `host` is only called on the calling thread, also
-// about every 50 ms during the listing (WhileWaiting, StopRequested).
+// Rescans `queueFolder` (Windows form) with scan::ScanQueueFolder and
+// refills the grid: one row per non-empty data file in listing order,
+// zero-length files only counted. A data file that exists but cannot be
+// read, or that vanished since the listing, gets a row with its file name
+// only. Returns the totals of the rows shown. `host` is only called on the
+// calling thread, also about every 50 ms during the listing and while the
+// next file is still being read (WhileWaiting, StopRequested); every
+// reader has ended when this returns.
 ScanTotals LoadQueue(FlexGridModel& grid, const std::string& queueFolder,
                      int widthUnit, ScanHost& host, platform::FileServices& fs,
-                     ReaderPlan readers);
+                     scan::ReaderPlan readers);
 // The same with ScanReaderPlan().
 ScanTotals LoadQueue(FlexGridModel& grid, const std::string& queueFolder,
                      int widthUnit, ScanHost& host, platform::FileServices& fs);

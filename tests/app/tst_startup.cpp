@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/flex_grid_widget.h"
-#include "grid/number_format.h"
+#include "scan/number_format.h"
 #include "test_support.h"
 
 using namespace testing_support;
@@ -108,7 +108,7 @@ void TestStartup::windowIsShownBeforeTheFirstScan() {
   const std::int64_t bytes = static_cast<std::int64_t>(
       drive.Read("Mercury\\Queue\\A.QDF").size() + drive.Read("Mercury\\Queue\\B.QDF").size());
   QCOMPARE(Counters(w),
-           (QStringList{" 2", QString::fromStdString(sorvane::grid::FormatNumber(bytes, "# ### ##0")),
+           (QStringList{" 2", QString::fromStdString(sorvane::scan::FormatNumber(bytes, "# ### ##0")),
                         "0"}));
 }
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "form_fixture.h"
-#include "grid/number_format.h"
+#include "scan/number_format.h"
 #include "grid/queue_grid.h"
-#include "grid/read_ahead.h"
+#include "scan/read_ahead.h"
 #include "platform/paths.h"
 
 namespace form_test {
@@ -224,7 +224,7 @@ TEST_P(CloseDuringScan, StopsTheScanInOrder) {
   // A box keeps its plain "0" until its count first changes.
   EXPECT_EQ(Counters(view)[0],
             c.names.empty() ? "0"
-                            : sorvane::grid::FormatNumber(
+                            : sorvane::scan::FormatNumber(
                                   static_cast<std::int64_t>(c.names.size()), "# ##0"));
   EXPECT_EQ(view.busy, (std::vector<bool>{true, false}));
   EXPECT_FALSE(form.Scanning());
@@ -258,7 +258,7 @@ TEST_F(Scan, CloseDuringScanWithReadersEndsEveryReader) {
   int rounds = 0;
   int liveReadersSeen = 0;
   view.onProcessPendingEvents = [&] {
-    liveReadersSeen = std::max(liveReadersSeen, sorvane::grid::ReadAhead::LiveReaders());
+    liveReadersSeen = std::max(liveReadersSeen, sorvane::scan::ReadAhead::LiveReaders());
     if (++rounds == 11) {
       EXPECT_FALSE(other.QueryUnload());
     }
@@ -267,7 +267,7 @@ TEST_F(Scan, CloseDuringScanWithReadersEndsEveryReader) {
   ::unsetenv("SORVANE_SCAN_READERS");
 
   EXPECT_GT(liveReadersSeen, 0);  // the files were read ahead
-  EXPECT_EQ(sorvane::grid::ReadAhead::LiveReaders(), 0);
+  EXPECT_EQ(sorvane::scan::ReadAhead::LiveReaders(), 0);
   EXPECT_EQ(rounds, 11);
   ASSERT_EQ(other.MSFlexGrid1.Rows(), 11);
   EXPECT_EQ(Column(other.MSFlexGrid1, 1).back(), "J1009.QDF");
@@ -313,7 +313,7 @@ TEST_F(Scan, FillsGridAndCounters) {
   }
   EXPECT_EQ(Column(grid, 4), sizes);
   EXPECT_EQ(view.texts[TextBox::txt_Info1], " 3");
-  EXPECT_EQ(view.texts[TextBox::txt_Info2], sorvane::grid::FormatNumber(bytes, "# ### ##0"));
+  EXPECT_EQ(view.texts[TextBox::txt_Info2], sorvane::scan::FormatNumber(bytes, "# ### ##0"));
   EXPECT_EQ(view.texts[TextBox::txt_Info3], " 1");
 }
 

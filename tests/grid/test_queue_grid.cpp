@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "grid/read_ahead.h"
+#include "scan/read_ahead.h"
 #include "platform/paths.h"
 #include "scan_fixtures.h"
 
@@ -385,14 +385,14 @@ TEST(LoadQueue, StopDuringTheListingEndsIt) {
   SlowListing fs;
   g::FlexGridModel grid{2, g::kQueueGridCols, 1, 1};
   StoppingHost host(grid);
-  const g::ScanTotals totals = g::LoadQueue(grid, kFolder, 124, host, fs, g::ReaderPlan{4, 4});
+  const g::ScanTotals totals = g::LoadQueue(grid, kFolder, 124, host, fs, sorvane::scan::ReaderPlan{4, 4});
   EXPECT_EQ(host.waits, 3);
   EXPECT_EQ(fs.entriesListed, 2);
   EXPECT_EQ(totals.jobs, 0);
   EXPECT_EQ(grid.Rows(), 2);
   EXPECT_EQ(grid.TextMatrix(1, 0), "001");
   EXPECT_EQ(host.log.back(), "idle rows=2");
-  EXPECT_EQ(g::ReadAhead::LiveReaders(), 0);
+  EXPECT_EQ(sorvane::scan::ReadAhead::LiveReaders(), 0);
 }
 
 // What the listing cannot tell is found by the reader: a link to a job is
@@ -415,7 +415,7 @@ TEST(LoadQueue, ReaderFindsWhatTheListingDoesNotSay) {
     RecordingHost host(grid);
     const g::ScanTotals totals =
         g::LoadQueue(grid, kFolder, 124, host, p::RealFileServices(),
-                     g::ReaderPlan{readers, readers});
+                     sorvane::scan::ReaderPlan{readers, readers});
     SCOPED_TRACE(std::to_string(readers) + " readers");
     ASSERT_EQ(grid.Rows(), 4);
     EXPECT_EQ(grid.TextMatrix(1, 1), ".H.QDF");

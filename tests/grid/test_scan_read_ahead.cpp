@@ -16,7 +16,7 @@
 
 #include "../../tools/demo_tree.h"
 #include "grid/queue_grid.h"
-#include "grid/read_ahead.h"
+#include "scan/read_ahead.h"
 #include "platform/folder_cache.h"
 #include "platform/paths.h"
 #include "scan_fixtures.h"
@@ -71,8 +71,8 @@ ScanResult RunScan(p::FileServices& fs, int readers, int stopAtRound = 0) {
   LoggingHost host(grid);
   host.stopAtRound = stopAtRound;
   ScanResult r;
-  r.totals = g::LoadQueue(grid, kFolder, 124, host, fs, g::ReaderPlan{readers, readers});
-  EXPECT_EQ(g::ReadAhead::LiveReaders(), 0) << readers << " readers";
+  r.totals = g::LoadQueue(grid, kFolder, 124, host, fs, sorvane::scan::ReaderPlan{readers, readers});
+  EXPECT_EQ(sorvane::scan::ReadAhead::LiveReaders(), 0) << readers << " readers";
   for (int row = 0; row < grid.Rows(); ++row) {
     std::string line;
     for (int c = 0; c < grid.Cols(); ++c) line += grid.TextMatrix(row, c) + "|";
@@ -248,7 +248,7 @@ TEST(ScanReadAhead, StopInTheMiddleLeavesTheRowsSoFar) {
     fs.opens = 0;
     ExpectSameScan(sequential, RunScan(fs, readers, 51), readers);
     // Readers stop early: at most the window beyond the last row, two opens a job.
-    EXPECT_LE(fs.opens.load(), 2 * (50 + static_cast<int>(g::ReadAheadWindow(readers)) + 1));
+    EXPECT_LE(fs.opens.load(), 2 * (50 + static_cast<int>(sorvane::scan::ReadAheadWindow(readers)) + 1));
   }
 }
 

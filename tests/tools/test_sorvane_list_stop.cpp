@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../../tools/demo_tree.h"
-#include "grid/number_format.h"
+#include "scan/number_format.h"
 #include "scan_fixtures.h"
 
 extern char** environ;
@@ -85,7 +85,7 @@ TEST(SorvaneListStop, SignalStopsTheScanAndPrintsTheRowsSoFar) {
     // counters count exactly those.
     for (std::size_t i = 1; i <= rows; ++i) ASSERT_EQ(lines[i], all[i]) << i;
     EXPECT_EQ(counters.substr(0, counters.find('\t', 2)),
-              "#\t" + sorvane::grid::FormatNumber(static_cast<std::int64_t>(rows), "# ##0"));
+              "#\t" + sorvane::scan::FormatNumber(static_cast<std::int64_t>(rows), "# ##0"));
   }
 }
 

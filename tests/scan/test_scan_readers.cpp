@@ -1,7 +1,7 @@
 // The reader count of a scan: SORVANE_SCAN_READERS when valid, else what
 // it is without it, with one message for a value that is set but wrong;
 // and the rule by which a scan's readers grow with the share.
-#include "grid/scan_readers.h"
+#include "scan/scan_readers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-namespace g = sorvane::grid;
+namespace g = sorvane::scan;
 
 TEST(ParseScanReaders, TakesOnlyWholeNumbersInRange) {
   struct Case {

@@ -1,10 +1,10 @@
-#include "grid/read_ahead.h"
+#include "scan/read_ahead.h"
 
 #include <algorithm>
 #include <atomic>
 #include <utility>
 
-namespace sorvane::grid {
+namespace sorvane::scan {
 namespace {
 
 std::atomic<int> liveReaders{0};
@@ -155,4 +155,4 @@ int ReadAhead::ReadersWaitingForRoom() const {
 
 int ReadAhead::LiveReaders() { return liveReaders.load(); }
 
-}  // namespace sorvane::grid
+}  // namespace sorvane::scan

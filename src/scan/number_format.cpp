@@ -1,9 +1,9 @@
-#include "grid/number_format.h"
+#include "scan/number_format.h"
 
 #include <algorithm>
 #include <charconv>
 
-namespace sorvane::grid {
+namespace sorvane::scan {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::string FormatNumber(std::int64_t value, std::string_view pattern) {
   return out;
 }
 
-}  // namespace sorvane::grid
+}  // namespace sorvane::scan

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace sorvane::grid {
+namespace sorvane::scan {
 
 // Formats a non-negative `value` with `pattern`: "0" is a digit always
 // written, "#" a digit written only when the number has one in that place,
@@ -16,4 +16,4 @@ namespace sorvane::grid {
 // A negative value is written with a leading "-" before the formatted magnitude.
 std::string FormatNumber(std::int64_t value, std::string_view pattern);
 
-}  // namespace sorvane::grid
+}  // namespace sorvane::scan

@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "grid/scan_readers.h"
+#include "scan/scan_readers.h"
 #include "platform/settings.h"
 
 namespace {
 
-using sorvane::grid::ReaderPlan;
-using sorvane::grid::ScanReaderPlan;
+using sorvane::scan::ReaderPlan;
+using sorvane::scan::ScanReaderPlan;
 using sorvane::platform::ReplaceSettingsForTesting;
 using sorvane::platform::SiteSettings;
 

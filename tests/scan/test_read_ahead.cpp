@@ -1,7 +1,7 @@
 // The read-ahead of a scan: jobs taken strictly in order, never more than
 // the window read beyond the consumer, no reader left once it is stopped,
 // in the middle too.
-#include "grid/read_ahead.h"
+#include "scan/read_ahead.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-namespace g = sorvane::grid;
+namespace g = sorvane::scan;
 namespace q = sorvane::queue;
 
 // Holds back the reading of one job until the test lets it go.

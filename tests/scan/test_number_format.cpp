@@ -1,5 +1,5 @@
 // The number patterns "000", "0", "# ##0" and "# ### ##0".
-#include "grid/number_format.h"
+#include "scan/number_format.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-namespace g = sorvane::grid;
+namespace g = sorvane::scan;
 
 TEST(FormatNumber, Table) {
   struct Case {

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "grid/scan_readers.h"
+#include "scan/scan_readers.h"
 #include "queue/messages_q.h"
 
-namespace sorvane::grid {
+namespace sorvane::scan {
 
 // What a reader found at one listed entry of a queue folder.
 struct ScannedEntry {
@@ -116,4 +116,4 @@ class ReadAhead {
   int readersStarted_ = 0;
 };
 
-}  // namespace sorvane::grid
+}  // namespace sorvane::scan

@@ -6,7 +6,7 @@
 
 #include "platform/settings.h"
 
-namespace sorvane::grid {
+namespace sorvane::scan {
 
 using platform::kMaxScanReaders;
 
@@ -70,4 +70,4 @@ class ReaderGrowth {
   double lastThroughput_ = 0;  // jobs per second of the count before
 };
 
-}  // namespace sorvane::grid
+}  // namespace sorvane::scan

@@ -1,4 +1,4 @@
-#include "grid/scan_readers.h"
+#include "scan/scan_readers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-namespace sorvane::grid {
+namespace sorvane::scan {
 namespace {
 
 // The settings file's [Scan] Readers as a fixed count, else growing.
@@ -74,4 +74,4 @@ void ReaderGrowth::Decide() {
   settled_ = readers_ >= most_;
 }
 
-}  // namespace sorvane::grid
+}  // namespace sorvane::scan

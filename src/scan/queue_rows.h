@@ -1,0 +1,64 @@
+// The queue grid's ten columns, the texts of one job's row and the scan's
+// counters, as the window shows them and sorvane-list prints them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "queue/messages_q.h"
+
+namespace sorvane::scan {
+
+// The columns by name; plain numbers, so that they index a grid row.
+struct QueueCol {
+  enum : int {
+    kNumber,  // the row's own index in the scan
+    kFileName,
+    kQif,
+    kRe,  // also where a row's flag is shown
+    kSize,
+    kDate,
+    kSubject,
+    kFrom,
+    kTo,
+    kReturnPath,
+    kCount,
+  };
+};
+
+// "N° " .. "ReturnPath: ", each ending in the blank that holds the sort
+// marker.
+extern const char* const kQueueHeaderTexts[QueueCol::kCount];
+
+using QueueRowTexts = std::array<std::string, QueueCol::kCount>;
+
+// The texts of the job row numbered `row` (1 for the first job): the row
+// number, the file name as listed, QifName, Re, Size ("0"), Date
+// ("~YYYY/MM/DD HH:NN:SS"), Subject, From, To, ReturnPath. `into` keeps its
+// strings' room.
+void FillQueueRow(const queue::QueueJobInfo& job, std::string_view fileName, std::int64_t row,
+                  QueueRowTexts& into);
+
+// The placeholder row's number: `row` with the pattern "000".
+std::string PlaceholderNumber(std::int64_t row);
+
+// The file name part of `path`: its last (len(path) - len(folder) - 1)
+// characters; empty when the path is not longer than the folder and "\".
+std::string_view FileNameAfter(std::string_view path, std::string_view folder);
+
+// The scan's running totals and the counter boxes' texts: txt_Info1 (jobs,
+// "# ##0"), txt_Info2 (bytes, "# ### ##0"), txt_Info3 (empty data files,
+// "# ##0"). Each text is "0" until its count first changes.
+struct ScanCounters {
+  std::int64_t jobs = 0;
+  std::int64_t bytes = 0;
+  std::int64_t empty = 0;
+  std::string info1 = "0", info2 = "0", info3 = "0";
+
+  void CountJob(std::uint64_t size);
+  void CountEmpty();
+};
+
+}  // namespace sorvane::scan
