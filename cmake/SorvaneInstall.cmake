@@ -1,7 +1,8 @@
 # Installing Sorvane as a desktop program, and its Debian package:
 #   cmake --install BUILD        the programs, the desktop entry, the icon in
-#                                the hicolor theme, man pages and the sample
-#                                settings file under share/doc/sorvane
+#                                the hicolor theme, man pages, and the sample
+#                                settings file, copyright and changelog under
+#                                share/doc/sorvane
 #   cd BUILD && cpack -G DEB     sorvane_<version>_<arch>.deb, its library
 #                                dependencies found by dpkg-shlibdeps
 # scripts/package.sh does both.
@@ -14,30 +15,56 @@ endif()
 
 include(GNUInstallDirs)
 set(SORVANE_DATA "${PROJECT_SOURCE_DIR}/data")
+set(SORVANE_DEBIAN "${PROJECT_SOURCE_DIR}/packaging/debian")
 set(SORVANE_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/sorvane")
 
-install(TARGETS sorvane-list sorvane-demo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-install(FILES "${SORVANE_DATA}/sorvane.ini" DESTINATION "${SORVANE_DOC_DIR}")
-
-# Man pages, compressed as Debian keeps them.
-set(pages sorvane-list)
+# The programs put on PATH, each with its man page data/man/<program>.1.
+set(SORVANE_PROGRAMS sorvane-list sorvane-demo)
 if(SORVANE_WITH_GUI)
-  list(APPEND pages sorvane)
+  list(APPEND SORVANE_PROGRAMS sorvane)
 endif()
-foreach(page ${pages})
-  set(source "${SORVANE_DATA}/man/${page}.1")
-  set(packed "${PROJECT_BINARY_DIR}/man/${page}.1.gz")
+
+install(TARGETS ${SORVANE_PROGRAMS} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# A stripped install (cpack, cmake --install --strip) also drops the
+# compilers' version notes in .comment, as Debian's own packages do.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program ${SORVANE_PROGRAMS})
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
+
+install(FILES "${SORVANE_DATA}/sorvane.ini" "${SORVANE_DEBIAN}/copyright"
+        DESTINATION "${SORVANE_DOC_DIR}")
+
+# Man pages and the changelog, compressed as Debian keeps them (gzip -n: no
+# name or time stamp, so that builds are reproducible).
+function(sorvane_gzip source packed)
+  get_filename_component(folder "${packed}" DIRECTORY)
   add_custom_command(OUTPUT "${packed}"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/man"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}"
     COMMAND sh -c "gzip -9nc < \"$0\" > \"$1\"" "${source}" "${packed}"
     DEPENDS "${source}" VERBATIM)
-  list(APPEND packed_pages "${packed}")
+endfunction()
+
+set(packed_pages "")
+foreach(program ${SORVANE_PROGRAMS})
+  set(page "${PROJECT_BINARY_DIR}/man/${program}.1.gz")
+  sorvane_gzip("${SORVANE_DATA}/man/${program}.1" "${page}")
+  list(APPEND packed_pages "${page}")
 endforeach()
-add_custom_target(sorvane-man ALL DEPENDS ${packed_pages})
 install(FILES ${packed_pages} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 
+# Without a Debian revision in its version the package is native: its
+# changelog is changelog.gz, not changelog.Debian.gz.
+set(changelog "${PROJECT_BINARY_DIR}/doc/changelog.gz")
+sorvane_gzip("${SORVANE_DEBIAN}/changelog" "${changelog}")
+install(FILES "${changelog}" DESTINATION "${SORVANE_DOC_DIR}")
+add_custom_target(sorvane-docs ALL DEPENDS ${packed_pages} "${changelog}")
+
 if(SORVANE_WITH_GUI)
-  install(TARGETS sorvane RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   install(FILES "${SORVANE_DATA}/sorvane.desktop"
           DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
   set(theme "${CMAKE_INSTALL_DATADIR}/icons/hicolor")
@@ -62,8 +89,6 @@ if(SORVANE_WITH_GUI)
 endif()
 
 # The Debian package.
-set(SORVANE_MAINTAINER "Sorvane maintainers <root@localhost>" CACHE STRING
-    "Maintainer field of the Debian package")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME sorvane)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -75,7 +100,7 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "and open a file manager. Moves never replace a file. sorvane-list\n"
     "prints the same grid for scripts.")
 string(JOIN "" CPACK_DEBIAN_PACKAGE_DESCRIPTION ${CPACK_DEBIAN_PACKAGE_DESCRIPTION})
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SORVANE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Sorvane developers <sorvane@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# CI: builds the Debian package, installs it with apt-get, runs the installed
-# programs from PATH on a demo queue that a settings file points at,
-# validates the installed desktop entry, then purges the package and checks
-# that none of its files is left. Changes the system: run it as root (or
+# CI: builds the Debian package, checks it with lintian (any error or
+# warning fails), installs it with apt-get, runs the installed programs from
+# PATH on a demo queue that a settings file points at, validates the
+# installed desktop entry, then purges the package and checks that none of
+# its files is left. Changes the system: run it as root (or
 # with sudo) on a machine meant for it. The build folder is build/ unless
 # BUILD_DIR says otherwise.
 set -euo pipefail
@@ -22,6 +23,15 @@ installed() {
 scripts/package.sh
 deb="$(realpath "$build"/sorvane_*.deb)"
 version="$(dpkg-deb -f "$deb" Version)"
+
+# lintian (which package.sh installs): errors and warnings fail, and so do
+# the informational tags of unhardened binaries and of the compilers' notes
+# left in them. Its note that it runs as root is no finding.
+lint="$(lintian --info --display-info "$deb" 2>&1 | grep -v '^running with root privileges' || true)"
+[ -z "$lint" ] || printf '%s\n' "$lint"
+! grep -Eq '^[EW]: |hardening-|binary-has-unneeded-section' <<<"$lint" ||
+  fail "lintian found errors, warnings or unhardened binaries"
+echo "lintian: no errors or warnings"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/sorvane-package-XXXXXX")"
 cleanup() {
@@ -64,8 +74,8 @@ env -u SORVANE_DRIVE_P XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work" \
 desktop-file-validate /usr/share/applications/sorvane.desktop
 for f in /usr/share/icons/hicolor/scalable/apps/sorvane.svg \
   /usr/share/icons/hicolor/48x48/apps/sorvane.png \
-  /usr/share/man/man1/sorvane.1.gz /usr/share/man/man1/sorvane-list.1.gz \
-  /usr/share/doc/sorvane/sorvane.ini; do
+  /usr/share/doc/sorvane/sorvane.ini /usr/share/doc/sorvane/copyright \
+  /usr/share/doc/sorvane/changelog.gz; do
   [ -s "$f" ] || fail "$f is missing"
 done
 
