@@ -41,7 +41,7 @@ bool ForwardingFileServices::List(const std::string& folder, std::string_view pa
   return inner_.List(folder, pattern, out, keepGoing);
 }
 
-bool ForwardingFileServices::ReadsOnSeveralThreads() { return false; }
+bool ForwardingFileServices::ReadsOnSeveralThreads() { return inner_.ReadsOnSeveralThreads(); }
 
 namespace internal {
 

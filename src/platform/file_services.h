@@ -133,8 +133,8 @@ class ForwardingFileServices : public FileServices {
   bool SameFolder(const std::string& a, const std::string& b) override;
   bool List(const std::string& folder, std::string_view pattern, std::vector<DirEntry>& out,
             const KeepListing& keepGoing) override;
-  // False: a double usually records or hooks on one thread. One made for
-  // reader threads says true.
+  // The wrapped services' answer: a double that records on one thread
+  // says false itself.
   bool ReadsOnSeveralThreads() override;
 
  protected:

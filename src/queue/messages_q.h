@@ -81,7 +81,7 @@ inline constexpr char kDataFilePattern[] = "*.qdf";
 // is shorter, none for a line that is exactly "DI: "); nullopt for any other
 // line and for the placeholder "--------.---", which names no file. Which
 // lines count is the caller's: the reader takes the first one from line 2
-// on, Magic3 every one, line 1 included.
+// on, the QIF editor start every one, line 1 included.
 std::optional<std::string_view> QifNameOfLine(std::string_view line);
 
 }  // namespace sorvane::queue

@@ -58,6 +58,8 @@ class CountingFiles : public sorvane::platform::ForwardingFileServices {
   std::vector<std::string> listedFolders;
   std::function<void(const std::string& folder)> onList;
   std::function<void(const std::string& path)> onOpen;
+  // The counts and hooks are for one thread.
+  bool ReadsOnSeveralThreads() override { return false; }
 };
 
 // A single-instance key no other test or program uses.

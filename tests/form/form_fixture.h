@@ -55,6 +55,8 @@ using support::WriteSizedJobs;
 class RecordingFiles : public p::ForwardingFileServices {
  public:
   RecordingFiles() : ForwardingFileServices(p::RealFileServices()) {}
+  // The records are for one thread.
+  bool ReadsOnSeveralThreads() override { return false; }
 
   bool DeleteOneFile(const std::string& path) override {
     deleted.push_back(path);

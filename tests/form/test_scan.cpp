@@ -41,8 +41,9 @@ void WriteJobs(const Drive& drive, const std::string& folder,
 
 using Scan = FormTest;
 
-// Step 4 lets events run while the window still takes input; then busy is on
-// for the listing and every file, and off once the last file is in.
+// Events run once while the window still takes input, after the grid is
+// emptied; then busy is on for the listing and every file, and off once the
+// last file is in.
 TEST_F(Scan, BusyAroundTheListingOnly) {
   WriteJobs(drive, "Mercury\\Queue", {"A", "B", "C"});
   Load();

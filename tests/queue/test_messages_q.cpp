@@ -446,6 +446,7 @@ TEST_F(QueueJobReaderTest, CapitalsQueueReadInAnyOrder) {
 class FaultyFiles : public sorvane::platform::ForwardingFileServices {
  public:
   FaultyFiles() : ForwardingFileServices(RealFileServices()) {}
+  bool ReadsOnSeveralThreads() override { return false; }  // records on one thread
 
   std::string failOpen;                      // found, but cannot be opened
   std::map<std::string, int> failAfterLines;  // path -> lines before kError
