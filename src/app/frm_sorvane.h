@@ -41,7 +41,7 @@ struct SorvaneDeps {
   std::function<void(QMenu* menu, const QPoint& pos)> showPopup;
 };
 
-class frm_Sorvane : public QMainWindow, private sorvane::form::FormView {
+class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
   Q_OBJECT
 
  public:
@@ -119,8 +119,7 @@ class frm_Sorvane : public QMainWindow, private sorvane::form::FormView {
   int TwipsPerPixel() override;
 
  protected:
-  // A scan keeps the whole window disabled, its close button included: the
-  // window stays open until the scan ends.
+  // The form decides whether the window may close now (QueryUnload).
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -137,6 +136,9 @@ class frm_Sorvane : public QMainWindow, private sorvane::form::FormView {
   bool ClaimSingleInstance() override;
   void PreviousInstanceActivate() override;
   void Show() override;
+  // Closing once a scan a close stopped has returned.
+  void Close() override;
+  // Controls, the scan, popups, environment.
   void SetText(sorvane::form::TextBox box, const std::string& text) override;
   void SetOptionChecked(int group, int index) override;
   void SetBusy(bool busy) override;
@@ -147,6 +149,7 @@ class frm_Sorvane : public QMainWindow, private sorvane::form::FormView {
   // Restores (if minimised), raises and activates the window: the answer to
   // a later start of the program.
   void BringToFront();
+  void ShowWhole(QLineEdit* edit);
 
   static QString Key(std::string_view name, int index);
 
