@@ -99,17 +99,19 @@ class frm_Sorvane : public Wnd, public form::FormView {
   void DrawButton(const DRAWITEMSTRUCT& item);
   HBRUSH BrushOf(const form::Rgb& colour);
 
-  // frm_sorvane_view.cpp: FormView
+  // frm_sorvane_view.cpp: FormView on window handles. Start-up, the one instance by
+  // a named mutex.
   void CentreOnScreen() override;
   void SetCaption(std::string_view caption) override;
   bool ClaimSingleInstance() override;
   void PreviousInstanceActivate() override;
   void Show() override;
-  // Closing once a scan a close stopped has returned.
+  // Once a scan a close stopped has returned: a posted WM_CLOSE.
   void Close() override;
-  // Controls, the scan, popups, environment.
+  // Texts and checks of the edit and button controls.
   void SetText(form::TextBox box, const std::string& text) override;
   void SetOptionChecked(int group, int index) override;
+  // The scan: controls and menus disabled, the close box kept; popups, environment.
   void SetBusy(bool busy) override;
   void ProcessPendingEvents() override;
   void SetGridRepaintPace(int ms) override;
