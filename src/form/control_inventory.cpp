@@ -148,8 +148,9 @@ std::span<const ControlSpec> Controls() { return kControls; }
 std::vector<const ControlSpec*> ControlsInTabOrder() {
   std::vector<const ControlSpec*> order;
   for (const ControlSpec& c : kControls) order.push_back(&c);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const ControlSpec* a, const ControlSpec* b) { return a->tabIndex < b->tabIndex; });
+  std::stable_sort(order.begin(), order.end(), [](const ControlSpec* a, const ControlSpec* b) {
+    return a->tabIndex < b->tabIndex;
+  });
   return order;
 }
 

@@ -1,7 +1,8 @@
-// When a grid repaints after its model changed: at once, or during a scan at
-// most once per pace period, so that painting a growing grid does not cost
-// more than the scan itself; and whether its layout is stale. The front end owns the timer and the clock; the
-// pacer decides. One thread: the window's.
+// When a grid repaints after its model changed: at once, or during a scan
+// at most once per pace period, so that painting a growing grid does not
+// cost more than the scan itself; and whether its layout is stale. The
+// front end owns the timer and the clock; the pacer decides. One thread:
+// the window's.
 #pragma once
 
 #include <cstdint>

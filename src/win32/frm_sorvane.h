@@ -125,7 +125,11 @@ class frm_Sorvane : public Wnd, public form::FormView {
   // Brushes and fonts first: the windows below paint with them until they go.
   std::map<std::uint32_t, OwnedBrush> brushes_;
   OwnedFont font_;
-  std::map<HWND, OwnedFont> fittedFonts_;  // text boxes that show a smaller font
+  struct FittedFont {
+    double points;
+    OwnedFont font;
+  };
+  std::map<HWND, FittedFont> fittedFonts_;  // text boxes that show a smaller font
   std::vector<std::unique_ptr<FrameBox>> frames_;
   std::unique_ptr<FlexGridWidget> grid_;
   HWND toolTip_ = nullptr;

@@ -86,14 +86,19 @@ void frm_Sorvane::ShowWhole(HWND edit) {
         ::GetTextExtentPoint32W(dc, text, n, &extent);
         return static_cast<int>(extent.cx);
       });
-  // The box lets go of a font before it is freed.
-  OwnedFont fitted(points != form::kDialogFontPoints ? DialogFont(points, dpi) : nullptr);
-  const HFONT shown = fitted != nullptr ? fitted.Get() : font_.Get();
-  ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(shown), TRUE);
-  if (fitted != nullptr) {
-    fittedFonts_[edit] = std::move(fitted);
-  } else {
-    fittedFonts_.erase(edit);
+  const auto it = fittedFonts_.find(edit);
+  const double shownPoints =
+      it == fittedFonts_.end() ? form::kDialogFontPoints : it->second.points;
+  if (points != shownPoints) {
+    // The box lets go of a font before it is freed.
+    OwnedFont fitted(points != form::kDialogFontPoints ? DialogFont(points, dpi) : nullptr);
+    const HFONT shown = fitted != nullptr ? fitted.Get() : font_.Get();
+    ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(shown), TRUE);
+    if (fitted != nullptr) {
+      fittedFonts_[edit] = FittedFont{points, std::move(fitted)};
+    } else {
+      fittedFonts_.erase(edit);
+    }
   }
   ::SendMessageW(edit, EM_SETSEL, 0, 0);
   ::SendMessageW(edit, EM_SCROLLCARET, 0, 0);

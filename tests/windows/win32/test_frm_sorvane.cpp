@@ -139,7 +139,8 @@ TEST_F(WindowTest, MenuBarAndAcceleratorFollowTheMenuTree) {
   for (int i = 0; i < static_cast<int>(tree.size()); ++i) {
     wchar_t caption[64] = {};
     ::GetMenuStringW(bar, static_cast<UINT>(i), caption, 64, MF_BYPOSITION);
-    EXPECT_EQ(std::wstring(caption), sorvane::win32::Utf8ToWide(tree[static_cast<std::size_t>(i)].caption));
+    EXPECT_EQ(std::wstring(caption),
+              sorvane::win32::Utf8ToWide(tree[static_cast<std::size_t>(i)].caption));
   }
   ACCEL keys[4];
   const int n = ::CopyAcceleratorTableW(window_->Accelerators(), keys, 4);
@@ -174,7 +175,8 @@ TEST_F(WindowTest, CounterShowsAWholeSixDigitCount) {
   ::SelectObject(dc, old);
   ::ReleaseDC(box, dc);
   EXPECT_LE(extent.cx, format.right - format.left);
-  const LRESULT first = ::SendMessageW(box, EM_CHARFROMPOS, 0, MAKELPARAM(format.left + 1, format.top + 1));
+  const LRESULT first =
+      ::SendMessageW(box, EM_CHARFROMPOS, 0, MAKELPARAM(format.left + 1, format.top + 1));
   EXPECT_EQ(LOWORD(first), 0);  // the first digit at the left edge
 
   view.SetText(sorvane::form::TextBox::txt_Info1, " 4");
