@@ -45,11 +45,11 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc) reps = std::max(1, std::atoi(argv[++i]));
   }
   sorvane::platform::RecordingLauncher launcher;
-  sorvane::win32::WindowDeps deps;
+  sorvane::win32::SorvaneDeps deps;
   deps.launcher = &launcher;
   deps.quitOnClose = false;
   deps.instanceName = L"Local\\Sorvane.bench";
-  sorvane::win32::FrmSorvane window(::GetModuleHandleW(nullptr), deps);
+  sorvane::win32::frm_Sorvane window(::GetModuleHandleW(nullptr), deps);
   if (!window.Form_Load()) {
     std::fprintf(stderr, "bench_win32_window: another instance runs\n");
     return 1;
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
                                 "\"Karin Sato\" <karin@example.org>", "sales@example.org",
                                 "<karin@example.org>"};
   const int total = 200000;
-  sorvane::win32::FlexGridWindow& grid = window.MSFlexGrid1();
+  sorvane::win32::FlexGridWidget& grid = window.MSFlexGrid1();
   grid.SetRepaintPace(1000);  // one repaint for the fill, as during a scan
   model.SetRows(total + 1);
   for (int r = 1; r <= total; ++r) {

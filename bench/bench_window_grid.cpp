@@ -109,7 +109,7 @@ void ThrottledFill(int rows, int throttleMs) {
   grid.resize(1000, 700);
   grid.show();
   QCoreApplication::processEvents();
-  grid.SetRepaintThrottle(throttleMs);
+  grid.SetRepaintPace(throttleMs);
   int paints = 0;
   struct Counter : QObject {
     int* paints;

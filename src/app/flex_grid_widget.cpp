@@ -12,6 +12,8 @@
 
 #include "grid/cell_paint.h"
 #include "grid/cell_text.h"
+#include "grid/grid_style.h"
+#include "grid/paint_plan.h"
 #include "grid/twips.h"
 
 namespace sorvane::app {
@@ -21,10 +23,6 @@ using grid::Alignment;
 using grid::PictureHandle;
 
 namespace {
-
-constexpr int kRowPadding = 4;  // pixels above and below the text
-constexpr int kTextMargin = 2;  // pixels between text and cell edge
-const QColor kGridLineColor(192, 192, 192);
 
 QRect ToQRect(const grid::Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
 
@@ -77,10 +75,9 @@ void FlexGridWidget::RegisterPicture(PictureHandle handle, const QPixmap& pixmap
 
 int FlexGridWidget::TwipsPerPixel() const { return grid::TwipsPerPixel(logicalDpiX()); }
 
-void FlexGridWidget::SetRepaintThrottle(int ms) {
-  throttleMs_ = std::max(0, ms);
-  // A trailing repaint waiting for the old period comes now instead.
-  if (throttleMs_ == 0 && refreshTimer_.isActive()) refreshTimer_.start(0);
+void FlexGridWidget::SetRepaintPace(int ms) {
+  // A repaint waiting for the old period comes now instead.
+  if (pacer_.SetPace(ms)) refreshTimer_.start(0);
 }
 
 // ---- Geometry -------------------------------------------------------------
@@ -95,7 +92,7 @@ const std::vector<int>& FlexGridWidget::ColumnEdges() const {
   return edges_;
 }
 
-int FlexGridWidget::RowHeight() const { return fontMetrics().height() + kRowPadding; }
+int FlexGridWidget::RowHeight() const { return fontMetrics().height() + grid::kRowPadding; }
 
 grid::GridGeometry FlexGridWidget::Geometry() const {
   return grid::GridGeometry(model_, ColumnEdges(), RowHeight(),
@@ -117,24 +114,18 @@ void FlexGridWidget::EnsureVisible(int row, int col) {
 // ---- Model changes --------------------------------------------------------
 
 void FlexGridWidget::ModelChanged() {
-  layoutDirty_ = true;
-  if (refreshTimer_.isActive()) return;  // a refresh is already on its way
-  qint64 wait = 0;
-  if (throttleMs_ > 0 && sinceRefresh_.isValid())
-    wait = std::max<qint64>(0, throttleMs_ - sinceRefresh_.elapsed());
-  refreshTimer_.start(static_cast<int>(wait));
+  const int wait = pacer_.Changed(grid::MonotonicMs());
+  if (wait != grid::RepaintPacer::kPending) refreshTimer_.start(wait);
 }
 
 void FlexGridWidget::Refresh() {
-  sinceRefresh_.restart();
+  pacer_.Repainted(grid::MonotonicMs());
   SyncLayout();
   viewport()->update();
 }
 
 void FlexGridWidget::SyncLayout() {
-  if (!layoutDirty_) return;
-  layoutDirty_ = false;
-  UpdateScrollBars();
+  if (pacer_.TakeStaleLayout()) UpdateScrollBars();
 }
 
 void FlexGridWidget::UpdateScrollBars() {
@@ -161,96 +152,59 @@ void FlexGridWidget::changeEvent(QEvent* event) {
 
 // ---- Painting -------------------------------------------------------------
 
+// The grid layer's paint plan, drawn with the palette's colours.
 void FlexGridWidget::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   painter.setFont(font());
-  const QRect all = viewport()->rect();
-  painter.fillRect(all, palette().color(QPalette::Dark));  // beyond the last cell
+  painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));  // beyond the last cell
 
   const grid::GridGeometry geometry = Geometry();
-  const int fixedWidth = geometry.FixedWidth();
-  const int fixedHeight = geometry.FixedHeight();
-  const Span rows = geometry.VisibleRows();
-  const Span cols = geometry.VisibleCols();
-  const Span fixedRows{0, std::min(model_.FixedRows(), model_.Rows()) - 1};
-  const Span fixedCols{0, std::min(model_.FixedCols(), model_.Cols()) - 1};
-  const QRect body(fixedWidth, fixedHeight, all.width() - fixedWidth,
-                   all.height() - fixedHeight);
-  const QRect top(fixedWidth, 0, body.width(), fixedHeight);
-  const QRect left(0, fixedHeight, fixedWidth, body.height());
-  const QRect corner(0, 0, fixedWidth, fixedHeight);
-  PaintArea(painter, geometry, rows, cols, body, false);
-  PaintArea(painter, geometry, fixedRows, cols, top, true);
-  PaintArea(painter, geometry, rows, fixedCols, left, true);
-  PaintArea(painter, geometry, fixedRows, fixedCols, corner, true);
+  const grid::PaintPlan plan = grid::PlanPaint(model_, geometry);
+  for (const grid::PaintArea& area : plan.areas) PaintArea(painter, geometry, area);
 
-  const int row = model_.Row(), col = model_.Col();
-  const QRect current = ToQRect(geometry.CellRect(row, col));
-  if (current.isEmpty()) return;
-  const bool fixedRow = row < model_.FixedRows(), fixedCol = col < model_.FixedCols();
-  painter.setClipRect(fixedRow ? (fixedCol ? corner : top) : (fixedCol ? left : body));
+  if (plan.focus.Empty()) return;
+  painter.setClipRect(ToQRect(plan.focusClip));
   painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
   painter.setBrush(Qt::NoBrush);
-  painter.drawRect(current.adjusted(1, 1, -3, -3));
+  const QRect focus = ToQRect(plan.focus);
+  painter.drawRect(focus.adjusted(0, 0, -1, -1));  // an outline covers one more pixel
 }
 
-// Paints the cells rows x cols that fall into `area`, clipped to it.
 void FlexGridWidget::PaintArea(QPainter& painter, const grid::GridGeometry& geometry,
-                               Span rows, Span cols, const QRect& area, bool fixed) const {
-  if (rows.Empty() || cols.Empty() || area.isEmpty()) return;
+                               const grid::PaintArea& area) const {
+  if (!area.Painted()) return;
   painter.save();
-  painter.setClipRect(area);
-  const int rowHeight = geometry.RowHeight();
-  const int top = geometry.RowTop(rows.first);
-  const int bottom = geometry.RowTop(rows.last) + rowHeight;
-  const int left = geometry.ColLeft(cols.first);
-  const int right = geometry.ColLeft(cols.last) + geometry.ColWidth(cols.last);
-  painter.fillRect(QRect(left, top, right - left, bottom - top),
-                   palette().color(fixed ? QPalette::Button : QPalette::Base));
-  if (!fixed)
-    painter.fillRect(ToQRect(geometry.HighlightRect(rows, cols)),
-                     palette().color(QPalette::Highlight));
-
-  for (int r = rows.first; r <= rows.last; ++r) {
-    for (int c = cols.first; c <= cols.last; ++c) {
-      const QRect cell(geometry.ColLeft(c), geometry.RowTop(r), geometry.ColWidth(c),
-                       rowHeight);
-      PaintCell(painter, cell, r, c);
-    }
+  painter.setClipRect(ToQRect(area.clip));
+  painter.fillRect(ToQRect(area.cells),
+                   palette().color(area.fixed ? QPalette::Button : QPalette::Base));
+  painter.fillRect(ToQRect(area.highlight), palette().color(QPalette::Highlight));
+  for (int r = area.rows.first; r <= area.rows.last; ++r) {
+    for (int c = area.cols.first; c <= area.cols.last; ++c)
+      PaintCell(painter, grid::PlanCell(model_, geometry, r, c), r, c);
   }
-
   QVector<QLine> lines;
-  for (int c = cols.first; c <= cols.last; ++c) {
-    const int x = geometry.ColLeft(c) + geometry.ColWidth(c) - 1;
-    lines.append(QLine(x, top, x, bottom - 1));
-  }
-  for (int r = rows.first; r <= rows.last; ++r) {
-    const int y = geometry.RowTop(r) + rowHeight - 1;
-    lines.append(QLine(left, y, right - 1, y));
-  }
-  painter.setPen(fixed ? palette().color(QPalette::Shadow) : kGridLineColor);
+  for (const grid::Line& l : grid::GridLines(geometry, area))
+    lines.append(QLine(l.x1, l.y1, l.x2, l.y2));
+  const grid::Colour line = grid::kGridLineColour;
+  painter.setPen(area.fixed ? palette().color(QPalette::Shadow) : QColor(line.r, line.g, line.b));
   painter.drawLines(lines);
   painter.restore();
 }
 
-void FlexGridWidget::PaintCell(QPainter& painter, const QRect& rect, int row, int col) const {
-  const QRect inner = rect.adjusted(0, 0, -1, -1);  // without the grid lines
-  PaintPicture(painter, inner, row, col);  // under the text, which stays readable
+void FlexGridWidget::PaintCell(QPainter& painter, const grid::CellPlan& cell, int row,
+                               int col) const {
+  PaintPicture(painter, ToQRect(cell.inner), row, col);  // under the text, which stays readable
   const std::string& text = model_.TextMatrix(row, col);
   if (text.empty()) return;
-  const bool fixed = row < model_.FixedRows() || col < model_.FixedCols();
-  painter.setPen(palette().color(grid::IsHighlighted(model_, row, col) ? QPalette::HighlightedText
-                                 : fixed ? QPalette::ButtonText
-                                         : QPalette::Text));
-  const int align =
-      model_.ColAlignment(col) == Alignment::kRight ? Qt::AlignRight : Qt::AlignLeft;
+  static constexpr QPalette::ColorRole kRoles[] = {QPalette::Text, QPalette::ButtonText,
+                                                   QPalette::HighlightedText};
+  painter.setPen(palette().color(kRoles[static_cast<int>(cell.role)]));
+  const int align = cell.rightAligned ? Qt::AlignRight : Qt::AlignLeft;
   grid::DecodeCellText(text, textBuffer_);
-  painter.drawText(inner.adjusted(kTextMargin, 0, -kTextMargin, 0),
-                   align | Qt::AlignVCenter | Qt::TextSingleLine,
+  painter.drawText(ToQRect(cell.text), align | Qt::AlignVCenter | Qt::TextSingleLine,
                    QString::fromUtf16(textBuffer_.data(),
                                       static_cast<qsizetype>(textBuffer_.size())));
 }
-
 void FlexGridWidget::PaintPicture(QPainter& painter, const QRect& rect, int row,
                                   int col) const {
   const PictureHandle handle = model_.PictureAt(row, col);

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QPixmap>
 #include <QString>
@@ -20,6 +19,8 @@
 #include "grid/flex_grid_model.h"
 #include "grid/grid_geometry.h"
 #include "grid/grid_input.h"
+#include "grid/paint_plan.h"
+#include "grid/repaint_pacer.h"
 
 namespace sorvane::app {
 
@@ -51,8 +52,8 @@ class FlexGridWidget : public QAbstractScrollArea {
   int TwipsPerPixel() const;
 
   // Repaints at most every `ms` milliseconds until set back to 0 (the scan
-  // throttles repaints so that painting does not dominate).
-  void SetRepaintThrottle(int ms);
+  // paces repaints so that painting does not dominate).
+  void SetRepaintPace(int ms);
 
   // Geometry of a cell in viewport pixels, for tests that click on cells.
   QRect CellRect(int row, int col) const;
@@ -83,7 +84,6 @@ class FlexGridWidget : public QAbstractScrollArea {
   bool viewportEvent(QEvent* event) override;
 
  private:
-  using Span = sorvane::grid::Span;
 
   // Shows `shown`, or when null the model it takes over in `own`.
   FlexGridWidget(std::unique_ptr<sorvane::grid::FlexGridModel> own,
@@ -96,12 +96,12 @@ class FlexGridWidget : public QAbstractScrollArea {
   int RowHeight() const;
 
   // Painting.
-  void PaintArea(QPainter& painter, const sorvane::grid::GridGeometry& geometry, Span rows,
-                 Span cols, const QRect& area, bool fixed) const;
-  void PaintCell(QPainter& painter, const QRect& rect, int row, int col) const;
+  void PaintArea(QPainter& painter, const sorvane::grid::GridGeometry& geometry,
+                 const sorvane::grid::PaintArea& area) const;
+  void PaintCell(QPainter& painter, const sorvane::grid::CellPlan& cell, int row, int col) const;
   void PaintPicture(QPainter& painter, const QRect& rect, int row, int col) const;
 
-  // Model changes: scroll ranges and repaint, at most every throttle period.
+  // Model changes: scroll ranges and repaint, at most every pace period.
   void ModelChanged();
   void Refresh();
   void SyncLayout();
@@ -115,10 +115,8 @@ class FlexGridWidget : public QAbstractScrollArea {
   sorvane::grid::FlexGridModel& model_;
   sorvane::grid::GridPointer pointer_;
   QHash<sorvane::grid::PictureHandle, QPixmap> pictures_;
-  int throttleMs_ = 0;
-  QElapsedTimer sinceRefresh_;
+  sorvane::grid::RepaintPacer pacer_;
   QTimer refreshTimer_;
-  bool layoutDirty_ = true;
   mutable std::vector<int> edges_;  // ColumnEdges, rebuilt after a model change
   mutable bool edgesDirty_ = true;
   mutable int edgesTwipsPerPixel_ = 0;

@@ -18,6 +18,7 @@
 #include "app/icons.h"
 #include "app/single_instance.h"
 #include "form/control_inventory.h"
+#include "grid/grid_style.h"
 #include "grid/queue_grid.h"
 #include "grid/twips.h"
 
@@ -75,9 +76,8 @@ QIcon FaceIcon(Face face) {
   return {};
 }
 
-// The icon fills the button but for a small border, at most 16 x 16.
 void FitIcon(QPushButton* button) {
-  const int side = std::clamp(std::min(button->width(), button->height()) - 4, 8, 16);
+  const int side = sorvane::grid::ButtonIconSide(button->width(), button->height());
   button->setIconSize(QSize(side, side));
 }
 
@@ -132,19 +132,16 @@ void frm_Sorvane::CreateControls() {
   // plain widget without a layout; resizing the window moves nothing.
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("ClientArea"));
-  // The controls were designed for an 8-point dialog font; larger captions
-  // would not fit their design sizes.
+  // Larger captions than the dialog font's would not fit their design sizes.
   QFont dialogFont = client->font();
-  dialogFont.setPointSizeF(8);
+  dialogFont.setPointSizeF(form::kDialogFontPoints);
   client->setFont(dialogFont);
   setCentralWidget(client);
 
   // In the order of the design, where each frame comes before what it
   // holds; creation order is also the order Qt's tab chain starts from.
-  std::vector<const ControlSpec*> specs;
-  for (const ControlSpec& c : form::Controls()) specs.push_back(&c);
-
-  for (const ControlSpec* c : specs) {
+  for (const ControlSpec& spec : form::Controls()) {
+    const ControlSpec* c = &spec;
     QWidget* parent = c->container.empty() ? client : Control(c->container);
     if (parent == nullptr) parent = client;
     const QString caption = Text(c->caption);
@@ -207,8 +204,7 @@ void frm_Sorvane::CreateControls() {
   }
 
   // The tab order of the design, frames included.
-  std::sort(specs.begin(), specs.end(),
-            [](const ControlSpec* a, const ControlSpec* b) { return a->tabIndex < b->tabIndex; });
+  const std::vector<const ControlSpec*> specs = form::ControlsInTabOrder();
   for (std::size_t i = 1; i < specs.size(); ++i) {
     QWidget::setTabOrder(Control(specs[i - 1]->name, specs[i - 1]->index),
                          Control(specs[i]->name, specs[i]->index));

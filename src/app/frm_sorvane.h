@@ -41,7 +41,7 @@ struct SorvaneDeps {
   std::function<void(QMenu* menu, const QPoint& pos)> showPopup;
 };
 
-class frm_Sorvane : public QMainWindow, private sorvane::form::FormView {
+class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
   Q_OBJECT
 
  public:
@@ -119,8 +119,7 @@ class frm_Sorvane : public QMainWindow, private sorvane::form::FormView {
   int TwipsPerPixel() override;
 
  protected:
-  // A scan keeps the whole window disabled, its close button included: the
-  // window stays open until the scan ends.
+  // The form decides whether the window may close now (QueryUnload).
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -131,22 +130,28 @@ class frm_Sorvane : public QMainWindow, private sorvane::form::FormView {
   void BindNames();
   int Pixels(int twips) const;
 
-  // frm_sorvane_view.cpp: FormView
+  // frm_sorvane_view.cpp: FormView on Qt widgets. Start-up, the one instance by
+  // the local socket of single_instance.h.
   void CentreOnScreen() override;
   void SetCaption(std::string_view caption) override;
   bool ClaimSingleInstance() override;
   void PreviousInstanceActivate() override;
+  // Restores (if minimised), raises and activates the window: the answer to
+  // a later start of the program.
+  void BringToFront();
   void Show() override;
+  // Once a scan a close stopped has returned: a queued close().
+  void Close() override;
+  // Texts and checks of the line edits and radio buttons.
   void SetText(sorvane::form::TextBox box, const std::string& text) override;
   void SetOptionChecked(int group, int index) override;
+  // The scan: the whole window disabled, the override cursor; popups, environment.
   void SetBusy(bool busy) override;
   void ProcessPendingEvents() override;
   void SetGridRepaintPace(int ms) override;
   void ShowPopup(sorvane::form::Popup popup) override;
   std::string ExecutableFolder() override;
-  // Restores (if minimised), raises and activates the window: the answer to
-  // a later start of the program.
-  void BringToFront();
+  void ShowWhole(QLineEdit* edit);
 
   static QString Key(std::string_view name, int index);
 

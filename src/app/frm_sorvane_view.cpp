@@ -9,13 +9,14 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTimer>
+#include <QStyle>
 
 #include <cstdio>
 
 #include "app/flex_grid_widget.h"
 #include "app/frm_sorvane.h"
 #include "app/single_instance.h"
+#include "form/control_inventory.h"
 #include "grid/twips.h"
 
 namespace form = sorvane::form;
@@ -51,6 +52,11 @@ void frm_Sorvane::PreviousInstanceActivate() {
 
 void frm_Sorvane::Show() { show(); }
 
+// Queued: the close runs its QueryUnload once the caller has returned.
+void frm_Sorvane::Close() {
+  QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
+
 void frm_Sorvane::BringToFront() {
   if (isMinimized()) showNormal();
   raise();
@@ -63,18 +69,35 @@ void frm_Sorvane::BringToFront() {
 }
 
 void frm_Sorvane::SetText(form::TextBox box, const std::string& text) {
-  static constexpr std::string_view kNames[] = {"txt_Info1", "txt_Info2", "txt_Info3",
-                                                "txt_NbSelV", "txt_NbSelH"};
-  auto* edit = qobject_cast<QLineEdit*>(Control(kNames[static_cast<int>(box)]));
+  auto* edit = qobject_cast<QLineEdit*>(Control(form::NameOf(box)));
   const QString value = QString::fromStdString(text);
-  if (edit != nullptr && edit->text() != value) edit->setText(value);
+  if (edit == nullptr || edit->text() == value) return;
+  edit->setText(value);
+  ShowWhole(edit);
+}
+
+// A count wider than its box gets a smaller font, and the box shows the
+// text from its start.
+void frm_Sorvane::ShowWhole(QLineEdit* edit) {
+  constexpr int kLineEditMargin = 2;  // QLineEdit's own, each side
+  const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+  const QMargins margins = edit->textMargins();
+  const int available = edit->width() - 2 * (frame + kLineEditMargin) - margins.left() -
+                        margins.right() - 1;  // the cursor's pixel
+  QFont font = edit->font();
+  const QString text = edit->text();
+  font.setPointSizeF(form::FittingPoints(available, [&](double points) {
+    QFont sized = font;
+    sized.setPointSizeF(points);
+    return QFontMetrics(sized).horizontalAdvance(text);
+  }));
+  edit->setFont(font);
+  edit->setCursorPosition(0);
 }
 
 void frm_Sorvane::SetOptionChecked(int group, int index) {
-  static constexpr std::string_view kArrays[] = {"Option1", "Option2", "Option3"};
-  if (group < 1 || group > 3) return;
   // Buttons of one frame exclude one another: checking one clears the rest.
-  if (auto* option = qobject_cast<QRadioButton*>(Control(kArrays[group - 1], index)))
+  if (auto* option = qobject_cast<QRadioButton*>(Control(form::OptionArray(group), index)))
     option->setChecked(true);
 }
 
@@ -91,10 +114,10 @@ void frm_Sorvane::SetBusy(bool busy) {
 
 void frm_Sorvane::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 
-void frm_Sorvane::SetGridRepaintPace(int ms) { MSFlexGrid1->SetRepaintThrottle(ms); }
+void frm_Sorvane::SetGridRepaintPace(int ms) { MSFlexGrid1->SetRepaintPace(ms); }
 
 void frm_Sorvane::ShowPopup(form::Popup popup) {
-  QMenu* menu = Menu(popup == form::Popup::MnuPOPH ? "MnuPOPH" : "MnuPOPB");
+  QMenu* menu = Menu(form::NameOf(popup));
   if (menu == nullptr) return;
   if (deps_.showPopup) {
     deps_.showPopup(menu, QCursor::pos());
@@ -107,13 +130,9 @@ std::string frm_Sorvane::ExecutableFolder() { return sorvane::platform::Executab
 
 int frm_Sorvane::TwipsPerPixel() { return sorvane::grid::TwipsPerPixel(logicalDpiX()); }
 
+// During a scan the form says "not now", stops the scan and calls Close
+// once it has returned.
 void frm_Sorvane::closeEvent(QCloseEvent* event) {
-  if (!form_.QueryUnload()) {
-    // A scan runs and has been asked to stop: close again once it has
-    // returned to the event loop.
-    event->ignore();
-    QTimer::singleShot(0, this, &QWidget::close);
-    return;
-  }
+  if (!form_.QueryUnload()) return event->ignore();
   QMainWindow::closeEvent(event);
 }

@@ -4,9 +4,12 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 #include "app/frm_sorvane.h"
 #include "app/icons.h"
+#include "form/command_line.h"
 
 namespace {
 
@@ -23,6 +26,14 @@ void ScheduleScreenshot(frm_Sorvane& window, const QString& path) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Before QApplication: --help and --version need no display.
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const sorvane::form::CommandLineAnswer answer = sorvane::form::AnswerCommandLine(args);
+  if (!answer.openWindow) {
+    std::fputs(answer.text.c_str(), stdout);
+    return answer.exitCode;
+  }
+
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Sorvane"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Sorvane"));

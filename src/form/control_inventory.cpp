@@ -1,5 +1,6 @@
 #include "form/control_inventory.h"
 
+#include <algorithm>
 #include <array>
 
 #include "grid/queue_grid.h"
@@ -143,6 +144,42 @@ const MenuSpec* FindIn(const std::vector<MenuSpec>& menus, std::string_view name
 }  // namespace
 
 std::span<const ControlSpec> Controls() { return kControls; }
+
+std::vector<const ControlSpec*> ControlsInTabOrder() {
+  std::vector<const ControlSpec*> order;
+  for (const ControlSpec& c : kControls) order.push_back(&c);
+  std::stable_sort(order.begin(), order.end(), [](const ControlSpec* a, const ControlSpec* b) {
+    return a->tabIndex < b->tabIndex;
+  });
+  return order;
+}
+
+std::string_view NameOf(TextBox box) {
+  switch (box) {
+    case TextBox::txt_Info1: return "txt_Info1";
+    case TextBox::txt_Info2: return "txt_Info2";
+    case TextBox::txt_Info3: return "txt_Info3";
+    case TextBox::txt_NbSelV: return "txt_NbSelV";
+    case TextBox::txt_NbSelH: return "txt_NbSelH";
+  }
+  return "";
+}
+
+std::string_view NameOf(Popup popup) { return popup == Popup::MnuPOPH ? "MnuPOPH" : "MnuPOPB"; }
+
+std::string_view OptionArray(int group) {
+  static constexpr std::string_view kArrays[] = {"Option1", "Option2", "Option3"};
+  if (group < 1 || group > 3) return "";
+  return kArrays[group - 1];
+}
+
+double FittingPoints(int availablePixels, const std::function<int(double points)>& widthAt) {
+  constexpr double kSmallest = 5;
+  for (double points = kDialogFontPoints; points > kSmallest; points -= 0.5) {
+    if (widthAt(points) <= availablePixels) return points;
+  }
+  return kSmallest;
+}
 
 const ControlSpec* FindControl(std::string_view name, int index) {
   for (const ControlSpec& c : kControls) {

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "form/form_view.h"
 #include "platform/settings.h"
 
 namespace sorvane::form {
@@ -62,8 +64,22 @@ struct ControlSpec {
   Face face;
 };
 
-// Every control, in the order of the design (not the tab order).
+// Every control, in the order of the design (not the tab order): each frame
+// comes before the controls it holds.
 std::span<const ControlSpec> Controls();
+
+// Every control, frames included, in the tab order of the design.
+std::vector<const ControlSpec*> ControlsInTabOrder();
+
+// The inventory name of a text box the form sets: "txt_Info1", ...
+std::string_view NameOf(TextBox box);
+
+// The inventory name of a grid popup: "MnuPOPH" or "MnuPOPB".
+std::string_view NameOf(Popup popup);
+
+// The name of the option button array `group` ("Option1" .. "Option3"); ""
+// for any other group.
+std::string_view OptionArray(int group);
 
 // The tooltip a front end shows for `control`: the inventory's, except that
 // Frame1 names the remailer pairs of the site settings file when it names
@@ -98,6 +114,16 @@ const std::vector<MenuSpec>& MenuBar();
 // The menu or item `name` (with `index` for an array member), searched in the
 // whole tree; null when there is none.
 const MenuSpec* FindMenu(std::string_view name, int index = 0);
+
+// The controls were designed for an 8-point dialog font.
+inline constexpr double kDialogFontPoints = 8;
+
+// The font size a text box shows its text in: the dialog font's when
+// the text fits `availablePixels`, else the largest size in half points
+// down to 5 at which it fits (5 when none does), so that a long count (a
+// queue of 100,000 jobs) shows whole. `widthAt(points)` is the text's width
+// in pixels at that size.
+double FittingPoints(int availablePixels, const std::function<int(double points)>& widthAt);
 
 // The window: caption at design time, the title shown once loaded, and the
 // client area in twips.

@@ -29,6 +29,10 @@ class FormView {
   // instance's window to the front (restored if minimised). Reports nothing.
   virtual void PreviousInstanceActivate() = 0;
   virtual void Show() = 0;
+  // Closes the window as its close box would, once the event loop runs
+  // again. The form calls it after a scan that a close request stopped has
+  // returned; the window then asks QueryUnload again and gets true.
+  virtual void Close() = 0;
 
   // ---- Controls ----
   virtual void SetText(TextBox box, const std::string& text) = 0;

@@ -46,8 +46,9 @@ class SorvaneForm {
   void Option3_Click(std::int16_t Index);
   void cmd_GO_Click();
   // The window asks before it closes. True: it may close now. During a scan
-  // false, and the scan is asked to stop: it ends in order after the entry
-  // it is on, and the front end closes the window once it has returned.
+  // false ("not now"), and the scan is asked to stop: it ends in order after
+  // the entry it is on, and once it has returned the form asks the view to
+  // close (FormView::Close).
   bool QueryUnload();
 
   // ---- Scan and grid layout ----
@@ -123,6 +124,8 @@ class SorvaneForm {
   friend class ScanProgress;
 
   // startup.cpp
+  void Scan();
+  void CloseIfAsked();
   void FolderChanged();
   void ShowSelectedOptions();
   int WidthUnit();
@@ -147,6 +150,7 @@ class SorvaneForm {
   platform::Launcher& launcher_;
   bool scanning_ = false;
   bool stopRequested_ = false;  // the scan running is to stop
+  bool closeRequested_ = false;  // ... because the window is to close
   // Indexes of the checked option buttons (0: none yet).
   std::int16_t selected1_ = 0;
   std::int16_t selected2_ = 0;

@@ -13,9 +13,9 @@ constexpr int kScanRepaintMs = 40;
 
 // The caption of Option<group>(index); null when there is no such button.
 const ControlSpec* OptionButton(int group, std::int16_t index) {
-  static constexpr std::string_view kArrays[] = {"Option1", "Option2", "Option3"};
-  if (group < 1 || group > 3) return nullptr;
-  return FindControl(kArrays[group - 1], index);
+  const std::string_view array = OptionArray(group);
+  if (array.empty()) return nullptr;
+  return FindControl(array, index);
 }
 
 // Clears a flag when the scope ends, however it ends.
@@ -165,6 +165,7 @@ void SorvaneForm::cmd_GO_Click() { LoadQueue(); }
 bool SorvaneForm::QueryUnload() {
   if (!scanning_) return true;
   stopRequested_ = true;
+  closeRequested_ = true;
   return false;
 }
 
@@ -172,7 +173,14 @@ bool SorvaneForm::QueryUnload() {
 
 void SorvaneForm::LoadQueue() {
   if (scanning_) return;  // scans never nest: a request during one is dropped
-  FlagScope scanning(scanning_);
+  {
+    FlagScope scanning(scanning_);
+    Scan();
+  }
+  CloseIfAsked();
+}
+
+void SorvaneForm::Scan() {
   stopRequested_ = false;
   view_.SetGridRepaintPace(kScanRepaintMs);
   ScanProgress progress(*this);
@@ -180,6 +188,13 @@ void SorvaneForm::LoadQueue() {
   const std::string folder = QueueFolder;
   grid::LoadQueue(MSFlexGrid1, folder, WidthUnit(), progress, files_);
   view_.SetGridRepaintPace(0);
+}
+
+// The scan a close request stopped has returned: the window closes now.
+void SorvaneForm::CloseIfAsked() {
+  if (!closeRequested_) return;
+  closeRequested_ = false;
+  view_.Close();
 }
 
 void SorvaneForm::SetupGrid() {

@@ -84,6 +84,7 @@ class GridGeometry {
                Size viewport, ScrollPos scroll);
 
   int RowHeight() const { return rowHeight_; }
+  Size Viewport() const { return viewport_; }
   // The fixed rows' height and the fixed columns' width; they never scroll.
   int FixedHeight() const;
   int FixedWidth() const;

@@ -37,12 +37,6 @@ Launcher& RealLauncher() {
   return launcher;
 }
 
-std::string ExecutableFolder() {
-  const std::wstring path = internal::ExecutablePath();
-  const std::size_t separator = path.find_last_of(L"\\/");
-  if (separator == std::wstring::npos) return {};
-  const bool atRoot = separator == 2 && path[1] == L':';  // "C:\x.exe": the folder is "C:\"
-  return internal::FromWide(std::wstring_view(path).substr(0, atRoot ? 3 : separator));
-}
+std::string ExecutableFolder() { return internal::FromWide(internal::ExecutableFolder()); }
 
 }  // namespace sorvane::platform

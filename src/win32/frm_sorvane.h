@@ -4,7 +4,8 @@
 // the form in one call. It holds no rule.
 //   win32/frm_sorvane.cpp        controls, menus, the window procedure
 //   win32/frm_sorvane_view.cpp   what the form asks of the window (FormView)
-//   win32/flex_grid_window.cpp   MSFlexGrid1
+//   win32/frame_box.cpp          the frames
+//   win32/flex_grid_widget.cpp   MSFlexGrid1
 #pragma once
 
 #include <windows.h>
@@ -22,12 +23,15 @@
 #include "form/sorvane_form.h"
 #include "platform/file_services.h"
 #include "platform/launcher.h"
-#include "win32/flex_grid_window.h"
+#include "win32/flex_grid_widget.h"
+#include "win32/frame_box.h"
+#include "win32/scoped_win.h"
+#include "win32/wnd.h"
 
 namespace sorvane::win32 {
 
 // What the window talks to outside itself; tests replace each piece.
-struct WindowDeps {
+struct SorvaneDeps {
   platform::FileServices* files = nullptr;  // null: the real ones
   platform::Launcher* launcher = nullptr;   // null: the real one
   // The named mutex that marks the one instance per session; tests give
@@ -41,31 +45,28 @@ struct WindowDeps {
   bool quitOnClose = true;
 };
 
-class FrmSorvane : private form::FormView {
+class frm_Sorvane : public Wnd, public form::FormView {
  public:
-  // The window class of frm_Sorvane; a second start finds the first by it.
+  // The registered window class; a second start finds the first by it.
   static constexpr wchar_t kClassName[] = L"SorvaneFrmSorvane";
 
   // Creates the window, hidden, with all its controls and menus.
-  explicit FrmSorvane(HINSTANCE instance, WindowDeps deps = {});
-  ~FrmSorvane() override;
-  FrmSorvane(const FrmSorvane&) = delete;
-  FrmSorvane& operator=(const FrmSorvane&) = delete;
+  explicit frm_Sorvane(HINSTANCE instance, SorvaneDeps deps = {});
+  ~frm_Sorvane() override;
 
   // The form's start-up: false when another instance runs (this window is
   // then never shown).
   bool Form_Load() { return form_.Form_Load(); }
 
   form::SorvaneForm& form() { return form_; }
-  HWND Handle() const { return hwnd_; }
   HACCEL Accelerators() const { return accelerators_; }
 
   // The window of the inventory's control `name` (`index` for an array
   // member), the command id of a menu item, a menu; null / 0 when none.
   HWND Control(std::string_view name, int index = 0) const;
-  UINT CommandId(std::string_view name, int index = 0) const;
+  UINT MenuItem(std::string_view name, int index = 0) const;
   HMENU Menu(std::string_view name) const;
-  FlexGridWindow& MSFlexGrid1() { return *grid_; }
+  FlexGridWidget& MSFlexGrid1() { return *grid_; }
 
   // Runs the message loop until the window is closed; the exit code.
   int Run();
@@ -73,62 +74,75 @@ class FrmSorvane : private form::FormView {
   // Twips per pixel of the screen (15 at 96 dots per inch).
   int TwipsPerPixel() override;
 
+ protected:
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
  private:
   struct Named {
     std::string_view name;
     int index;
   };
 
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-
   // frm_sorvane.cpp
   void CreateControls();
   HWND CreateControl(const form::ControlSpec& c, HWND parent, int id);
+  void ConnectGrid();
   void CreateMenus();
   HMENU BuildMenu(const form::MenuSpec& spec, bool popup);
   void AddToolTip(HWND control, std::string_view text);
   int Pixels(int twips);
+  // The dialog font at `points` for a screen of `dpi` dots per inch.
+  static HFONT DialogFont(double points, int dpi);
   void OnCommand(WPARAM wParam, LPARAM lParam);
   void RunCommand(UINT id);
   LRESULT OnColour(HDC dc, HWND control);
   void DrawButton(const DRAWITEMSTRUCT& item);
   HBRUSH BrushOf(const form::Rgb& colour);
 
-  // frm_sorvane_view.cpp: FormView
+  // frm_sorvane_view.cpp: FormView on window handles. Start-up, the one instance by
+  // a named mutex.
   void CentreOnScreen() override;
   void SetCaption(std::string_view caption) override;
   bool ClaimSingleInstance() override;
   void PreviousInstanceActivate() override;
   void Show() override;
+  // Once a scan a close stopped has returned: a posted WM_CLOSE.
+  void Close() override;
+  // Texts and checks of the edit and button controls.
   void SetText(form::TextBox box, const std::string& text) override;
   void SetOptionChecked(int group, int index) override;
+  // The scan: controls and menus disabled, the close box kept; popups, environment.
   void SetBusy(bool busy) override;
   void ProcessPendingEvents() override;
   void SetGridRepaintPace(int ms) override;
   void ShowPopup(form::Popup popup) override;
   std::string ExecutableFolder() override;
+  void ShowWhole(HWND edit);
 
   HINSTANCE instance_;
-  WindowDeps deps_;
-  HWND hwnd_ = nullptr;
+  SorvaneDeps deps_;
   form::SorvaneForm form_;
-  std::unique_ptr<FlexGridWindow> grid_;
+  // Brushes and fonts first: the windows below paint with them until they go.
+  std::map<std::uint32_t, OwnedBrush> brushes_;
+  OwnedFont font_;
+  struct FittedFont {
+    double points;
+    OwnedFont font;
+  };
+  std::map<HWND, FittedFont> fittedFonts_;  // text boxes that show a smaller font
+  std::vector<std::unique_ptr<FrameBox>> frames_;
+  std::unique_ptr<FlexGridWidget> grid_;
   HWND toolTip_ = nullptr;
-  HFONT font_ = nullptr;
   HMENU menuBar_ = nullptr;
   HACCEL accelerators_ = nullptr;
   HANDLE instanceMutex_ = nullptr;
   bool busy_ = false;
-  bool closePending_ = false;  // closed during a scan: close once it ends
   std::map<std::pair<std::string, int>, HWND> controls_;
   std::map<HWND, const form::ControlSpec*> specOf_;
   std::map<int, const form::ControlSpec*> controlIds_;
   std::map<std::string, HMENU> menus_;
   std::map<std::pair<std::string, int>, UINT> commandIds_;
   std::map<UINT, Named> commands_;
-  std::map<std::uint32_t, HBRUSH> brushes_;
   std::vector<std::wstring> toolTipTexts_;
   HICON bigIcon_ = nullptr;
   HICON smallIcon_ = nullptr;

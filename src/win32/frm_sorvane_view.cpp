@@ -2,6 +2,8 @@
 // instance, texts and option checks, the busy state of a scan, popups.
 #include "win32/frm_sorvane.h"
 
+#include <algorithm>
+
 #include "platform/launcher.h"
 #include "win32/win_text.h"
 
@@ -13,21 +15,21 @@ constexpr wchar_t kUnwantedTitle[] = L"Totally Unwanted Instance";
 
 }  // namespace
 
-void FrmSorvane::CentreOnScreen() {
+void frm_Sorvane::CentreOnScreen() {
   RECT r;
-  ::GetWindowRect(hwnd_, &r);
+  ::GetWindowRect(Handle(), &r);
   const int width = r.right - r.left, height = r.bottom - r.top;
-  ::SetWindowPos(hwnd_, nullptr, (::GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+  ::SetWindowPos(Handle(), nullptr, (::GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                  (::GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void FrmSorvane::SetCaption(std::string_view caption) {
-  ::SetWindowTextW(hwnd_, Widen(caption).c_str());
+void frm_Sorvane::SetCaption(std::string_view caption) {
+  ::SetWindowTextW(Handle(), Utf8ToWide(caption).c_str());
 }
 
 // A named mutex per session: the first start owns it for its life.
-bool FrmSorvane::ClaimSingleInstance() {
+bool frm_Sorvane::ClaimSingleInstance() {
   instanceMutex_ = ::CreateMutexW(nullptr, FALSE, deps_.instanceName.c_str());
   if (instanceMutex_ == nullptr) return true;  // no mutex: run unfindable
   if (::GetLastError() != ERROR_ALREADY_EXISTS) return true;
@@ -39,38 +41,75 @@ bool FrmSorvane::ClaimSingleInstance() {
 // This window steps aside under another title, so that the search finds the
 // running instance's window, which is restored if minimised and brought to
 // the front. Nothing is reported.
-void FrmSorvane::PreviousInstanceActivate() {
-  ::SetWindowTextW(hwnd_, kUnwantedTitle);
-  HWND first = ::FindWindowW(kClassName, Widen(form::kApplicationTitle).c_str());
-  if (first == nullptr || first == hwnd_) return;
+void frm_Sorvane::PreviousInstanceActivate() {
+  ::SetWindowTextW(Handle(), kUnwantedTitle);
+  HWND first = ::FindWindowW(kClassName, Utf8ToWide(form::kApplicationTitle).c_str());
+  if (first == nullptr || first == Handle()) return;
   if (::IsIconic(first)) ::OpenIcon(first);
   ::SetForegroundWindow(first);
 }
 
-void FrmSorvane::Show() {
-  ::ShowWindow(hwnd_, SW_SHOWNORMAL);
-  ::UpdateWindow(hwnd_);
+void frm_Sorvane::Show() {
+  ::ShowWindow(Handle(), SW_SHOWNORMAL);
+  ::UpdateWindow(Handle());
 }
 
-void FrmSorvane::SetText(form::TextBox box, const std::string& text) {
-  static constexpr std::string_view kNames[] = {"txt_Info1", "txt_Info2", "txt_Info3",
-                                                "txt_NbSelV", "txt_NbSelH"};
-  HWND edit = Control(kNames[static_cast<int>(box)]);
+// Posted: the close runs its QueryUnload once the caller has returned.
+void frm_Sorvane::Close() { ::PostMessageW(Handle(), WM_CLOSE, 0, 0); }
+
+void frm_Sorvane::SetText(form::TextBox box, const std::string& text) {
+  HWND edit = Control(form::NameOf(box));
   if (edit == nullptr) return;
-  const std::wstring value = Widen(text);
+  const std::wstring value = Utf8ToWide(text);
   wchar_t current[64];
   const int n = ::GetWindowTextW(edit, current, 64);
   if (value.size() < 63 && value == std::wstring_view(current, static_cast<std::size_t>(n)))
     return;  // unchanged: no repaint
   ::SetWindowTextW(edit, value.c_str());
+  ShowWhole(edit);
+}
+
+// A count wider than its box gets a smaller font, and the box shows the
+// text from its start.
+void frm_Sorvane::ShowWhole(HWND edit) {
+  RECT format{};
+  ::SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  wchar_t text[64];
+  const int n = ::GetWindowTextW(edit, text, 64);
+  const int dpi = 1440 / TwipsPerPixel();
+  ScopedGetDC dc(edit);
+  const double points =
+      form::FittingPoints(format.right - format.left - 1, [&](double size) {  // - the caret
+        OwnedFont font(DialogFont(size, dpi));
+        ScopedSelect in(dc, font);
+        SIZE extent{};
+        ::GetTextExtentPoint32W(dc, text, n, &extent);
+        return static_cast<int>(extent.cx);
+      });
+  const auto it = fittedFonts_.find(edit);
+  const double shownPoints =
+      it == fittedFonts_.end() ? form::kDialogFontPoints : it->second.points;
+  if (points != shownPoints) {
+    // The box lets go of a font before it is freed.
+    OwnedFont fitted(points != form::kDialogFontPoints ? DialogFont(points, dpi) : nullptr);
+    const HFONT shown = fitted != nullptr ? fitted.Get() : font_.Get();
+    ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(shown), TRUE);
+    if (fitted != nullptr) {
+      fittedFonts_[edit] = FittedFont{points, std::move(fitted)};
+    } else {
+      fittedFonts_.erase(edit);
+    }
+  }
+  ::SendMessageW(edit, EM_SETSEL, 0, 0);
+  ::SendMessageW(edit, EM_SCROLLCARET, 0, 0);
 }
 
 // Checks Option<group>(index) and clears the other buttons of its array.
-void FrmSorvane::SetOptionChecked(int group, int index) {
-  static constexpr std::string_view kArrays[] = {"Option1", "Option2", "Option3"};
-  if (group < 1 || group > 3) return;
+void frm_Sorvane::SetOptionChecked(int group, int index) {
+  const std::string_view array = form::OptionArray(group);
+  if (array.empty()) return;
   for (const form::ControlSpec& c : form::Controls()) {
-    if (c.name != kArrays[group - 1]) continue;
+    if (c.name != array) continue;
     ::SendMessageW(Control(c.name, c.index), BM_SETCHECK,
                    c.index == index ? BST_CHECKED : BST_UNCHECKED, 0);
   }
@@ -78,24 +117,20 @@ void FrmSorvane::SetOptionChecked(int group, int index) {
 
 // The controls and the menu bar ignore input; painting, activation and the
 // close box go on, so that closing the window can stop a long scan.
-void FrmSorvane::SetBusy(bool busy) {
+void frm_Sorvane::SetBusy(bool busy) {
   busy_ = busy;
-  for (HWND child = ::GetWindow(hwnd_, GW_CHILD); child != nullptr;
+  for (HWND child = ::GetWindow(Handle(), GW_CHILD); child != nullptr;
        child = ::GetWindow(child, GW_HWNDNEXT)) {
     ::EnableWindow(child, busy ? FALSE : TRUE);
   }
   const int items = ::GetMenuItemCount(menuBar_);
   for (int i = 0; i < items; ++i)
     ::EnableMenuItem(menuBar_, static_cast<UINT>(i), MF_BYPOSITION | (busy ? MF_GRAYED : MF_ENABLED));
-  ::DrawMenuBar(hwnd_);
+  ::DrawMenuBar(Handle());
   ::SetCursor(::LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
-  if (!busy && closePending_) {
-    closePending_ = false;
-    ::PostMessageW(hwnd_, WM_CLOSE, 0, 0);
-  }
 }
 
-void FrmSorvane::ProcessPendingEvents() {
+void frm_Sorvane::ProcessPendingEvents() {
   MSG msg;
   while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
@@ -107,10 +142,10 @@ void FrmSorvane::ProcessPendingEvents() {
   }
 }
 
-void FrmSorvane::SetGridRepaintPace(int ms) { grid_->SetRepaintPace(ms); }
+void frm_Sorvane::SetGridRepaintPace(int ms) { grid_->SetRepaintPace(ms); }
 
-void FrmSorvane::ShowPopup(form::Popup popup) {
-  HMENU menu = Menu(popup == form::Popup::MnuPOPH ? "MnuPOPH" : "MnuPOPB");
+void frm_Sorvane::ShowPopup(form::Popup popup) {
+  HMENU menu = Menu(form::NameOf(popup));
   if (menu == nullptr) return;
   POINT at;
   ::GetCursorPos(&at);
@@ -121,11 +156,11 @@ void FrmSorvane::ShowPopup(form::Popup popup) {
     chosen = deps_.showPopup(menu, at);
   } else {
     chosen = static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y,
-                                                0, hwnd_, nullptr));
+                                                0, Handle(), nullptr));
   }
   if (chosen != 0) RunCommand(chosen);
 }
 
-std::string FrmSorvane::ExecutableFolder() { return platform::ExecutableFolder(); }
+std::string frm_Sorvane::ExecutableFolder() { return platform::ExecutableFolder(); }
 
 }  // namespace sorvane::win32

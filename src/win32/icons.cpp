@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "win32/scoped_win.h"
+
 namespace sorvane::win32 {
 namespace {
 
@@ -11,45 +13,31 @@ constexpr COLORREF kPurple = RGB(128, 0, 160);
 constexpr COLORREF kYellow = RGB(255, 220, 0);
 constexpr COLORREF kDarkOutline = RGB(96, 64, 0);
 
-// Selects a pen and a brush for the life of the object.
+// Selects a pen and a brush (none when hollow) for the life of the object.
 class Tools {
  public:
   Tools(HDC dc, COLORREF pen, int width, COLORREF brush, bool hollow = false)
-      : dc_(dc),
-        pen_(::CreatePen(PS_SOLID, width, pen)),
-        brush_(hollow ? static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH))
-                      : ::CreateSolidBrush(brush)),
-        ownBrush_(!hollow) {
-    oldPen_ = ::SelectObject(dc_, pen_);
-    oldBrush_ = ::SelectObject(dc_, brush_);
-  }
-  ~Tools() {
-    ::SelectObject(dc_, oldPen_);
-    ::SelectObject(dc_, oldBrush_);
-    ::DeleteObject(pen_);
-    if (ownBrush_) ::DeleteObject(brush_);
-  }
-  Tools(const Tools&) = delete;
-  Tools& operator=(const Tools&) = delete;
+      : pen_(::CreatePen(PS_SOLID, width, pen)),
+        brush_(hollow ? nullptr : ::CreateSolidBrush(brush)),
+        penIn_(dc, pen_),
+        brushIn_(dc, hollow ? ::GetStockObject(NULL_BRUSH) : brush_.Get()) {}
 
  private:
-  HDC dc_;
-  HPEN pen_;
-  HBRUSH brush_;
-  bool ownBrush_;
-  HGDIOBJ oldPen_;
-  HGDIOBJ oldBrush_;
+  OwnedPen pen_;
+  OwnedBrush brush_;
+  ScopedSelect penIn_;
+  ScopedSelect brushIn_;
 };
 
 // Filled shapes without an outline.
 class Fill {
  public:
-  Fill(HDC dc, COLORREF colour) : tools_(dc, colour, 0, colour) {
-    ::SelectObject(dc, ::GetStockObject(NULL_PEN));
-  }
+  Fill(HDC dc, COLORREF colour)
+      : tools_(dc, colour, 0, colour), noPen_(dc, ::GetStockObject(NULL_PEN)) {}
 
  private:
   Tools tools_;
+  ScopedSelect noPen_;
 };
 
 // The up arrow's outline, turned for the other directions about (16, 16).
@@ -142,7 +130,7 @@ Icon IconOf(form::Face face) {
 
 void DrawIcon(HDC dc, const RECT& box, Icon icon) {
   if (icon == Icon::kNone) return;
-  const int saved = ::SaveDC(dc);
+  ScopedSaveDC saved(dc);
   // Every design is drawn on a 32 x 32 grid, scaled into the box.
   ::SetMapMode(dc, MM_ANISOTROPIC);
   ::SetWindowExtEx(dc, 32, 32, nullptr);
@@ -160,7 +148,6 @@ void DrawIcon(HDC dc, const RECT& box, Icon icon) {
     case Icon::kEnvelope: DrawEnvelope(dc); break;
     case Icon::kNone: break;
   }
-  ::RestoreDC(dc, saved);
 }
 
 HICON MakeIcon(Icon icon, int size) {
@@ -173,24 +160,22 @@ HICON MakeIcon(Icon icon, int size) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  HDC screen = ::GetDC(nullptr);
-  HDC dc = ::CreateCompatibleDC(screen);
-  ::ReleaseDC(nullptr, screen);
   void* bits[2] = {nullptr, nullptr};
-  HBITMAP bitmaps[2];
-  for (int i = 0; i < 2; ++i) {
-    bitmaps[i] = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits[i], nullptr, 0);
-    if (bitmaps[i] == nullptr) continue;
-    HGDIOBJ old = ::SelectObject(dc, bitmaps[i]);
-    const RECT box{0, 0, size, size};
-    HBRUSH back = ::CreateSolidBrush(i == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255));
-    ::FillRect(dc, &box, back);
-    ::DeleteObject(back);
-    DrawIcon(dc, box, icon);
-    ::GdiFlush();
-    ::SelectObject(dc, old);
+  OwnedBitmap bitmaps[2];
+  {
+    const ScopedGetDC screen(nullptr);
+    const ScopedMemoryDC dc(screen);
+    for (int i = 0; i < 2; ++i) {
+      bitmaps[i].Reset(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits[i], nullptr, 0));
+      if (bitmaps[i] == nullptr) continue;
+      const ScopedSelect bitmapIn(dc, bitmaps[i]);
+      const RECT box{0, 0, size, size};
+      const OwnedBrush back(::CreateSolidBrush(i == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255)));
+      ::FillRect(dc, &box, back);
+      DrawIcon(dc, box, icon);
+      ::GdiFlush();
+    }
   }
-  ::DeleteDC(dc);
   HICON result = nullptr;
   if (bits[0] != nullptr && bits[1] != nullptr) {
     auto* onBlack = static_cast<std::uint32_t*>(bits[0]);
@@ -207,16 +192,13 @@ HICON MakeIcon(Icon icon, int size) {
         if (!picture) maskBits[static_cast<std::size_t>(y * stride + x / 8)] |= 0x80 >> (x % 8);
       }
     }
-    HBITMAP mask = ::CreateBitmap(size, size, 1, 1, maskBits.data());
+    const OwnedBitmap mask(::CreateBitmap(size, size, 1, 1, maskBits.data()));
     ICONINFO ii{};
     ii.fIcon = TRUE;
     ii.hbmMask = mask;
     ii.hbmColor = bitmaps[0];
     result = ::CreateIconIndirect(&ii);
-    ::DeleteObject(mask);
   }
-  for (HBITMAP b : bitmaps)
-    if (b != nullptr) ::DeleteObject(b);
   return result;
 }
 

@@ -1,16 +1,17 @@
-// Text for the Win32 API: the program's captions and messages are UTF-8 in
-// the source; cell texts go through the grid's decoding rule (UTF-8 when
-// valid, else Windows-1252), so both windows show the same characters.
+// Cell texts for the Win32 API: a cell's bytes go through the grid's
+// decoding rule (UTF-8 when valid, else Windows-1252), so both windows show
+// the same characters. The program's own texts are UTF-8 and widen with
+// platform::internal::Utf8ToWide.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "platform/text_win32.h"
+
 namespace sorvane::win32 {
 
-// UTF-8 (the inventory's captions) as UTF-16 for the wide API; invalid
-// bytes become U+FFFD.
-std::wstring Widen(std::string_view utf8);
+using platform::internal::Utf8ToWide;
 
 // A cell's bytes as the grid shows them.
 std::wstring CellText(std::string_view bytes);

@@ -1,7 +1,7 @@
 // The grid widget on the offscreen platform: real mouse and key events
 // reaching the grid layer's rules (whose own cases are tested with them), the
 // events it raises, scrolling with fixed cells, painting of text and
-// pictures, a model owned elsewhere, and the repaint throttle.
+// pictures, a model owned elsewhere, and the repaint pace.
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -142,7 +142,7 @@ class TestFlexGridWidget : public QObject {
   void textFollowsColumnAlignment();
   void pictureDrawnAtRightEdge();
   void bigPictureShrinksIntoCell();
-  void throttleLimitsRepaints();
+  void paceLimitsRepaints();
   void showsAModelOwnedElsewhere();
   void toolTipShowsModelText();
 };
@@ -688,13 +688,13 @@ void TestFlexGridWidget::bigPictureShrinksIntoCell() {
   QVERIFY(!HasInk(image, grid->CellRect(4, 2).adjusted(0, 0, -2, -2), base));
 }
 
-void TestFlexGridWidget::throttleLimitsRepaints() {
+void TestFlexGridWidget::paceLimitsRepaints() {
   auto grid = MakeGrid(5);
   PaintCounter paints(grid->viewport());
   auto& model = grid->model();
-  const int throttleMs = 1000;
-  grid->SetRepaintThrottle(throttleMs);
-  QTest::qWait(throttleMs + 100);  // the last refresh lies a full period back
+  const int paceMs = 1000;
+  grid->SetRepaintPace(paceMs);
+  QTest::qWait(paceMs + 100);  // the last refresh lies a full period back
   paints.count = 0;
   const int maximum = grid->verticalScrollBar()->maximum();
 
@@ -707,10 +707,10 @@ void TestFlexGridWidget::throttleLimitsRepaints() {
   QCOMPARE(paints.count, 1);  // the burst waits for the period to end
   QCOMPARE(grid->verticalScrollBar()->maximum(), maximum);
   // A trailing repaint, with the scroll range brought up to date.
-  QTRY_VERIFY_WITH_TIMEOUT(paints.count >= 2, 5 * throttleMs);
+  QTRY_VERIFY_WITH_TIMEOUT(paints.count >= 2, 5 * paceMs);
   QTRY_VERIFY(grid->verticalScrollBar()->maximum() > maximum);
 
-  grid->SetRepaintThrottle(0);
+  grid->SetRepaintPace(0);
   QTest::qWait(50);
   const int before = paints.count;
   model.SetTextMatrix(1, 1, "again");

@@ -128,6 +128,7 @@ class TestWindow : public QObject {
   void frameCaptionsAreMagenta();
   void gridIsConfiguredAsDesigned();
   void resizingMovesNothing();
+  void counterShowsAWholeSixDigitCount();
 
  private:
   frm_Sorvane& Window() {
@@ -385,6 +386,28 @@ void TestWindow::resizingMovesNothing() {
   QTest::qWait(20);
   for (const QString& name : kTabOrder)
     QCOMPARE(w.findChild<QWidget*>(name)->geometry(), before[name]);
+}
+
+// A queue of 100,000 jobs counts "100 000": the box shows it from its start
+// and whole (reaching its end scrolls nothing), in a smaller font if need
+// be; a short count goes back to the dialog font.
+void TestWindow::counterShowsAWholeSixDigitCount() {
+  frm_Sorvane& w = Window();
+  sorvane::form::FormView& view = w;
+  QLineEdit* box = w.txt_Info1;
+  view.SetText(form::TextBox::txt_Info1, "100 000");
+  QCOMPARE(box->text(), QStringLiteral("100 000"));
+  QCOMPARE(box->cursorPosition(), 0);
+  auto cursor = [box] { return box->inputMethodQuery(Qt::ImCursorRectangle).toRect(); };
+  const int start = cursor().left();
+  box->setCursorPosition(box->text().size());
+  const int end = cursor().left();
+  QVERIFY2(end - start >= QFontMetrics(box->font()).horizontalAdvance(box->text()) - 1,
+           qPrintable(QStringLiteral("scrolled: %1 .. %2").arg(start).arg(end)));
+  QVERIFY(cursor().right() <= box->width());
+
+  view.SetText(form::TextBox::txt_Info1, " 4");
+  QCOMPARE(box->font().pointSizeF(), form::kDialogFontPoints);
 }
 
 QTEST_MAIN(TestWindow)

@@ -1,6 +1,6 @@
 // A front end for the form that shows nothing and records everything: the
 // calls in order, the text of each box, the checked option of each group,
-// the busy and repaint-pace sequences, the popups shown. Tests answer the
+// the busy and repaint-pace sequences, the popups shown, the closes asked. Tests answer the
 // single-instance claim, set the executable folder and twips per pixel, and
 // may run code inside ProcessPendingEvents (a click arriving during a scan)
 // and inside ShowPopup (the item the user then chooses).
@@ -21,20 +21,8 @@ namespace form_test {
 using sorvane::form::Popup;
 using sorvane::form::TextBox;
 
-inline const char* NameOf(TextBox box) {
-  switch (box) {
-    case TextBox::txt_Info1: return "txt_Info1";
-    case TextBox::txt_Info2: return "txt_Info2";
-    case TextBox::txt_Info3: return "txt_Info3";
-    case TextBox::txt_NbSelV: return "txt_NbSelV";
-    case TextBox::txt_NbSelH: return "txt_NbSelH";
-  }
-  return "?";
-}
-
-inline const char* NameOf(Popup popup) {
-  return popup == Popup::MnuPOPH ? "MnuPOPH" : "MnuPOPB";
-}
+// The inventory's names of the boxes and popups (found by their argument).
+using sorvane::form::NameOf;
 
 inline constexpr TextBox kAllBoxes[] = {TextBox::txt_Info1, TextBox::txt_Info2,
                                         TextBox::txt_Info3, TextBox::txt_NbSelV,
@@ -72,10 +60,14 @@ class FakeView : public sorvane::form::FormView {
     ++shows;
     log.push_back("Show");
   }
+  void Close() override {
+    ++closes;
+    log.push_back("Close");
+  }
   void SetText(TextBox box, const std::string& text) override {
     texts[box] = text;
     history[box].push_back(text);
-    log.push_back(std::string("SetText ") + NameOf(box) + "=" + text);
+    log.push_back("SetText " + std::string(NameOf(box)) + "=" + text);
   }
   void SetOptionChecked(int group, int index) override {
     if (group >= 1 && group <= 3) checked[group] = index;
@@ -96,7 +88,7 @@ class FakeView : public sorvane::form::FormView {
   }
   void ShowPopup(Popup popup) override {
     popups.push_back(popup);
-    log.push_back(std::string("ShowPopup ") + NameOf(popup));
+    log.push_back("ShowPopup " + std::string(NameOf(popup)));
     if (onShowPopup) onShowPopup(popup);
   }
   std::string ExecutableFolder() override { return executableFolder; }
@@ -131,6 +123,7 @@ class FakeView : public sorvane::form::FormView {
   int claims = 0;
   int activations = 0;
   int shows = 0;
+  int closes = 0;
   int pendingEventRounds = 0;
 };
 

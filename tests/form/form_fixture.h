@@ -128,7 +128,7 @@ inline std::vector<std::string> Snapshot(const FormRig& rig) {
   out.push_back("folders " + rig.form.RootFolder + "|" + rig.form.QueueSubfolder + "|" +
                 rig.form.SpecialSubfolder + "|" + rig.form.QueueFolder);
   for (TextBox box : kAllBoxes)
-    out.push_back(std::string("text ") + NameOf(box) + " = " + rig.view.texts.at(box));
+    out.push_back("text " + std::string(NameOf(box)) + " = " + rig.view.texts.at(box));
   for (int group = 1; group <= 3; ++group)
     out.push_back("option " + std::to_string(group) + " = " +
                   std::to_string(rig.view.checked[static_cast<std::size_t>(group)]));

@@ -107,6 +107,64 @@ TEST(ControlInventory, TabOrderRunsFrom0To28EachOnce) {
   EXPECT_EQ(tabs, expected);
 }
 
+// The chain a user tabs through: MSFlexGrid1 between txt_Info2 and cmd_UP,
+// ascending, every control once.
+TEST(ControlInventory, ControlsInTabOrderFollowTabIndex) {
+  const std::vector<const ControlSpec*> order = ControlsInTabOrder();
+  ASSERT_EQ(order.size(), Controls().size());
+  for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i]->tabIndex, int(i));
+  EXPECT_EQ(order[8]->name, "txt_Info2");
+  EXPECT_EQ(order[9]->name, "MSFlexGrid1");
+  EXPECT_EQ(order[10]->name, "cmd_UP");
+}
+
+// Every name the view interface hands out is a control or menu of the table.
+TEST(ControlInventory, ViewNamesAreInventoryNames) {
+  const std::vector<std::pair<TextBox, std::string_view>> boxes{
+      {TextBox::txt_Info1, "txt_Info1"},   {TextBox::txt_Info2, "txt_Info2"},
+      {TextBox::txt_Info3, "txt_Info3"},   {TextBox::txt_NbSelV, "txt_NbSelV"},
+      {TextBox::txt_NbSelH, "txt_NbSelH"}};
+  for (const auto& [box, name] : boxes) {
+    EXPECT_EQ(NameOf(box), name);
+    ASSERT_NE(FindControl(NameOf(box)), nullptr) << name;
+    EXPECT_EQ(FindControl(NameOf(box))->kind, K::kTextBox);
+  }
+  EXPECT_EQ(NameOf(Popup::MnuPOPH), "MnuPOPH");
+  EXPECT_EQ(NameOf(Popup::MnuPOPB), "MnuPOPB");
+  EXPECT_NE(FindMenu(NameOf(Popup::MnuPOPH)), nullptr);
+  EXPECT_NE(FindMenu(NameOf(Popup::MnuPOPB)), nullptr);
+  const std::vector<std::pair<int, std::string_view>> groups{
+      {0, ""}, {1, "Option1"}, {2, "Option2"}, {3, "Option3"}, {4, ""}, {-1, ""}};
+  for (const auto& [group, name] : groups) EXPECT_EQ(OptionArray(group), name) << group;
+  for (int group = 1; group <= 3; ++group)
+    EXPECT_NE(FindControl(OptionArray(group), 1), nullptr) << group;
+}
+
+// A text too wide for its box at the dialog font gets the largest half-point
+// size that fits; one that fits keeps the dialog font.
+TEST(ControlInventory, FittingPointsShrinksOnlyATextThatDoesNotFit) {
+  struct Case {
+    const char* name;
+    int available;
+    double want;
+  };
+  // 5 pixels per point: 40 pixels at 8 points.
+  const Case cases[] = {
+      {"fits", 40, 8}, {"roomy", 400, 8}, {"one step", 39, 7.5}, {"three steps", 33, 6.5},
+      {"never fits", 1, 5}, {"exactly at 5.5", 28, 5.5},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> asked;
+    const double got = FittingPoints(c.available, [&](double points) {
+      asked.push_back(points);
+      return static_cast<int>(points * 5 + 0.5);
+    });
+    EXPECT_EQ(got, c.want) << c.name;
+    ASSERT_FALSE(asked.empty()) << c.name;
+    EXPECT_EQ(asked.front(), kDialogFontPoints) << c.name;
+  }
+}
+
 // A container is a frame of the client area; option buttons sit in frames,
 // one array per frame, and only they are array members.
 TEST(ControlInventory, ContainersAreFramesOfTheClientArea) {

@@ -229,12 +229,17 @@ TEST_P(CloseDuringScan, StopsTheScanInOrder) {
                                   static_cast<std::int64_t>(c.names.size()), "# ##0"));
   EXPECT_EQ(view.busy, (std::vector<bool>{true, false}));
   EXPECT_FALSE(form.Scanning());
+  // Once the scan has returned, the window is asked to close, once.
+  EXPECT_EQ(view.closes, 1);
+  EXPECT_EQ(view.log.back(), "Close");  // after the busy state and the pace end
   EXPECT_TRUE(form.QueryUnload());
 
-  // A close asked for during one scan does not stop the next.
+  // A close asked for during one scan does not stop the next, nor close
+  // the window after it.
   view.onProcessPendingEvents = nullptr;
   form.cmd_GO_Click();
   EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"A.QDF", "B.QDF", "C.QDF", "D.QDF", "E.QDF"}));
+  EXPECT_EQ(view.closes, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CloseDuringScan, ::testing::ValuesIn(kCloseDuringScanCases),

@@ -8,30 +8,11 @@
 #include <vector>
 
 #include "geometry_printers.h"
+#include "shown_grid.h"
 
 namespace {
 
-namespace g = sorvane::grid;
-
-constexpr int kTpp = 15;
-constexpr int kColTwips = 1200;  // 80 pixels
-constexpr int kRowHeight = 20;
-constexpr g::Size kViewport{400, 300};  // 14 whole data rows below the header
-
-// A grid of `rows` x `cols` with one fixed row and column, 80 pixels per
-// column, shown in a viewport.
-struct Shown {
-  g::FlexGridModel model;
-  std::vector<int> edges;
-
-  explicit Shown(int rows, int cols = 10) : model(rows, cols, 1, 1) {
-    for (int c = 0; c < cols; ++c) model.SetColWidth(c, kColTwips);
-    edges = g::ColumnEdges(model, kTpp);
-  }
-  g::GridGeometry At(g::ScrollPos scroll = {}, g::Size viewport = kViewport) const {
-    return g::GridGeometry(model, edges, kRowHeight, viewport, scroll);
-  }
-};
+using namespace grid_test;
 
 TEST(ColumnEdges, FromTwipsWithTheDefaultForUnsetColumns) {
   g::FlexGridModel model(2, 6, 1, 1);

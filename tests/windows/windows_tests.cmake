@@ -5,7 +5,8 @@
 #   compiler; no mingw build of it is packaged.
 # - Tests of POSIX calls (files named *_posix.cpp, and the files listed
 #   below, which make FIFOs, links or sparse files with POSIX calls) are
-#   left out; tests/windows/<layer>/*.cpp join their layer's binary.
+#   left out; tests/windows/<layer>/*.cpp join their layer's binary. The
+#   Win32 window's layer has its tests here only (tests/windows/win32).
 # - Each binary is one ctest test: a Wine start per test case would cost more
 #   than the tests. All of them share one Wine prefix under the build folder,
 #   set up by the wine_prefix fixture, which also makes the scratch drives

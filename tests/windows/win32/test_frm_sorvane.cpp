@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "grid/twips.h"
 #include "form_fixture.h"
 #include "platform/launcher.h"
+#include "platform/text_win32.h"
+#include "scan_fixtures.h"
 #include "win32/frm_sorvane.h"
 #include "win32/win_text.h"
 
@@ -26,7 +29,7 @@ using form_test::Selection;
 using form_test::SelectionOf;
 using form_test::WriteJob;
 using sorvane::form::ControlKind;
-using sorvane::win32::FrmSorvane;
+using sorvane::win32::frm_Sorvane;
 
 std::wstring ClassOf(HWND w) {
   wchar_t name[64] = {};
@@ -45,7 +48,7 @@ class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* base : {"A", "B", "C", "D"}) WriteJob(drive_, Job(base));
-    sorvane::win32::WindowDeps deps;
+    sorvane::win32::SorvaneDeps deps;
     deps.launcher = &launcher_;
     deps.instanceName = L"Local\\Sorvane.test." + std::to_wstring(::GetCurrentProcessId()) +
                         L"." + std::to_wstring(++windows_);
@@ -54,7 +57,7 @@ class WindowTest : public ::testing::Test {
       popups_.push_back(menu);
       return choice_;
     };
-    window_ = std::make_unique<FrmSorvane>(::GetModuleHandleW(nullptr), deps);
+    window_ = std::make_unique<frm_Sorvane>(::GetModuleHandleW(nullptr), deps);
     ASSERT_TRUE(window_->Form_Load());
   }
 
@@ -64,7 +67,7 @@ class WindowTest : public ::testing::Test {
     ::SendMessageW(window_->Control(name, index), BM_CLICK, 0, 0);
   }
   void Command(std::string_view item, int index = 0) {
-    const UINT id = window_->CommandId(item, index);
+    const UINT id = window_->MenuItem(item, index);
     ASSERT_NE(id, 0u) << item;
     ::SendMessageW(window_->Handle(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
   }
@@ -82,7 +85,7 @@ class WindowTest : public ::testing::Test {
   sorvane::platform::RecordingLauncher launcher_;
   std::vector<HMENU> popups_;
   UINT choice_ = 0;
-  std::unique_ptr<FrmSorvane> window_;
+  std::unique_ptr<frm_Sorvane> window_;
 };
 
 TEST_F(WindowTest, BuildsEveryControlOfTheInventoryWhereItSays) {
@@ -110,7 +113,7 @@ TEST_F(WindowTest, BuildsEveryControlOfTheInventoryWhereItSays) {
     }
     // Text boxes show the form's counters by now; everything else its caption.
     if (c.kind != ControlKind::kTextBox && c.kind != ControlKind::kGrid) {
-      EXPECT_EQ(TextOf(w), sorvane::win32::Widen(c.caption));
+      EXPECT_EQ(TextOf(w), sorvane::win32::Utf8ToWide(c.caption));
     }
   }
 }
@@ -136,20 +139,62 @@ TEST_F(WindowTest, MenuBarAndAcceleratorFollowTheMenuTree) {
   for (int i = 0; i < static_cast<int>(tree.size()); ++i) {
     wchar_t caption[64] = {};
     ::GetMenuStringW(bar, static_cast<UINT>(i), caption, 64, MF_BYPOSITION);
-    EXPECT_EQ(std::wstring(caption), sorvane::win32::Widen(tree[static_cast<std::size_t>(i)].caption));
+    EXPECT_EQ(std::wstring(caption),
+              sorvane::win32::Utf8ToWide(tree[static_cast<std::size_t>(i)].caption));
   }
   ACCEL keys[4];
   const int n = ::CopyAcceleratorTableW(window_->Accelerators(), keys, 4);
   ASSERT_EQ(n, 1);
   EXPECT_EQ(keys[0].key, 'A');
   EXPECT_EQ(keys[0].fVirt & FCONTROL, FCONTROL);
-  EXPECT_EQ(keys[0].cmd, window_->CommandId("MnuPOPBSelectAll"));
+  EXPECT_EQ(keys[0].cmd, window_->MenuItem("MnuPOPBSelectAll"));
 }
 
 TEST_F(WindowTest, FirstScanFillsTheGridAndTheCounters) {
   EXPECT_EQ(Column(Model(), 1), (std::vector<std::string>{"A.QDF", "B.QDF", "C.QDF", "D.QDF"}));
   EXPECT_EQ(TextOf(window_->Control("txt_Info1")), L" 4");
   EXPECT_EQ(TextOf(window_->Control("txt_Info3")), L"0");
+}
+
+// A queue of 100,000 jobs counts "100 000": the box shows all of it from its
+// start, in a smaller font when the dialog font is too wide; a short count
+// goes back to the dialog font.
+TEST_F(WindowTest, CounterShowsAWholeSixDigitCount) {
+  sorvane::form::FormView& view = *window_;
+  HWND box = window_->Control("txt_Info1");
+  auto fontOf = [&] { return reinterpret_cast<HFONT>(::SendMessageW(box, WM_GETFONT, 0, 0)); };
+  const HFONT design = fontOf();
+  view.SetText(sorvane::form::TextBox::txt_Info1, "100 000");
+  EXPECT_EQ(TextOf(box), L"100 000");
+  RECT format{};
+  ::SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  HDC dc = ::GetDC(box);
+  HGDIOBJ old = ::SelectObject(dc, fontOf());
+  SIZE extent{};
+  ::GetTextExtentPoint32W(dc, L"100 000", 7, &extent);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(box, dc);
+  EXPECT_LE(extent.cx, format.right - format.left);
+  const LRESULT first =
+      ::SendMessageW(box, EM_CHARFROMPOS, 0, MAKELPARAM(format.left + 1, format.top + 1));
+  EXPECT_EQ(LOWORD(first), 0);  // the first digit at the left edge
+
+  view.SetText(sorvane::form::TextBox::txt_Info1, " 4");
+  EXPECT_EQ(fontOf(), design);
+}
+
+// --help and --version print their text and end without a window.
+TEST(WindowCommandLine, HelpAndVersionPrintAndExit) {
+  const std::filesystem::path exe =
+      std::filesystem::path(sorvane::platform::internal::ExecutableFolder()) / SORVANE_EXE;
+  const std::string scratch = std::filesystem::temp_directory_path().string();
+  const std::pair<const char*, std::string> cases[] = {
+      {"--help", "usage: sorvane\n"}, {"--version", "sorvane " SORVANE_VERSION "\n"}};
+  for (const auto& [argument, starts] : cases) {
+    const scan_test::RunResult run = scan_test::RunTool(exe.string(), {argument}, scratch);
+    EXPECT_EQ(run.exitCode, 0) << argument;
+    EXPECT_EQ(run.out.substr(0, starts.size()), starts) << argument;
+  }
 }
 
 TEST_F(WindowTest, OptionClickRescansTheWaitQueueAndChecksOnlyThatButton) {
@@ -218,7 +263,7 @@ TEST_F(WindowTest, HeaderClicksSortAndMark) {
 
 TEST_F(WindowTest, RightClickShowsBodyAndRunsTheChosenItem) {
   form_test::Select(Model(), {4, 1, 4, 1});
-  choice_ = window_->CommandId("MnuPOPBRelease");
+  choice_ = window_->MenuItem("MnuPOPBRelease");
   Mouse(WM_RBUTTONDOWN, MK_RBUTTON, CellCenter(1, 2));
   ASSERT_EQ(popups_, (std::vector<HMENU>{window_->Menu("MnuPOPB")}));
   // Release in the normal queue leaves the file, and the row goes.
@@ -239,13 +284,13 @@ TEST_F(WindowTest, DeleteKeyAndNavigationButtons) {
 }
 
 TEST_F(WindowTest, SecondStartActivatesTheFirstAndNeverShows) {
-  sorvane::win32::WindowDeps deps;
+  sorvane::win32::SorvaneDeps deps;
   // The same single-instance name as the first window.
   deps.instanceName = L"Local\\Sorvane.test." + std::to_wstring(::GetCurrentProcessId()) +
                       L"." + std::to_wstring(windows_);
   deps.launcher = &launcher_;
   deps.quitOnClose = false;
-  FrmSorvane second(::GetModuleHandleW(nullptr), deps);
+  frm_Sorvane second(::GetModuleHandleW(nullptr), deps);
   EXPECT_FALSE(second.Form_Load());
   EXPECT_FALSE(::IsWindowVisible(second.Handle()));
   EXPECT_EQ(TextOf(second.Handle()), L"Totally Unwanted Instance");
@@ -273,12 +318,12 @@ TEST(WindowClose, ClosingDuringAScanStopsItAndThenCloses) {
   for (const char* base : {"A", "B", "C", "D"}) WriteJob(drive, Job(base));
   CloseWhileListing files;
   sorvane::platform::RecordingLauncher launcher;
-  sorvane::win32::WindowDeps deps;
+  sorvane::win32::SorvaneDeps deps;
   deps.files = &files;
   deps.launcher = &launcher;
   deps.instanceName = L"Local\\Sorvane.test.close." + std::to_wstring(::GetCurrentProcessId());
   deps.quitOnClose = false;
-  FrmSorvane window(::GetModuleHandleW(nullptr), deps);
+  frm_Sorvane window(::GetModuleHandleW(nullptr), deps);
   HWND handle = window.Handle();
   files.window = handle;
   ASSERT_TRUE(window.Form_Load());

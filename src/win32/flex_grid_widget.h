@@ -3,6 +3,9 @@
 // buffered, keeps the fixed row and column in place while scrolling, and
 // turns mouse and keys into the grid layer's rules before it raises the
 // control's events. It holds no rule of its own. One thread: the window's.
+//   win32/flex_grid_widget.cpp   layout, scrolling, repaint pacing, messages
+//   win32/flex_grid_paint.cpp    painting, after the grid layer's paint plan
+//   win32/flex_grid_input.cpp    mouse, keys and the cell's tooltip
 #pragma once
 
 #include <windows.h>
@@ -15,7 +18,11 @@
 #include "grid/flex_grid_model.h"
 #include "grid/grid_geometry.h"
 #include "grid/grid_input.h"
+#include "grid/paint_plan.h"
+#include "grid/repaint_pacer.h"
 #include "win32/icons.h"
+#include "win32/scoped_win.h"
+#include "win32/wnd.h"
 
 namespace sorvane::win32 {
 
@@ -30,26 +37,24 @@ struct GridEvents {
   std::function<void()> SelChange;
 };
 
-class FlexGridWindow {
+class FlexGridWidget : public Wnd {
  public:
-  // Registers the window class once per process; false on failure.
-  static bool Register(HINSTANCE instance);
-
   // Creates the child window `id` of `parent` at `place` (client pixels of
   // the parent) showing `model`, which must outlive this object.
-  FlexGridWindow(grid::FlexGridModel& model, HWND parent, int id, const RECT& place,
+  FlexGridWidget(grid::FlexGridModel& model, HWND parent, int id, const RECT& place,
                  int twipsPerPixel);
-  ~FlexGridWindow();
-  FlexGridWindow(const FlexGridWindow&) = delete;
-  FlexGridWindow& operator=(const FlexGridWindow&) = delete;
+  ~FlexGridWidget() override;
 
-  HWND Handle() const { return hwnd_; }
   GridEvents& Events() { return events_; }
 
-  // The picture drawn for a model's picture handle.
-  void SetPicture(grid::PictureHandle handle, Icon icon);
+  // Maps a picture handle of the model to a picture.
+  void RegisterPicture(grid::PictureHandle handle, Icon icon);
 
-  // Repaints at most every `ms` milliseconds until set back to 0.
+  // Twips per pixel of the screen the grid was made for.
+  int TwipsPerPixel() const { return twipsPerPixel_; }
+
+  // Repaints at most every `ms` milliseconds until set back to 0 (the scan
+  // paces repaints so that painting does not dominate).
   void SetRepaintPace(int ms);
 
   // The geometry as shown now, a cell's rectangle in client pixels, and
@@ -60,12 +65,12 @@ class FlexGridWindow {
   grid::ScrollPos Scroll() const { return scroll_; }
   int RowHeight() const { return rowHeight_; }
 
- private:
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+ protected:
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+ private:
   // Layout and scrolling.
-  const std::vector<int>& Edges() const;
+  const std::vector<int>& ColumnEdges() const;
   void ModelChanged();
   void Refresh();
   void SyncLayout();
@@ -74,22 +79,25 @@ class FlexGridWindow {
   void Show(grid::Cell cell);
   void OnScroll(int bar, int request);
 
-  // Painting.
+  // flex_grid_paint.cpp
+  void OnPaint();
   void Paint(HDC dc, const RECT& client);
-  void PaintArea(HDC dc, const grid::GridGeometry& g, grid::Span rows, grid::Span cols,
-                 const RECT& area, bool fixed);
-  void PaintCell(HDC dc, const RECT& rect, int row, int col);
+  void PaintArea(HDC dc, const grid::GridGeometry& g, const grid::PaintArea& area);
+  void PaintCell(HDC dc, const grid::CellPlan& cell, int row, int col);
 
-  // Input.
+  // flex_grid_input.cpp
+  bool OnInput(UINT message, WPARAM wParam, LPARAM lParam);
   void OnButtonDown(int button, LPARAM lParam, bool doubleClick);
   void OnButtonUp(int button, LPARAM lParam);
   void OnMouseMove(WPARAM wParam, LPARAM lParam);
+  void OnKeyDown(int virtualKey);
+  void CreateToolTip(HINSTANCE instance);
   void UpdateToolTip();
+  bool OnToolTipText(LPARAM lParam);
 
   grid::FlexGridModel& model_;
-  HWND hwnd_ = nullptr;
   HWND toolTip_ = nullptr;
-  HFONT font_ = nullptr;
+  OwnedFont font_;
   int twipsPerPixel_;
   int rowHeight_ = 16;
   GridEvents events_;
@@ -100,10 +108,7 @@ class FlexGridWindow {
   grid::ListenerConnection selChanged_;
   mutable std::vector<int> edges_;
   mutable bool edgesDirty_ = true;
-  bool layoutDirty_ = true;
-  int paceMs_ = 0;
-  bool refreshPending_ = false;
-  DWORD lastRefresh_ = 0;
+  grid::RepaintPacer pacer_;
   std::wstring toolTipText_;
 };
 

@@ -1,0 +1,32 @@
+// The measures and colours both windows draw the grid and the picture
+// buttons with, so that the two look alike. Constants only.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+namespace sorvane::grid {
+
+// Pixels added to the font's height to make a row.
+inline constexpr int kRowPadding = 4;
+// Pixels between a cell's text and its left and right edges.
+inline constexpr int kTextMargin = 2;
+
+struct Colour {
+  std::uint8_t r, g, b;
+};
+// The grid lines of the scrolled cells (the fixed ones take the system's
+// shadow colour).
+inline constexpr Colour kGridLineColour{192, 192, 192};
+
+// The size of the picture a flagged row shows, before it shrinks to fit its
+// cell (PictureTarget).
+inline constexpr int kFlagPicturePixels = 32;
+
+// The side of a picture button's icon for a button of width x height
+// pixels: the button less a small border, from 8 to 16.
+constexpr int ButtonIconSide(int width, int height) {
+  return std::clamp(std::min(width, height) - 4, 8, 16);
+}
+
+}  // namespace sorvane::grid

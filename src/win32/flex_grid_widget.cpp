@@ -1,0 +1,210 @@
+// The grid window's creation, layout, scroll bars, reaction to model changes
+// and message dispatch. Painting lives in flex_grid_paint.cpp, input in
+// flex_grid_input.cpp; the rules all use live in the grid layer.
+#include "win32/flex_grid_widget.h"
+
+#include <algorithm>
+
+#include "grid/grid_style.h"
+#include "grid/twips.h"
+
+namespace sorvane::win32 {
+namespace {
+
+constexpr wchar_t kClassName[] = L"SorvaneFlexGrid";
+constexpr UINT_PTR kRefreshTimer = 1;
+
+RECT ToRECT(const grid::Rect& r) { return RECT{r.left, r.top, r.Right(), r.Bottom()}; }
+
+}  // namespace
+
+FlexGridWidget::FlexGridWidget(grid::FlexGridModel& model, HWND parent, int id,
+                               const RECT& place, int twipsPerPixel)
+    : model_(model), twipsPerPixel_(twipsPerPixel), pointer_(model) {
+  HINSTANCE instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE));
+  RegisterClass(instance, kClassName, CS_DBLCLKS);
+  Create(WS_EX_CLIENTEDGE, kClassName, L"",
+         WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | WS_CLIPSIBLINGS, place,
+         parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance);
+
+  // Courier New 8.25 points at the screen's resolution.
+  const int dpi = 1440 / std::max(1, twipsPerPixel_);
+  font_.Reset(::CreateFontW(-((825 * dpi + 3600) / 7200), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                            FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                            DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New"));
+  if (ScopedGetDC dc(Handle()); dc != nullptr) {
+    ScopedSelect font(dc, font_);
+    TEXTMETRICW tm{};
+    ::GetTextMetricsW(dc, &tm);
+    rowHeight_ = std::max(1, static_cast<int>(tm.tmHeight) + grid::kRowPadding);
+  }
+  CreateToolTip(instance);
+
+  changed_ = model_.AddChangeListener([this] { ModelChanged(); });
+  selChanged_ = model_.AddSelChangeListener([this] {
+    ModelChanged();
+    if (events_.SelChange) events_.SelChange();
+  });
+  UpdateScrollBars();
+}
+
+FlexGridWidget::~FlexGridWidget() {
+  changed_.Disconnect();
+  selChanged_.Disconnect();
+}
+
+void FlexGridWidget::RegisterPicture(grid::PictureHandle handle, Icon icon) {
+  pictures_[handle] = icon;
+  ::InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void FlexGridWidget::SetRepaintPace(int ms) {
+  // A repaint waiting for the old period comes now instead.
+  if (pacer_.SetPace(ms)) Refresh();
+}
+
+// ---- Geometry and scrolling -------------------------------------------------
+
+const std::vector<int>& FlexGridWidget::ColumnEdges() const {
+  if (edgesDirty_) {
+    edges_ = grid::ColumnEdges(model_, twipsPerPixel_);
+    edgesDirty_ = false;
+  }
+  return edges_;
+}
+
+grid::GridGeometry FlexGridWidget::Geometry() const {
+  RECT client{};
+  ::GetClientRect(Handle(), &client);
+  return grid::GridGeometry(model_, ColumnEdges(), rowHeight_,
+                            {client.right - client.left, client.bottom - client.top}, scroll_);
+}
+
+RECT FlexGridWidget::CellRect(int row, int col) const {
+  return ToRECT(Geometry().CellRect(row, col));
+}
+
+void FlexGridWidget::EnsureVisible(int row, int col) {
+  SyncLayout();
+  ScrollTo(Geometry().ScrollToShow(row, col));
+}
+
+void FlexGridWidget::Show(grid::Cell cell) {
+  if (!cell.IsNone()) EnsureVisible(cell.row, cell.col);
+}
+
+void FlexGridWidget::ScrollTo(grid::ScrollPos to) {
+  const grid::ScrollRanges ranges = Geometry().Ranges();
+  to.row = std::clamp(to.row, 0, ranges.rowMax);
+  to.x = std::clamp(to.x, 0, ranges.xMax);
+  if (to == scroll_) return;
+  scroll_ = to;
+  ::SetScrollPos(Handle(), SB_VERT, scroll_.row, TRUE);
+  ::SetScrollPos(Handle(), SB_HORZ, scroll_.x, TRUE);
+  ::InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+// ---- Model changes ----------------------------------------------------------
+
+void FlexGridWidget::ModelChanged() {
+  edgesDirty_ = true;
+  const int wait = pacer_.Changed(grid::MonotonicMs());
+  if (wait == grid::RepaintPacer::kPending) return;
+  if (wait == 0) return Refresh();
+  ::SetTimer(Handle(), kRefreshTimer, static_cast<UINT>(wait), nullptr);
+}
+
+void FlexGridWidget::Refresh() {
+  ::KillTimer(Handle(), kRefreshTimer);
+  pacer_.Repainted(grid::MonotonicMs());
+  SyncLayout();
+  ::InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void FlexGridWidget::SyncLayout() {
+  if (pacer_.TakeStaleLayout()) UpdateScrollBars();
+}
+
+void FlexGridWidget::UpdateScrollBars() {
+  const grid::ScrollRanges ranges = Geometry().Ranges();
+  scroll_.row = std::clamp(scroll_.row, 0, ranges.rowMax);
+  scroll_.x = std::clamp(scroll_.x, 0, ranges.xMax);
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+  si.nMin = 0;
+  si.nMax = ranges.rowMax + ranges.rowPage - 1;
+  si.nPage = static_cast<UINT>(ranges.rowPage);
+  si.nPos = scroll_.row;
+  ::SetScrollInfo(Handle(), SB_VERT, &si, TRUE);
+  si.nMax = ranges.xMax + ranges.xPage - 1;
+  si.nPage = static_cast<UINT>(ranges.xPage);
+  si.nPos = scroll_.x;
+  ::SetScrollInfo(Handle(), SB_HORZ, &si, TRUE);
+}
+
+void FlexGridWidget::OnScroll(int bar, int request) {
+  SyncLayout();
+  const grid::ScrollRanges ranges = Geometry().Ranges();
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_TRACKPOS;
+  ::GetScrollInfo(Handle(), bar, &si);
+  grid::ScrollPos to = scroll_;
+  int& value = bar == SB_VERT ? to.row : to.x;
+  const int line = bar == SB_VERT ? 1 : grid::kHorizontalScrollStep;
+  const int page = bar == SB_VERT ? ranges.rowPage : ranges.xPage;
+  switch (request) {
+    case SB_LINEUP: value -= line; break;
+    case SB_LINEDOWN: value += line; break;
+    case SB_PAGEUP: value -= page; break;
+    case SB_PAGEDOWN: value += page; break;
+    case SB_TOP: value = 0; break;
+    case SB_BOTTOM: value = bar == SB_VERT ? ranges.rowMax : ranges.xMax; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: value = si.nTrackPos; break;
+    default: return;
+  }
+  ScrollTo(to);
+}
+
+// ---- Messages ---------------------------------------------------------------
+
+LRESULT FlexGridWidget::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      OnPaint();
+      return 0;
+    case WM_SIZE:
+      pacer_.LayoutChanged();
+      SyncLayout();
+      ::InvalidateRect(Handle(), nullptr, FALSE);
+      return 0;
+    case WM_TIMER:
+      if (wParam == kRefreshTimer) Refresh();
+      return 0;
+    case WM_VSCROLL:
+      OnScroll(SB_VERT, LOWORD(wParam));
+      return 0;
+    case WM_HSCROLL:
+      OnScroll(SB_HORZ, LOWORD(wParam));
+      return 0;
+    case WM_MOUSEWHEEL:
+      ScrollTo({scroll_.row - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3, scroll_.x});
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      ::InvalidateRect(Handle(), nullptr, FALSE);
+      return 0;
+    default:
+      if (OnInput(message, wParam, lParam)) return 0;
+      break;
+  }
+  return Wnd::OnMessage(message, wParam, lParam);
+}
+
+}  // namespace sorvane::win32

@@ -1,0 +1,31 @@
+// A frame of the inventory on Win32: a child window that fills its colour
+// (a group box does not), draws an etched border and its caption, holds its
+// controls as real children and passes what they send on to its parent.
+#pragma once
+
+#include <windows.h>
+
+#include "form/control_inventory.h"
+#include "win32/wnd.h"
+
+namespace sorvane::win32 {
+
+class FrameBox : public Wnd {
+ public:
+  // The frame `spec` as child `id` of `parent` at `place`; `font` and `back`
+  // (null: the button face) must outlive it.
+  FrameBox(const form::ControlSpec& spec, HWND parent, int id, const RECT& place,
+           HINSTANCE instance, HFONT font, HBRUSH back);
+
+ protected:
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void OnPaint();
+
+  const form::ControlSpec& spec_;
+  HFONT font_;
+  HBRUSH back_;
+};
+
+}  // namespace sorvane::win32
