@@ -163,20 +163,26 @@ class FolderCache {
 
   // See OtherCaseInListing.
   std::string OtherCaseIn(std::string_view folder, std::string_view name, bool fresh) {
+    std::string answer;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      const auto it = folders_.find(folder);
+      if (it == folders_.end()) return {};
+      FolderNames& names = it->second;
+      const FolderNames::Found f = names.Find(name);
+      if (f.first.empty() || f.first == name || (fresh && f.exact)) return {};
+      answer.assign(f.first);
+      if (!fresh || std::chrono::steady_clock::now() - names.checked < kTrustFor) return answer;
+    }
+    // The folder's stamp is asked outside the lock: on a share the question
+    // waits for the server, and every reader thread of a scan asks here.
+    struct stat st;
+    if (::stat(std::string(folder).c_str(), &st) != 0) return {};
     const std::lock_guard<std::mutex> lock(mutex_);
     const auto it = folders_.find(folder);
-    if (it == folders_.end()) return {};
-    FolderNames& names = it->second;
-    const FolderNames::Found f = names.Find(name);
-    if (f.first.empty() || f.first == name || (fresh && f.exact)) return {};
-    if (!fresh) return std::string(f.first);
-    const auto now = std::chrono::steady_clock::now();
-    if (now - names.checked >= kTrustFor) {
-      struct stat st;
-      if (::stat(it->first.c_str(), &st) != 0 || !SameStamp(names, st)) return {};
-      names.checked = now;
-    }
-    return std::string(f.first);
+    if (it == folders_.end() || !SameStamp(it->second, st)) return {};
+    it->second.checked = std::chrono::steady_clock::now();
+    return answer;
   }
 
   // The native folder found earlier for the written folder `written`; empty

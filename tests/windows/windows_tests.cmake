@@ -3,9 +3,9 @@
 #
 # - GoogleTest is built from its sources (Debian: googletest) with the cross
 #   compiler; no mingw build of it is packaged.
-# - Tests of POSIX calls (files named *_posix.cpp, and the files listed
-#   below, which make FIFOs, links or sparse files with POSIX calls) are
-#   left out; tests/windows/<layer>/*.cpp join their layer's binary. The
+# - Tests whose fixtures need POSIX calls (files named *_posix.cpp: FIFOs,
+#   links, sparse files, setenv) are left out; tests/windows/<layer>/*.cpp
+#   join their layer's binary. The
 #   Win32 window's layer has its tests here only (tests/windows/win32).
 # - Each binary is one ctest test: a Wine start per test case would cost more
 #   than the tests. All of them share one Wine prefix under the build folder,
@@ -24,22 +24,6 @@ add_subdirectory(${SORVANE_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_
 set(SORVANE_WINDOWS_SUPPORT_SOURCES
     ${SORVANE_WINDOWS_TESTS}/temp_drive_win32.cpp
     ${SORVANE_WINDOWS_TESTS}/run_tool_win32.cpp)
-
-# Tests that make their fixtures with POSIX calls (FIFOs, links to devices,
-# files grown with ftruncate, environment variables set with setenv) besides
-# tests that would run here.
-set(SORVANE_POSIX_ONLY_TESTS
-    queue/test_messages_q.cpp
-    grid/test_queue_grid.cpp
-    grid/test_scan_readers.cpp
-    grid/test_scan_readers_settings.cpp
-    grid/test_scan_read_ahead.cpp
-    platform/test_folder_relisting.cpp
-    platform/test_settings.cpp
-    form/test_scan.cpp
-    tools/test_sorvane_demo.cpp
-    tools/test_sorvane_list_settings.cpp
-    tools/test_sorvane_list_stop.cpp)
 
 set(SORVANE_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 set(SORVANE_WINE_DRIVES ${CMAKE_BINARY_DIR}/wine-drives)
@@ -63,9 +47,6 @@ set_tests_properties(wine_prefix_cleanup PROPERTIES FIXTURES_CLEANUP wine)
 function(sorvane_windows_test_sources layer out)
   set(sources ${${out}})
   list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
-  foreach(file ${SORVANE_POSIX_ONLY_TESTS})
-    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
-  endforeach()
   file(GLOB windows CONFIGURE_DEPENDS ${SORVANE_WINDOWS_TESTS}/${layer}/*.cpp)
   set(${out} ${sources} ${windows} PARENT_SCOPE)
 endfunction()
