@@ -19,18 +19,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "e2e: $*" >&2; exit 1; }
 
-# Polls `condition` (a command) for up to `seconds`.
-wait_for() {
-  local seconds="$1"
-  shift
-  for _ in $(seq 1 $((seconds * 5))); do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
-window() { xdotool search --name '^Sorvane$' 2>/dev/null; }
-one_window() { [ "$(window | wc -l)" -eq 1 ]; }
+# shellcheck source=window_lib.sh
+. "$(dirname "$0")/window_lib.sh"
 
 rm -rf "${drives:?}/p/"*
 "$demo" "$drives/p" --jobs 6 >/dev/null
@@ -69,8 +59,8 @@ wait_for 10 test -s "$work/editpad.txt" || fail "MAGIC1 started no editor"
 grep -q "P:\\\\Mercury\\\\Queue\\\\$second_job" "$work/editpad.txt" ||
   fail "the editor got: $(cat "$work/editpad.txt")"
 
-xdotool windowclose "$id" 2>/dev/null || true
-wait_for 20 bash -c "! xdotool search --name '^Sorvane\$' >/dev/null 2>&1" || fail "the window did not close"
+close_sorvane "$wine"
+wait_for 20 no_window || fail "the window did not close"
 
 # ---- The installer ------------------------------------------------------------------
 setup="$(ls "$build"/Sorvane-Setup-*.exe | head -n 1)"

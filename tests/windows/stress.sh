@@ -16,19 +16,8 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "stress: $*" >&2; exit 1; }
 unset SORVANE_SCAN_READERS
 
-# Polls `condition` (a command) for up to `seconds`.
-wait_for() {
-  local seconds="$1"
-  shift
-  for _ in $(seq 1 $((seconds * 5))); do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
-windows() { xdotool search --name '^Sorvane$' 2>/dev/null | wc -l; }
-one_window() { [ "$(windows)" -eq 1 ]; }
-no_window() { [ "$(windows)" -eq 0 ]; }
+# shellcheck source=window_lib.sh
+. "$(dirname "$0")/window_lib.sh"
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
 rm -rf "${drives:?}/p/"*
@@ -48,7 +37,7 @@ for i in $(seq 1 "$starts"); do
   pid=$!
   wait_for 60 one_window || fail "start $i: the window did not appear"
   sleep 1  # its first scan
-  "$wine" taskkill /im sorvane.exe >/dev/null 2>&1 || true  # WM_CLOSE, as the close box
+  close_sorvane "$wine"
   wait_for 30 ended "$pid" || fail "start $i: still running 30 s after its close"
   status=0
   wait "$pid" || status=$?
