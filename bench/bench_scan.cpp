@@ -53,6 +53,15 @@ std::size_t BareScan(const std::string& folder) {
   return bytes;
 }
 
+// The reader count a scan of `folder` ends with.
+int SettledReaders(const char* folder) {
+  sorvane::grid::FlexGridModel grid(2, sorvane::grid::kQueueGridCols, 1, 1);
+  sorvane::grid::ScanHost host;
+  return sorvane::grid::LoadQueue(grid, folder, kWidthUnit, host,
+                                  sorvane::platform::RealFileServices())
+      .readers;
+}
+
 // (b): the scan as the window runs it, without a window.
 int ScanRows(const char* folder) {
   sorvane::grid::FlexGridModel grid(2, sorvane::grid::kQueueGridCols, 1, 1);
@@ -144,6 +153,7 @@ int main(int argc, char** argv) {
   std::printf("%-36s %9.3fs %9.3fs %10s\n", "(b) LoadQueue, 100k jobs", scan.wall, scan.cpu, "");
   std::printf("%-36s %9.2fx %9.2fx %10s\n", "    (b) / (a)", scan.wall / bare.wall,
               scan.cpu / bare.cpu, "<= 1.5x");
+  std::printf("%-36s %9d\n", "    readers the scan settled at", SettledReaders(kLargeFolder));
   std::printf("%-36s %9.3fs %9.3fs %10s\n", "(c) LoadQueue, 10k jobs", scanSmall.wall,
               scanSmall.cpu, "");
   std::printf("%-36s %9.2fx %9.2fx %10s\n", "    100k / 10k", scan.wall / scanSmall.wall,
