@@ -15,9 +15,8 @@ buildWindows="${BUILD_DIR_WINDOWS:-build-windows-bench}"
 jobs="${JOBS:-1000}"
 
 scripts/install-windows-deps.sh --test
-cmake -S . -B "$buildWindows" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WITH_GUI=OFF -DSORVANE_WITH_TESTS=OFF \
-  -DSORVANE_WITH_BENCH=ON >/dev/null
+. scripts/lib.sh
+configure_mingw "$buildWindows" x86_64 -DSORVANE_WITH_TESTS=OFF -DSORVANE_WITH_BENCH=ON
 cmake --build "$buildWindows" -j2 --target bench_win32_window sorvane-list
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WITH_BENCH=ON >/dev/null
 cmake --build "$build" -j2 --target sorvane-demo
@@ -34,14 +33,8 @@ cleanup() {
 trap cleanup EXIT
 "$build/sorvane-demo" "$work/drive" --jobs "$jobs" >/dev/null
 
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY="$display" WINEPREFIX="$work/prefix" WINEDEBUG=-all \
-  WINEDLLOVERRIDES="mscoree,mshtml="
-sleep 1
-wineboot -i >/dev/null 2>&1
-/usr/lib/wine/wineserver -p 2>/dev/null || true  # keeps later starts fast
+start_xvfb 1280x1024x24
+new_wine_prefix "$work/prefix"
 ln -sfn "$work/drive" "$WINEPREFIX/dosdevices/p:"
 
 wine=/usr/lib/wine/wine64

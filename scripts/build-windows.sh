@@ -21,16 +21,16 @@ done
 programs=(sorvane-list)
 [ -d src/win32 ] && programs+=(sorvane)
 
-build() {  # build <folder> <toolchain file> <targets...>
-  local dir="$1" toolchain="$2"
+. scripts/lib.sh
+build() {  # build <folder> <x86_64|i686> <targets...>
+  local dir="$1" arch="$2"
   shift 2
-  cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/$toolchain" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WITH_GUI=OFF -DSORVANE_WITH_BENCH=OFF >/dev/null
+  configure_mingw "$dir" "$arch" -DSORVANE_WITH_BENCH=OFF
   cmake --build "$dir" -j2 --target "$@"
 }
 
 dir="${BUILD_DIR:-build-windows}"
-build "$dir" mingw-w64-x86_64.cmake "${programs[@]}" "${targets[@]}"
+build "$dir" x86_64 "${programs[@]}" "${targets[@]}"
 
 # The installer: both programs, a Start-menu shortcut and an uninstaller.
 if [ -f "$dir/sorvane.exe" ]; then
@@ -41,5 +41,5 @@ if [ -f "$dir/sorvane.exe" ]; then
   echo "built $dir/Sorvane-Setup-$version.exe"
 fi
 if [ "$i686" -eq 1 ]; then
-  build "${BUILD_DIR_I686:-build-windows-i686}" mingw-w64-i686.cmake "${programs[@]}"
+  build "${BUILD_DIR_I686:-build-windows-i686}" i686 "${programs[@]}"
 fi

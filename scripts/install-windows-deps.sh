@@ -3,6 +3,7 @@
 # the mingw-w64 cross compilers and GoogleTest's sources, and with --test
 # also Wine to run the tests. Runs apt-get only when something is missing.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
   cmake make
@@ -13,14 +14,5 @@ if [ "${1:-}" = "--test" ]; then
   packages+=(wine64 wine g++ libgtest-dev libgmock-dev xvfb xauth xdotool)
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+. scripts/lib.sh
+install_missing "${packages[@]}"

@@ -11,10 +11,8 @@ build="${BUILD_DIR:-build}"
 buildWindows="${BUILD_DIR_WINDOWS:-build-windows}"
 
 scripts/install-windows-deps.sh --test
-for p in xvfb xauth imagemagick xdotool; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$p"
-done
+. scripts/lib.sh
+install_missing xvfb xauth imagemagick xdotool
 BUILD_DIR="$buildWindows" scripts/build-windows.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j2 --target sorvane-demo
@@ -29,13 +27,8 @@ trap cleanup EXIT
 "$build/sorvane-demo" "$work/drive" --jobs 60 >/dev/null
 
 # Xvfb first: Wine's desktop process keeps the display it started with.
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY="$display" WINEPREFIX="$work/prefix" WINEDEBUG=-all \
-  WINEDLLOVERRIDES="mscoree,mshtml="
-sleep 1
-wineboot -i >/dev/null 2>&1
+start_xvfb 1024x768x24
+new_wine_prefix "$work/prefix"
 ln -sfn "$work/drive" "$WINEPREFIX/dosdevices/p:"
 
 /usr/lib/wine/wine64 "$buildWindows/sorvane.exe" >/dev/null 2>&1 &

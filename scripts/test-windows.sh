@@ -16,20 +16,15 @@ if [ ! -x "$linux/sorvane-list" ] || [ ! -x "$linux/sorvane-demo" ]; then
 fi
 
 build="${BUILD_DIR:-build-windows}"
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WITH_GUI=OFF -DSORVANE_WITH_BENCH=OFF \
-  -DSORVANE_LINUX_BUILD="$(cd "$linux" && pwd)" >/dev/null
+. scripts/lib.sh
+configure_mingw "$build" x86_64 -DSORVANE_WITH_BENCH=OFF -DSORVANE_LINUX_BUILD="$(cd "$linux" && pwd)"
 BUILD_DIR="$build" scripts/build-windows.sh --i686 all
 
 # The window's tests make real windows: Wine needs a display, and keeps the
 # one its prefix was made with, so it is there before the first Wine start.
 if [ -z "${DISPLAY:-}" ]; then
-  display=":$((100 + RANDOM % 100))"
-  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
+  start_xvfb 1280x1024x24
   trap 'kill "$xvfb" 2>/dev/null || true' EXIT
-  export DISPLAY="$display"
-  sleep 1
 fi
 
 status=0
