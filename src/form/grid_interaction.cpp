@@ -2,6 +2,7 @@
 // other right and middle clicks open "Body", a double-click on column 0 or 3
 // opens the row's data file, the Delete key deletes the selection's jobs.
 #include "form/sorvane_form.h"
+#include "grid/queue_grid.h"
 
 namespace sorvane::form {
 
@@ -35,7 +36,7 @@ void SorvaneForm::MSFlexGrid1_MouseDown(int Button, int /*Shift*/, int /*x*/, in
 void SorvaneForm::MSFlexGrid1_MouseUp(int /*Button*/, int /*Shift*/, int /*x*/, int /*y*/) {
   auto& grid = MSFlexGrid1;
   if (grid.MouseRow() == 0) grid.SetRow(0);
-  if (grid.MouseCol() == 0) grid.SetCol(0);
+  if (grid.MouseCol() == grid::QueueCol::kNumber) grid.SetCol(grid::QueueCol::kNumber);
 }
 
 // The full text of the data cell under the pointer, also when its column is
@@ -51,7 +52,8 @@ void SorvaneForm::MSFlexGrid1_MouseMove(int /*Button*/, int /*Shift*/, int /*x*/
 void SorvaneForm::MSFlexGrid1_DblClick() {
   auto& grid = MSFlexGrid1;
   if (grid.Row() < grid.FixedRows()) return;
-  if (grid.Col() == 3 || grid.Col() == 0) EditDataFile(grid.Row());
+  if (grid.Col() == grid::QueueCol::kRe || grid.Col() == grid::QueueCol::kNumber)
+    EditDataFile(grid.Row());
 }
 
 // Delete, Shift+Delete and Ctrl+Delete alike; other keys keep the grid's

@@ -5,13 +5,14 @@
 // is not shown.
 #include "form/selection_walks.h"
 #include "form/sorvane_form.h"
+#include "grid/queue_grid.h"
 
 namespace sorvane::form {
 
 namespace {
 
-constexpr int kFileNameCol = 1;
-constexpr int kQifNameCol = 2;
+constexpr int kFileNameCol = grid::QueueCol::kFileName;
+constexpr int kQifNameCol = grid::QueueCol::kQif;
 
 }  // namespace
 

@@ -1,12 +1,14 @@
 #include "form/selection_walks.h"
 
+#include "grid/queue_grid.h"
 #include "grid/selection.h"
 
 namespace sorvane::form {
 
 namespace {
 
-constexpr int kFlagCol = 3;
+// The flag shows in the "Re " column.
+constexpr int kFlagCol = grid::QueueCol::kRe;
 
 }  // namespace
 
