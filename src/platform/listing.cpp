@@ -54,6 +54,15 @@ bool ListingPulse::KeepGoing() {
   return keepGoing_();
 }
 
+bool EndListing(std::vector<DirEntry>& out, bool stopped) {
+  if (stopped) {
+    out.clear();
+    return true;
+  }
+  SortInListingOrder(out);
+  return true;
+}
+
 void SortInListingOrder(std::vector<DirEntry>& entries) {
   // Names that fold alike are ordered by their bytes, so that the order
   // never depends on the disk. std::string compares bytes as unsigned char.

@@ -51,6 +51,10 @@ void SortInListingOrder(std::vector<DirEntry>& entries);
 bool ListFolder(const std::string& windowsFolder, std::string_view pattern,
                 std::vector<DirEntry>& out, const KeepListing& keepGoing = nullptr);
 
+// The end of a listing of the system's: `out` emptied when it was stopped,
+// else put in listing order. True (the folder was listed).
+bool EndListing(std::vector<DirEntry>& out, bool stopped);
+
 // Calls `keepGoing` once `interval` has passed since the last call (or
 // since the pulse was made); true while the listing is to go on. Cheap
 // enough to ask for every entry.

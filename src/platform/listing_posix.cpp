@@ -35,12 +35,7 @@ bool ListFolder(const std::string& windowsFolder, std::string_view pattern,
     out.push_back(DirEntry{std::string(name), KindOf(e->d_type)});
   }
   ::closedir(dir);
-  if (stopped) {
-    out.clear();
-    return true;
-  }
-  SortInListingOrder(out);
-  return true;
+  return EndListing(out, stopped);
 }
 
 }  // namespace sorvane::platform

@@ -49,12 +49,7 @@ bool ListFolder(const std::string& windowsFolder, std::string_view pattern,
     out.push_back(DirEntry{std::move(name), folder ? EntryKind::kFolder : EntryKind::kFile});
   } while (::FindNextFileW(find, &found));
   ::FindClose(find);
-  if (stopped) {
-    out.clear();
-    return true;
-  }
-  SortInListingOrder(out);
-  return true;
+  return EndListing(out, stopped);
 }
 
 }  // namespace sorvane::platform

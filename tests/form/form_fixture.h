@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "grid_selection.h"
+
 #include "fake_view.h"
 #include "form/sorvane_form.h"
 #include "grid/flex_grid_model.h"
@@ -172,23 +174,25 @@ inline std::vector<std::string> Column(const FlexGridModel& grid, int col) {
 }
 
 // Row, Col, RowSel and ColSel compared as one value.
-struct Selection {
-  int row, col, rowSel, colSel;
-  bool operator==(const Selection&) const = default;
-};
-inline void PrintTo(const Selection& s, std::ostream* os) {
-  *os << "{Row " << s.row << ", Col " << s.col << ", RowSel " << s.rowSel << ", ColSel "
-      << s.colSel << "}";
+using Selection = grid_test::Sel;
+inline Selection SelectionOf(const FlexGridModel& grid) { return grid_test::SelOf(grid); }
+using grid_test::Select;
+
+inline std::vector<std::string> Counters(const FakeView& view) {
+  return {view.texts.at(sorvane::form::TextBox::txt_Info1),
+          view.texts.at(sorvane::form::TextBox::txt_Info2),
+          view.texts.at(sorvane::form::TextBox::txt_Info3)};
 }
-inline Selection SelectionOf(const FlexGridModel& grid) {
-  return {grid.Row(), grid.Col(), grid.RowSel(), grid.ColSel()};
-}
-// Writes Row, Col, RowSel, ColSel in that order.
-inline void Select(FlexGridModel& grid, Selection s) {
-  grid.SetRow(s.row);
-  grid.SetCol(s.col);
-  grid.SetRowSel(s.rowSel);
-  grid.SetColSel(s.colSel);
+
+// Jobs `bases` in `folder` of the drive, each with its own subject.
+inline void WriteJobs(const Drive& drive, const std::string& folder,
+                      const std::vector<std::string>& bases) {
+  for (const std::string& base : bases) {
+    JobSpec job = Job(base);
+    job.folder = folder;
+    job.subject = "Subject " + base;
+    WriteJob(drive, job);
+  }
 }
 
 }  // namespace form_test

@@ -24,20 +24,6 @@ namespace {
 
 using sorvane::form::TextBox;
 
-std::vector<std::string> Counters(const FakeView& view) {
-  return {view.texts.at(TextBox::txt_Info1), view.texts.at(TextBox::txt_Info2),
-          view.texts.at(TextBox::txt_Info3)};
-}
-
-void WriteJobs(const Drive& drive, const std::string& folder,
-               const std::vector<std::string>& bases) {
-  for (const std::string& base : bases) {
-    JobSpec job = Job(base);
-    job.folder = folder;
-    job.subject = "Subject " + base;
-    WriteJob(drive, job);
-  }
-}
 
 using Scan = FormTest;
 

@@ -8,29 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "grid_selection.h"
+
 namespace {
 
 namespace g = sorvane::grid;
 
-struct Sel {
-  int row, col, rowSel, colSel;
-  bool operator==(const Sel&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Sel& s) {
-  return os << "(" << s.row << "," << s.col << "," << s.rowSel << "," << s.colSel << ")";
-}
-
-Sel SelOf(const g::FlexGridModel& grid) {
-  return {grid.Row(), grid.Col(), grid.RowSel(), grid.ColSel()};
-}
-
-void Select(g::FlexGridModel& grid, Sel s) {
-  grid.SetRow(s.row);
-  grid.SetCol(s.col);
-  grid.SetRowSel(s.rowSel);
-  grid.SetColSel(s.colSel);
-}
+using grid_test::Sel;
+using grid_test::SelOf;
+using grid_test::Select;
 
 // Every cell of `row` written as "r<row>c<col>", so moved rows show.
 void Label(g::FlexGridModel& grid) {

@@ -71,23 +71,4 @@ void TempDrive::MakeDir(std::string_view relative) const {
   sorvane::platform::ForgetFolderCache();
 }
 
-bool TempDrive::Exists(std::string_view relative) const {
-  std::error_code ec;
-  return fs::exists(Native(relative), ec);
-}
-
-std::string TempDrive::Read(std::string_view relative) const {
-  std::ifstream in(Native(relative), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> TempDrive::List(std::string_view relativeFolder) const {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(Native(relativeFolder), ec))
-    if (!entry.is_directory()) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 }  // namespace support
