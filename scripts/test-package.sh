@@ -49,10 +49,12 @@ DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recomme
 installed || fail "the package did not install"
 
 # The installed programs, found on PATH.
-for program in sorvane sorvane-list sorvane-demo; do
+for program in sorvane sorvane-list sorvane-queue sorvane-demo; do
   [ "$(command -v "$program")" = "/usr/bin/$program" ] || fail "$program is not /usr/bin/$program"
 done
-[ "$(sorvane-list --version)" = "sorvane-list $version" ] || fail "sorvane-list --version"
+for tool in sorvane-list sorvane-queue; do
+  [ "$($tool --version)" = "$tool $version" ] || fail "$tool --version"
+done
 
 # A demo queue on drive P:, given by a settings file alone.
 sorvane-demo "$work/drive" --jobs 25 >/dev/null
