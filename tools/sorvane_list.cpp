@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "platform/file_services.h"
-#include "platform/folder_check.h"
-#include "platform/paths.h"
 #include "scan/job_listing.h"
 #include "scan/queue_rows.h"
 #include "scan/queue_scan.h"
@@ -217,16 +215,6 @@ class GridPrinter : public sorvane::scan::ScanSink {
 };
 
 
-// The queue folder could not be listed: says so on stderr, with its native
-// path and the reason.
-void ReportUnlisted(const std::string& folder) {
-  const std::string native = sorvane::platform::NativePath(folder);
-  std::string reason = sorvane::platform::FolderProblem(native);
-  if (reason.empty()) reason = "it could not be listed";
-  std::fprintf(stderr, "sorvane-list: cannot list the queue folder %s: %s\n", native.c_str(),
-               reason.c_str());
-}
-
 // Runs the scan with `output` behind the selection; the listing's outcome.
 sorvane::scan::ScanOutcome Scan(const Options& o, std::int64_t now, sorvane::scan::ScanSink& output,
                                 sorvane::tools::Output& out,
@@ -300,7 +288,7 @@ int main(int argc, char** argv) {
   // Stopped by a signal: the rows scanned so far are out, the status says so.
   if (const int status = signals.ExitStatus(); status != 0) return status;
   if (!outcome.listed) {
-    ReportUnlisted(o.folder);
+    sorvane::tools::ReportUnlistedFolder("sorvane-list", o.folder);
     return 1;
   }
   return 0;

@@ -1,6 +1,7 @@
 // sorvane-queue ACTION [SELECTION] [QUEUE_FOLDER]: holds, releases, fails
 // or deletes the selected jobs of one queue folder, each as the window's
 // command of that name does to a selected row.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -10,8 +11,6 @@
 #include <vector>
 
 #include "platform/file_services.h"
-#include "platform/folder_check.h"
-#include "platform/paths.h"
 #include "queue/messages_q.h"
 #include "scan/data_file_name.h"
 #include "scan/job_actions.h"
@@ -175,8 +174,8 @@ class ActingSink : public sorvane::scan::ScanSink {
   Run& run_;
 };
 
-// Acts on the names of `in`, one a line, in their order; false when the
-// run was stopped.
+// Acts on the names of `in`, one a line, in their order, until a signal or
+// a failed write stops the run.
 void ActOnNames(std::FILE* in, Run& run, sorvane::tools::Output& out,
                 const sorvane::tools::StopSignals& signals) {
   std::string line;
@@ -217,13 +216,8 @@ bool RunOnScan(const Options& o, Run& run, sorvane::tools::Output& out,
   const sorvane::scan::ScanOutcome outcome = sorvane::scan::ScanQueueFolder(
       o.folder, sink, sorvane::platform::RealFileServices(), sorvane::scan::ScanReaderPlan());
   progress.Clear();
-  if (outcome.listed) return true;
-  const std::string native = sorvane::platform::NativePath(o.folder);
-  std::string reason = sorvane::platform::FolderProblem(native);
-  if (reason.empty()) reason = "it could not be listed";
-  std::fprintf(stderr, "sorvane-queue: cannot list the queue folder %s: %s\n", native.c_str(),
-               reason.c_str());
-  return false;
+  if (!outcome.listed) sorvane::tools::ReportUnlistedFolder("sorvane-queue", o.folder);
+  return outcome.listed;
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include <unistd.h>
 #endif
 
+#include "platform/folder_check.h"
+#include "platform/paths.h"
 #include "scan/queue_scan.h"
 #include "stop_signals.h"
 
@@ -209,5 +211,15 @@ class ToolSink : public scan::ScanSink {
   const StopSignals& signals_;
   std::int64_t jobs_ = 0;
 };
+
+// Says on stderr that `folder` (Windows form) could not be listed, with its
+// native path and the reason.
+inline void ReportUnlistedFolder(const char* program, const std::string& folder) {
+  const std::string native = platform::NativePath(folder);
+  std::string reason = platform::FolderProblem(native);
+  if (reason.empty()) reason = "it could not be listed";
+  std::fprintf(stderr, "%s: cannot list the queue folder %s: %s\n", program, native.c_str(),
+               reason.c_str());
+}
 
 }  // namespace sorvane::tools

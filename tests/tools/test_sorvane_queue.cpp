@@ -163,7 +163,7 @@ TEST_F(SorvaneQueue, UsageErrorsActOnNothing) {
   } cases[] = {
       {{"hold", kQueue}, "no selection"},
       {{kQueue}, "unknown action"},
-      {{"--all", kQueue}, "no action"},
+      {{"--all"}, "no action"},
       {{"freeze", "--all", kQueue}, "freeze"},
       {{"hold", "--all", "Q:\\Mercury"}, "Q:\\Mercury"},
       {{"hold", "--all", "Q:\\Mercury\\Queue\\Other"}, "Other"},
