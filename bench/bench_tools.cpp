@@ -4,7 +4,8 @@
 //       jobs selected), (d) --summary: each at most 10 % over (a);
 //   (e) sorvane-queue hold --all of a queue of 10,000 jobs against (f) a
 //       bare loop of the same renames (list the folder, rename each data
-//       file into Wait under its lower-case name, never replacing).
+//       file into Wait under its lower-case name, never replacing), with
+//       (g) sorvane-list on the same 10,000 jobs: the scan's share of (e).
 // Jobs held are renamed back between runs, off the clock.
 // usage: bench_tools [WORK_DIR] [--reps N]
 // Without WORK_DIR the queues go into a temporary folder removed at the end;
@@ -113,11 +114,11 @@ int main(int argc, char** argv) {
     int status = 0;
     bench::TimeProcess(SORVANE_LIST_BIN, {kListFolder}, {}, status);  // warm the caches
   }
-  bench::Timing grid, json, from, summary, queueHold, bareHold;
+  bench::Timing grid, json, from, summary, queueHold, bareHold, holdScan;
   for (int r = 0; r < reps; ++r) {
     if (!TimeList({kListFolder}, grid) || !TimeList({"--format", "json", kListFolder}, json) ||
         !TimeList({"--from", pattern, kListFolder}, from) ||
-        !TimeList({"--summary", kListFolder}, summary))
+        !TimeList({"--summary", kListFolder}, summary) || !TimeList({kHoldFolder}, holdScan))
       return 1;
 
     int status = 0;
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
   Row("(e) sorvane-queue hold --all, 10k jobs", queueHold);
   Row("(f) bare loop of the same renames", bareHold);
   Ratio("    (e) / (f)", queueHold, bareHold, "");
+  Row("(g) sorvane-list, grid, the same 10k jobs", holdScan);
 
   if (temporary) bench::RemoveFolder(work);
   return 0;
