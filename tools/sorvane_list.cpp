@@ -14,13 +14,12 @@
 #include "scan/queue_rows.h"
 #include "scan/queue_scan.h"
 #include "stop_signals.h"
+#include "tool_args.h"
 #include "tool_output.h"
 
 namespace {
 
 using sorvane::scan::RowFormat;
-
-constexpr char kDefaultQueueFolder[] = "P:\\Mercury\\Queue";
 
 constexpr char kUsageLine[] = "usage: sorvane-list [OPTIONS] [QUEUE_FOLDER]\n";
 
@@ -54,18 +53,13 @@ constexpr char kUsageTail[] =
 
 enum class Mode { kList, kNames, kCount, kSummary };
 
-struct Options {
+struct Options : sorvane::tools::ToolArgs {
   std::optional<RowFormat> format;  // none: the grid
   bool formatGiven = false;
   Mode mode = Mode::kList;
   bool modeGiven = false;
   sorvane::scan::SummaryBy by = sorvane::scan::SummaryBy::kRecipient;
   std::optional<std::size_t> top;
-  std::string folder = kDefaultQueueFolder;
-  bool folderGiven = false;
-  sorvane::scan::JobFilter filter;
-  std::string error;  // a usage error
-  bool help = false, version = false;
 };
 
 // Splits "--name=value"; `value` is nullopt without "=".
@@ -110,8 +104,6 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
     value = rest[++i];
     return true;
   };
-  if (name == "--help") return o.help = true;
-  if (name == "--version") return o.version = true;
   if (name == "--format") {
     if (!needValue()) return false;
     o.formatGiven = true;
@@ -137,30 +129,16 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
     if (!o.top) o.error = "--top: \"" + std::string(*value) + "\" is not a number of rows";
     return o.top.has_value();
   }
-  if (arg.empty() || arg[0] == '-') {
-    o.error = "unknown option \"" + arg + "\"";
-    return false;
-  }
-  if (o.folderGiven) {
-    o.error = "one queue folder only: \"" + arg + "\" after \"" + o.folder + "\"";
-    return false;
-  }
-  o.folder = arg;
-  o.folderGiven = true;
-  return true;
+  return o.TakeFolder(arg);
 }
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
-  sorvane::scan::SelectionArgs selection =
-      sorvane::scan::ParseSelectionArgs({argv + 1, static_cast<std::size_t>(argc - 1)});
-  if (!selection.error.empty()) {
-    o.error = selection.error;
-    return o;
-  }
-  o.filter = std::move(selection.filter);
-  for (std::size_t i = 0; i < selection.rest.size(); ++i)
-    if (!TakeArgument(o, selection.rest, i)) return o;
+  sorvane::tools::ParseToolArgs(argc, argv, o, [&o](const std::vector<std::string>& rest,
+                                                    std::size_t& i) {
+    return TakeArgument(o, rest, i);
+  });
+  if (!o.error.empty()) return o;
   if (o.top && o.mode != Mode::kSummary) o.error = "--top goes with --summary only";
   else if (o.formatGiven && (o.mode == Mode::kNames || o.mode == Mode::kCount))
     o.error = "--format does not go with --names or --count";
@@ -232,22 +210,10 @@ sorvane::scan::ScanOutcome Scan(const Options& o, std::int64_t now, sorvane::sca
 
 int main(int argc, char** argv) {
   sorvane::tools::PrepareStandardStreams();
-  Options o = ParseOptions(argc, argv);
-  if (!o.error.empty()) {
-    std::fprintf(stderr, "sorvane-list: %s\n%s(sorvane-list --help tells more)\n", o.error.c_str(),
-                 kUsageLine);
-    return 2;
-  }
-  if (o.help) {
-    std::fputs(kUsageHead, stdout);
-    std::fputs(sorvane::scan::kSelectionUsage, stdout);
-    std::fputs(kUsageTail, stdout);
-    return 0;
-  }
-  if (o.version) {
-    std::fputs("sorvane-list " SORVANE_VERSION "\n", stdout);
-    return 0;
-  }
+  const Options o = ParseOptions(argc, argv);
+  const int answer = sorvane::tools::AnswerWithoutRunning(
+      o, {"sorvane-list", SORVANE_VERSION, kUsageLine, kUsageHead, kUsageTail});
+  if (answer >= 0) return answer;
 
   const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
   // Before the scan starts its readers: they inherit the blocked signals.

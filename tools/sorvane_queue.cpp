@@ -17,13 +17,12 @@
 #include "scan/job_listing.h"
 #include "scan/queue_scan.h"
 #include "stop_signals.h"
+#include "tool_args.h"
 #include "tool_output.h"
 
 namespace {
 
 using sorvane::scan::JobAction;
-
-constexpr char kDefaultQueueFolder[] = "P:\\Mercury\\Queue";
 
 constexpr char kUsageLine[] = "usage: sorvane-queue ACTION [SELECTION] [QUEUE_FOLDER]\n";
 
@@ -55,22 +54,15 @@ constexpr char kUsageTail[] =
     "a name was refused or the folder could not be listed, 2 for a usage\n"
     "error.\n";
 
-struct Options {
+struct Options : sorvane::tools::ToolArgs {
   std::optional<JobAction> action;
-  std::string folder = kDefaultQueueFolder;
-  bool folderGiven = false;
-  sorvane::scan::JobFilter filter;
   bool all = false;
   std::optional<std::string> names;  // FILE, "-" for standard input
   sorvane::queue::RunMode mode = sorvane::queue::RunMode::kChange;
-  bool help = false, version = false;
-  std::string error;
 };
 
 bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t& i) {
   const std::string& arg = rest[i];
-  if (arg == "--help") return o.help = true;
-  if (arg == "--version") return o.version = true;
   if (arg == "--all") return o.all = true;
   if (arg == "--dry-run") {
     o.mode = sorvane::queue::RunMode::kDryRun;
@@ -84,36 +76,21 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
     o.names = arg == "--names" ? rest[++i] : arg.substr(8);
     return true;
   }
-  if (arg.size() > 1 && arg[0] == '-') {
-    o.error = "unknown option \"" + arg + "\"";
-    return false;
-  }
-  if (!o.action) {
+  if (!o.action && !(arg.size() > 1 && arg[0] == '-')) {
     o.action = sorvane::scan::JobActionNamed(arg);
     if (!o.action) o.error = "unknown action \"" + arg + "\" (hold, release, error or delete)";
     return o.action.has_value();
   }
-  if (o.folderGiven) {
-    o.error = "one queue folder only: \"" + arg + "\" after \"" + o.folder + "\"";
-    return false;
-  }
-  o.folder = arg;
-  o.folderGiven = true;
-  return true;
+  return o.TakeFolder(arg);
 }
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
-  sorvane::scan::SelectionArgs selection =
-      sorvane::scan::ParseSelectionArgs({argv + 1, static_cast<std::size_t>(argc - 1)});
-  if (!selection.error.empty()) {
-    o.error = selection.error;
-    return o;
-  }
-  o.filter = std::move(selection.filter);
-  for (std::size_t i = 0; i < selection.rest.size(); ++i)
-    if (!TakeArgument(o, selection.rest, i)) return o;
-  if (o.help || o.version) return o;
+  sorvane::tools::ParseToolArgs(argc, argv, o, [&o](const std::vector<std::string>& rest,
+                                                    std::size_t& i) {
+    return TakeArgument(o, rest, i);
+  });
+  if (!o.error.empty() || o.help || o.version) return o;
   if (!o.action) o.error = "no action (hold, release, error or delete)";
   else if (o.names && (o.all || !o.filter.Empty()))
     o.error = "--names takes no other selection";
@@ -225,21 +202,9 @@ bool RunOnScan(const Options& o, Run& run, sorvane::tools::Output& out,
 int main(int argc, char** argv) {
   sorvane::tools::PrepareStandardStreams();
   const Options o = ParseOptions(argc, argv);
-  if (!o.error.empty()) {
-    std::fprintf(stderr, "sorvane-queue: %s\n%s(sorvane-queue --help tells more)\n",
-                 o.error.c_str(), kUsageLine);
-    return 2;
-  }
-  if (o.help) {
-    std::fputs(kUsageHead, stdout);
-    std::fputs(sorvane::scan::kSelectionUsage, stdout);
-    std::fputs(kUsageTail, stdout);
-    return 0;
-  }
-  if (o.version) {
-    std::fputs("sorvane-queue " SORVANE_VERSION "\n", stdout);
-    return 0;
-  }
+  const int answer = sorvane::tools::AnswerWithoutRunning(
+      o, {"sorvane-queue", SORVANE_VERSION, kUsageLine, kUsageHead, kUsageTail});
+  if (answer >= 0) return answer;
   const std::optional<sorvane::queue::JobFolders> folders = sorvane::scan::BrowsedFolders(o.folder);
   if (!folders) {
     std::fprintf(stderr,
