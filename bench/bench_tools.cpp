@@ -80,23 +80,11 @@ void Ratio(const char* what, const bench::Timing& t, const bench::Timing& base, 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string work;
-  int reps = 5;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc) {
-      reps = std::max(1, std::atoi(argv[++i]));
-    } else if (argv[i][0] != '-' && work.empty()) {
-      work = argv[i];
-    } else {
-      std::fprintf(stderr, "usage: bench_tools [WORK_DIR] [--reps N]\n");
-      return 2;
-    }
-  }
-  const bool temporary = work.empty();
-  if (temporary) {
-    work = bench::MakeTempFolder("sorvane-bench-tools-XXXXXX");
-    if (work.empty()) return 1;
-  }
+  bench::BenchArgs args;
+  if (!bench::ParseBenchArgs(argc, argv, "bench_tools", "sorvane-bench-tools-XXXXXX", args)) return 2;
+  const std::string& work = args.work;
+  const int reps = args.reps;
+  const bool temporary = args.temporary;
   const std::string large = work + "/q100k", hold = work + "/hold10k";
   const std::string holdQueue = hold + "/Mercury/Queue", holdWait = holdQueue + "/Wait";
   if (!bench::EnsureQueue(large, kListJobs) || !bench::EnsureQueue(hold, kHoldJobs)) {

@@ -134,10 +134,7 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
-  sorvane::tools::ParseToolArgs(argc, argv, o, [&o](const std::vector<std::string>& rest,
-                                                    std::size_t& i) {
-    return TakeArgument(o, rest, i);
-  });
+  sorvane::tools::ParseToolArgs(argc, argv, o, TakeArgument);
   if (!o.error.empty()) return o;
   if (o.top && o.mode != Mode::kSummary) o.error = "--top goes with --summary only";
   else if (o.formatGiven && (o.mode == Mode::kNames || o.mode == Mode::kCount))

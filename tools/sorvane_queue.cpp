@@ -86,10 +86,7 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
-  sorvane::tools::ParseToolArgs(argc, argv, o, [&o](const std::vector<std::string>& rest,
-                                                    std::size_t& i) {
-    return TakeArgument(o, rest, i);
-  });
+  sorvane::tools::ParseToolArgs(argc, argv, o, TakeArgument);
   if (!o.error.empty() || o.help || o.version) return o;
   if (!o.action) o.error = "no action (hold, release, error or delete)";
   else if (o.names && (o.all || !o.filter.Empty()))

@@ -37,10 +37,11 @@ struct ToolArgs {
 };
 
 // Takes the selection options, --help and --version into `args`, and hands
-// each other argument to `take(rest, i)` (which may step `i` past a value),
-// stopping at the first that answers false.
-template <class Take>
-void ParseToolArgs(int argc, char** argv, ToolArgs& args, Take take) {
+// each other argument to `take(args, rest, i)` (which may step `i` past a
+// value), stopping at the first that answers false.
+template <class Args>
+void ParseToolArgs(int argc, char** argv, Args& args,
+                   bool (*take)(Args&, const std::vector<std::string>&, std::size_t&)) {
   scan::SelectionArgs selection =
       scan::ParseSelectionArgs(std::span<const char* const>(argv + 1, argc - 1));
   if (!selection.error.empty()) {
@@ -52,7 +53,7 @@ void ParseToolArgs(int argc, char** argv, ToolArgs& args, Take take) {
   for (std::size_t i = 0; i < rest.size(); ++i) {
     if (rest[i] == "--help") args.help = true;
     else if (rest[i] == "--version") args.version = true;
-    else if (!take(rest, i)) return;
+    else if (!take(args, rest, i)) return;
   }
 }
 
