@@ -67,6 +67,11 @@ rows=$(($(wc -l <"$work/list") - 2))
 jobs=$(tail -n 1 "$work/list" | cut -f 2 | tr -d ' ')
 [ "$rows" -gt 0 ] && [ "$rows" = "$jobs" ] || fail "listed $rows rows for $jobs jobs"
 echo "installed sorvane-list listed $rows jobs of the demo queue"
+env -u SORVANE_DRIVE_P XDG_CONFIG_HOME="$work/config" sorvane-queue hold --all --dry-run \
+  >"$work/held" 2>"$work/err" || fail "sorvane-queue hold --dry-run: $(cat "$work/err")"
+held=$(grep -c $'\twould move to ' "$work/held" || true)
+[ "$held" = "$rows" ] || fail "sorvane-queue would hold $held of $rows jobs"
+echo "installed sorvane-queue would hold all $rows jobs (dry run)"
 
 # The installed window starts on the same queue and saves itself.
 env -u SORVANE_DRIVE_P XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work" \
