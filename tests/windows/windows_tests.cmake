@@ -30,8 +30,8 @@ set(SORVANE_WINDOWS_SUPPORT_SOURCES
 set(SORVANE_POSIX_ONLY_TESTS
     queue/test_messages_q.cpp
     grid/test_queue_grid.cpp
-    grid/test_scan_readers.cpp
-    grid/test_scan_readers_settings.cpp
+    scan/test_scan_readers.cpp
+    scan/test_scan_readers_settings.cpp
     grid/test_scan_read_ahead.cpp
     platform/test_folder_relisting.cpp
     platform/test_settings.cpp
