@@ -98,7 +98,7 @@ compare() {  # compare NAME FOLDER [OPTION...]: both listings of FOLDER
     failed=1
     return
   fi
-  echo "same: $name ($folder), $(($(wc -l <"$linux") - 2)) rows"
+  echo "same: $name ($folder $*), $(wc -l <"$linux") lines"
 }
 
 compare demo-queue 'P:\Mercury\Queue'
