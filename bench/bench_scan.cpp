@@ -90,23 +90,11 @@ long ChildPeakKiB(const char* folder, int expectedRows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string work;
-  int reps = 5;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc) {
-      reps = std::max(1, std::atoi(argv[++i]));
-    } else if (argv[i][0] != '-' && work.empty()) {
-      work = argv[i];
-    } else {
-      std::fprintf(stderr, "usage: bench_scan [WORK_DIR] [--reps N]\n");
-      return 2;
-    }
-  }
-  const bool temporary = work.empty();
-  if (temporary) {
-    work = bench::MakeTempFolder("sorvane-bench-XXXXXX");
-    if (work.empty()) return 1;
-  }
+  bench::BenchArgs args;
+  if (!bench::ParseBenchArgs(argc, argv, "bench_scan", "sorvane-bench-XXXXXX", args)) return 2;
+  const std::string& work = args.work;
+  const int reps = args.reps;
+  const bool temporary = args.temporary;
   const std::string small = work + "/q10k", large = work + "/q100k";
   if (!bench::EnsureQueue(small, kSmallJobs) || !bench::EnsureQueue(large, kLargeJobs)) {
     std::fprintf(stderr, "bench_scan: cannot write the queues under %s\n", work.c_str());

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -97,6 +98,32 @@ inline std::string MakeTempFolder(const char* pattern) {
 inline void RemoveFolder(const std::string& path) {
   std::error_code ec;
   std::filesystem::remove_all(path, ec);
+}
+
+// The command line of a benchmark that keeps its queues: [WORK_DIR]
+// [--reps N]. Without WORK_DIR a temporary folder named after `pattern`
+// (ending in XXXXXX) is made, and `temporary` says so. False, after the
+// usage on stderr, for other arguments or when no folder could be made.
+struct BenchArgs {
+  std::string work;
+  int reps = 5;
+  bool temporary = false;
+};
+inline bool ParseBenchArgs(int argc, char** argv, const char* name, const char* pattern,
+                           BenchArgs& args) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc) {
+      args.reps = std::max(1, std::atoi(argv[++i]));
+    } else if (argv[i][0] != '-' && args.work.empty()) {
+      args.work = argv[i];
+    } else {
+      std::fprintf(stderr, "usage: %s [WORK_DIR] [--reps N]\n", name);
+      return false;
+    }
+  }
+  args.temporary = args.work.empty();
+  if (args.temporary) args.work = MakeTempFolder(pattern);
+  return !args.work.empty();
 }
 
 // Runs `program` with `args`, the environment plus `env` ("NAME=value"),

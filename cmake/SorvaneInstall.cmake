@@ -7,7 +7,9 @@
 #                                dependencies found by dpkg-shlibdeps
 # scripts/package.sh does both.
 
-target_compile_definitions(sorvane-list PRIVATE SORVANE_VERSION="${PROJECT_VERSION}")
+foreach(tool sorvane-list sorvane-queue)
+  target_compile_definitions(${tool} PRIVATE SORVANE_VERSION="${PROJECT_VERSION}")
+endforeach()
 
 if(NOT UNIX)
   return()  # Windows ships one .exe and has an installer of its own
@@ -19,7 +21,7 @@ set(SORVANE_DEBIAN "${PROJECT_SOURCE_DIR}/packaging/debian")
 set(SORVANE_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/sorvane")
 
 # The programs put on PATH, each with its man page data/man/<program>.1.
-set(SORVANE_PROGRAMS sorvane-list sorvane-demo)
+set(SORVANE_PROGRAMS sorvane-list sorvane-queue sorvane-demo)
 if(SORVANE_WITH_GUI)
   list(APPEND SORVANE_PROGRAMS sorvane)
 endif()
@@ -98,7 +100,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "sortable grid of the jobs, and commands that delete them, move them to\n"
     "the error or wait queue, release them, open their files in an editor\n"
     "and open a file manager. Moves never replace a file. sorvane-list\n"
-    "prints the same grid for scripts.")
+    "prints the same grid for scripts, or the selected jobs as records,\n"
+    "and sorvane-queue holds, releases, fails or deletes them.")
 string(JOIN "" CPACK_DEBIAN_PACKAGE_DESCRIPTION ${CPACK_DEBIAN_PACKAGE_DESCRIPTION})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Sorvane developers <sorvane@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)

@@ -17,8 +17,8 @@ for arg in "$@"; do
   esac
 done
 
-# The programs of this build: the window joins sorvane-list once it exists.
-programs=(sorvane-list)
+# The programs of this build: the window joins the tools once it exists.
+programs=(sorvane-list sorvane-queue)
 [ -d src/win32 ] && programs+=(sorvane)
 
 . scripts/lib.sh
@@ -32,7 +32,7 @@ build() {  # build <folder> <x86_64|i686> <targets...>
 dir="${BUILD_DIR:-build-windows}"
 build "$dir" x86_64 "${programs[@]}" "${targets[@]}"
 
-# The installer: both programs, a Start-menu shortcut and an uninstaller.
+# The installer: the programs, a Start-menu shortcut and an uninstaller.
 if [ -f "$dir/sorvane.exe" ]; then
   version="$(sed -n 's/^project(Sorvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
   bin="$(cd "$dir" && pwd)"

@@ -49,10 +49,12 @@ DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recomme
 installed || fail "the package did not install"
 
 # The installed programs, found on PATH.
-for program in sorvane sorvane-list sorvane-demo; do
+for program in sorvane sorvane-list sorvane-queue sorvane-demo; do
   [ "$(command -v "$program")" = "/usr/bin/$program" ] || fail "$program is not /usr/bin/$program"
 done
-[ "$(sorvane-list --version)" = "sorvane-list $version" ] || fail "sorvane-list --version"
+for tool in sorvane-list sorvane-queue; do
+  [ "$($tool --version)" = "$tool $version" ] || fail "$tool --version"
+done
 
 # A demo queue on drive P:, given by a settings file alone.
 sorvane-demo "$work/drive" --jobs 25 >/dev/null
@@ -65,6 +67,11 @@ rows=$(($(wc -l <"$work/list") - 2))
 jobs=$(tail -n 1 "$work/list" | cut -f 2 | tr -d ' ')
 [ "$rows" -gt 0 ] && [ "$rows" = "$jobs" ] || fail "listed $rows rows for $jobs jobs"
 echo "installed sorvane-list listed $rows jobs of the demo queue"
+env -u SORVANE_DRIVE_P XDG_CONFIG_HOME="$work/config" sorvane-queue hold --all --dry-run \
+  >"$work/held" 2>"$work/err" || fail "sorvane-queue hold --dry-run: $(cat "$work/err")"
+held=$(grep -c $'\twould move to ' "$work/held" || true)
+[ "$held" = "$rows" ] || fail "sorvane-queue would hold $held of $rows jobs"
+echo "installed sorvane-queue would hold all $rows jobs (dry run)"
 
 # The installed window starts on the same queue and saves itself.
 env -u SORVANE_DRIVE_P XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work" \

@@ -10,9 +10,10 @@ start=$SECONDS
 scripts/install-windows-deps.sh --test
 
 linux="${LINUX_BUILD_DIR:-build}"
-if [ ! -x "$linux/sorvane-list" ] || [ ! -x "$linux/sorvane-demo" ]; then
+if [ ! -x "$linux/sorvane-list" ] || [ ! -x "$linux/sorvane-queue" ] ||
+   [ ! -x "$linux/sorvane-demo" ]; then
   cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$linux" -j2 --target sorvane-list sorvane-demo
+  cmake --build "$linux" -j2 --target sorvane-list sorvane-queue sorvane-demo
 fi
 
 build="${BUILD_DIR:-build-windows}"
@@ -32,7 +33,7 @@ status=0
 # destructors too.
 i686="${BUILD_DIR_I686:-build-windows-i686}"
 tests/windows/no_thread_exit_destructors.sh i686-w64-mingw32-nm \
-  "$i686/sorvane.exe" "$i686/sorvane-list.exe" || status=1
+  "$i686/sorvane.exe" "$i686/sorvane-list.exe" "$i686/sorvane-queue.exe" || status=1
 
 cd "$build"
 ctest --output-on-failure -j2 || status=$?

@@ -1,25 +1,30 @@
-// sorvane-list [QUEUE_FOLDER]: scans one queue folder exactly as the window
-// does and prints the grid, one line per row, then the counters.
+// sorvane-list [OPTIONS] [QUEUE_FOLDER]: scans one queue folder exactly as
+// the window does and prints the grid, or the selected jobs as records,
+// their names, their number or the queue's shape.
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
+#include <vector>
 
 #include "platform/file_services.h"
+#include "scan/job_listing.h"
 #include "scan/queue_rows.h"
 #include "scan/queue_scan.h"
 #include "stop_signals.h"
+#include "tool_args.h"
+#include "tool_output.h"
 
 namespace {
 
-constexpr char kDefaultQueueFolder[] = "P:\\Mercury\\Queue";
+using sorvane::scan::RowFormat;
 
-constexpr char kUsage[] =
-    "usage: sorvane-list [QUEUE_FOLDER]\n"
+constexpr char kUsageLine[] = "usage: sorvane-list [OPTIONS] [QUEUE_FOLDER]\n";
+
+constexpr char kUsageHead[] =
+    "usage: sorvane-list [OPTIONS] [QUEUE_FOLDER]\n"
     "       sorvane-list --help | --version\n"
     "Scans QUEUE_FOLDER (Windows form, default P:\\Mercury\\Queue) and prints\n"
     "the queue grid: one line per row, cells separated by TAB, then a line\n"
@@ -27,58 +32,122 @@ constexpr char kUsage[] =
     "SORVANE_DRIVE_X, else the one the [Drives] section of sorvane.ini gives\n"
     "it, else /mnt/x. SORVANE_SCAN_READERS fixes the number of reader threads\n"
     "(1 to 128); unset, it follows the share. SIGINT or SIGTERM stops the\n"
-    "scan: the rows read so far are printed and the exit status is 130 or 143.\n";
+    "scan: the rows read so far are printed and the exit status is 130 or 143.\n"
+    "\n"
+    "Output:\n"
+    "  --format F       grid (the default), tsv, csv or json: one record per\n"
+    "                   job, fields file, qif, re, size, date, queued,\n"
+    "                   subject, from, to, return_path\n"
+    "  --names          only the data file names, one a line\n"
+    "  --count          only the number of jobs\n"
+    "  --summary [to|from]\n"
+    "                   jobs per recipient (or sender) domain and age; as a\n"
+    "                   table, or as tsv, csv or json with --format\n"
+    "  --top N          domain rows of the summary (default 20)\n"
+    "Selection (all must hold; in the grid, only the selected rows, numbered\n"
+    "in order, and their counters):\n";
 
-// Output through one large buffer: a queue of 200,000 jobs prints in a few
-// big writes.
-class Output {
- public:
-  explicit Output(std::FILE* out) : out_(out) { buf_.reserve(kFlushAt + 4096); }
-  ~Output() { Flush(); }
+constexpr char kUsageTail[] =
+    "Exit status: 0, 1 when the folder could not be listed or the output not\n"
+    "written, 2 for a usage error.\n";
 
-  void Put(char c) { buf_.push_back(c); }
-  void Put(std::string_view s) { buf_.append(s); }
-  // The cell's bytes, with "\", TAB, LF and CR written as escapes so that a
-  // row stays one line.
-  void PutEscaped(std::string_view s) {
-    for (char c : s) {
-      switch (c) {
-        case '\\': buf_.append("\\\\"); break;
-        case '\t': buf_.append("\\t"); break;
-        case '\n': buf_.append("\\n"); break;
-        case '\r': buf_.append("\\r"); break;
-        default: buf_.push_back(c);
-      }
-    }
-  }
-  void EndLine() {
-    buf_.push_back('\n');
-    if (buf_.size() >= kFlushAt) Flush();
-  }
-  void Flush() {
-    if (!buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), out_) != buf_.size())
-      failed_ = true;
-    buf_.clear();
-  }
-  bool Finish() {
-    Flush();
-    return std::fflush(out_) == 0 && !failed_;
-  }
+enum class Mode { kList, kNames, kCount, kSummary };
 
- private:
-  static constexpr std::size_t kFlushAt = 1 << 20;
-  std::FILE* out_;
-  std::string buf_;
-  bool failed_ = false;
+struct Options : sorvane::tools::ToolArgs {
+  std::optional<RowFormat> format;  // none: the grid
+  bool formatGiven = false;
+  Mode mode = Mode::kList;
+  bool modeGiven = false;
+  sorvane::scan::SummaryBy by = sorvane::scan::SummaryBy::kRecipient;
+  std::optional<std::size_t> top;
 };
+
+// Splits "--name=value"; `value` is nullopt without "=".
+std::string_view OptionName(std::string_view arg, std::optional<std::string_view>& value) {
+  const std::size_t eq = arg.find('=');
+  if (arg.rfind("--", 0) != 0 || eq == std::string_view::npos) return arg;
+  value = arg.substr(eq + 1);
+  return arg.substr(0, eq);
+}
+
+std::optional<std::size_t> ParseCount(std::string_view text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  std::size_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return n;
+}
+
+bool SetMode(Options& o, Mode mode, std::string_view name) {
+  if (o.modeGiven) {
+    o.error = std::string(name) + " cannot be combined with --names, --count or --summary";
+    return false;
+  }
+  o.mode = mode;
+  o.modeGiven = true;
+  return true;
+}
+
+// Takes one of the arguments ParseSelectionArgs left; false on an error.
+bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t& i) {
+  const std::string& arg = rest[i];
+  std::optional<std::string_view> value;
+  const std::string_view name = OptionName(arg, value);
+  const auto needValue = [&]() -> bool {
+    if (value) return true;
+    if (i + 1 >= rest.size()) {
+      o.error = std::string(name) + " needs a value";
+      return false;
+    }
+    value = rest[++i];
+    return true;
+  };
+  if (name == "--format") {
+    if (!needValue()) return false;
+    o.formatGiven = true;
+    if (*value == "grid") return true;
+    o.format = sorvane::scan::RowFormatNamed(*value);
+    if (!o.format) o.error = "--format: unknown format \"" + std::string(*value) + "\" (grid, tsv, csv or json)";
+    return o.format.has_value();
+  }
+  if (name == "--names") return SetMode(o, Mode::kNames, name);
+  if (name == "--count") return SetMode(o, Mode::kCount, name);
+  if (name == "--summary") {
+    if (!SetMode(o, Mode::kSummary, name)) return false;
+    if (!value && i + 1 < rest.size() && (rest[i + 1] == "to" || rest[i + 1] == "from"))
+      value = rest[++i];
+    if (!value || *value == "to") return true;
+    if (*value == "from") return (o.by = sorvane::scan::SummaryBy::kSender), true;
+    o.error = "--summary: \"" + std::string(*value) + "\" is neither to nor from";
+    return false;
+  }
+  if (name == "--top") {
+    if (!needValue()) return false;
+    o.top = ParseCount(*value);
+    if (!o.top) o.error = "--top: \"" + std::string(*value) + "\" is not a number of rows";
+    return o.top.has_value();
+  }
+  return o.TakeFolder(arg);
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options o;
+  sorvane::tools::ParseToolArgs(argc, argv, o, TakeArgument);
+  if (!o.error.empty()) return o;
+  if (o.top && o.mode != Mode::kSummary) o.error = "--top goes with --summary only";
+  else if (o.formatGiven && (o.mode == Mode::kNames || o.mode == Mode::kCount))
+    o.error = "--format does not go with --names or --count";
+  return o;
+}
 
 // The rows of the queue grid as the scan finds them: the header row, one
 // row per job, the placeholder row "001" when there is none, then the
-// counters. Stops the scan on SIGINT or SIGTERM.
+// counters (of the jobs it was given).
 class GridPrinter : public sorvane::scan::ScanSink {
  public:
-  GridPrinter(const sorvane::tools::StopSignals& signals, Output& out)
-      : signals_(signals), out_(out) {
+  explicit GridPrinter(sorvane::tools::Output& out) : out_(out) {
     PrintCells(sorvane::scan::kQueueHeaderTexts);
   }
 
@@ -88,7 +157,6 @@ class GridPrinter : public sorvane::scan::ScanSink {
     counters_.CountJob(job.Size);
   }
   void EmptyDataFile(std::string_view) override { counters_.CountEmpty(); }
-  bool StopRequested() override { return signals_.Signal() != 0; }
 
   // The placeholder row of an empty grid and the counters' texts.
   void Finish() {
@@ -115,50 +183,76 @@ class GridPrinter : public sorvane::scan::ScanSink {
     out_.EndLine();
   }
 
-  const sorvane::tools::StopSignals& signals_;
-  Output& out_;
+  sorvane::tools::Output& out_;
   std::int64_t rows_ = 0;
   sorvane::scan::QueueRowTexts row_;
   sorvane::scan::ScanCounters counters_;
 };
 
+
+// Runs the scan with `output` behind the selection; the listing's outcome.
+sorvane::scan::ScanOutcome Scan(const Options& o, std::int64_t now, sorvane::scan::ScanSink& output,
+                                sorvane::tools::Output& out,
+                                sorvane::tools::Progress& progress,
+                                const sorvane::tools::StopSignals& signals) {
+  sorvane::scan::SelectingSink selecting(o.filter, now, output);
+  sorvane::tools::ToolSink sink(selecting, out, progress, signals);
+  const sorvane::scan::ScanOutcome outcome = sorvane::scan::ScanQueueFolder(
+      o.folder, sink, sorvane::platform::RealFileServices(), sorvane::scan::ScanReaderPlan());
+  progress.Clear();
+  return outcome;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-  // The same bytes as on Linux: LF line ends, no CRLF translation.
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-#endif
-  std::string folder = kDefaultQueueFolder;
-  int folders = 0;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::fputs("sorvane-list " SORVANE_VERSION "\n", stdout);
-      return 0;
-    }
-    if (argv[i][0] == '-' || ++folders > 1) {
-      std::fputs(kUsage, stderr);
-      return 2;
-    }
-    folder = argv[i];
-  }
+  sorvane::tools::PrepareStandardStreams();
+  const Options o = ParseOptions(argc, argv);
+  const int answer = sorvane::tools::AnswerWithoutRunning(
+      o, {"sorvane-list", SORVANE_VERSION, kUsageLine, kUsageHead, kUsageTail});
+  if (answer >= 0) return answer;
 
+  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
   // Before the scan starts its readers: they inherit the blocked signals.
   const sorvane::tools::StopSignals signals;
-  Output out(stdout);
-  GridPrinter printer(signals, out);
-  sorvane::scan::ScanQueueFolder(folder, printer, sorvane::platform::RealFileServices(),
-                                 sorvane::scan::ScanReaderPlan());
-  printer.Finish();
+  sorvane::tools::Output out(stdout);
+  sorvane::tools::Progress progress("sorvane-list");
+  sorvane::scan::ScanOutcome outcome;
+  if (o.mode == Mode::kNames) {
+    sorvane::scan::NameSink names(out.Stream());
+    outcome = Scan(o, now, names, out, progress, signals);
+  } else if (o.mode == Mode::kCount) {
+    sorvane::scan::CountSink count;
+    outcome = Scan(o, now, count, out, progress, signals);
+    out.Put(std::to_string(count.Count()));
+    out.EndLine();
+  } else if (o.mode == Mode::kSummary) {
+    sorvane::scan::SummarySink summary(o.by, now);
+    outcome = Scan(o, now, summary, out, progress, signals);
+    const std::vector<sorvane::scan::SummaryRow> rows =
+        summary.Summary().Rows(o.top.value_or(sorvane::scan::kDefaultTop));
+    if (o.format) sorvane::scan::WriteSummaryRows(rows, *o.format, out.Stream());
+    else sorvane::scan::WriteSummaryTable(rows, out.Stream());
+  } else if (o.format) {
+    sorvane::scan::RecordSink records(*o.format, out.Stream());
+    outcome = Scan(o, now, records, out, progress, signals);
+    records.End();
+  } else {
+    GridPrinter printer(out);
+    outcome = Scan(o, now, printer, out, progress, signals);
+    printer.Finish();
+  }
   if (!out.Finish()) {
-    std::perror("sorvane-list: writing the listing");
+    // A reader that has read enough (`| head`) ends the run quietly.
+    if (out.PipeClosed()) return sorvane::tools::kPipeClosedStatus;
+    std::fprintf(stderr, "sorvane-list: writing the listing: %s\n", std::strerror(out.Error()));
     return 1;
   }
   // Stopped by a signal: the rows scanned so far are out, the status says so.
-  return signals.ExitStatus();
+  if (const int status = signals.ExitStatus(); status != 0) return status;
+  if (!outcome.listed) {
+    sorvane::tools::ReportUnlistedFolder("sorvane-list", o.folder);
+    return 1;
+  }
+  return 0;
 }

@@ -1,4 +1,4 @@
-; Sorvane for Windows: sorvane.exe and sorvane-list.exe, a Start-menu
+; Sorvane for Windows: sorvane.exe, sorvane-list.exe and sorvane-queue.exe, a Start-menu
 ; shortcut and an uninstaller. Installs for all users when run with
 ; administrator rights, else for the current user, and asks nothing.
 ; makensis -DVERSION=x.y -DBINDIR=<folder with the .exe> -DOUTFILE=<setup.exe>
@@ -15,7 +15,7 @@ SetCompressor /SOLID lzma
   !define VERSION "0.0"
 !endif
 !ifndef BINDIR
-  !error "BINDIR must name the folder that holds sorvane.exe and sorvane-list.exe"
+  !error "BINDIR must name the folder that holds sorvane.exe, sorvane-list.exe and sorvane-queue.exe"
 !endif
 !ifndef OUTFILE
   !define OUTFILE "Sorvane-Setup-${VERSION}.exe"
@@ -53,6 +53,7 @@ Section "Sorvane"
   SetOutPath "$INSTDIR"
   File "${BINDIR}\sorvane.exe"
   File "${BINDIR}\sorvane-list.exe"
+  File "${BINDIR}\sorvane-queue.exe"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   CreateShortCut "$SMPROGRAMS\Sorvane.lnk" "$INSTDIR\sorvane.exe"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "Sorvane"
@@ -67,6 +68,7 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\Sorvane.lnk"
   Delete "$INSTDIR\sorvane.exe"
   Delete "$INSTDIR\sorvane-list.exe"
+  Delete "$INSTDIR\sorvane-queue.exe"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"

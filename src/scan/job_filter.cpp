@@ -86,10 +86,15 @@ bool JobFilter::Matches(const ListedJob& job, std::int64_t now) const {
   const std::int64_t age = AgeOf(job.queued, now);
   if (olderThan_ && !(age > *olderThan_)) return false;
   if (newerThan_ && !(age < *newerThan_)) return false;
+  std::string converted;  // only for text that is not UTF-8 already
   for (const Pattern& p : patterns_) {
-    const std::string text = queue::JobTextUtf8(FieldOf(job.info, p.field));
+    std::string_view text = FieldOf(job.info, p.field);
+    if (!queue::IsValidUtf8(text)) {
+      converted = queue::JobTextUtf8(text);
+      text = converted;
+    }
     try {
-      if (!std::regex_search(text, p.regex)) return false;
+      if (!std::regex_search(text.begin(), text.end(), p.regex)) return false;
     } catch (const std::exception&) {
       return false;
     }

@@ -42,6 +42,9 @@ std::string IsoUtc(std::int64_t seconds);
 // The job's field values in kJobColumns order; text fields hold the reader's
 // bytes (the writer decodes them).
 std::array<std::string, 10> JobRecordValues(const ListedJob& job);
+// The same into `values`, whose strings keep their room: for writers that
+// make one record after another.
+void FillJobRecordValues(const ListedJob& job, std::array<std::string, 10>& values);
 
 // Writes jobs as records: Header once, Record per job (written before it
 // returns), End after the last one. Not for several threads at once.
@@ -55,6 +58,7 @@ class JobWriter {
 
  private:
   RowWriter rows_;
+  std::array<std::string, 10> values_;  // room reused from job to job
 };
 
 }  // namespace sorvane::scan

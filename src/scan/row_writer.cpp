@@ -23,23 +23,32 @@ void AppendCsv(std::string_view text, std::string& line) {
   line.push_back('"');
 }
 
-// `text` is UTF-8 already, so bytes past 127 pass through untouched.
+bool NeedsJsonEscape(char c) {
+  return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+}
+
+// `text` is UTF-8 already, so bytes past 127 pass through untouched; runs
+// that need no escape are appended whole.
 void AppendJsonString(std::string_view text, std::string& line) {
   static constexpr char kHex[] = "0123456789abcdef";
   line.push_back('"');
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!NeedsJsonEscape(c)) continue;
+    line.append(text.substr(start, i - start));
+    start = i + 1;
     if (c == '"' || c == '\\') {
       line.push_back('\\');
       line.push_back(c);
-    } else if (b < 0x20) {
+    } else {
+      const auto b = static_cast<unsigned char>(c);
       line.append("\\u00");
       line.push_back(kHex[b >> 4]);
       line.push_back(kHex[b & 0xF]);
-    } else {
-      line.push_back(c);
     }
   }
+  line.append(text.substr(start));
   line.push_back('"');
 }
 
@@ -75,13 +84,14 @@ void RowWriter::Header() {
   out_.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
-void RowWriter::AppendValue(std::size_t column, std::string_view value,
-                            std::string& line) const {
+void RowWriter::AppendValue(std::size_t column, std::string_view value, std::string& line) {
   if (columns_[column].number) {
     line.append(value.empty() ? std::string_view("0") : value);
     return;
   }
-  const std::string text = queue::JobTextUtf8(value);
+  text_.clear();
+  queue::AppendJobTextUtf8(value, text_);
+  const std::string_view text = text_;
   switch (format_) {
     case RowFormat::kTsv: return AppendTsv(text, line);
     case RowFormat::kCsv: return AppendCsv(text, line);
@@ -90,7 +100,8 @@ void RowWriter::AppendValue(std::size_t column, std::string_view value,
 }
 
 void RowWriter::Row(std::span<const std::string> values) {
-  std::string line;
+  std::string& line = line_;
+  line.clear();
   if (format_ == RowFormat::kJson) line.push_back('{');
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     if (i > 0) line.push_back(Separator(format_));

@@ -16,7 +16,8 @@
 //         and '\' escaped), numbers as numbers; no header.
 //
 // Streaming: each row goes to the stream before Row returns; no state but
-// the columns is kept between rows. Not for several threads at once.
+// the columns is kept between rows (only room for the next line). Not for
+// several threads at once.
 #pragma once
 
 #include <optional>
@@ -54,11 +55,12 @@ class RowWriter {
   void End();
 
  private:
-  void AppendValue(std::size_t column, std::string_view value, std::string& line) const;
+  void AppendValue(std::size_t column, std::string_view value, std::string& line);
 
   RowFormat format_;
   std::span<const Column> columns_;
   std::ostream& out_;
+  std::string line_, text_;  // room reused from row to row
 };
 
 }  // namespace sorvane::scan

@@ -57,18 +57,22 @@ TEST(SorvaneList, DefaultsToTheNormalQueueOnDriveP) {
   EXPECT_EQ(lines[2], "#\t 1\t  18\t0");
 }
 
-TEST(SorvaneList, MissingFolderIsAnEmptyGrid) {
+TEST(SorvaneList, MissingFolderIsAnEmptyGridAndAnError) {
   TempDrive drive('Q');
   const scan_test::RunResult r = RunTool(kBin, {"Q:\\Mercury\\Nowhere"}, drive.Root());
-  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, kEmptyGrid);
+  EXPECT_EQ(r.err.rfind("sorvane-list: cannot list the queue folder " +
+                            drive.Native("Mercury/Nowhere") + ": ", 0),
+            0u)
+      << r.err;
 }
 
 TEST(SorvaneList, HelpGoesToStdoutAndSucceeds) {
   TempDrive drive;
   const scan_test::RunResult r = RunTool(kBin, {"--help"}, drive.Root());
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out.rfind("usage: sorvane-list [QUEUE_FOLDER]\n", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("usage: sorvane-list [OPTIONS] [QUEUE_FOLDER]\n", 0), 0u) << r.out;
   EXPECT_EQ(r.err, "");
 }
 
@@ -87,7 +91,10 @@ TEST(SorvaneList, BadArgumentsPrintUsageToStderrAndExitTwo) {
     const scan_test::RunResult r = RunTool(kBin, args, drive.Root());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.rfind("usage: sorvane-list", 0), 0u) << r.err;
+    // What was wrong first, then the usage line.
+    EXPECT_EQ(r.err.rfind("sorvane-list: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(args.back()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\nusage: sorvane-list"), std::string::npos) << r.err;
   }
 }
 

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# sorvane-list.exe under Wine against the Linux sorvane-list on the same
-# queues: drive p: of the Wine prefix and SORVANE_DRIVE_P of the Linux tool
-# name the same folder, and both listings must be the same bytes.
+# sorvane-list.exe and sorvane-queue.exe under Wine against the Linux tools
+# on the same queues: drive p: of the Wine prefix and SORVANE_DRIVE_P of the
+# Linux tools name the same folder, and both listings, in every format, must
+# be the same bytes; sorvane-queue must report the same and leave the same
+# files, run on the same copy of the queues.
 #
 # usage: parity.sh LINUX_LIST LINUX_DEMO WINDOWS_LIST WORK_FOLDER
+#                  [LINUX_QUEUE WINDOWS_QUEUE]
 # WINEPREFIX names the prefix (made when missing); SORVANE_WINE the Wine
 # program (default wine64, else wine). Drive p: of the prefix points at
 # WORK_FOLDER/drive while the script runs and is put back afterwards.
@@ -13,6 +16,7 @@ export LC_ALL=C
 wine_locale=C.UTF-8
 
 linux_list="$1" linux_demo="$2" windows_list="$3" work="$4"
+linux_queue="${5:-}" windows_queue="${6:-}"
 wine="${SORVANE_WINE:-$(command -v wine64 || echo /usr/lib/wine/wine64)}"
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
 export WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
@@ -78,12 +82,14 @@ put "Mixed/HOLLOW.QDF" ""
 to_ansi() { sed "s/caf$(printf '\xc3\xa9')\\.QDF/caf$(printf '\xe9').QDF/g"; }
 
 failed=0
-compare() {  # compare NAME FOLDER: both listings of FOLDER
+compare() {  # compare NAME FOLDER [OPTION...]: both listings of FOLDER
   local name="$1" folder="$2"
+  shift 2
   local linux="$work/out/$name.linux" windows="$work/out/$name.windows"
   local linux_rc=0 windows_rc=0
-  SORVANE_DRIVE_P="$drive" "$linux_list" "$folder" >"$linux.raw" 2>"$linux.err" || linux_rc=$?
-  LC_ALL=$wine_locale "$wine" "$windows_list" "$folder" >"$windows" 2>"$windows.err" ||
+  SORVANE_DRIVE_P="$drive" "$linux_list" "$@" "$folder" >"$linux.raw" 2>"$linux.err" ||
+    linux_rc=$?
+  LC_ALL=$wine_locale "$wine" "$windows_list" "$@" "$folder" >"$windows" 2>"$windows.err" ||
     windows_rc=$?
   to_ansi <"$linux.raw" >"$linux"
   if [ "$linux_rc" -ne "$windows_rc" ] || ! cmp -s "$linux" "$windows"; then
@@ -92,7 +98,7 @@ compare() {  # compare NAME FOLDER: both listings of FOLDER
     failed=1
     return
   fi
-  echo "same: $name ($folder), $(($(wc -l <"$linux") - 2)) rows"
+  echo "same: $name ($folder $*), $(wc -l <"$linux") lines"
 }
 
 compare demo-queue 'P:\Mercury\Queue'
@@ -107,6 +113,19 @@ compare empty 'P:\Empty'
 compare mixed 'P:\Mixed'
 compare missing 'P:\No\Such\Folder'
 compare drive-root 'P:'
+
+# The other formats and the selections, on the demo queues.
+compare json 'P:\Mercury\Queue' --format json
+compare csv 'P:\Mercury\Queue\Wait' --format csv
+compare tsv 'P:\Mercury\Queue\Errors' --format tsv
+compare json-mixed 'P:\Mixed' --format json
+compare csv-empty 'P:\Empty' --format csv
+compare names 'P:\Mercury\Queue' --names --from 'example\.org'
+compare count 'P:\Mercury\Queue' --count --subject '^re:' --newer-than 1d
+compare grid-selected 'P:\Mercury\Queue' --to 'support|sales'
+compare summary 'P:\Mercury\Queue' --summary --top 3
+compare summary-json 'P:\Mercury\Queue' --summary from --format json
+compare missing-json 'P:\No\Such\Folder' --format json
 
 # The rule behind the one allowed difference: the .exe writes the name in
 # the code page, and the cell read from the file stays as its bytes.
@@ -126,6 +145,72 @@ if [ "$usage_linux" -ne "$usage_windows" ] ||
   failed=1
 else
   echo "same: usage error, exit $usage_linux"
+fi
+
+# ---- sorvane-queue -------------------------------------------------------
+
+# One tool of the side under test: L (list) and Q (queue) name the
+# programs, W is set for the Windows side.
+run() {
+  if [ -n "$W" ]; then
+    LC_ALL=$wine_locale "$wine" "$@"
+  else
+    SORVANE_DRIVE_P="$drive" "$@"
+  fi
+}
+step_hold_dry_run() { run "$Q" hold --from 'example\.org' --dry-run 'P:\Mercury\Queue'; }
+step_hold() { run "$Q" hold --from 'example\.org' 'P:\Mercury\Queue'; }
+step_release_all() { run "$Q" release --all 'p:\MERCURY\queue\wait'; }
+step_error_selected() { run "$Q" error --older-than 0s --to 'support' 'P:\Mercury\Queue'; }
+step_piped_delete() {
+  run "$L" --names --subject '^re:' 'P:\Mercury\Queue' |
+    run "$Q" delete --names - 'P:\Mercury\Queue'
+}
+step_refused_and_gone() {
+  printf '..\\x.qdf\nC:Y.QDF\nNOPE.QDF\nnote.txt\n' | run "$Q" hold --names - 'P:\Mercury\Queue'
+}
+step_usage() {
+  run "$Q" hold 'P:\Mercury\Queue' || true
+  run "$Q" hold --all 'P:\Mercury'
+}
+
+# Runs step STEP on a fresh copy of the queues, then lists what files are
+# where.
+queue_run() {  # queue_run SIDE STEP
+  local side="$1" step="$2" rc=0
+  local base="$work/out/queue-$step.$side"
+  rm -rf "$drive/Mercury"
+  cp -a "$work/pristine" "$drive/Mercury"
+  "step_$step" >"$base" 2>"$base.err" || rc=$?
+  echo "exit $rc" >>"$base"
+  (cd "$drive/Mercury" && find . -type f | LC_ALL=C sort) >"$base.files"
+}
+queue_compare() {  # queue_compare STEP
+  local step="$1" base="$work/out/queue-$1"
+  L="$linux_list" Q="$linux_queue" W="" queue_run linux "$step"
+  L="$windows_list" Q="$windows_queue" W=1 queue_run windows "$step"
+  if ! cmp -s "$base.linux" "$base.windows" || ! cmp -s "$base.linux.err" "$base.windows.err" ||
+     ! cmp -s "$base.linux.files" "$base.windows.files"; then
+    echo "DIFFERENT: sorvane-queue $step"
+    diff "$base.linux" "$base.windows" | head -10 || true
+    diff "$base.linux.err" "$base.windows.err" | head -10 || true
+    diff "$base.linux.files" "$base.windows.files" | head -10 || true
+    failed=1
+    return
+  fi
+  echo "same: sorvane-queue $step, $(($(wc -l <"$base.linux") - 1)) jobs, $(tail -n 1 "$base.linux")"
+}
+
+if [ -n "$linux_queue" ]; then
+  cp -a "$drive/Mercury" "$work/pristine"
+  for step in hold_dry_run hold release_all error_selected piped_delete refused_and_gone usage; do
+    queue_compare "$step"
+  done
+  # Every step must have done something on both sides.
+  [ "$(grep -c 'moved to' "$work/out/queue-hold.linux")" -gt 0 ] ||
+    { echo "DIFFERENT: hold moved nothing"; failed=1; }
+  [ "$(grep -c 'deleted' "$work/out/queue-piped_delete.linux")" -gt 0 ] ||
+    { echo "DIFFERENT: the piped delete deleted nothing"; failed=1; }
 fi
 
 [ "$failed" -eq 0 ] && echo "parity: every queue the same"

@@ -11,8 +11,8 @@
 #   than the tests. All of them share one Wine prefix under the build folder,
 #   set up by the wine_prefix fixture, which also makes the scratch drives
 #   P:, Q: and T: the tests write to; one test at a time uses them.
-# - The parity test compares sorvane-list.exe with the Linux sorvane-list
-#   built in SORVANE_LINUX_BUILD.
+# - The parity test compares sorvane-list.exe and sorvane-queue.exe with the
+#   Linux tools built in SORVANE_LINUX_BUILD.
 
 set(SORVANE_WINDOWS_TESTS ${CMAKE_CURRENT_LIST_DIR})
 set(SORVANE_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")
@@ -85,7 +85,7 @@ endfunction()
 # the built programs' symbols, without Wine.
 add_test(NAME no_thread_exit_destructors
   COMMAND ${SORVANE_WINDOWS_TESTS}/no_thread_exit_destructors.sh ${CMAKE_NM}
-          $<TARGET_FILE:sorvane> $<TARGET_FILE:sorvane-list>)
+          $<TARGET_FILE:sorvane> $<TARGET_FILE:sorvane-list> $<TARGET_FILE:sorvane-queue>)
 
 function(sorvane_windows_parity_test)
   # "EditPad.exe" beside the test binaries: the launcher's tests start it by
@@ -101,7 +101,8 @@ function(sorvane_windows_parity_test)
   add_test(NAME sorvane_list_parity
     COMMAND ${SORVANE_WINDOWS_TESTS}/parity.sh
             ${SORVANE_LINUX_BUILD}/sorvane-list ${SORVANE_LINUX_BUILD}/sorvane-demo
-            $<TARGET_FILE:sorvane-list> ${CMAKE_BINARY_DIR}/parity)
+            $<TARGET_FILE:sorvane-list> ${CMAKE_BINARY_DIR}/parity
+            ${SORVANE_LINUX_BUILD}/sorvane-queue $<TARGET_FILE:sorvane-queue>)
   sorvane_windows_under_wine(sorvane_list_parity)
   set_property(TEST sorvane_list_parity APPEND PROPERTY ENVIRONMENT
                SORVANE_WINE=${CMAKE_CROSSCOMPILING_EMULATOR})

@@ -1,0 +1,119 @@
+#include "scan/job_actions.h"
+
+#include "platform/ascii.h"
+
+namespace sorvane::scan {
+namespace {
+
+struct ActionName {
+  std::string_view name;
+  JobAction action;
+};
+constexpr ActionName kActionNames[] = {{"hold", JobAction::kHold},
+                                       {"release", JobAction::kRelease},
+                                       {"error", JobAction::kError},
+                                       {"delete", JobAction::kDelete}};
+
+// `path` without its last "\" component, which goes into `last`; false
+// when there is no "\".
+bool CutLast(std::string_view& path, std::string_view& last) {
+  const std::size_t slash = path.rfind('\\');
+  if (slash == std::string_view::npos) return false;
+  last = path.substr(slash + 1);
+  path = path.substr(0, slash);
+  return true;
+}
+
+ActionOutcome Failed(std::string reason) { return {ActionStatus::kFailed, "failed: " + reason}; }
+
+ActionOutcome MoveOutcomeOf(const queue::MoveResult& r, const std::string& target, bool dry) {
+  using queue::MoveOutcome;
+  switch (r.outcome) {
+    case MoveOutcome::kMoved:
+      return {ActionStatus::kDone, (dry ? "would move to " : "moved to ") + r.to};
+    case MoveOutcome::kSameFolder:
+      return {ActionStatus::kDone, "unchanged: already in " + target};
+    case MoveOutcome::kGone: return {ActionStatus::kGone, "gone"};
+    case MoveOutcome::kNotAFileName: return Failed("not a plain data file name");
+    case MoveOutcome::kNoSourceFolder: return Failed("no queue folder");
+    case MoveOutcome::kNoTargetFolder: return Failed("no folder " + target);
+    case MoveOutcome::kNoFreeName: return Failed("no free name in " + target);
+    case MoveOutcome::kFailed: return Failed("could not be moved to " + r.to);
+  }
+  return Failed("unknown outcome");
+}
+
+ActionOutcome DeleteOutcomeOf(const queue::DeleteResult& r, bool dry) {
+  if (!r.JobWasThere()) return {ActionStatus::kGone, "gone"};
+  if (r.Succeeded()) return {ActionStatus::kDone, dry ? "would delete" : "deleted"};
+  for (const queue::FileStep* step : {&r.data, &r.control, &r.qif}) {
+    if (step->outcome == queue::FileOutcome::kFailed)
+      return Failed("could not delete " + step->path);
+    if (step->outcome == queue::FileOutcome::kNotAFileName)
+      return Failed("a file name that leaves the queue folder");
+  }
+  return Failed("not deleted");
+}
+
+}  // namespace
+
+std::optional<JobAction> JobActionNamed(std::string_view name) {
+  for (const ActionName& a : kActionNames)
+    if (a.name == name) return a.action;
+  return std::nullopt;
+}
+
+std::string_view NameOf(JobAction action) {
+  for (const ActionName& a : kActionNames)
+    if (a.action == action) return a.name;
+  return "";
+}
+
+std::optional<queue::JobFolders> BrowsedFolders(std::string_view queueFolder) {
+  std::string_view path = queueFolder;
+  if (!path.empty() && path.back() == '\\') path.remove_suffix(1);
+  const std::string_view whole = path;
+  std::string_view last;
+  if (!CutLast(path, last)) return std::nullopt;
+  if (platform::EqualsIgnoringCase(last, "Wait") || platform::EqualsIgnoringCase(last, "Errors")) {
+    if (!CutLast(path, last)) return std::nullopt;
+  }
+  if (!platform::EqualsIgnoringCase(last, "Queue") || path.empty()) return std::nullopt;
+  queue::JobFolders folders;
+  folders.RootFolder = std::string(path);
+  folders.QueueSubfolder = "\\" + std::string(last);
+  folders.QueueFolder = std::string(whole);
+  return folders;
+}
+
+ActionOutcome ActOnJob(JobAction action, const queue::JobFolders& folders,
+                       const std::string& dataName, const std::string& qifName,
+                       platform::FileServices& fs, queue::RunMode mode) {
+  const bool dry = mode == queue::RunMode::kDryRun;
+  if (action == JobAction::kDelete)
+    return DeleteOutcomeOf(queue::DeleteJob(folders.QueueFolder, dataName, qifName, fs, mode), dry);
+  const queue::TargetQueue target = action == JobAction::kHold    ? queue::TargetQueue::kWait
+                                    : action == JobAction::kError ? queue::TargetQueue::kErrors
+                                                                  : queue::TargetQueue::kQueue;
+  const queue::MoveResult r = queue::MoveJob(folders, target, dataName, fs, mode);
+  return MoveOutcomeOf(r, queue::TargetFolderOf(folders, target), dry);
+}
+
+void ActionTally::Count(ActionStatus status) {
+  switch (status) {
+    case ActionStatus::kDone: ++done; break;
+    case ActionStatus::kGone: ++gone; break;
+    case ActionStatus::kFailed: ++failed; break;
+  }
+}
+
+std::string SummaryLine(JobAction action, const ActionTally& tally, queue::RunMode mode) {
+  std::string line(NameOf(action));
+  if (mode == queue::RunMode::kDryRun) line += " (dry run)";
+  line += ": " + std::to_string(tally.done) + " done, " + std::to_string(tally.gone) +
+          " gone, " + std::to_string(tally.failed) + " failed";
+  if (tally.refused > 0) line += ", " + std::to_string(tally.refused) + " refused";
+  return line;
+}
+
+}  // namespace sorvane::scan

@@ -1,0 +1,66 @@
+// What sorvane-queue does to one job: the window's Hold, Release, Errore
+// and Delete commands on one row, through the same queue operations
+// (queue/job_ops.h), with the outcome put in words for its report.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/file_services.h"
+#include "queue/job_ops.h"
+
+namespace sorvane::scan {
+
+enum class JobAction { kHold, kRelease, kError, kDelete };
+
+// The action named "hold", "release", "error" or "delete" (exactly);
+// nullopt for others.
+std::optional<JobAction> JobActionNamed(std::string_view name);
+std::string_view NameOf(JobAction action);
+
+// The folders of one of the three folders the window browses, given in
+// Windows form: ROOT\Queue, ROOT\Queue\Wait or ROOT\Queue\Errors, ASCII
+// letter case of those components ignored, one trailing "\" allowed, ROOT
+// not empty. The components are kept as written. nullopt for any other
+// folder.
+std::optional<queue::JobFolders> BrowsedFolders(std::string_view queueFolder);
+
+// What became of one job.
+enum class ActionStatus {
+  kDone,    // moved, deleted, or left where it was (a move onto its own folder);
+            // a dry run: would be
+  kGone,    // the job had left the folder before it was reached
+  kFailed,  // something stayed undone
+};
+
+struct ActionOutcome {
+  ActionStatus status = ActionStatus::kFailed;
+  std::string text;  // "moved to <path>", "would delete", "gone", "failed: <reason>"
+};
+
+// Acts on the job whose data file is folders.QueueFolder\dataName as the
+// window's command of that name acts on a selected row: hold moves it into
+// ROOT\Queue\Wait, error into ROOT\Queue\Errors, release into ROOT\Queue
+// (queue::MoveJob), delete removes its data, control and QIF files
+// (queue::DeleteJob; `qifName` is the one its control file names).
+// kDryRun changes nothing and tells what would happen.
+ActionOutcome ActOnJob(JobAction action, const queue::JobFolders& folders,
+                       const std::string& dataName, const std::string& qifName,
+                       platform::FileServices& fs, queue::RunMode mode);
+
+// The outcomes of a run, for its summary line.
+struct ActionTally {
+  std::int64_t done = 0, gone = 0, failed = 0, refused = 0;
+
+  void Count(ActionStatus status);
+  // Every job handled or gone, no name refused.
+  bool AllWell() const { return failed == 0 && refused == 0; }
+};
+
+// "hold: 3 done, 1 gone, 0 failed" (", 2 refused" when any were), with
+// " (dry run)" after the action for one.
+std::string SummaryLine(JobAction action, const ActionTally& tally, queue::RunMode mode);
+
+}  // namespace sorvane::scan

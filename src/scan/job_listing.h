@@ -1,0 +1,94 @@
+// The pieces sorvane-list puts behind a scan: a sink that passes on only
+// the jobs a filter keeps, and the sinks of its outputs other than the
+// grid (records, names, a count, the summary). Each output sink writes a
+// job to its stream before Job returns; what the stream does with it
+// (buffering, when it reaches the reader) is the caller's.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string_view>
+
+#include "scan/job_filter.h"
+#include "scan/job_record.h"
+#include "scan/queue_scan.h"
+#include "scan/queue_summary.h"
+
+namespace sorvane::scan {
+
+// The job of a scan's Job call as the tools see it.
+inline ListedJob ListedJobOf(const queue::QueueJobInfo& job, std::string_view fileName) {
+  return ListedJob{fileName, job, job.LastWrite};
+}
+
+// Passes to `next` the jobs `filter` keeps (ages counted to `now`), in
+// the scan's order; empty data files, waits and stop requests go through
+// as they are. `filter` and `next` must outlive it.
+class SelectingSink : public ScanSink {
+ public:
+  SelectingSink(const JobFilter& filter, std::int64_t now, ScanSink& next)
+      : filter_(filter), now_(now), next_(next) {}
+
+  void Job(const queue::QueueJobInfo& job, std::string_view fileName) override;
+  void EmptyDataFile(std::string_view fileName) override { next_.EmptyDataFile(fileName); }
+  void WhileWaiting() override { next_.WhileWaiting(); }
+  bool StopRequested() override { return next_.StopRequested(); }
+
+ private:
+  const JobFilter& filter_;
+  std::int64_t now_;
+  ScanSink& next_;
+};
+
+// Every job as a record (job_record.h); the header when made, End after
+// the scan.
+class RecordSink : public ScanSink {
+ public:
+  RecordSink(RowFormat format, std::ostream& out) : writer_(format, out) { writer_.Header(); }
+  void Job(const queue::QueueJobInfo& job, std::string_view fileName) override {
+    writer_.Record(ListedJobOf(job, fileName));
+  }
+  void End() { writer_.End(); }
+
+ private:
+  JobWriter writer_;
+};
+
+// Every job's data file name as listed, one a line (LF): what
+// sorvane-queue --names reads.
+class NameSink : public ScanSink {
+ public:
+  explicit NameSink(std::ostream& out) : out_(out) {}
+  void Job(const queue::QueueJobInfo&, std::string_view fileName) override {
+    out_.write(fileName.data(), static_cast<std::streamsize>(fileName.size()));
+    out_.put('\n');
+  }
+
+ private:
+  std::ostream& out_;
+};
+
+// Counts the jobs.
+class CountSink : public ScanSink {
+ public:
+  void Job(const queue::QueueJobInfo&, std::string_view) override { ++count_; }
+  std::int64_t Count() const { return count_; }
+
+ private:
+  std::int64_t count_ = 0;
+};
+
+// Adds every job to a QueueSummary.
+class SummarySink : public ScanSink {
+ public:
+  SummarySink(SummaryBy by, std::int64_t now) : summary_(by, now) {}
+  void Job(const queue::QueueJobInfo& job, std::string_view fileName) override {
+    summary_.Add(ListedJobOf(job, fileName));
+  }
+  const QueueSummary& Summary() const { return summary_; }
+
+ private:
+  QueueSummary summary_;
+};
+
+}  // namespace sorvane::scan

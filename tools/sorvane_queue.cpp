@@ -1,0 +1,227 @@
+// sorvane-queue ACTION [SELECTION] [QUEUE_FOLDER]: holds, releases, fails
+// or deletes the selected jobs of one queue folder, each as the window's
+// command of that name does to a selected row.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_services.h"
+#include "queue/messages_q.h"
+#include "scan/data_file_name.h"
+#include "scan/job_actions.h"
+#include "scan/job_listing.h"
+#include "scan/queue_scan.h"
+#include "stop_signals.h"
+#include "tool_args.h"
+#include "tool_output.h"
+
+namespace {
+
+using sorvane::scan::JobAction;
+
+constexpr char kUsageLine[] = "usage: sorvane-queue ACTION [SELECTION] [QUEUE_FOLDER]\n";
+
+constexpr char kUsageHead[] =
+    "usage: sorvane-queue ACTION [SELECTION] [--dry-run] [QUEUE_FOLDER]\n"
+    "       sorvane-queue --help | --version\n"
+    "Acts on the selected jobs of QUEUE_FOLDER (Windows form, default\n"
+    "P:\\Mercury\\Queue), which must be ROOT\\Queue, ROOT\\Queue\\Wait or\n"
+    "ROOT\\Queue\\Errors, as the window's command of the same name:\n"
+    "  hold             move into ROOT\\Queue\\Wait\n"
+    "  release          move into ROOT\\Queue\n"
+    "  error            move into ROOT\\Queue\\Errors\n"
+    "  delete           delete the data, control and QIF files\n"
+    "A move never replaces a file: a name taken in the target folder (in any\n"
+    "letter case) gives the job a collision name.\n"
+    "Prints a line per job, action TAB file name TAB outcome (moved to PATH,\n"
+    "deleted, gone, failed: REASON), then a summary on stderr.\n"
+    "\n"
+    "  --dry-run        change nothing; tell what would happen (would move\n"
+    "                   to PATH, would delete)\n"
+    "Selection (at least one; all must hold):\n"
+    "  --all            every job of the folder\n"
+    "  --names FILE     the data file names in FILE, one a line, as\n"
+    "                   sorvane-list --names prints them (- for standard\n"
+    "                   input), handled in that order; alone\n";
+
+constexpr char kUsageTail[] =
+    "Exit status: 0 when every job was handled or gone, 1 when any failed,\n"
+    "a name was refused or the folder could not be listed, 2 for a usage\n"
+    "error.\n";
+
+struct Options : sorvane::tools::ToolArgs {
+  std::optional<JobAction> action;
+  bool all = false;
+  std::optional<std::string> names;  // FILE, "-" for standard input
+  sorvane::queue::RunMode mode = sorvane::queue::RunMode::kChange;
+};
+
+bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t& i) {
+  const std::string& arg = rest[i];
+  if (arg == "--all") return o.all = true;
+  if (arg == "--dry-run") {
+    o.mode = sorvane::queue::RunMode::kDryRun;
+    return true;
+  }
+  if (arg == "--names" || arg.rfind("--names=", 0) == 0) {
+    if (arg == "--names" && i + 1 >= rest.size()) {
+      o.error = "--names needs a file (- for standard input)";
+      return false;
+    }
+    o.names = arg == "--names" ? rest[++i] : arg.substr(8);
+    return true;
+  }
+  if (!o.action && !(arg.size() > 1 && arg[0] == '-')) {
+    o.action = sorvane::scan::JobActionNamed(arg);
+    if (!o.action) o.error = "unknown action \"" + arg + "\" (hold, release, error or delete)";
+    return o.action.has_value();
+  }
+  return o.TakeFolder(arg);
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options o;
+  sorvane::tools::ParseToolArgs(argc, argv, o, TakeArgument);
+  if (!o.error.empty() || o.help || o.version) return o;
+  if (!o.action) o.error = "no action (hold, release, error or delete)";
+  else if (o.names && (o.all || !o.filter.Empty()))
+    o.error = "--names takes no other selection";
+  else if (!o.names && !o.all && o.filter.Empty())
+    o.error = "no selection: give selection options, --names FILE or --all";
+  return o;
+}
+
+// One run: the folders, the output and the tally.
+class Run {
+ public:
+  Run(const Options& o, const sorvane::queue::JobFolders& folders, sorvane::tools::Output& out)
+      : o_(o), folders_(folders), out_(out) {}
+
+  void Act(const std::string& name, const std::string& qifName) {
+    const sorvane::scan::ActionOutcome outcome =
+        sorvane::scan::ActOnJob(*o_.action, folders_, name, qifName, fs_, o_.mode);
+    tally_.Count(outcome.status);
+    out_.Put(sorvane::scan::NameOf(*o_.action));
+    out_.Put('\t');
+    out_.Put(name);
+    out_.Put('\t');
+    out_.Put(outcome.text);
+    out_.EndLine();
+  }
+  void Refuse(const sorvane::scan::NameLine& line) {
+    ++tally_.refused;
+    std::fprintf(stderr, "sorvane-queue: refused \"%s\": %s\n", line.name.c_str(),
+                 line.refusal.c_str());
+  }
+  // The QIF name the job's control file gives, for a delete.
+  std::string QifNameOf(const std::string& name) {
+    if (*o_.action != JobAction::kDelete) return "";
+    sorvane::queue::QueueJobInfo job;
+    job.Path = folders_.QueueFolder + "\\" + name;
+    sorvane::queue::ReadQueueJob(job, fs_);
+    return job.QifName;
+  }
+  const sorvane::scan::ActionTally& Tally() const { return tally_; }
+
+ private:
+  const Options& o_;
+  const sorvane::queue::JobFolders& folders_;
+  sorvane::tools::Output& out_;
+  sorvane::platform::FileServices& fs_ = sorvane::platform::RealFileServices();
+  sorvane::scan::ActionTally tally_;
+};
+
+// Acts on each selected job as the scan hands it over, in listing order.
+class ActingSink : public sorvane::scan::ScanSink {
+ public:
+  explicit ActingSink(Run& run) : run_(run) {}
+  void Job(const sorvane::queue::QueueJobInfo& job, std::string_view fileName) override {
+    run_.Act(std::string(fileName), job.QifName);
+  }
+
+ private:
+  Run& run_;
+};
+
+// Acts on the names of `in`, one a line, in their order, until a signal or
+// a failed write stops the run.
+void ActOnNames(std::FILE* in, Run& run, sorvane::tools::Output& out,
+                const sorvane::tools::StopSignals& signals) {
+  std::string line;
+  for (int c = 0; c != EOF;) {
+    line.clear();
+    while ((c = std::fgetc(in)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+    if (c == EOF && line.empty()) break;
+    const sorvane::scan::NameLine name = sorvane::scan::CheckNameLine(line);
+    if (!name.refusal.empty()) run.Refuse(name);
+    else run.Act(name.name, run.QifNameOf(name.name));
+    if (out.Due(sorvane::tools::Clock::now())) out.Flush();
+    if (signals.Signal() != 0 || out.Failed()) return;
+  }
+}
+
+// Returns false (after saying why on stderr) when the names cannot be read.
+bool RunOnNames(const Options& o, Run& run, sorvane::tools::Output& out,
+                const sorvane::tools::StopSignals& signals) {
+  std::FILE* in = *o.names == "-" ? stdin : std::fopen(o.names->c_str(), "rb");
+  if (in == nullptr) {
+    std::fprintf(stderr, "sorvane-queue: cannot read %s: %s\n", o.names->c_str(),
+                 std::strerror(errno));
+    return false;
+  }
+  ActOnNames(in, run, out, signals);
+  if (in != stdin) std::fclose(in);
+  return true;
+}
+
+// Returns false (after saying why on stderr) when the folder was not listed.
+bool RunOnScan(const Options& o, Run& run, sorvane::tools::Output& out,
+               const sorvane::tools::StopSignals& signals) {
+  sorvane::tools::Progress progress("sorvane-queue");
+  ActingSink acting(run);
+  sorvane::scan::SelectingSink selecting(o.filter, static_cast<std::int64_t>(std::time(nullptr)),
+                                         acting);
+  sorvane::tools::ToolSink sink(selecting, out, progress, signals);
+  const sorvane::scan::ScanOutcome outcome = sorvane::scan::ScanQueueFolder(
+      o.folder, sink, sorvane::platform::RealFileServices(), sorvane::scan::ScanReaderPlan());
+  progress.Clear();
+  if (!outcome.listed) sorvane::tools::ReportUnlistedFolder("sorvane-queue", o.folder);
+  return outcome.listed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  sorvane::tools::PrepareStandardStreams();
+  const Options o = ParseOptions(argc, argv);
+  const int answer = sorvane::tools::AnswerWithoutRunning(
+      o, {"sorvane-queue", SORVANE_VERSION, kUsageLine, kUsageHead, kUsageTail});
+  if (answer >= 0) return answer;
+  const std::optional<sorvane::queue::JobFolders> folders = sorvane::scan::BrowsedFolders(o.folder);
+  if (!folders) {
+    std::fprintf(stderr,
+                 "sorvane-queue: \"%s\" is not a queue folder: give ROOT\\Queue, "
+                 "ROOT\\Queue\\Wait or ROOT\\Queue\\Errors\n%s",
+                 o.folder.c_str(), kUsageLine);
+    return 2;
+  }
+
+  // Before the scan starts its readers: they inherit the blocked signals.
+  const sorvane::tools::StopSignals signals;
+  sorvane::tools::Output out(stdout);
+  Run run(o, *folders, out);
+  const bool ran = o.names ? RunOnNames(o, run, out, signals) : RunOnScan(o, run, out, signals);
+  const bool written = out.Finish();
+  if (!written && !out.PipeClosed())
+    std::fprintf(stderr, "sorvane-queue: writing the report: %s\n", std::strerror(out.Error()));
+  std::fprintf(stderr, "sorvane-queue: %s\n",
+               sorvane::scan::SummaryLine(*o.action, run.Tally(), o.mode).c_str());
+  if (const int status = signals.ExitStatus(); status != 0) return status;
+  if (out.PipeClosed()) return sorvane::tools::kPipeClosedStatus;
+  return ran && written && run.Tally().AllWell() ? 0 : 1;
+}

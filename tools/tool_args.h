@@ -1,0 +1,89 @@
+// The command line both tools share: the selection options, --help,
+// --version, one queue folder, and the answers given without a scan (the
+// help, the version, a usage error). Header-only.
+#pragma once
+
+#include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "scan/job_filter.h"
+
+namespace sorvane::tools {
+
+struct ToolArgs {
+  std::string folder = "P:\\Mercury\\Queue";
+  bool folderGiven = false;
+  scan::JobFilter filter;
+  bool help = false, version = false;
+  std::string error;  // a usage error naming the option or value
+
+  // Takes `arg` as the queue folder; false, with the error set, for an
+  // option it does not know or a second folder.
+  bool TakeFolder(const std::string& arg) {
+    if (arg.empty() || arg[0] == '-') {
+      error = "unknown option \"" + arg + "\"";
+      return false;
+    }
+    if (folderGiven) {
+      error = "one queue folder only: \"" + arg + "\" after \"" + folder + "\"";
+      return false;
+    }
+    folder = arg;
+    folderGiven = true;
+    return true;
+  }
+};
+
+// Takes the selection options, --help and --version into `args`, and hands
+// each other argument to `take(args, rest, i)` (which may step `i` past a
+// value), stopping at the first that answers false.
+template <class Args>
+void ParseToolArgs(int argc, char** argv, Args& args,
+                   bool (*take)(Args&, const std::vector<std::string>&, std::size_t&)) {
+  scan::SelectionArgs selection =
+      scan::ParseSelectionArgs(std::span<const char* const>(argv + 1, argc - 1));
+  if (!selection.error.empty()) {
+    args.error = selection.error;
+    return;
+  }
+  args.filter = std::move(selection.filter);
+  const std::vector<std::string>& rest = selection.rest;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == "--help") args.help = true;
+    else if (rest[i] == "--version") args.version = true;
+    else if (!take(args, rest, i)) return;
+  }
+}
+
+struct ToolTexts {
+  const char* program;    // "sorvane-list"
+  const char* version;    // its version
+  const char* usageLine;  // "usage: ...\n"
+  const char* helpHead;   // --help before the selection options
+  const char* helpTail;   // --help after them
+};
+
+// The answer to a command line that runs nothing: the usage error (2), the
+// help or the version (0); -1 when the tool is to run.
+inline int AnswerWithoutRunning(const ToolArgs& args, const ToolTexts& texts) {
+  if (!args.error.empty()) {
+    std::fprintf(stderr, "%s: %s\n%s(%s --help tells more)\n", texts.program, args.error.c_str(),
+                 texts.usageLine, texts.program);
+    return 2;
+  }
+  if (args.help) {
+    std::fputs(texts.helpHead, stdout);
+    std::fputs(scan::kSelectionUsage, stdout);
+    std::fputs(texts.helpTail, stdout);
+    return 0;
+  }
+  if (args.version) {
+    std::printf("%s %s\n", texts.program, texts.version);
+    return 0;
+  }
+  return -1;
+}
+
+}  // namespace sorvane::tools
