@@ -99,22 +99,19 @@ std::vector<std::string> Column(const sorvane::grid::FlexGridModel& grid, int co
   return texts;
 }
 
-Selection SelectionOf(const sorvane::grid::FlexGridModel& grid) {
-  return {grid.Row(), grid.Col(), grid.RowSel(), grid.ColSel()};
-}
+}  // namespace testing_support
 
-void Select(sorvane::grid::FlexGridModel& grid, Selection s) {
-  grid.SetRow(s.row);
-  grid.SetCol(s.col);
-  grid.SetRowSel(s.rowSel);
-  grid.SetColSel(s.colSel);
-}
+namespace grid_test {
 
-char* toString(const Selection& s) {
+char* toString(const Sel& s) {
   return qstrdup(QStringLiteral("Row %1 Col %2 RowSel %3 ColSel %4")
                      .arg(s.row).arg(s.col).arg(s.rowSel).arg(s.colSel)
                      .toUtf8().constData());
 }
+
+}  // namespace grid_test
+
+namespace testing_support {
 
 QPoint CellCenter(sorvane::app::FlexGridWidget* grid, int row, int col) {
   grid->EnsureVisible(row, col);

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "grid_selection.h"
 #include "app/frm_sorvane.h"
 #include "app/single_instance.h"
 #include "grid/flex_grid_model.h"
@@ -91,19 +92,20 @@ std::vector<std::string> HeadersMarked(int col, char marker);
 std::vector<std::string> Column(const sorvane::grid::FlexGridModel& grid, int col);
 
 // Row, Col, RowSel and ColSel of a grid, compared as one value.
-struct Selection {
-  int row, col, rowSel, colSel;
-  bool operator==(const Selection&) const = default;
-};
-Selection SelectionOf(const sorvane::grid::FlexGridModel& grid);
-// Writes Row, Col, RowSel, ColSel in that order.
-void Select(sorvane::grid::FlexGridModel& grid, Selection s);
-// How QCOMPARE prints a Selection.
-char* toString(const Selection& s);
+using Selection = grid_test::Sel;
+inline Selection SelectionOf(const sorvane::grid::FlexGridModel& grid) {
+  return grid_test::SelOf(grid);
+}
+using grid_test::Select;
 
 // The centre of cell (row, col) after scrolling it into view.
 QPoint CellCenter(sorvane::app::FlexGridWidget* grid, int row, int col);
 
 }  // namespace testing_support
 
-Q_DECLARE_METATYPE(testing_support::Selection)
+namespace grid_test {
+// How QCOMPARE prints a selection.
+char* toString(const Sel& s);
+}  // namespace grid_test
+
+Q_DECLARE_METATYPE(grid_test::Sel)
