@@ -42,6 +42,19 @@ struct RunResult {
   std::string err;
 };
 
+// The captured output of a finished run into `r`: standard error always,
+// standard output when it went to `outPath` (`stdoutPath` empty); the
+// capture files are removed.
+inline void TakeOutputs(RunResult& r, const std::string& outPath, const std::string& errPath,
+                        const std::string& stdoutPath) {
+  r.err = ReadAll(errPath);
+  if (stdoutPath.empty()) {
+    r.out = ReadAll(outPath);
+    std::filesystem::remove(outPath);
+  }
+  std::filesystem::remove(errPath);
+}
+
 // Runs `program` with `args` (no shell), the current environment, and stdout
 // and stderr captured in files under `scratch` (stdout into `stdoutPath`
 // instead when given).
@@ -71,12 +84,7 @@ inline RunResult RunTool(const std::string& program, const std::vector<std::stri
     if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
   }
   posix_spawn_file_actions_destroy(&actions);
-  r.err = ReadAll(errPath);
-  if (stdoutPath.empty()) {
-    r.out = ReadAll(outPath);
-    std::filesystem::remove(outPath);
-  }
-  std::filesystem::remove(errPath);
+  TakeOutputs(r, outPath, errPath, stdoutPath);
   return r;
 }
 #endif

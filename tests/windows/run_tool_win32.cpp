@@ -73,12 +73,7 @@ RunResult RunTool(const std::string& program, const std::vector<std::string>& ar
   }
   if (out != INVALID_HANDLE_VALUE) ::CloseHandle(out);
   if (err != INVALID_HANDLE_VALUE) ::CloseHandle(err);
-  r.err = ReadAll(errPath);
-  if (stdoutPath.empty()) {
-    r.out = ReadAll(outPath);
-    std::filesystem::remove(outPath);
-  }
-  std::filesystem::remove(errPath);
+  TakeOutputs(r, outPath, errPath, stdoutPath);
   return r;
 }
 
