@@ -155,6 +155,11 @@ int RunScenario(const std::string& work, const Scenario& sc, int reps, bool swee
   }
   int result = 0;
   const std::string queue = mountPoint + "/Mercury/Queue";
+  // One untimed pass of each first: the rig answers the first look-up of
+  // each name one at a time (a fresh mount took 80 s where a warm one
+  // takes 3 s at 20 ms), which would time the rig rather than the scan.
+  bench::BareReadAhead(queue, sc.bareReaders);
+  TimeList(mountPoint, 0);
   bench::Timing bare, list;
   for (int r = 0; r < reps; ++r) {
     std::size_t bytes = 0;

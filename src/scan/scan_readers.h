@@ -44,7 +44,7 @@ ReaderPlan ScanReaderPlan();
 // lock.
 class ReaderGrowth {
  public:
-  static constexpr double kGrowthWorthIt = 1.25;
+  static constexpr double kGrowthWorthIt = 1.5;
 
   explicit ReaderGrowth(ReaderPlan plan);
 
