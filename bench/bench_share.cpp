@@ -117,6 +117,8 @@ int SettledReaders(const std::string& mountPoint, double& seconds) {
                                       sorvane::platform::RealFileServices());
   });
   seconds = t.wall;
+  // The children started later take the drive from their own list.
+  ::unsetenv("SORVANE_DRIVE_R");
   return totals.readers;
 }
 
@@ -147,7 +149,10 @@ int RunScenario(const std::string& work, const Scenario& sc, int reps, bool swee
     std::fprintf(stderr, "bench_share: cannot write the queue under %s\n", work.c_str());
     return 1;
   }
-  const std::string mountPoint = work + "/share";
+  // A mount point of its own: the process keeps the folder listings it has
+  // seen, and another scenario's queue under the same path would be a
+  // folder that changed under them.
+  const std::string mountPoint = work + "/share" + std::to_string(sc.jobs);
   Rig rig(source, mountPoint, sc.delayUs, sc.rigThreads);
   if (!rig.Mounted()) {
     std::fprintf(stderr, "bench_share: cannot mount %s (is /dev/fuse there?)\n", LATENCY_FS_BIN);
