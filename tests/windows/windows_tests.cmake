@@ -87,6 +87,16 @@ add_test(NAME no_thread_exit_destructors
   COMMAND ${SORVANE_WINDOWS_TESTS}/no_thread_exit_destructors.sh ${CMAKE_NM}
           $<TARGET_FILE:sorvane> $<TARGET_FILE:sorvane-list>)
 
+# Each program's manifest and version, read back from its .exe.
+get_property(programs GLOBAL PROPERTY SORVANE_WINDOWS_PROGRAMS)
+set(program_files "")
+foreach(program IN LISTS programs)
+  list(APPEND program_files $<TARGET_FILE:${program}>)
+endforeach()
+add_test(NAME windows_resources
+  COMMAND ${SORVANE_WINDOWS_TESTS}/resources.sh ${CMAKE_RC_COMPILER} ${PROJECT_VERSION}
+          ${program_files})
+
 function(sorvane_windows_parity_test)
   # "EditPad.exe" beside the test binaries: the launcher's tests start it by
   # that name, and it writes down the command line it was given.
