@@ -4,7 +4,8 @@
 # and, with ICON, the envelope as the program's first icon group.
 #   sorvane_windows_resources(TARGET "File description" [ICON])
 # The targets so given are kept in the global property
-# SORVANE_WINDOWS_PROGRAMS (the tests read their resources back).
+# SORVANE_WINDOWS_PROGRAMS, those with ICON also in
+# SORVANE_WINDOWS_ICON_PROGRAMS (the tests read their resources back).
 
 if(NOT WIN32)
   return()
@@ -40,6 +41,7 @@ function(sorvane_windows_resources target description)
   if(arg_ICON)
     set(SORVANE_RC_ICON "1 ICON \"${SORVANE_WINDOWS_ICON}\"")
     list(APPEND depends "${SORVANE_WINDOWS_ICON}")
+    set_property(GLOBAL APPEND PROPERTY SORVANE_WINDOWS_ICON_PROGRAMS ${target})
   endif()
   set(rc "${PROJECT_BINARY_DIR}/resources/${target}.rc")
   configure_file("${SORVANE_WINDOWS_PACKAGING}/program.rc.in" "${rc}" @ONLY)

@@ -26,6 +26,13 @@ SetCompressor /SOLID lzma
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Sorvane"
 !include MultiUser.nsh
 !include x64.nsh
+!include FileFunc.nsh
+
+; The envelope of sorvane.exe (scripts/make-windows-icon.sh) on the
+; installer and the uninstaller; the shortcut takes it from sorvane.exe.
+!define ICON "../../data/icons/sorvane.ico"  ; from this folder, where makensis runs
+Icon "${ICON}"
+UninstallIcon "${ICON}"
 
 Name "Sorvane ${VERSION}"
 OutFile "${OUTFILE}"
@@ -61,6 +68,12 @@ Section "Sorvane"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
+
+  ; What Apps & features shows beside the name.
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\sorvane.exe",0'
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "Sorvane developers"
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
 Section "Uninstall"

@@ -22,6 +22,14 @@ COLORREF Colour(const form::Rgb& c) { return RGB(c.r, c.g, c.b); }
 
 std::string Key(std::string_view name) { return std::string(name); }
 
+// Icon group 1 of the program at the system's size `metric` (SM_CXICON,
+// SM_CXSMICON); null when the program has none.
+HICON ProgramIcon(HINSTANCE instance, int metric) {
+  const int side = ::GetSystemMetrics(metric);
+  return static_cast<HICON>(
+      ::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, side, side, LR_SHARED));
+}
+
 }  // namespace
 
 frm_Sorvane::frm_Sorvane(HINSTANCE instance, SorvaneDeps deps)
@@ -31,14 +39,20 @@ frm_Sorvane::frm_Sorvane(HINSTANCE instance, SorvaneDeps deps)
             deps_.launcher != nullptr ? *deps_.launcher : platform::RealLauncher()) {
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&icc);
-  RegisterClass(instance_, kClassName, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  // The program's first icon group (sorvane.exe's resources); shared
+  // handles, never destroyed.
+  HICON classIcon = ProgramIcon(instance_, SM_CXICON);
+  RegisterClass(instance_, kClassName, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), classIcon,
+                ProgramIcon(instance_, SM_CXSMICON));
   Create(0, kClassName, Utf8ToWide(form::kDesignCaption).c_str(),
          WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, nullptr, instance_);
 
-  bigIcon_ = MakeIcon(Icon::kEnvelope, 32);
-  smallIcon_ = MakeIcon(Icon::kEnvelope, 16);
-  ::SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
-  ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+  if (classIcon == nullptr) {  // a process without the icon (the tests): drawn
+    bigIcon_ = MakeIcon(Icon::kEnvelope, 32);
+    smallIcon_ = MakeIcon(Icon::kEnvelope, 16);
+    ::SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
+    ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+  }
 
   CreateMenus();
   CreateControls();

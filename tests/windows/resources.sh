@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Reads the resources of built .exe files back and checks what each must
 # hold: the application manifest's entries and VERSIONINFO of VERSION;
-# --icon before a program also its first icon group with the envelope's
-# sizes.
-# usage: resources.sh WINDRES VERSION [--icon] EXE [[--icon] EXE...]
+# --icon before a program also ICON as its first icon group (read back
+# with wrestool and icotool).
+# usage: resources.sh WINDRES VERSION ICON [--icon] EXE [[--icon] EXE...]
 set -euo pipefail
-windres="$1" version="$2"
-shift 2
+windres="$1" version="$2" icon="$3"
+shift 3
 
 # a.b[.c[.d]] as the four numbers of FILEVERSION
 IFS=. read -r -a parts <<<"$version"
@@ -53,8 +53,23 @@ check() {  # check EXE WANT_ICON
   return 0
 }
 
-check_icon() {  # check_icon EXE RC: the first icon group is the envelope
-  :
+check_icon() {  # check_icon EXE RC: the first icon group is ICON's bytes
+  local name first
+  name="$(basename "$1")"
+  # Explorer and LoadIcon(1) show the first group in the file.
+  first="$(grep -A2 '^/\* Type: group icon' <<<"$2" | sed -n 's/^ *Name: \([^.]*\)\. .*/\1/p' |
+    head -n 1 || true)"
+  [ "$first" = 1 ] || { fail "$name" "the first icon group is '${first:-none}', not 1"; return; }
+  # Image by image: the resources keep the images aligned, not the file's bytes.
+  local work
+  work="$(mktemp -d)"
+  mkdir "$work/exe" "$work/ico"
+  wrestool -x --type=group_icon --name=1 -o "$work/exe/sorvane.ico" "$1"
+  cp "$icon" "$work/ico/sorvane.ico"
+  (cd "$work/exe" && icotool -x sorvane.ico && rm sorvane.ico)
+  (cd "$work/ico" && icotool -x sorvane.ico && rm sorvane.ico)
+  diff -r "$work/exe" "$work/ico" >/dev/null || fail "$name" "icon group 1 is not $icon"
+  rm -rf "$work"
 }
 
 want_icon=0

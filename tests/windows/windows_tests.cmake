@@ -89,13 +89,17 @@ add_test(NAME no_thread_exit_destructors
 
 # Each program's manifest and version, read back from its .exe.
 get_property(programs GLOBAL PROPERTY SORVANE_WINDOWS_PROGRAMS)
+get_property(icon_programs GLOBAL PROPERTY SORVANE_WINDOWS_ICON_PROGRAMS)
 set(program_files "")
 foreach(program IN LISTS programs)
+  if(program IN_LIST icon_programs)
+    list(APPEND program_files --icon)
+  endif()
   list(APPEND program_files $<TARGET_FILE:${program}>)
 endforeach()
 add_test(NAME windows_resources
   COMMAND ${SORVANE_WINDOWS_TESTS}/resources.sh ${CMAKE_RC_COMPILER} ${PROJECT_VERSION}
-          ${program_files})
+          ${SORVANE_WINDOWS_ICON} ${program_files})
 
 function(sorvane_windows_parity_test)
   # "EditPad.exe" beside the test binaries: the launcher's tests start it by
