@@ -7,6 +7,7 @@
 #include "grid/grid_style.h"
 #include "grid/queue_grid.h"
 #include "grid/twips.h"
+#include "win32/dpi.h"
 #include "win32/win_text.h"
 
 namespace sorvane::win32 {
@@ -46,6 +47,7 @@ frm_Sorvane::frm_Sorvane(HINSTANCE instance, SorvaneDeps deps)
                 ProgramIcon(instance_, SM_CXSMICON));
   Create(0, kClassName, Utf8ToWide(form::kDesignCaption).c_str(),
          WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, nullptr, instance_);
+  dpi_ = WindowDpi(Handle());
 
   if (classIcon == nullptr) {  // a process without the icon (the tests): drawn
     bigIcon_ = MakeIcon(Icon::kEnvelope, 32);
@@ -75,10 +77,7 @@ frm_Sorvane::~frm_Sorvane() {
   if (instanceMutex_ != nullptr) ::CloseHandle(instanceMutex_);
 }
 
-int frm_Sorvane::TwipsPerPixel() {
-  ScopedGetDC screen(nullptr);
-  return grid::TwipsPerPixel(::GetDeviceCaps(screen, LOGPIXELSX));
-}
+int frm_Sorvane::TwipsPerPixel() { return grid::TwipsPerPixel(dpi_); }
 
 HFONT frm_Sorvane::DialogFont(double points, int dpi) {
   return ::CreateFontW(-static_cast<int>((points * dpi + 36) / 72), 0, 0, 0, FW_NORMAL, FALSE,
@@ -113,7 +112,7 @@ HBRUSH frm_Sorvane::BrushOf(const form::Rgb& colour) {
 // ---- Controls ---------------------------------------------------------------------
 
 void frm_Sorvane::CreateControls() {
-  font_.Reset(DialogFont(form::kDialogFontPoints, 1440 / TwipsPerPixel()));
+  font_.Reset(DialogFont(form::kDialogFontPoints, dpi_));
   toolTip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
@@ -203,6 +202,31 @@ void frm_Sorvane::AddToolTip(HWND control, std::string_view text) {
   ti.uId = reinterpret_cast<UINT_PTR>(control);
   ti.lpszText = toolTipTexts_.back().data();
   ::SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void frm_Sorvane::OnDpiChanged(int dpi, const RECT& suggested) {
+  dpi_ = dpi;
+  // The old fonts go once no control shows them any more.
+  const OwnedFont oldFont = std::move(font_);
+  const auto oldFitted = std::move(fittedFonts_);
+  fittedFonts_.clear();
+  font_.Reset(DialogFont(form::kDialogFontPoints, dpi_));
+  for (const auto& [w, c] : specOf_) {
+    ::SetWindowPos(w, nullptr, Pixels(c->place.left), Pixels(c->place.top),
+                   Pixels(c->place.width), Pixels(c->place.height),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    if (c->kind != ControlKind::kGrid)
+      ::SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+  }
+  grid_->SetTwipsPerPixel(TwipsPerPixel());
+  // A count shown smaller fits its box again at the new size.
+  for (const auto& [w, c] : specOf_) {
+    if (c->kind == ControlKind::kTextBox) ShowWhole(w);
+  }
+  ::SetWindowPos(Handle(), nullptr, suggested.left, suggested.top,
+                 suggested.right - suggested.left, suggested.bottom - suggested.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 // ---- Menus ------------------------------------------------------------------------
@@ -324,6 +348,9 @@ LRESULT frm_Sorvane::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (LRESULT brush = OnColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)))
         return brush;
       break;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_SETCURSOR:
       if (busy_) {
         ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));

@@ -71,7 +71,8 @@ class frm_Sorvane : public Wnd, public form::FormView {
   // Runs the message loop until the window is closed; the exit code.
   int Run();
 
-  // Twips per pixel of the screen (15 at 96 dots per inch).
+  // Twips per pixel of the monitor the window is on (15 at 96 dots per
+  // inch); follows the window to another monitor (WM_DPICHANGED).
   int TwipsPerPixel() override;
 
  protected:
@@ -90,6 +91,9 @@ class frm_Sorvane : public Wnd, public form::FormView {
   void CreateMenus();
   HMENU BuildMenu(const form::MenuSpec& spec, bool popup);
   void AddToolTip(HWND control, std::string_view text);
+  // Places, fonts and the grid at the window's new `dpi`, then the window
+  // at `suggested` (screen pixels), as Windows asks on WM_DPICHANGED.
+  void OnDpiChanged(int dpi, const RECT& suggested);
   int Pixels(int twips);
   // The dialog font at `points` for a screen of `dpi` dots per inch.
   static HFONT DialogFont(double points, int dpi);
@@ -144,6 +148,7 @@ class frm_Sorvane : public Wnd, public form::FormView {
   std::map<std::pair<std::string, int>, UINT> commandIds_;
   std::map<UINT, Named> commands_;
   std::vector<std::wstring> toolTipTexts_;
+  int dpi_ = 96;
   HICON bigIcon_ = nullptr;
   HICON smallIcon_ = nullptr;
 };
