@@ -77,7 +77,9 @@ frm_Sorvane::~frm_Sorvane() {
   if (instanceMutex_ != nullptr) ::CloseHandle(instanceMutex_);
 }
 
-int frm_Sorvane::TwipsPerPixel() { return grid::TwipsPerPixel(dpi_); }
+int frm_Sorvane::TwipsPerPixel() { return grid::TwipsPerPixel(96); }
+
+int frm_Sorvane::PixelTwips() const { return grid::TwipsPerPixel(dpi_); }
 
 HFONT frm_Sorvane::DialogFont(double points, int dpi) {
   return ::CreateFontW(-static_cast<int>((points * dpi + 36) / 72), 0, 0, 0, FW_NORMAL, FALSE,
@@ -85,7 +87,7 @@ HFONT frm_Sorvane::DialogFont(double points, int dpi) {
                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Shell Dlg");
 }
 
-int frm_Sorvane::Pixels(int twips) { return grid::TwipsToPixels(twips, TwipsPerPixel()); }
+int frm_Sorvane::Pixels(int twips) { return grid::TwipsToPixels(twips, PixelTwips()); }
 
 HWND frm_Sorvane::Control(std::string_view name, int index) const {
   const auto it = controls_.find({Key(name), index});
@@ -174,7 +176,7 @@ HWND frm_Sorvane::CreateControl(const ControlSpec& c, HWND parent, int id) {
       break;
     case ControlKind::kGrid:
       grid_ = std::make_unique<FlexGridWidget>(form_.MSFlexGrid1, parent, id,
-                                               RECT{x, y, x + w, y + h}, TwipsPerPixel());
+                                               RECT{x, y, x + w, y + h}, PixelTwips());
       grid_->RegisterPicture(form::SorvaneForm::kIconPicture, Icon::kEnvelope);
       return grid_->Handle();
   }
@@ -218,7 +220,7 @@ void frm_Sorvane::OnDpiChanged(int dpi, const RECT& suggested) {
     if (c->kind != ControlKind::kGrid)
       ::SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
   }
-  grid_->SetTwipsPerPixel(TwipsPerPixel());
+  grid_->SetTwipsPerPixel(PixelTwips());
   // A count shown smaller fits its box again at the new size.
   for (const auto& [w, c] : specOf_) {
     if (c->kind == ControlKind::kTextBox) ShowWhole(w);

@@ -120,7 +120,7 @@ void ExpectEveryControlPlaced(const frm_Sorvane& window, int tpp) {
 }
 
 TEST_F(WindowTest, BuildsEveryControlOfTheInventoryWhereItSays) {
-  ExpectEveryControlPlaced(*window_, window_->TwipsPerPixel());
+  ExpectEveryControlPlaced(*window_, sorvane::grid::TwipsPerPixel(window_->Dpi()));
 }
 
 // Moved to a monitor of another DPI, the window places its controls, sizes
@@ -132,8 +132,13 @@ TEST_F(WindowTest, FollowsTheDpiOfItsMonitor) {
     ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(w, WM_GETFONT, 0, 0)), sizeof font, &font);
     return static_cast<int>(font.lfHeight);
   };
-  const int firstDpi = 1440 / window_->TwipsPerPixel();
+  const int firstDpi = window_->Dpi();
   const int firstRow = window_->MSFlexGrid1().RowHeight();
+  auto columnWidth = [&] {
+    const RECT cell = window_->MSFlexGrid1().CellRect(0, 1);
+    return static_cast<int>(cell.right - cell.left);
+  };
+  const int firstColumn = columnWidth();
   struct Case {
     int dpi;
     int tpp;
@@ -144,8 +149,12 @@ TEST_F(WindowTest, FollowsTheDpiOfItsMonitor) {
     RECT suggested{10, 20, 10 + 600 * c.dpi / 96, 20 + 450 * c.dpi / 96};
     ::SendMessageW(window_->Handle(), WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi),
                    reinterpret_cast<LPARAM>(&suggested));
-    EXPECT_EQ(window_->TwipsPerPixel(), c.tpp);
+    EXPECT_EQ(window_->Dpi(), c.dpi);
     EXPECT_EQ(window_->MSFlexGrid1().TwipsPerPixel(), c.tpp);
+    // The grid's columns grow with the text: the form's widths stay those of
+    // 96 DPI.
+    EXPECT_EQ(window_->TwipsPerPixel(), 15);
+    EXPECT_NEAR(columnWidth(), firstColumn * c.dpi / firstDpi, 1);
     ExpectEveryControlPlaced(*window_, c.tpp);
     // The counters may show a smaller font; every other control the dialog's.
     for (const sorvane::form::ControlSpec& spec : sorvane::form::Controls()) {
@@ -169,7 +178,7 @@ TEST_F(WindowTest, TitledCentredAndSizedAsDesigned) {
   EXPECT_TRUE(::IsWindowVisible(window_->Handle()));
   RECT client;
   ::GetClientRect(window_->Handle(), &client);
-  const int tpp = window_->TwipsPerPixel();
+  const int tpp = sorvane::grid::TwipsPerPixel(window_->Dpi());
   EXPECT_EQ(client.right, sorvane::grid::TwipsToPixels(sorvane::form::kClientWidthTwips, tpp));
   EXPECT_EQ(client.bottom, sorvane::grid::TwipsToPixels(sorvane::form::kClientHeightTwips, tpp));
   RECT frame;
