@@ -13,7 +13,14 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(wine64 wine g++ libgtest-dev libgmock-dev xvfb xauth xdotool icoutils)
+  # The 32-bit Wine beside the 64-bit one, for the i686 programs.
+  packages+=(wine32:i386)
 fi
 
 . scripts/lib.sh
+if [ "${1:-}" = "--test" ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo dpkg --add-architecture i386  # install_missing then runs apt-get update
+fi
 install_missing "${packages[@]}"

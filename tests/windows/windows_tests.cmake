@@ -101,6 +101,16 @@ add_test(NAME windows_resources
   COMMAND ${SORVANE_WINDOWS_TESTS}/resources.sh ${CMAKE_RC_COMPILER} ${PROJECT_VERSION}
           ${SORVANE_WINDOWS_ICON} ${program_files})
 
+# The 64-bit installer (scripts/build-windows.sh) on 32-bit Windows: the
+# 32-bit Wine (wine32:i386) in a prefix of its own.
+find_program(SORVANE_WINE32 wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8 AND SORVANE_WINE32)
+  add_test(NAME installer_refuses_32bit_windows
+    COMMAND ${SORVANE_WINDOWS_TESTS}/installer_refusal.sh ${SORVANE_WINE32}
+            ${CMAKE_BINARY_DIR}/Sorvane-Setup-${PROJECT_VERSION}.exe
+            ${CMAKE_BINARY_DIR}/installer-refusal)
+endif()
+
 function(sorvane_windows_parity_test)
   # "EditPad.exe" beside the test binaries: the launcher's tests start it by
   # that name, and it writes down the command line it was given.
