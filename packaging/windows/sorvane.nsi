@@ -81,7 +81,7 @@ Section "Sorvane"
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
 
   ; What Apps & features shows beside the name.
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\sorvane.exe",0'
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\sorvane.exe,0"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "Sorvane developers"
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0

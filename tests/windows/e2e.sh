@@ -83,7 +83,7 @@ for root in HKLM HKCU; do
   [ -n "$entry" ] && break
 done
 [ -n "$entry" ] || fail "the installer wrote no uninstall entry"
-for value in 'DisplayIcon\s+REG_SZ\s+"[^"]*\\sorvane\.exe",0$' \
+for value in 'DisplayIcon\s+REG_SZ\s+[A-Z]:\\.*\\sorvane\.exe,0$' \
              "DisplayVersion\\s+REG_SZ\\s+$(basename "$setup" .exe | sed 's/^Sorvane-Setup-//')\$" \
              'Publisher\s+REG_SZ\s+Sorvane developers$' \
              'EstimatedSize\s+REG_DWORD\s+0x0*[1-9a-f][0-9a-f]*$'; do
