@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs with mingw-w64, installing what is
 # missing: the 64-bit build into build-windows/ and, with --i686, the 32-bit
-# one into build-windows-i686/ as well. Extra targets may be named after
+# one into build-windows-i686/ as well, each with its installer
+# (Sorvane-Setup-<version>.exe). Extra targets may be named after
 # the options (build-windows.sh platform_tests).
 # The folders may be changed with BUILD_DIR and BUILD_DIR_I686.
 set -euo pipefail
@@ -32,14 +33,22 @@ build() {  # build <folder> <x86_64|i686> <targets...>
 dir="${BUILD_DIR:-build-windows}"
 build "$dir" x86_64 "${programs[@]}" "${targets[@]}"
 
-# The installer: the programs, a Start-menu shortcut and an uninstaller.
-if [ -f "$dir/sorvane.exe" ]; then
+# The installer of the programs in folder $1, with a Start-menu shortcut,
+# an uninstaller and the icon; further arguments go to makensis (-DPROGRAMS64:
+# 64-bit programs, refused on 32-bit Windows).
+installer() {
+  local folder="$1" bin version
+  bin="$(cd "$folder" && pwd)"
+  shift
   version="$(sed -n 's/^project(Sorvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
-  bin="$(cd "$dir" && pwd)"
-  makensis -V2 -DVERSION="$version" -DBINDIR="$bin" -DTARGET=amd64-unicode \
+  makensis -V2 -DVERSION="$version" -DBINDIR="$bin" "$@" \
     -DOUTFILE="$bin/Sorvane-Setup-$version.exe" packaging/windows/sorvane.nsi
-  echo "built $dir/Sorvane-Setup-$version.exe"
-fi
+  echo "built $folder/Sorvane-Setup-$version.exe"
+}
+
+[ -f "$dir/sorvane.exe" ] && installer "$dir" -DPROGRAMS64
 if [ "$i686" -eq 1 ]; then
-  build "${BUILD_DIR_I686:-build-windows-i686}" i686 "${programs[@]}"
+  dir_i686="${BUILD_DIR_I686:-build-windows-i686}"
+  build "$dir_i686" i686 "${programs[@]}"
+  [ -f "$dir_i686/sorvane.exe" ] && installer "$dir_i686"
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of the Windows build when any is missing:
 # the mingw-w64 cross compilers and GoogleTest's sources, and with --test
-# also Wine to run the tests. Runs apt-get only when something is missing.
+# also Wine to run the tests and icoutils to read the icon back. Runs
+# apt-get only when something is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,8 +12,15 @@ packages=(
   googletest nsis
 )
 if [ "${1:-}" = "--test" ]; then
-  packages+=(wine64 wine g++ libgtest-dev libgmock-dev xvfb xauth xdotool)
+  packages+=(wine64 wine g++ libgtest-dev libgmock-dev xvfb xauth xdotool icoutils)
+  # The 32-bit Wine beside the 64-bit one, for the i686 programs.
+  packages+=(wine32:i386)
 fi
 
 . scripts/lib.sh
+if [ "${1:-}" = "--test" ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo dpkg --add-architecture i386  # install_missing then runs apt-get update
+fi
 install_missing "${packages[@]}"

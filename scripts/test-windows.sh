@@ -17,9 +17,19 @@ if [ ! -x "$linux/sorvane-list" ] || [ ! -x "$linux/sorvane-queue" ] ||
 fi
 
 build="${BUILD_DIR:-build-windows}"
+i686="${BUILD_DIR_I686:-build-windows-i686}"
 . scripts/lib.sh
-configure_mingw "$build" x86_64 -DSORVANE_WITH_BENCH=OFF -DSORVANE_LINUX_BUILD="$(cd "$linux" && pwd)"
-BUILD_DIR="$build" scripts/build-windows.sh --i686 all
+linux_abs="$(cd "$linux" && pwd)"
+configure_mingw "$build" x86_64 -DSORVANE_WITH_BENCH=OFF -DSORVANE_LINUX_BUILD="$linux_abs"
+configure_mingw "$i686" i686 -DSORVANE_WITH_BENCH=OFF -DSORVANE_LINUX_BUILD="$linux_abs"
+BUILD_DIR="$build" BUILD_DIR_I686="$i686" scripts/build-windows.sh --i686 all
+# The 32-bit run repeats what differs with the pointer size and the 32-bit
+# Wine: the platform, queue, grid and form layers, the listing's parity and
+# the window. The scan layer, the end-to-end and stress runs are the same
+# code and are left to the 64-bit run, which keeps CI short.
+i686_tests=(platform_tests queue_tests grid_tests form_tests win32_tests)
+cmake --build "$i686" -j2 --target "${i686_tests[@]}" sorvane-demo
+i686_run="^($(IFS='|'; echo "${i686_tests[*]}")|sorvane_list_parity|windows_resources|no_thread_exit_destructors)\$"
 
 # The window's tests make real windows: Wine needs a display, and keeps the
 # one its prefix was made with, so it is there before the first Wine start.
@@ -29,16 +39,18 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 status=0
-# The 32-bit programs, which no test runs yet, are checked for thread-local
-# destructors too.
-i686="${BUILD_DIR_I686:-build-windows-i686}"
-tests/windows/no_thread_exit_destructors.sh i686-w64-mingw32-nm \
-  "$i686/sorvane.exe" "$i686/sorvane-list.exe" "$i686/sorvane-queue.exe" || status=1
-
-cd "$build"
-ctest --output-on-failure -j2 || status=$?
-# The counts of every GoogleTest binary that ran under Wine.
-grep -E '^[0-9]+/[0-9]+ Test: |\[  PASSED  \]|\[  FAILED  \].*tests?, listed' \
-  Testing/Temporary/LastTest.log | grep -B1 -E 'PASSED|FAILED' | grep -v '^--' || true
-echo "test-windows: $((SECONDS - start)) s"
+run_tests() {  # run_tests FOLDER [CTEST_ARGS...]
+  local dir="$1"
+  shift
+  (cd "$dir" && ctest --output-on-failure -j2 "$@") || status=1
+  # The counts of every GoogleTest binary that ran under Wine.
+  grep -E '^[0-9]+/[0-9]+ Test: |\[  PASSED  \]|\[  FAILED  \].*tests?, listed' \
+    "$dir/Testing/Temporary/LastTest.log" | grep -B1 -E 'PASSED|FAILED' | grep -v '^--' || true
+}
+echo "== 64-bit ($build)"
+run_tests "$build"
+echo "== 32-bit ($i686, $(/usr/lib/wine/wine --version 2>/dev/null || echo wine) 32-bit)"
+i686_start=$SECONDS
+run_tests "$i686" -R "$i686_run"
+echo "test-windows: $((SECONDS - start)) s, of which the 32-bit tests $((SECONDS - i686_start)) s"
 exit "$status"

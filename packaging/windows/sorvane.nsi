@@ -2,14 +2,14 @@
 ; shortcut and an uninstaller. Installs for all users when run with
 ; administrator rights, else for the current user, and asks nothing.
 ; makensis -DVERSION=x.y -DBINDIR=<folder with the .exe> -DOUTFILE=<setup.exe>
-;          [-DTARGET=amd64-unicode] sorvane.nsi
+;          [-DPROGRAMS64] sorvane.nsi
+; PROGRAMS64: the programs are 64-bit. The installer itself is a 32-bit
+; program either way, so that on 32-bit Windows it starts and can say that
+; these programs need 64-bit Windows.
 
 Unicode true
 SetCompressor /SOLID lzma
-; amd64-unicode for the 64-bit programs: the installer then runs where they do.
-!ifdef TARGET
-  Target ${TARGET}
-!endif
+Target x86-unicode
 
 !ifndef VERSION
   !define VERSION "0.0"
@@ -23,9 +23,19 @@ SetCompressor /SOLID lzma
 
 !define MULTIUSER_EXECUTIONLEVEL Highest
 !define MULTIUSER_INSTALLMODE_INSTDIR "Sorvane"
+!ifdef PROGRAMS64
+  !define MULTIUSER_USE_PROGRAMFILES64
+!endif
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Sorvane"
 !include MultiUser.nsh
 !include x64.nsh
+!include FileFunc.nsh
+
+; The envelope of sorvane.exe (scripts/make-windows-icon.sh) on the
+; installer and the uninstaller; the shortcut takes it from sorvane.exe.
+!define ICON "../../data/icons/sorvane.ico"  ; from this folder, where makensis runs
+Icon "${ICON}"
+UninstallIcon "${ICON}"
 
 Name "Sorvane ${VERSION}"
 OutFile "${OUTFILE}"
@@ -36,6 +46,14 @@ Page instfiles
 UninstPage instfiles
 
 Function .onInit
+  ; The 64-bit programs do not run on 32-bit Windows: say which installer does.
+  !ifdef PROGRAMS64
+    ${IfNot} ${RunningX64}
+      MessageBox MB_OK|MB_ICONSTOP "This installer is for 64-bit Windows, and this Windows \
+        is 32-bit. Please install Sorvane ${VERSION} with its 32-bit installer instead." /SD IDOK
+      Abort
+    ${EndIf}
+  !endif
   !insertmacro MULTIUSER_INIT
   ${If} ${RunningX64}
     SetRegView 64
@@ -62,6 +80,12 @@ Section "Sorvane"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
+
+  ; What Apps & features shows beside the name.
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\sorvane.exe,0"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "Sorvane developers"
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
 Section "Uninstall"

@@ -27,17 +27,7 @@ FlexGridWidget::FlexGridWidget(grid::FlexGridModel& model, HWND parent, int id,
          WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | WS_CLIPSIBLINGS, place,
          parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance);
 
-  // Courier New 8.25 points at the screen's resolution.
-  const int dpi = 1440 / std::max(1, twipsPerPixel_);
-  font_.Reset(::CreateFontW(-((825 * dpi + 3600) / 7200), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
-                            FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                            DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New"));
-  if (ScopedGetDC dc(Handle()); dc != nullptr) {
-    ScopedSelect font(dc, font_);
-    TEXTMETRICW tm{};
-    ::GetTextMetricsW(dc, &tm);
-    rowHeight_ = std::max(1, static_cast<int>(tm.tmHeight) + grid::kRowPadding);
-  }
+  MakeFont();
   CreateToolTip(instance);
 
   changed_ = model_.AddChangeListener([this] { ModelChanged(); });
@@ -51,6 +41,29 @@ FlexGridWidget::FlexGridWidget(grid::FlexGridModel& model, HWND parent, int id,
 FlexGridWidget::~FlexGridWidget() {
   changed_.Disconnect();
   selChanged_.Disconnect();
+}
+
+void FlexGridWidget::SetTwipsPerPixel(int twipsPerPixel) {
+  twipsPerPixel_ = twipsPerPixel;
+  MakeFont();
+  edgesDirty_ = true;
+  UpdateScrollBars();
+  ::InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+// Courier New 8.25 points at the screen's resolution, and the row height
+// it gives.
+void FlexGridWidget::MakeFont() {
+  const int dpi = 1440 / std::max(1, twipsPerPixel_);
+  font_.Reset(::CreateFontW(-((825 * dpi + 3600) / 7200), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                            FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                            DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New"));
+  if (ScopedGetDC dc(Handle()); dc != nullptr) {
+    ScopedSelect font(dc, font_);
+    TEXTMETRICW tm{};
+    ::GetTextMetricsW(dc, &tm);
+    rowHeight_ = std::max(1, static_cast<int>(tm.tmHeight) + grid::kRowPadding);
+  }
 }
 
 void FlexGridWidget::RegisterPicture(grid::PictureHandle handle, Icon icon) {

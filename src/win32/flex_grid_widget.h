@@ -50,8 +50,11 @@ class FlexGridWidget : public Wnd {
   // Maps a picture handle of the model to a picture.
   void RegisterPicture(grid::PictureHandle handle, Icon icon);
 
-  // Twips per pixel of the screen the grid was made for.
+  // Twips per pixel of the screen the grid is shown on; setting it (the
+  // window moved to a monitor of another DPI) scales the font, the rows
+  // and the columns.
   int TwipsPerPixel() const { return twipsPerPixel_; }
+  void SetTwipsPerPixel(int twipsPerPixel);
 
   // Repaints at most every `ms` milliseconds until set back to 0 (the scan
   // paces repaints so that painting does not dominate).
@@ -70,6 +73,7 @@ class FlexGridWidget : public Wnd {
 
  private:
   // Layout and scrolling.
+  void MakeFont();
   const std::vector<int>& ColumnEdges() const;
   void ModelChanged();
   void Refresh();

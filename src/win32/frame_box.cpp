@@ -29,6 +29,12 @@ LRESULT FrameBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORBTN:
       return ::SendMessageW(::GetParent(Handle()), message, wParam, lParam);
+    case WM_SETFONT:  // the window's font at a new DPI
+      font_ = reinterpret_cast<HFONT>(wParam);
+      if (LOWORD(lParam) != 0) ::InvalidateRect(Handle(), nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font_);
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT:

@@ -13,7 +13,8 @@ namespace sorvane::win32 {
 class FrameBox : public Wnd {
  public:
   // The frame `spec` as child `id` of `parent` at `place`; `font` and `back`
-  // (null: the button face) must outlive it.
+  // (null: the button face) must outlive it. WM_SETFONT gives it another
+  // font, which must outlive it in turn.
   FrameBox(const form::ControlSpec& spec, HWND parent, int id, const RECT& place,
            HINSTANCE instance, HFONT font, HBRUSH back);
 

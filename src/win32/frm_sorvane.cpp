@@ -7,6 +7,7 @@
 #include "grid/grid_style.h"
 #include "grid/queue_grid.h"
 #include "grid/twips.h"
+#include "win32/dpi.h"
 #include "win32/win_text.h"
 
 namespace sorvane::win32 {
@@ -22,6 +23,14 @@ COLORREF Colour(const form::Rgb& c) { return RGB(c.r, c.g, c.b); }
 
 std::string Key(std::string_view name) { return std::string(name); }
 
+// Icon group 1 of the program at the system's size `metric` (SM_CXICON,
+// SM_CXSMICON); null when the program has none.
+HICON ProgramIcon(HINSTANCE instance, int metric) {
+  const int side = ::GetSystemMetrics(metric);
+  return static_cast<HICON>(
+      ::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, side, side, LR_SHARED));
+}
+
 }  // namespace
 
 frm_Sorvane::frm_Sorvane(HINSTANCE instance, SorvaneDeps deps)
@@ -31,14 +40,21 @@ frm_Sorvane::frm_Sorvane(HINSTANCE instance, SorvaneDeps deps)
             deps_.launcher != nullptr ? *deps_.launcher : platform::RealLauncher()) {
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&icc);
-  RegisterClass(instance_, kClassName, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  // The program's first icon group (sorvane.exe's resources); shared
+  // handles, never destroyed.
+  HICON classIcon = ProgramIcon(instance_, SM_CXICON);
+  RegisterClass(instance_, kClassName, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), classIcon,
+                ProgramIcon(instance_, SM_CXSMICON));
   Create(0, kClassName, Utf8ToWide(form::kDesignCaption).c_str(),
          WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, nullptr, instance_);
+  dpi_ = WindowDpi(Handle());
 
-  bigIcon_ = MakeIcon(Icon::kEnvelope, 32);
-  smallIcon_ = MakeIcon(Icon::kEnvelope, 16);
-  ::SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
-  ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+  if (classIcon == nullptr) {  // a process without the icon (the tests): drawn
+    bigIcon_ = MakeIcon(Icon::kEnvelope, 32);
+    smallIcon_ = MakeIcon(Icon::kEnvelope, 16);
+    ::SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
+    ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+  }
 
   CreateMenus();
   CreateControls();
@@ -61,10 +77,9 @@ frm_Sorvane::~frm_Sorvane() {
   if (instanceMutex_ != nullptr) ::CloseHandle(instanceMutex_);
 }
 
-int frm_Sorvane::TwipsPerPixel() {
-  ScopedGetDC screen(nullptr);
-  return grid::TwipsPerPixel(::GetDeviceCaps(screen, LOGPIXELSX));
-}
+int frm_Sorvane::TwipsPerPixel() { return grid::TwipsPerPixel(96); }
+
+int frm_Sorvane::PixelTwips() const { return grid::TwipsPerPixel(dpi_); }
 
 HFONT frm_Sorvane::DialogFont(double points, int dpi) {
   return ::CreateFontW(-static_cast<int>((points * dpi + 36) / 72), 0, 0, 0, FW_NORMAL, FALSE,
@@ -72,7 +87,7 @@ HFONT frm_Sorvane::DialogFont(double points, int dpi) {
                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Shell Dlg");
 }
 
-int frm_Sorvane::Pixels(int twips) { return grid::TwipsToPixels(twips, TwipsPerPixel()); }
+int frm_Sorvane::Pixels(int twips) { return grid::TwipsToPixels(twips, PixelTwips()); }
 
 HWND frm_Sorvane::Control(std::string_view name, int index) const {
   const auto it = controls_.find({Key(name), index});
@@ -99,7 +114,7 @@ HBRUSH frm_Sorvane::BrushOf(const form::Rgb& colour) {
 // ---- Controls ---------------------------------------------------------------------
 
 void frm_Sorvane::CreateControls() {
-  font_.Reset(DialogFont(form::kDialogFontPoints, 1440 / TwipsPerPixel()));
+  font_.Reset(DialogFont(form::kDialogFontPoints, dpi_));
   toolTip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
@@ -161,7 +176,7 @@ HWND frm_Sorvane::CreateControl(const ControlSpec& c, HWND parent, int id) {
       break;
     case ControlKind::kGrid:
       grid_ = std::make_unique<FlexGridWidget>(form_.MSFlexGrid1, parent, id,
-                                               RECT{x, y, x + w, y + h}, TwipsPerPixel());
+                                               RECT{x, y, x + w, y + h}, PixelTwips());
       grid_->RegisterPicture(form::SorvaneForm::kIconPicture, Icon::kEnvelope);
       return grid_->Handle();
   }
@@ -189,6 +204,31 @@ void frm_Sorvane::AddToolTip(HWND control, std::string_view text) {
   ti.uId = reinterpret_cast<UINT_PTR>(control);
   ti.lpszText = toolTipTexts_.back().data();
   ::SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void frm_Sorvane::OnDpiChanged(int dpi, const RECT& suggested) {
+  dpi_ = dpi;
+  // The old fonts go once no control shows them any more.
+  const OwnedFont oldFont = std::move(font_);
+  const auto oldFitted = std::move(fittedFonts_);
+  fittedFonts_.clear();
+  font_.Reset(DialogFont(form::kDialogFontPoints, dpi_));
+  for (const auto& [w, c] : specOf_) {
+    ::SetWindowPos(w, nullptr, Pixels(c->place.left), Pixels(c->place.top),
+                   Pixels(c->place.width), Pixels(c->place.height),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    if (c->kind != ControlKind::kGrid)
+      ::SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+  }
+  grid_->SetTwipsPerPixel(PixelTwips());
+  // A count shown smaller fits its box again at the new size.
+  for (const auto& [w, c] : specOf_) {
+    if (c->kind == ControlKind::kTextBox) ShowWhole(w);
+  }
+  ::SetWindowPos(Handle(), nullptr, suggested.left, suggested.top,
+                 suggested.right - suggested.left, suggested.bottom - suggested.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 // ---- Menus ------------------------------------------------------------------------
@@ -310,6 +350,9 @@ LRESULT frm_Sorvane::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (LRESULT brush = OnColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)))
         return brush;
       break;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_SETCURSOR:
       if (busy_) {
         ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));

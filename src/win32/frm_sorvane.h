@@ -71,7 +71,14 @@ class frm_Sorvane : public Wnd, public form::FormView {
   // Runs the message loop until the window is closed; the exit code.
   int Run();
 
-  // Twips per pixel of the screen (15 at 96 dots per inch).
+  // The dots per inch of the monitor the window is on; follows the window
+  // to another monitor (WM_DPICHANGED). Every twip becomes pixels at it.
+  int Dpi() const { return dpi_; }
+
+  // Twips per pixel as the form lays out its grid columns: 15, the screen a
+  // program that knows nothing of DPI sees, whose layout Windows enlarges
+  // as a whole. The window enlarges it the same way, sharply (Dpi), so the
+  // columns keep their proportion to the text at any DPI.
   int TwipsPerPixel() override;
 
  protected:
@@ -90,7 +97,12 @@ class frm_Sorvane : public Wnd, public form::FormView {
   void CreateMenus();
   HMENU BuildMenu(const form::MenuSpec& spec, bool popup);
   void AddToolTip(HWND control, std::string_view text);
+  // Places, fonts and the grid at the window's new `dpi`, then the window
+  // at `suggested` (screen pixels), as Windows asks on WM_DPICHANGED.
+  void OnDpiChanged(int dpi, const RECT& suggested);
+  // Twips as pixels of the window's monitor.
   int Pixels(int twips);
+  int PixelTwips() const;
   // The dialog font at `points` for a screen of `dpi` dots per inch.
   static HFONT DialogFont(double points, int dpi);
   void OnCommand(WPARAM wParam, LPARAM lParam);
@@ -144,6 +156,7 @@ class frm_Sorvane : public Wnd, public form::FormView {
   std::map<std::pair<std::string, int>, UINT> commandIds_;
   std::map<UINT, Named> commands_;
   std::vector<std::wstring> toolTipTexts_;
+  int dpi_ = 96;
   HICON bigIcon_ = nullptr;
   HICON smallIcon_ = nullptr;
 };

@@ -76,11 +76,10 @@ void frm_Sorvane::ShowWhole(HWND edit) {
   ::SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
   wchar_t text[64];
   const int n = ::GetWindowTextW(edit, text, 64);
-  const int dpi = 1440 / TwipsPerPixel();
   ScopedGetDC dc(edit);
   const double points =
       form::FittingPoints(format.right - format.left - 1, [&](double size) {  // - the caret
-        OwnedFont font(DialogFont(size, dpi));
+        OwnedFont font(DialogFont(size, dpi_));
         ScopedSelect in(dc, font);
         SIZE extent{};
         ::GetTextExtentPoint32W(dc, text, n, &extent);
@@ -91,7 +90,7 @@ void frm_Sorvane::ShowWhole(HWND edit) {
       it == fittedFonts_.end() ? form::kDialogFontPoints : it->second.points;
   if (points != shownPoints) {
     // The box lets go of a font before it is freed.
-    OwnedFont fitted(points != form::kDialogFontPoints ? DialogFont(points, dpi) : nullptr);
+    OwnedFont fitted(points != form::kDialogFontPoints ? DialogFont(points, dpi_) : nullptr);
     const HFONT shown = fitted != nullptr ? fitted.Get() : font_.Get();
     ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(shown), TRUE);
     if (fitted != nullptr) {

@@ -9,7 +9,7 @@ Wnd::~Wnd() {
 }
 
 bool Wnd::RegisterClass(HINSTANCE instance, const wchar_t* name, UINT style,
-                        HBRUSH background) {
+                        HBRUSH background, HICON icon, HICON smallIcon) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   if (::GetClassInfoExW(instance, name, &wc)) return true;
@@ -20,6 +20,8 @@ bool Wnd::RegisterClass(HINSTANCE instance, const wchar_t* name, UINT style,
   wc.hInstance = instance;
   wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = background;
+  wc.hIcon = icon;
+  wc.hIconSm = smallIcon;
   wc.lpszClassName = name;
   return ::RegisterClassExW(&wc) != 0;
 }

@@ -23,9 +23,11 @@ class Wnd {
 
  protected:
   // Registers the class `name` with this base's window procedure, once per
-  // process; true when it is registered.
+  // process, with the class icons `icon` and `smallIcon` (null: none);
+  // true when it is registered.
   static bool RegisterClass(HINSTANCE instance, const wchar_t* name, UINT style = 0,
-                            HBRUSH background = nullptr);
+                            HBRUSH background = nullptr, HICON icon = nullptr,
+                            HICON smallIcon = nullptr);
 
   // Creates the window, bound to this object from its first message on.
   // `place` in the parent's client pixels (screen pixels for a top-level

@@ -76,6 +76,21 @@ done
 for f in sorvane.exe sorvane-list.exe Uninstall.exe; do
   [ -f "$installed/$f" ] || fail "the installer left out $f"
 done
+# The entry Apps & features shows: icon, version, publisher and size.
+entry=""
+for root in HKLM HKCU; do
+  entry="$("$wine" reg query "$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sorvane" 2>/dev/null | tr -d '\r' || true)"
+  [ -n "$entry" ] && break
+done
+[ -n "$entry" ] || fail "the installer wrote no uninstall entry"
+for value in 'DisplayIcon\s+REG_SZ\s+[A-Z]:\\.*\\sorvane\.exe,0$' \
+             "DisplayVersion\\s+REG_SZ\\s+$(basename "$setup" .exe | sed 's/^Sorvane-Setup-//')\$" \
+             'Publisher\s+REG_SZ\s+Sorvane developers$' \
+             'EstimatedSize\s+REG_DWORD\s+0x0*[1-9a-f][0-9a-f]*$'; do
+  grep -qP "^\\s*$value" <<<"$entry" || fail "the uninstall entry has no $value: $entry"
+done
+grep -q URLInfoAbout <<<"$entry" && fail "the uninstall entry names an address"
+
 listed="$("$wine" "$installed/sorvane-list.exe" 'P:\Mercury\Queue' | grep -c 'QDF' || true)"
 [ "$listed" -ge 1 ] || fail "the installed sorvane-list.exe listed nothing"
 

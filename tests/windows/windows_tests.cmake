@@ -87,6 +87,30 @@ add_test(NAME no_thread_exit_destructors
   COMMAND ${SORVANE_WINDOWS_TESTS}/no_thread_exit_destructors.sh ${CMAKE_NM}
           $<TARGET_FILE:sorvane> $<TARGET_FILE:sorvane-list> $<TARGET_FILE:sorvane-queue>)
 
+# Each program's manifest and version, read back from its .exe.
+get_property(programs GLOBAL PROPERTY SORVANE_WINDOWS_PROGRAMS)
+get_property(icon_programs GLOBAL PROPERTY SORVANE_WINDOWS_ICON_PROGRAMS)
+set(program_files "")
+foreach(program IN LISTS programs)
+  if(program IN_LIST icon_programs)
+    list(APPEND program_files --icon)
+  endif()
+  list(APPEND program_files $<TARGET_FILE:${program}>)
+endforeach()
+add_test(NAME windows_resources
+  COMMAND ${SORVANE_WINDOWS_TESTS}/resources.sh ${CMAKE_RC_COMPILER} ${PROJECT_VERSION}
+          ${SORVANE_WINDOWS_ICON} ${program_files})
+
+# The 64-bit installer (scripts/build-windows.sh) on 32-bit Windows: the
+# 32-bit Wine (wine32:i386) in a prefix of its own.
+find_program(SORVANE_WINE32 wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8 AND SORVANE_WINE32)
+  add_test(NAME installer_refuses_32bit_windows
+    COMMAND ${SORVANE_WINDOWS_TESTS}/installer_refusal.sh ${SORVANE_WINE32}
+            ${CMAKE_BINARY_DIR}/Sorvane-Setup-${PROJECT_VERSION}.exe
+            ${CMAKE_BINARY_DIR}/installer-refusal)
+endif()
+
 function(sorvane_windows_parity_test)
   # "EditPad.exe" beside the test binaries: the launcher's tests start it by
   # that name, and it writes down the command line it was given.

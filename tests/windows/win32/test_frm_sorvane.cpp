@@ -88,13 +88,14 @@ class WindowTest : public ::testing::Test {
   std::unique_ptr<frm_Sorvane> window_;
 };
 
-TEST_F(WindowTest, BuildsEveryControlOfTheInventoryWhereItSays) {
-  const int tpp = window_->TwipsPerPixel();
+// Every control of the inventory at its place in pixels of `tpp` twips
+// each, of its class and caption.
+void ExpectEveryControlPlaced(const frm_Sorvane& window, int tpp) {
   for (const sorvane::form::ControlSpec& c : sorvane::form::Controls()) {
     SCOPED_TRACE(std::string(c.name) + "(" + std::to_string(c.index) + ")");
-    HWND w = window_->Control(c.name, c.index);
+    HWND w = window.Control(c.name, c.index);
     ASSERT_NE(w, nullptr);
-    HWND parent = c.container.empty() ? window_->Handle() : window_->Control(c.container);
+    HWND parent = c.container.empty() ? window.Handle() : window.Control(c.container);
     EXPECT_EQ(::GetParent(w), parent);
     RECT r;
     ::GetWindowRect(w, &r);
@@ -118,12 +119,66 @@ TEST_F(WindowTest, BuildsEveryControlOfTheInventoryWhereItSays) {
   }
 }
 
+TEST_F(WindowTest, BuildsEveryControlOfTheInventoryWhereItSays) {
+  ExpectEveryControlPlaced(*window_, sorvane::grid::TwipsPerPixel(window_->Dpi()));
+}
+
+// Moved to a monitor of another DPI, the window places its controls, sizes
+// its fonts and the grid's rows at that DPI, and takes the size Windows
+// suggests; back at the first DPI all is as it was.
+TEST_F(WindowTest, FollowsTheDpiOfItsMonitor) {
+  auto fontHeight = [](HWND w) {
+    LOGFONTW font{};
+    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(w, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return static_cast<int>(font.lfHeight);
+  };
+  const int firstDpi = window_->Dpi();
+  const int firstRow = window_->MSFlexGrid1().RowHeight();
+  auto columnWidth = [&] {
+    const RECT cell = window_->MSFlexGrid1().CellRect(0, 1);
+    return static_cast<int>(cell.right - cell.left);
+  };
+  const int firstColumn = columnWidth();
+  struct Case {
+    int dpi;
+    int tpp;
+  };
+  for (const Case& c : {Case{144, 10}, Case{120, 12}, Case{firstDpi, 1440 / firstDpi}}) {
+    SCOPED_TRACE("dpi " + std::to_string(c.dpi));
+    // Within the test display, which a window may not outgrow.
+    RECT suggested{10, 20, 10 + 600 * c.dpi / 96, 20 + 450 * c.dpi / 96};
+    ::SendMessageW(window_->Handle(), WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi),
+                   reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(window_->Dpi(), c.dpi);
+    EXPECT_EQ(window_->MSFlexGrid1().TwipsPerPixel(), c.tpp);
+    // The grid's columns grow with the text: the form's widths stay those of
+    // 96 DPI.
+    EXPECT_EQ(window_->TwipsPerPixel(), 15);
+    EXPECT_NEAR(columnWidth(), firstColumn * c.dpi / firstDpi, 1);
+    ExpectEveryControlPlaced(*window_, c.tpp);
+    // The counters may show a smaller font; every other control the dialog's.
+    for (const sorvane::form::ControlSpec& spec : sorvane::form::Controls()) {
+      if (spec.kind == ControlKind::kGrid || spec.kind == ControlKind::kTextBox) continue;
+      EXPECT_EQ(fontHeight(window_->Control(spec.name, spec.index)),
+                -static_cast<int>((sorvane::form::kDialogFontPoints * c.dpi + 36) / 72))
+          << spec.name;
+    }
+    RECT frame;
+    ::GetWindowRect(window_->Handle(), &frame);
+    EXPECT_EQ(frame.left, suggested.left);
+    EXPECT_EQ(frame.right - frame.left, suggested.right - suggested.left);
+    EXPECT_EQ(frame.bottom - frame.top, suggested.bottom - suggested.top);
+    if (c.dpi > firstDpi) EXPECT_GT(window_->MSFlexGrid1().RowHeight(), firstRow);
+  }
+  EXPECT_EQ(window_->MSFlexGrid1().RowHeight(), firstRow);
+}
+
 TEST_F(WindowTest, TitledCentredAndSizedAsDesigned) {
   EXPECT_EQ(TextOf(window_->Handle()), L"Sorvane");
   EXPECT_TRUE(::IsWindowVisible(window_->Handle()));
   RECT client;
   ::GetClientRect(window_->Handle(), &client);
-  const int tpp = window_->TwipsPerPixel();
+  const int tpp = sorvane::grid::TwipsPerPixel(window_->Dpi());
   EXPECT_EQ(client.right, sorvane::grid::TwipsToPixels(sorvane::form::kClientWidthTwips, tpp));
   EXPECT_EQ(client.bottom, sorvane::grid::TwipsToPixels(sorvane::form::kClientHeightTwips, tpp));
   RECT frame;
