@@ -59,10 +59,6 @@ function(sorvane_windows_under_wine test)
     TIMEOUT 600)
 endfunction()
 
-# Built but not run yet under Wine: the tools' tests start the tools with
-# POSIX expectations and do not end.
-set(SORVANE_WINDOWS_NOT_RUN tools_tests)
-
 # Test cases that need a file system telling letter case apart: two files
 # whose names differ only in case cannot both exist on Windows.
 set(SORVANE_WINDOWS_FILTER_queue_tests
@@ -70,9 +66,6 @@ set(SORVANE_WINDOWS_FILTER_queue_tests
 
 # One test per binary, run by the emulator (Wine).
 function(sorvane_windows_add_test target)
-  if(target IN_LIST SORVANE_WINDOWS_NOT_RUN)
-    return()
-  endif()
   set(filter)
   if(SORVANE_WINDOWS_FILTER_${target})
     set(filter --gtest_filter=${SORVANE_WINDOWS_FILTER_${target}})
