@@ -12,6 +12,13 @@ server="$(dirname "$(readlink -f "$wine")")/wineserver"
 
 case "$action" in
   start)
+    # A prefix made before the 32-bit Wine was installed cannot start the
+    # 32-bit programs (the installers): make it afresh.
+    if [ -d "$prefix/dosdevices" ] && [ ! -e "$prefix/drive_c/windows/syswow64/kernel32.dll" ] &&
+       dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "install ok installed"; then
+      "$server" -k 2>/dev/null || true
+      rm -rf "$prefix"
+    fi
     if [ ! -d "$prefix/dosdevices" ]; then
       LC_ALL=C.UTF-8 "$wine" wineboot -i </dev/null >/dev/null 2>&1
     fi
