@@ -71,6 +71,7 @@ void ReadAhead::RunReader() {
       }
       if (stop_ || claimed_ >= jobs_) return;
       job = claimed_++;
+      ++reading_;
     }
     // The slot is this reader's alone: the consumer took its previous job
     // (claimed_ < taken_ + window) and waits for `ready` before touching it.
@@ -80,7 +81,8 @@ void ReadAhead::RunReader() {
     const std::chrono::duration<double> took = Clock::now() - start;
     const std::lock_guard<std::mutex> lock(mutex_);
     slot.ready = true;
-    growth_.JobRead(took.count());
+    growth_.JobRead(took.count(), reading_);
+    --reading_;
     wanted_ = growth_.Readers();
     if (consumerWaiting_ && ReadyForConsumer()) consumerWake_.notify_one();
   }

@@ -107,6 +107,7 @@ class ReadAhead {
   ReaderGrowth growth_;
   int wanted_ = 1;           // readers the growth rule asks for
   std::size_t claimed_ = 0;  // jobs handed to readers
+  int reading_ = 0;          // readers reading a job just now
   std::size_t taken_ = 0;    // jobs taken by the consumer
   bool stop_ = false;
   bool consumerWaiting_ = false;

@@ -47,10 +47,11 @@ ReaderGrowth::ReaderGrowth(ReaderPlan plan)
       most_(std::max(plan.most, readers_)),
       settled_(readers_ >= most_) {}
 
-void ReaderGrowth::JobRead(double seconds) {
+void ReaderGrowth::JobRead(double seconds, int reading) {
   if (settled_) return;
   ++jobs_;
   seconds_ += seconds;
+  reading_ += reading > 0 ? std::min(reading, readers_) : readers_;
   if (jobs_ >= static_cast<std::size_t>(readers_)) Decide();
 }
 
@@ -58,13 +59,15 @@ void ReaderGrowth::ConsumerWaited() { consumerWaited_ = true; }
 
 void ReaderGrowth::Decide() {
   const double meanSeconds = seconds_ / static_cast<double>(jobs_);
+  const double meanReading = reading_ / static_cast<double>(jobs_);
   const bool waited = consumerWaited_;
   jobs_ = 0;
   seconds_ = 0;
+  reading_ = 0;
   consumerWaited_ = false;
   // Readers that are not waited for would only wait for room themselves.
   if (!waited) return;
-  const double throughput = meanSeconds > 0 ? readers_ / meanSeconds : 0;
+  const double throughput = meanSeconds > 0 ? meanReading / meanSeconds : 0;
   if (lastThroughput_ > 0 && throughput < lastThroughput_ * kGrowthWorthIt) {
     settled_ = true;
     return;

@@ -33,12 +33,15 @@ ReaderPlan ScanReaderPlan();
 
 // The rule by which the readers of a scan grow: more readers only while
 // they still bring more jobs per second. Readers report the time each job
-// took them; the consumer reports when it had to wait for a job. Once the
-// readers of the current count have read as many jobs as there are readers
-// and the consumer has waited meanwhile, the rule compares the count's
-// throughput (readers / mean time per job) with the last one's: while it
-// grew by kGrowthWorthIt at least, the count doubles (up to `most`); else
-// the count stays where it is for the rest of the scan. A consumer that
+// took them and how many readers were reading then; the consumer reports
+// when it had to wait for a job. Once the readers of the current count have
+// read as many jobs as there are readers and the consumer has waited
+// meanwhile, the rule compares the count's throughput (readers reading /
+// mean time per job) with the last one's: while it grew by kGrowthWorthIt
+// at least, the count doubles (up to `most`); else the count stays where it
+// is for the rest of the scan. Readers waiting for room in the window (a
+// local disk, where reading is quick) do not count as reading, so they
+// bring no growth. A consumer that
 // never waits (a local disk, a consumer slower than its readers) never
 // makes the count grow. Not thread-safe: the read-ahead calls it under its
 // lock.
@@ -48,8 +51,9 @@ class ReaderGrowth {
 
   explicit ReaderGrowth(ReaderPlan plan);
 
-  // One job read by a reader took `seconds`.
-  void JobRead(double seconds);
+  // One job read by a reader took `seconds` while `reading` readers (this
+  // one included) were reading; 0: all of them.
+  void JobRead(double seconds, int reading = 0);
   // The consumer found the next job not read yet.
   void ConsumerWaited();
 
@@ -66,6 +70,7 @@ class ReaderGrowth {
   bool settled_;
   std::size_t jobs_ = 0;      // jobs read since the count last changed
   double seconds_ = 0;        // their time
+  double reading_ = 0;        // the readers reading as each one ended, summed
   bool consumerWaited_ = false;
   double lastThroughput_ = 0;  // jobs per second of the count before
 };

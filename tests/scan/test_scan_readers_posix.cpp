@@ -54,13 +54,14 @@ struct Step {
   int jobs;
   double seconds;
   bool consumerWaited;
+  int reading = 0;  // readers reading as each job ends; 0: all
 };
 
 int ReadersAfter(g::ReaderPlan plan, const std::vector<Step>& steps, bool* settled = nullptr) {
   g::ReaderGrowth growth(plan);
   for (const Step& s : steps) {
     if (s.consumerWaited) growth.ConsumerWaited();
-    for (int i = 0; i < s.jobs; ++i) growth.JobRead(s.seconds);
+    for (int i = 0; i < s.jobs; ++i) growth.JobRead(s.seconds, s.reading);
   }
   if (settled != nullptr) *settled = growth.Settled();
   return growth.Readers();
@@ -109,6 +110,11 @@ TEST(ReaderGrowth, DoublesWhileThroughputGrowsAndStopsWhenItDoesNot) {
        64,
        false},
       {"never beyond the plan's most", {8, 20}, {{8, 0.02, true}, {16, 0.02, true}}, 20, true},
+      {"readers waiting for room bring nothing: four read at any count",
+       {8, 128},
+       {{8, 0.001, true, 4}, {16, 0.001, true, 4}, {32, 0.001, true, 4}},
+       16,
+       true},
       {"a fixed count never moves", {5, 5}, {{5, 0.02, true}, {5, 0.02, true}}, 5, true},
       {"fewer jobs than readers: no decision yet", {8, 128}, {{7, 0.02, true}}, 8, false},
   };
