@@ -12,13 +12,6 @@
 namespace sorvane::scan {
 namespace {
 
-// A data file that exists but could not be read shows its file name only.
-void KeepPathOnly(queue::QueueJobInfo& job) {
-  std::string path = std::move(job.Path);
-  job = queue::QueueJobInfo{};
-  job.Path = std::move(path);
-}
-
 // What an entry is that the open found no file at: a file that vanished
 // since the listing keeps a row with its name, as a job whose data file
 // vanished between the listing and the read always has; an entry of a kind
@@ -54,8 +47,9 @@ void ScanEntry(const platform::DirEntry& entry, const std::string& queueFolder,
     return;
   }
   into.kind = ScannedEntry::Kind::kJob;
+  // A data file that exists but could not be read shows its file name only.
   if (queue::ReadOpenedQueueJob(job, data, fs, scratch) == queue::ReadResult::kDataFileUnreadable)
-    KeepPathOnly(job);
+    queue::ResetAllButPath(job);
 }
 
 // The entries of one listing in listing order, each read on the calling
