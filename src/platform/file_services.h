@@ -49,6 +49,9 @@ struct OpenedFile {
   std::uint64_t size = 0;              // its length with kSizeAndKind, else 0
   std::int64_t lastWrite = 0;          // with kSizeAndKind and kOpen: its last
                                        // write, seconds since 1970-01-01 UTC
+  bool lastWriteKnown = false;         // lastWrite holds the file system's answer
+  int error = 0;                       // kUnreadable: the system's error code
+                                       // (errno / GetLastError), 0 if none
   std::unique_ptr<LineReader> reader;  // set only when kOpen
 };
 

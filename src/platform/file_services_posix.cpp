@@ -75,6 +75,7 @@ OpenedFile Checked(int fd, ReadScratch* scratch) {
     return f;
   }
   f.lastWrite = static_cast<std::int64_t>(st.st_mtime);
+  f.lastWriteKnown = true;
   f.state = OpenedFile::State::kOpen;
   f.reader = LineReaderOnFd(fd, /*knownRegular=*/true, scratch);
   return f;

@@ -78,6 +78,7 @@ class RealFiles : public FileServices {
     if (check == ReadCheck::kSizeAndKind) {
       f.size = SizeOf(data);
       f.lastWrite = UnixSeconds(data.ftLastWriteTime);
+      f.lastWriteKnown = true;
     }
     const HANDLE handle = internal::OpenShared(path);
     if (handle == INVALID_HANDLE_VALUE) {

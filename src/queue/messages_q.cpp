@@ -145,12 +145,15 @@ void ResetAllButPath(QueueJobInfo& job) {
   job.QifName.clear();
   job.Re = 0;
   job.LastWrite = 0;
+  job.LastWriteKnown = false;
+  job.ReadError.clear();
 }
 
 ReadResult ReadOpenedQueueJob(QueueJobInfo& job, OpenedFile& data, platform::FileServices& fs,
                               JobScratch& scratch) {
   job.Size = data.size;
   job.LastWrite = data.lastWrite;
+  job.LastWriteKnown = data.lastWriteKnown;
   {
     // Closed at the end of this block, so at most one file is open at a time.
     const std::unique_ptr<LineReader> reader = std::move(data.reader);

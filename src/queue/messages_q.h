@@ -22,7 +22,13 @@ struct QueueJobInfo {
   std::string QifName;     // 12 characters after "DI: ", or fewer, or empty
   std::int16_t Re = 0;     // number at position 20 of control line 1
   std::int64_t LastWrite = 0;  // data file's last write, seconds since
-                               // 1970-01-01 UTC; 0 when it was not read
+                               // 1970-01-01 UTC; meaningful only when
+                               // LastWriteKnown
+  bool LastWriteKnown = false; // the file system gave the data file's last
+                               // write, within the years 1601 to 9999
+  std::string ReadError;       // why the data file could not be read (the
+                               // system's words); "" when it was, or when
+                               // there was no file to read
 };
 
 // Room that one thread reuses from job to job (see platform::ReadScratch):

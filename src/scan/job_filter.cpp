@@ -83,7 +83,9 @@ void JobFilter::SetNewerThan(std::int64_t seconds) {
 }
 
 bool JobFilter::Matches(const ListedJob& job, std::int64_t now) const {
-  const std::int64_t age = AgeOf(job.queued, now);
+  // A job whose time is unknown is of no known age: no age limit keeps it.
+  if (!job.queued && (olderThan_ || newerThan_)) return false;
+  const std::int64_t age = job.queued ? AgeOf(*job.queued, now) : 0;
   if (olderThan_ && !(age > *olderThan_)) return false;
   if (newerThan_ && !(age < *newerThan_)) return false;
   std::string converted;  // only for text that is not UTF-8 already

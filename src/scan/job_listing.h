@@ -18,7 +18,8 @@ namespace sorvane::scan {
 
 // The job of a scan's Job call as the tools see it.
 inline ListedJob ListedJobOf(const queue::QueueJobInfo& job, std::string_view fileName) {
-  return ListedJob{fileName, job, job.LastWrite};
+  return ListedJob{fileName, job,
+                   job.LastWriteKnown ? std::optional<std::int64_t>(job.LastWrite) : std::nullopt};
 }
 
 // Passes to `next` the jobs `filter` keeps (ages counted to `now`), in

@@ -64,7 +64,8 @@ void FillJobRecordValues(const ListedJob& job, std::array<std::string, 10>& valu
   AssignNumber(i.Re, values[2]);
   AssignNumber(i.Size, values[3]);
   AssignIsoJobDate(i.Date, values[4]);
-  AssignIsoUtc(job.queued, values[5]);
+  if (job.queued) AssignIsoUtc(*job.queued, values[5]);
+  else values[5].clear();
   values[6].assign(i.Subject);
   values[7].assign(i.From);
   values[8].assign(i.To);

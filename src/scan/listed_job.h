@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "queue/messages_q.h"
@@ -12,8 +13,9 @@ namespace sorvane::scan {
 struct ListedJob {
   std::string_view file;               // data file name as listed, e.g. "MO0A1B2C.QDF"
   const queue::QueueJobInfo& info;     // the reader's record of the job
-  std::int64_t queued = 0;             // data file's last write, seconds since
-                                       // 1970-01-01 00:00:00 UTC
+  std::optional<std::int64_t> queued;  // data file's last write, seconds since
+                                       // 1970-01-01 00:00:00 UTC; nullopt
+                                       // when the file system did not say
 };
 
 // Seconds from `queued` to `now`; 0 for a job queued after `now` (a clock

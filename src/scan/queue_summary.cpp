@@ -58,7 +58,7 @@ std::size_t AgeBucket(std::int64_t ageSeconds) {
 }
 
 void QueueSummary::Add(const ListedJob& job) {
-  const std::size_t bucket = AgeBucket(AgeOf(job.queued, now_));
+  const std::size_t bucket = AgeBucket(AgeOf(job.queued.value_or(now_), now_));
   const std::string& field = by_ == SummaryBy::kSender ? job.info.From : job.info.To;
   std::string domain = DomainOf(field);
   Count(total_, bucket);

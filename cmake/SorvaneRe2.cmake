@@ -1,0 +1,14 @@
+# RE2, the matcher of the tools' selections: linear in the text, UTF-8,
+# Unicode letter case. Gives the target sorvane::re2.
+#
+# A CMake package (the cross build's own re2, built by
+# scripts/build-windows.sh and found through CMAKE_PREFIX_PATH) comes
+# first; else Debian's libre2-dev through pkg-config.
+find_package(re2 CONFIG QUIET)
+if(TARGET re2::re2)
+  add_library(sorvane::re2 ALIAS re2::re2)
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(SORVANE_RE2 REQUIRED IMPORTED_TARGET re2)
+  add_library(sorvane::re2 ALIAS PkgConfig::SORVANE_RE2)
+endif()
