@@ -41,11 +41,14 @@ class SelectingSink : public ScanSink {
   ScanSink& next_;
 };
 
-// Every job as a record (job_record.h); the header when made, End after
-// the scan.
+// Every job as a record (job_record.h), its headers decoded unless
+// `headers` is kRaw; the header line when made, End after the scan.
 class RecordSink : public ScanSink {
  public:
-  RecordSink(RowFormat format, std::ostream& out) : writer_(format, out) { writer_.Header(); }
+  RecordSink(RowFormat format, std::ostream& out, HeaderText headers = HeaderText::kDecoded)
+      : writer_(format, out, headers) {
+    writer_.Header();
+  }
   void Job(const queue::QueueJobInfo& job, std::string_view fileName) override {
     writer_.Record(ListedJobOf(job, fileName));
   }

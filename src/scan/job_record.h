@@ -6,10 +6,16 @@
 //   qif          the QIF name from the control file
 //   re           the retry number (number)
 //   size         the data file's length in bytes (number)
-//   date         the job's date as the grid shows it, as YYYY-MM-DDThh:mm:ss;
-//                empty where the grid shows a placeholder (IsPlaceholderDate)
-//   queued       the data file's last write, as YYYY-MM-DDThh:mm:ssZ (UTC)
-//   subject, from, to, return_path   the headers' values
+//   date         the job's "Date: " in UTC, as YYYY-MM-DDThh:mm:ssZ; missing
+//                (null in JSON) where the grid shows a placeholder
+//                (IsPlaceholderDate)
+//   queued       the data file's last write in UTC, as YYYY-MM-DDThh:mm:ssZ;
+//                missing (null in JSON) when the file system gave none
+//   subject, from, to, return_path   the headers' values as people read
+//                them (RFC 2047 encoded words decoded), or as stored with
+//                HeaderText::kRaw
+//   error        why the data file could not be read (the system's words);
+//                "" when it was read
 #pragma once
 
 #include <array>
@@ -23,34 +29,47 @@
 
 namespace sorvane::scan {
 
-inline constexpr std::array<Column, 10> kJobColumns = {{
-    {"file"}, {"qif"}, {"re", true}, {"size", true}, {"date"}, {"queued"},
-    {"subject"}, {"from"}, {"to"}, {"return_path"}}};
+inline constexpr std::size_t kJobFieldCount = 11;
+
+inline constexpr std::array<Column, kJobFieldCount> kJobColumns = {{
+    {"file"}, {"qif"}, {"re", true}, {"size", true},
+    {.name = "date", .nullable = true}, {.name = "queued", .nullable = true},
+    {"subject"}, {"from"}, {"to"}, {"return_path"}, {"error"}}};
+
+using JobRecord = std::array<std::string, kJobFieldCount>;
+
+// How the header fields are written: decoded for people (the default), or
+// the bytes as stored, read as UTF-8 when valid, else as Windows-1252.
+enum class HeaderText { kDecoded, kRaw };
 
 // True for the dates the grid shows in place of a job's date: the zero date
 // 1899-12-30 00:00:00 (no "Date: " header) and 1601-01-01 00:00:00 (a
 // "Date: " header that does not parse, file time zero).
 bool IsPlaceholderDate(queue::DateTime date);
 
-// `date` as YYYY-MM-DDThh:mm:ss, the fields the grid shows; "" for a
-// placeholder date.
+// `date` as YYYY-MM-DDThh:mm:ssZ, the fields the grid shows (the reader's
+// dates are UTC); "" for a placeholder date and for any date outside the
+// years 1601 to 9999.
 std::string IsoJobDate(queue::DateTime date);
 
-// `seconds` since 1970-01-01 00:00:00 UTC as YYYY-MM-DDThh:mm:ssZ.
+// `seconds` since 1970-01-01 00:00:00 UTC as YYYY-MM-DDThh:mm:ssZ; "" for
+// an instant outside the years 1601 to 9999. Defined for every value.
 std::string IsoUtc(std::int64_t seconds);
 
-// The job's field values in kJobColumns order; text fields hold the reader's
-// bytes (the writer decodes them).
-std::array<std::string, 10> JobRecordValues(const ListedJob& job);
+// The job's field values in kJobColumns order, as UTF-8 text for the
+// headers unless `headers` is kRaw (then the reader's bytes: the writer
+// makes them UTF-8).
+JobRecord JobRecordValues(const ListedJob& job, HeaderText headers = HeaderText::kDecoded);
 // The same into `values`, whose strings keep their room: for writers that
 // make one record after another.
-void FillJobRecordValues(const ListedJob& job, std::array<std::string, 10>& values);
+void FillJobRecordValues(const ListedJob& job, JobRecord& values,
+                         HeaderText headers = HeaderText::kDecoded);
 
 // Writes jobs as records: Header once, Record per job (written before it
 // returns), End after the last one. Not for several threads at once.
 class JobWriter {
  public:
-  JobWriter(RowFormat format, std::ostream& out);
+  JobWriter(RowFormat format, std::ostream& out, HeaderText headers = HeaderText::kDecoded);
 
   void Header() { rows_.Header(); }
   void Record(const ListedJob& job);
@@ -58,7 +77,8 @@ class JobWriter {
 
  private:
   RowWriter rows_;
-  std::array<std::string, 10> values_;  // room reused from job to job
+  HeaderText headers_;
+  JobRecord values_;  // room reused from job to job
 };
 
 }  // namespace sorvane::scan

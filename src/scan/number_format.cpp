@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 namespace sorvane::scan {
 
@@ -55,6 +56,38 @@ std::string FormatNumber(std::int64_t value, std::string_view pattern) {
   if (value < 0) out += '-';
   std::reverse(out.begin(), out.end());
   return out;
+}
+
+}  // namespace sorvane::scan
+
+namespace sorvane::scan {
+
+std::string FormatDuration(std::int64_t seconds) {
+  constexpr std::int64_t kMinute = 60, kHour = 3600, kDay = 86400;
+  if (seconds < 0) seconds = 0;
+  const auto two = [](std::int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+  if (seconds >= kDay)
+    return std::to_string(seconds / kDay) + "d" + two(seconds % kDay / kHour) + "h";
+  if (seconds >= kHour)
+    return std::to_string(seconds / kHour) + "h" + two(seconds % kHour / kMinute) + "m";
+  if (seconds >= kMinute) return std::to_string(seconds / kMinute) + "m";
+  return std::to_string(seconds) + "s";
+}
+
+std::string FormatBytes(std::uint64_t bytes) {
+  static constexpr const char* kUnits[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+  if (bytes < 1024) return std::to_string(bytes) + " B";
+  std::size_t unit = 0;
+  std::uint64_t size = 1024;  // the unit in bytes
+  while (unit + 1 < std::size(kUnits) && bytes / size >= 1024) {
+    size *= 1024;
+    ++unit;
+  }
+  const std::uint64_t whole = bytes / size;
+  if (whole >= 10) return std::to_string(whole) + " " + kUnits[unit];
+  // The remainder is below `size` (at most 2^60), so ten times it fits.
+  const std::uint64_t tenth = bytes % size * 10 / size;
+  return std::to_string(whole) + "." + std::to_string(tenth) + " " + kUnits[unit];
 }
 
 }  // namespace sorvane::scan

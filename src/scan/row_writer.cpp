@@ -52,13 +52,25 @@ void AppendJsonString(std::string_view text, std::string& line) {
   line.push_back('"');
 }
 
+// A text that a spreadsheet would take for a formula (or, after TAB or CR,
+// for the start of one) if it started the cell.
+bool LooksLikeFormula(std::string_view text) {
+  if (text.empty()) return false;
+  const char c = text.front();
+  return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+bool IsCsv(RowFormat format) {
+  return format == RowFormat::kCsv || format == RowFormat::kSpreadsheet;
+}
+
 char Separator(RowFormat format) {
   if (format == RowFormat::kTsv) return '\t';
   return ',';
 }
 
 std::string_view LineEnd(RowFormat format) {
-  return format == RowFormat::kCsv ? "\r\n" : "\n";
+  return IsCsv(format) ? "\r\n" : "\n";
 }
 
 }  // namespace
@@ -66,6 +78,7 @@ std::string_view LineEnd(RowFormat format) {
 std::optional<RowFormat> RowFormatNamed(std::string_view name) {
   if (name == "tsv") return RowFormat::kTsv;
   if (name == "csv") return RowFormat::kCsv;
+  if (name == "spreadsheet") return RowFormat::kSpreadsheet;
   if (name == "json") return RowFormat::kJson;
   return std::nullopt;
 }
@@ -76,6 +89,7 @@ RowWriter::RowWriter(RowFormat format, std::span<const Column> columns, std::ost
 void RowWriter::Header() {
   if (format_ == RowFormat::kJson) return;
   std::string line;
+  if (format_ == RowFormat::kSpreadsheet) line.append(kUtf8Bom);
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     if (i > 0) line.push_back(Separator(format_));
     line.append(columns_[i].name);
@@ -84,17 +98,23 @@ void RowWriter::Header() {
   out_.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
-void RowWriter::AppendValue(std::size_t column, std::string_view value, std::string& line) {
-  if (columns_[column].number) {
+void RowWriter::AppendValue(const Column& column, std::string_view value, std::string& line) {
+  if (value.empty() && column.nullable) {
+    if (format_ == RowFormat::kJson) line.append("null");
+    return;
+  }
+  if (column.number) {
     line.append(value.empty() ? std::string_view("0") : value);
     return;
   }
   text_.clear();
+  if (format_ == RowFormat::kSpreadsheet && LooksLikeFormula(value)) text_.push_back('\'');
   queue::AppendJobTextUtf8(value, text_);
   const std::string_view text = text_;
   switch (format_) {
     case RowFormat::kTsv: return AppendTsv(text, line);
-    case RowFormat::kCsv: return AppendCsv(text, line);
+    case RowFormat::kCsv:
+    case RowFormat::kSpreadsheet: return AppendCsv(text, line);
     case RowFormat::kJson: return AppendJsonString(text, line);
   }
 }
@@ -109,7 +129,7 @@ void RowWriter::Row(std::span<const std::string> values) {
       AppendJsonString(columns_[i].name, line);
       line.push_back(':');
     }
-    AppendValue(i, i < values.size() ? std::string_view(values[i]) : std::string_view(), line);
+    AppendValue(columns_[i], i < values.size() ? std::string_view(values[i]) : std::string_view(), line);
   }
   if (format_ == RowFormat::kJson) line.push_back('}');
   line.append(LineEnd(format_));

@@ -29,6 +29,15 @@ TEST(RecordReaders, CsvTable) {
   for (const auto& c : cases) EXPECT_EQ(support::ReadCsv(c.text), c.records) << c.text;
 }
 
+TEST(RecordReaders, SpreadsheetCsvNeedsTheByteOrderMark) {
+  using Records = std::vector<std::vector<std::string>>;
+  EXPECT_EQ(support::ReadSpreadsheetCsv("\xEF\xBB\xBF" "a,b\r\n"), (Records{{"a", "b"}}));
+  EXPECT_EQ(support::ReadSpreadsheetCsv("\xEF\xBB\xBF"), Records{});
+  EXPECT_EQ(support::ReadSpreadsheetCsv("a,b\r\n"), std::nullopt);
+  EXPECT_EQ(support::ReadSpreadsheetCsv("\xEF\xBB" "a,b\r\n"), std::nullopt);
+  EXPECT_EQ(support::ReadSpreadsheetCsv("\xEF\xBB\xBF" "a,b\n"), std::nullopt);
+}
+
 TEST(RecordReaders, JsonTable) {
   using Members = std::vector<JsonMember>;
   const struct {
@@ -39,6 +48,10 @@ TEST(RecordReaders, JsonTable) {
        Members{{"a", "x\xc3\xa9\"\\\n", false}, {"n", "-12", true}}},
       {R"({"e":"\ud83d\ude00"})", Members{{"e", "\xf0\x9f\x98\x80", false}}},
       {"{}", Members{}},
+      {R"({"a":null,"b":"null"})", Members{{"a", "", false, true}, {"b", "null", false}}},
+      {R"({"a":nul})", std::nullopt},            // not quite null
+      {R"({"a":nullx})", std::nullopt},          // text after null
+      {R"({"a":Null})", std::nullopt},           // null is lower case
       {"{\"a\":\"\n\"}", std::nullopt},          // raw control character
       {R"({"a":"\x41"})", std::nullopt},         // no such escape
       {R"({"a":"\ud83d"})", std::nullopt},       // lone high surrogate

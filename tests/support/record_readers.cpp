@@ -71,6 +71,11 @@ class JsonReader {
 
   bool Value(JsonMember& m) {
     if (i_ < text_.size() && text_[i_] == '"') return String(m.value);
+    if (text_.substr(i_, 4) == "null") {
+      i_ += 4;
+      m.null = true;
+      return true;
+    }
     m.number = true;
     if (Take('-')) m.value.push_back('-');
     const std::size_t start = i_;
@@ -177,6 +182,12 @@ std::optional<std::vector<std::vector<std::string>>> ReadCsv(std::string_view te
     records.push_back(record);
   }
   return records;
+}
+
+std::optional<std::vector<std::vector<std::string>>> ReadSpreadsheetCsv(std::string_view text) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (text.substr(0, kBom.size()) != kBom) return std::nullopt;
+  return ReadCsv(text.substr(kBom.size()));
 }
 
 std::optional<std::vector<JsonMember>> ReadJsonObject(std::string_view text) {
