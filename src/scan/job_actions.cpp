@@ -24,6 +24,12 @@ bool CutLast(std::string_view& path, std::string_view& last) {
   return true;
 }
 
+queue::TargetQueue TargetOf(JobAction action) {
+  if (action == JobAction::kHold) return queue::TargetQueue::kWait;
+  if (action == JobAction::kError) return queue::TargetQueue::kErrors;
+  return queue::TargetQueue::kQueue;
+}
+
 ActionOutcome Failed(std::string reason) { return {ActionStatus::kFailed, "failed: " + reason}; }
 
 ActionOutcome MoveOutcomeOf(const queue::MoveResult& r, const std::string& target, bool dry) {
@@ -31,8 +37,7 @@ ActionOutcome MoveOutcomeOf(const queue::MoveResult& r, const std::string& targe
   switch (r.outcome) {
     case MoveOutcome::kMoved:
       return {ActionStatus::kDone, (dry ? "would move to " : "moved to ") + r.to};
-    case MoveOutcome::kSameFolder:
-      return {ActionStatus::kDone, "unchanged: already in " + target};
+    case MoveOutcome::kSameFolder: return Failed("already in " + target);
     case MoveOutcome::kGone: return {ActionStatus::kGone, "gone"};
     case MoveOutcome::kNotAFileName: return Failed("not a plain data file name");
     case MoveOutcome::kNoSourceFolder: return Failed("no queue folder");
@@ -86,15 +91,20 @@ std::optional<queue::JobFolders> BrowsedFolders(std::string_view queueFolder) {
   return folders;
 }
 
+bool MovesIntoItsOwnFolder(JobAction action, const queue::JobFolders& folders) {
+  if (action == JobAction::kDelete) return false;
+  std::string_view source = folders.QueueFolder;
+  if (!source.empty() && source.back() == '\\') source.remove_suffix(1);
+  return platform::EqualsIgnoringCase(queue::TargetFolderOf(folders, TargetOf(action)), source);
+}
+
 ActionOutcome ActOnJob(JobAction action, const queue::JobFolders& folders,
                        const std::string& dataName, const std::string& qifName,
                        platform::FileServices& fs, queue::RunMode mode) {
   const bool dry = mode == queue::RunMode::kDryRun;
   if (action == JobAction::kDelete)
     return DeleteOutcomeOf(queue::DeleteJob(folders.QueueFolder, dataName, qifName, fs, mode), dry);
-  const queue::TargetQueue target = action == JobAction::kHold    ? queue::TargetQueue::kWait
-                                    : action == JobAction::kError ? queue::TargetQueue::kErrors
-                                                                  : queue::TargetQueue::kQueue;
+  const queue::TargetQueue target = TargetOf(action);
   const queue::MoveResult r = queue::MoveJob(folders, target, dataName, fs, mode);
   return MoveOutcomeOf(r, queue::TargetFolderOf(folders, target), dry);
 }

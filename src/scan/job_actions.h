@@ -27,12 +27,18 @@ std::string_view NameOf(JobAction action);
 // folder.
 std::optional<queue::JobFolders> BrowsedFolders(std::string_view queueFolder);
 
+// True when `action` would move jobs into the folder they are read from:
+// release on ROOT\Queue, hold on ROOT\Queue\Wait, error on
+// ROOT\Queue\Errors (ASCII letter case ignored). Such a run can move
+// nothing. Never for delete.
+bool MovesIntoItsOwnFolder(JobAction action, const queue::JobFolders& folders);
+
 // What became of one job.
 enum class ActionStatus {
-  kDone,    // moved, deleted, or left where it was (a move onto its own folder);
-            // a dry run: would be
+  kDone,    // moved or deleted; a dry run: would be
   kGone,    // the job had left the folder before it was reached
-  kFailed,  // something stayed undone
+  kFailed,  // something stayed undone, or the job is already where the move
+            // would take it
 };
 
 struct ActionOutcome {
@@ -53,10 +59,13 @@ ActionOutcome ActOnJob(JobAction action, const queue::JobFolders& folders,
 // The outcomes of a run, for its summary line.
 struct ActionTally {
   std::int64_t done = 0, gone = 0, failed = 0, refused = 0;
+  // Set for jobs named by the caller: one that is not in the folder was a
+  // wrong name, not a job the server took meanwhile.
+  bool goneFails = false;
 
   void Count(ActionStatus status);
-  // Every job handled or gone, no name refused.
-  bool AllWell() const { return failed == 0 && refused == 0; }
+  // Every job handled (or gone, unless goneFails), no name refused.
+  bool AllWell() const { return failed == 0 && refused == 0 && (!goneFails || gone == 0); }
 };
 
 // "hold: 3 done, 1 gone, 0 failed" (", 2 refused" when any were), with

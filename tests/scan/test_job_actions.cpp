@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "scan_fixtures.h"
+
 namespace {
 
 namespace s = sorvane::scan;
@@ -53,6 +55,46 @@ TEST(JobActions, ActionsByName) {
   for (const char* name : {"Hold", "errors", "", "move"}) EXPECT_FALSE(s::JobActionNamed(name));
 }
 
+TEST(JobActions, OnlyAMoveIntoItsOwnFolderIsRefused) {
+  const struct {
+    const char* folder;
+    s::JobAction action;
+    bool own;
+  } cases[] = {
+      {"P:\\Mercury\\Queue", s::JobAction::kRelease, true},
+      {"p:\\mercury\\QUEUE\\", s::JobAction::kRelease, true},
+      {"P:\\Mercury\\Queue", s::JobAction::kHold, false},
+      {"P:\\Mercury\\Queue", s::JobAction::kDelete, false},
+      {"P:\\Mercury\\Queue\\wait", s::JobAction::kHold, true},
+      {"P:\\Mercury\\Queue\\Wait\\", s::JobAction::kHold, true},
+      {"P:\\Mercury\\Queue\\Wait", s::JobAction::kRelease, false},
+      {"P:\\Mercury\\Queue\\Wait", s::JobAction::kError, false},
+      {"P:\\Mercury\\Queue\\ERRORS", s::JobAction::kError, true},
+      {"P:\\Mercury\\Queue\\Errors", s::JobAction::kDelete, false},
+      {"P:\\Mercury\\Queue\\Errors", s::JobAction::kRelease, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + " " + std::string(s::NameOf(c.action)));
+    const auto folders = s::BrowsedFolders(c.folder);
+    ASSERT_TRUE(folders);
+    EXPECT_EQ(s::MovesIntoItsOwnFolder(c.action, *folders), c.own);
+  }
+}
+
+TEST(JobActions, AJobAlreadyWhereTheMoveTakesItIsNotDone) {
+  scan_test::TempDrive drive('Q');
+  drive.Write("Mercury/Queue/A.QDF", "Subject: a\r\n\r\n");
+  const auto folders = s::BrowsedFolders("Q:\\Mercury\\Queue");
+  ASSERT_TRUE(folders);
+  for (auto mode : {sorvane::queue::RunMode::kChange, sorvane::queue::RunMode::kDryRun}) {
+    const s::ActionOutcome got = s::ActOnJob(s::JobAction::kRelease, *folders, "A.QDF", "",
+                                             sorvane::platform::RealFileServices(), mode);
+    EXPECT_EQ(got.status, s::ActionStatus::kFailed);
+    EXPECT_EQ(got.text, "failed: already in Q:\\Mercury\\Queue");
+  }
+  EXPECT_EQ(drive.Read("Mercury/Queue/A.QDF"), "Subject: a\r\n\r\n");
+}
+
 TEST(JobActions, TheTallyAndItsSummaryLine) {
   s::ActionTally tally;
   for (s::ActionStatus st : {s::ActionStatus::kDone, s::ActionStatus::kDone,
@@ -69,6 +111,19 @@ TEST(JobActions, TheTallyAndItsSummaryLine) {
   tally.refused = 1;
   EXPECT_EQ(s::SummaryLine(s::JobAction::kDelete, tally, sorvane::queue::RunMode::kDryRun),
             "delete (dry run): 2 done, 1 gone, 1 failed, 1 refused");
+}
+
+TEST(JobActions, AGoneJobFailsOnlyARunOnNamedJobs) {
+  s::ActionTally tally;
+  tally.Count(s::ActionStatus::kDone);
+  tally.Count(s::ActionStatus::kGone);
+  EXPECT_TRUE(tally.AllWell());
+  tally.goneFails = true;
+  EXPECT_FALSE(tally.AllWell());
+  s::ActionTally named;
+  named.goneFails = true;
+  named.Count(s::ActionStatus::kDone);
+  EXPECT_TRUE(named.AllWell());
 }
 
 }  // namespace
