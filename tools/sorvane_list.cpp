@@ -11,6 +11,7 @@
 
 #include "platform/file_services.h"
 #include "scan/job_listing.h"
+#include "scan/name_list.h"
 #include "scan/queue_rows.h"
 #include "scan/queue_scan.h"
 #include "stop_signals.h"
@@ -38,7 +39,13 @@ constexpr char kUsageHead[] =
     "  --format F       grid (the default), tsv, csv or json: one record per\n"
     "                   job, fields file, qif, re, size, date, queued,\n"
     "                   subject, from, to, return_path\n"
-    "  --names          only the data file names, one a line\n"
+    "  --names          only the data file names, one a line, after a line\n"
+    "                   \"#folder\" TAB QUEUE_FOLDER (what sorvane-queue\n"
+    "                   --names reads); a name holding a control character\n"
+    "                   is left out, named on stderr, and the exit status\n"
+    "                   is 1\n"
+    "  -0, --null       with --names: each record ended by NUL, not LF, and\n"
+    "                   every name written\n"
     "  --count          only the number of jobs\n"
     "  --summary [to|from]\n"
     "                   jobs per recipient (or sender) domain and age; as a\n"
@@ -48,8 +55,8 @@ constexpr char kUsageHead[] =
     "in order, and their counters):\n";
 
 constexpr char kUsageTail[] =
-    "Exit status: 0, 1 when the folder could not be listed or the output not\n"
-    "written, 2 for a usage error.\n";
+    "Exit status: 0, 1 when the folder could not be listed, a name was left\n"
+    "out or the output not written, 2 for a usage error.\n";
 
 enum class Mode { kList, kNames, kCount, kSummary };
 
@@ -60,6 +67,7 @@ struct Options : sorvane::tools::ToolArgs {
   bool modeGiven = false;
   sorvane::scan::SummaryBy by = sorvane::scan::SummaryBy::kRecipient;
   std::optional<std::size_t> top;
+  bool null = false;  // NUL-ended names
 };
 
 // Splits "--name=value"; `value` is nullopt without "=".
@@ -113,6 +121,7 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
     return o.format.has_value();
   }
   if (name == "--names") return SetMode(o, Mode::kNames, name);
+  if (name == "-0" || name == "--null") return o.null = true;
   if (name == "--count") return SetMode(o, Mode::kCount, name);
   if (name == "--summary") {
     if (!SetMode(o, Mode::kSummary, name)) return false;
@@ -139,6 +148,8 @@ Options ParseOptions(int argc, char** argv) {
   if (o.top && o.mode != Mode::kSummary) o.error = "--top goes with --summary only";
   else if (o.formatGiven && (o.mode == Mode::kNames || o.mode == Mode::kCount))
     o.error = "--format does not go with --names or --count";
+  else if (o.null && o.mode != Mode::kNames)
+    o.error = "--null goes with --names only";
   return o;
 }
 
@@ -189,6 +200,28 @@ class GridPrinter : public sorvane::scan::ScanSink {
   sorvane::scan::ScanCounters counters_;
 };
 
+// The names list: every job's data file name after the folder record. In
+// lines, a name holding a control character is left out and named on
+// stderr: written raw it would read back as other names.
+class NamePrinter : public sorvane::scan::ScanSink {
+ public:
+  NamePrinter(std::ostream& out, const std::string& folder, sorvane::scan::NameSeparator separator)
+      : writer_(out, folder, separator) {}
+
+  void Job(const sorvane::queue::QueueJobInfo&, std::string_view fileName) override {
+    if (writer_.Name(fileName)) return;
+    ++leftOut_;
+    std::fprintf(stderr,
+                 "sorvane-list: left out \"%s\": the name holds a control character; "
+                 "--null lists it\n",
+                 sorvane::scan::EscapedName(fileName).c_str());
+  }
+  std::int64_t LeftOut() const { return leftOut_; }
+
+ private:
+  sorvane::scan::NameListWriter writer_;
+  std::int64_t leftOut_ = 0;
+};
 
 // Runs the scan with `output` behind the selection; the listing's outcome.
 sorvane::scan::ScanOutcome Scan(const Options& o, std::int64_t now, sorvane::scan::ScanSink& output,
@@ -218,9 +251,12 @@ int main(int argc, char** argv) {
   sorvane::tools::Output out(stdout);
   sorvane::tools::Progress progress("sorvane-list");
   sorvane::scan::ScanOutcome outcome;
+  bool complete = true;  // every selected job is in the output
   if (o.mode == Mode::kNames) {
-    sorvane::scan::NameSink names(out.Stream());
+    NamePrinter names(out.Stream(), o.folder,
+                      o.null ? sorvane::scan::NameSeparator::kNul : sorvane::scan::NameSeparator::kLine);
     outcome = Scan(o, now, names, out, progress, signals);
+    complete = names.LeftOut() == 0;
   } else if (o.mode == Mode::kCount) {
     sorvane::scan::CountSink count;
     outcome = Scan(o, now, count, out, progress, signals);
@@ -254,5 +290,5 @@ int main(int argc, char** argv) {
     sorvane::tools::ReportUnlistedFolder("sorvane-list", o.folder);
     return 1;
   }
-  return 0;
+  return complete ? 0 : 1;
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,9 +14,9 @@
 
 #include "platform/file_services.h"
 #include "queue/messages_q.h"
-#include "scan/data_file_name.h"
 #include "scan/job_actions.h"
 #include "scan/job_listing.h"
+#include "scan/name_list.h"
 #include "scan/queue_scan.h"
 #include "stop_signals.h"
 #include "tool_args.h"
@@ -38,6 +40,8 @@ constexpr char kUsageHead[] =
     "  delete           delete the data, control and QIF files\n"
     "A move never replaces a file: a name taken in the target folder (in any\n"
     "letter case) gives the job a collision name.\n"
+    "Release on ROOT\\Queue, hold on ROOT\\Queue\\Wait and error on\n"
+    "ROOT\\Queue\\Errors are usage errors: the jobs are there already.\n"
     "Prints a line per job, action TAB file name TAB outcome (moved to PATH,\n"
     "deleted, gone, failed: REASON), then a summary on stderr.\n"
     "\n"
@@ -47,23 +51,29 @@ constexpr char kUsageHead[] =
     "  --all            every job of the folder\n"
     "  --names FILE     the data file names in FILE, one a line, as\n"
     "                   sorvane-list --names prints them (- for standard\n"
-    "                   input), handled in that order; alone\n";
+    "                   input), handled in that order; alone. A list whose\n"
+    "                   \"#folder\" line names another folder is refused\n"
+    "                   (2); a later one stops the run there (1). A name\n"
+    "                   not in the folder is gone and the exit status 1\n"
+    "  -0, --null       with --names: the names are ended by NUL, not LF\n";
 
 constexpr char kUsageTail[] =
     "Exit status: 0 when every job was handled or gone, 1 when any failed,\n"
-    "a name was refused or the folder could not be listed, 2 for a usage\n"
-    "error.\n";
+    "a name was refused or not in the folder, or the folder could not be\n"
+    "listed, 2 for a usage error.\n";
 
 struct Options : sorvane::tools::ToolArgs {
   std::optional<JobAction> action;
   bool all = false;
   std::optional<std::string> names;  // FILE, "-" for standard input
+  bool null = false;                 // NUL-ended names
   sorvane::queue::RunMode mode = sorvane::queue::RunMode::kChange;
 };
 
 bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t& i) {
   const std::string& arg = rest[i];
   if (arg == "--all") return o.all = true;
+  if (arg == "-0" || arg == "--null") return o.null = true;
   if (arg == "--dry-run") {
     o.mode = sorvane::queue::RunMode::kDryRun;
     return true;
@@ -93,6 +103,8 @@ Options ParseOptions(int argc, char** argv) {
     o.error = "--names takes no other selection";
   else if (!o.names && !o.all && o.filter.Empty())
     o.error = "no selection: give selection options, --names FILE or --all";
+  else if (o.null && !o.names)
+    o.error = "--null goes with --names only";
   return o;
 }
 
@@ -100,7 +112,9 @@ Options ParseOptions(int argc, char** argv) {
 class Run {
  public:
   Run(const Options& o, const sorvane::queue::JobFolders& folders, sorvane::tools::Output& out)
-      : o_(o), folders_(folders), out_(out) {}
+      : o_(o), folders_(folders), out_(out) {
+    tally_.goneFails = o.names.has_value();
+  }
 
   void Act(const std::string& name, const std::string& qifName) {
     const sorvane::scan::ActionOutcome outcome =
@@ -108,15 +122,15 @@ class Run {
     tally_.Count(outcome.status);
     out_.Put(sorvane::scan::NameOf(*o_.action));
     out_.Put('\t');
-    out_.Put(name);
+    PutOnOneLine(name);
     out_.Put('\t');
-    out_.Put(outcome.text);
+    PutOnOneLine(outcome.text);
     out_.EndLine();
   }
-  void Refuse(const sorvane::scan::NameLine& line) {
+  void Refuse(const std::string& name, const std::string& why) {
     ++tally_.refused;
-    std::fprintf(stderr, "sorvane-queue: refused \"%s\": %s\n", line.name.c_str(),
-                 line.refusal.c_str());
+    std::fprintf(stderr, "sorvane-queue: refused \"%s\": %s\n",
+                 sorvane::scan::EscapedName(name).c_str(), why.c_str());
   }
   // The QIF name the job's control file gives, for a delete.
   std::string QifNameOf(const std::string& name) {
@@ -129,6 +143,12 @@ class Run {
   const sorvane::scan::ActionTally& Tally() const { return tally_; }
 
  private:
+  // A line break or other control character (in a name made on Linux)
+  // goes out escaped, so that each job stays one line.
+  void PutOnOneLine(const std::string& text) {
+    out_.Put(sorvane::scan::EscapedName(text));
+  }
+
   const Options& o_;
   const sorvane::queue::JobFolders& folders_;
   sorvane::tools::Output& out_;
@@ -148,35 +168,49 @@ class ActingSink : public sorvane::scan::ScanSink {
   Run& run_;
 };
 
-// Acts on the names of `in`, one a line, in their order, until a signal or
-// a failed write stops the run.
-void ActOnNames(std::FILE* in, Run& run, sorvane::tools::Output& out,
-                const sorvane::tools::StopSignals& signals) {
-  std::string line;
-  for (int c = 0; c != EOF;) {
-    line.clear();
-    while ((c = std::fgetc(in)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
-    if (c == EOF && line.empty()) break;
-    const sorvane::scan::NameLine name = sorvane::scan::CheckNameLine(line);
-    if (!name.refusal.empty()) run.Refuse(name);
-    else run.Act(name.name, run.QifNameOf(name.name));
+// How a run on a names list ended.
+enum class NamesRun {
+  kRead,          // to the end, or until a signal or a failed write
+  kUnread,        // the list could not be opened; said on stderr
+  kOtherFolder,   // a folder record named another folder after some names
+  kWrongFolder,   // the list's first record names another folder: nothing done
+};
+
+// Acts on the names of `in` in their order until the end, a signal, a
+// failed write or a folder record naming another folder.
+NamesRun ActOnNames(std::streambuf& in, const Options& o, Run& run, sorvane::tools::Output& out,
+                    const sorvane::tools::StopSignals& signals) {
+  using Kind = sorvane::scan::NameRecord::Kind;
+  sorvane::scan::NameListReader reader(
+      in, o.folder, o.null ? sorvane::scan::NameSeparator::kNul : sorvane::scan::NameSeparator::kLine);
+  bool first = true;
+  for (sorvane::scan::NameRecord r = reader.Next(); r.kind != Kind::kEnd;
+       r = reader.Next(), first = false) {
+    if (r.kind == Kind::kForeignFolder) {
+      std::fprintf(stderr, "sorvane-queue: the names %s listed in %s, not in %s\n",
+                   first ? "were" : "that follow were",
+                   sorvane::scan::EscapedName(r.text).c_str(), o.folder.c_str());
+      return first ? NamesRun::kWrongFolder : NamesRun::kOtherFolder;
+    }
+    if (r.kind == Kind::kSameFolder) continue;
+    if (!r.refusal.empty()) run.Refuse(r.text, r.refusal);
+    else run.Act(r.text, run.QifNameOf(r.text));
     if (out.Due(sorvane::tools::Clock::now())) out.Flush();
-    if (signals.Signal() != 0 || out.Failed()) return;
+    if (signals.Signal() != 0 || out.Failed()) break;
   }
+  return NamesRun::kRead;
 }
 
-// Returns false (after saying why on stderr) when the names cannot be read.
-bool RunOnNames(const Options& o, Run& run, sorvane::tools::Output& out,
-                const sorvane::tools::StopSignals& signals) {
-  std::FILE* in = *o.names == "-" ? stdin : std::fopen(o.names->c_str(), "rb");
-  if (in == nullptr) {
+NamesRun RunOnNames(const Options& o, Run& run, sorvane::tools::Output& out,
+                    const sorvane::tools::StopSignals& signals) {
+  if (*o.names == "-") return ActOnNames(*std::cin.rdbuf(), o, run, out, signals);
+  std::filebuf file;
+  if (file.open(*o.names, std::ios::in | std::ios::binary) == nullptr) {
     std::fprintf(stderr, "sorvane-queue: cannot read %s: %s\n", o.names->c_str(),
                  std::strerror(errno));
-    return false;
+    return NamesRun::kUnread;
   }
-  ActOnNames(in, run, out, signals);
-  if (in != stdin) std::fclose(in);
-  return true;
+  return ActOnNames(file, o, run, out, signals);
 }
 
 // Returns false (after saying why on stderr) when the folder was not listed.
@@ -210,12 +244,28 @@ int main(int argc, char** argv) {
                  o.folder.c_str(), kUsageLine);
     return 2;
   }
+  if (sorvane::scan::MovesIntoItsOwnFolder(*o.action, *folders)) {
+    std::fprintf(stderr, "sorvane-queue: %s moves jobs into %s, the folder it reads from\n%s",
+                 std::string(sorvane::scan::NameOf(*o.action)).c_str(), o.folder.c_str(),
+                 kUsageLine);
+    return 2;
+  }
 
   // Before the scan starts its readers: they inherit the blocked signals.
   const sorvane::tools::StopSignals signals;
   sorvane::tools::Output out(stdout);
   Run run(o, *folders, out);
-  const bool ran = o.names ? RunOnNames(o, run, out, signals) : RunOnScan(o, run, out, signals);
+  bool ran = true;
+  if (o.names) {
+    const NamesRun names = RunOnNames(o, run, out, signals);
+    if (names == NamesRun::kWrongFolder) {
+      std::fputs(kUsageLine, stderr);
+      return 2;
+    }
+    ran = names == NamesRun::kRead;
+  } else {
+    ran = RunOnScan(o, run, out, signals);
+  }
   const bool written = out.Finish();
   if (!written && !out.PipeClosed())
     std::fprintf(stderr, "sorvane-queue: writing the report: %s\n", std::strerror(out.Error()));

@@ -58,20 +58,6 @@ class RecordSink : public ScanSink {
   JobWriter writer_;
 };
 
-// Every job's data file name as listed, one a line (LF): what
-// sorvane-queue --names reads.
-class NameSink : public ScanSink {
- public:
-  explicit NameSink(std::ostream& out) : out_(out) {}
-  void Job(const queue::QueueJobInfo&, std::string_view fileName) override {
-    out_.write(fileName.data(), static_cast<std::streamsize>(fileName.size()));
-    out_.put('\n');
-  }
-
- private:
-  std::ostream& out_;
-};
-
 // Counts the jobs.
 class CountSink : public ScanSink {
  public:

@@ -178,7 +178,9 @@ TEST_F(ListFormats, SelectionsKeepTheJobsEveryOptionAllows) {
     args.push_back("--names");
     const scan_test::RunResult names = List(args);
     EXPECT_EQ(names.exitCode, 0) << names.err;
-    EXPECT_EQ(scan_test::Lines(names.out), c.names);
+    std::vector<std::string> listed = c.names;
+    listed.insert(listed.begin(), "#folder\t" + kQueue);
+    EXPECT_EQ(scan_test::Lines(names.out), listed);
 
     args.back() = "--count";
     EXPECT_EQ(List(args).out, std::to_string(c.names.size()) + "\n");
@@ -216,7 +218,7 @@ TEST(SorvaneListFormats, AnEmptyQueueIsTheHeaderOnlyOrNothing) {
     EXPECT_EQ(r.out, c.out) << c.format;
   }
   const scan_test::RunResult names = RunTool(kBin, {"--names", kQueue}, drive.Root());
-  EXPECT_EQ(names.out, "");
+  EXPECT_EQ(names.out, "#folder\t" + kQueue + "\n");
   EXPECT_EQ(RunTool(kBin, {"--count", kQueue}, drive.Root()).out, "0\n");
 }
 

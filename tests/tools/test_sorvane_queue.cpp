@@ -16,6 +16,7 @@ using scan_test::RunTool;
 using scan_test::TempDrive;
 
 const std::string kBin = SORVANE_QUEUE_BIN;
+const std::string kList = SORVANE_LIST_BIN;
 const std::string kQueue = "Q:\\Mercury\\Queue";
 
 class SorvaneQueue : public ::testing::Test {
@@ -72,8 +73,6 @@ TEST_F(SorvaneQueue, EachActionAsTheWindowsCommand) {
       {"error", kQueue, "moved to Q:\\Mercury\\Queue\\Errors\\b.qdf",
        {"B.QCF", "QIF0000B.QIF"}},
       {"delete", kQueue, "deleted", {}},
-      {"release", kQueue, "unchanged: already in Q:\\Mercury\\Queue",
-       {"B.QCF", "B.QDF", "QIF0000B.QIF"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.action);
@@ -181,6 +180,109 @@ TEST_F(SorvaneQueue, UsageErrorsActOnNothing) {
     EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
   }
   EXPECT_EQ(Files("Mercury/Queue"), queue);
+}
+
+TEST_F(SorvaneQueue, AMoveIntoTheFolderItReadsFromIsAUsageError) {
+  Job("Mercury/Queue/Wait", "W", "w@ok.example", "QIF0000W.QIF");
+  Job("Mercury/Queue/Errors", "E", "e@ok.example", "QIF0000E.QIF");
+  const struct {
+    std::string action;
+    std::string folder;
+  } cases[] = {
+      {"release", kQueue},
+      {"release", "q:\\MERCURY\\queue\\"},
+      {"hold", kQueue + "\\Wait"},
+      {"hold", "Q:\\Mercury\\Queue\\WAIT\\"},
+      {"error", kQueue + "\\Errors"},
+  };
+  const std::vector<std::string> queue = Files("Mercury/Queue");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action + " " + c.folder);
+    for (const std::vector<std::string>& selection :
+         {std::vector<std::string>{"--all"},
+          std::vector<std::string>{"--names", NamesFile("A.QDF\nW.QDF\nE.QDF\n")}}) {
+      std::vector<std::string> args{c.action};
+      args.insert(args.end(), selection.begin(), selection.end());
+      const scan_test::RunResult r = Queue(args, c.folder);
+      EXPECT_EQ(r.exitCode, 2);
+      EXPECT_EQ(r.out, "");
+      EXPECT_NE(r.err.find(c.folder), std::string::npos) << r.err;
+    }
+  }
+  EXPECT_EQ(Files("Mercury/Queue"), queue);
+  EXPECT_EQ(Files("Mercury/Queue/Wait"), (std::vector<std::string>{"QIF0000W.QIF", "W.QCF", "W.QDF"}));
+  EXPECT_EQ(Files("Mercury/Queue/Errors"), (std::vector<std::string>{"E.QCF", "E.QDF", "QIF0000E.QIF"}));
+}
+
+TEST_F(SorvaneQueue, ANamedJobNotInTheFolderIsGoneAndFailsTheRun) {
+  // Names listed in the wait queue, acted on in the normal queue: nothing of
+  // them is there, and that is no success.
+  for (const char* action : {"hold", "delete", "error"}) {
+    SCOPED_TRACE(action);
+    const scan_test::RunResult r = Queue({action, "--names", NamesFile("NOSUCH01.QDF\n")});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.out, std::string(action) + "\tNOSUCH01.QDF\tgone\n");
+    EXPECT_NE(r.err.find("0 done, 1 gone, 0 failed"), std::string::npos) << r.err;
+  }
+  const scan_test::RunResult mixed = Queue({"hold", "--names", NamesFile("B.QDF\nNOSUCH01.QDF\n")});
+  EXPECT_EQ(mixed.exitCode, 1) << mixed.err;
+  EXPECT_TRUE(drive_.Exists("Mercury/Queue/Wait/b.qdf"));
+}
+
+TEST_F(SorvaneQueue, NamesListedInAnotherFolderAreRefusedBeforeAnythingIsDone) {
+  // A list made in the wait queue, given to a command on the normal queue
+  // (its folder left off): the same names there are other jobs.
+  Job("Mercury/Queue/Wait", "A", "w@ok.example", "QIF0000W.QIF");
+  const std::string names = drive_.Native("wait-names.txt");
+  const scan_test::RunResult list =
+      RunTool(kList, {"--names", kQueue + "\\Wait"}, drive_.Root(), names);
+  ASSERT_EQ(list.exitCode, 0) << list.err;
+  const std::vector<std::string> queue = Files("Mercury/Queue");
+  for (const char* action : {"delete", "hold", "error"}) {
+    SCOPED_TRACE(action);
+    const scan_test::RunResult r = Queue({action, "--names", names});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(kQueue + "\\Wait"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Files("Mercury/Queue"), queue);
+  // Given its own folder, in other letters, the list is acted on.
+  const scan_test::RunResult r = Queue({"release", "--names", names}, "q:\\MERCURY\\queue\\wait\\");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(scan_test::Lines(r.out).size(), 1u) << r.out;
+  EXPECT_EQ(Files("Mercury/Queue/Wait"), (std::vector<std::string>{"A.QCF", "QIF0000W.QIF"}));
+}
+
+TEST_F(SorvaneQueue, AFolderLineNamingAnotherFolderStopsTheRunThere) {
+  const std::string names = "#folder\tq:\\mercury\\queue\\\n"
+                            "A.QDF\n"
+                            "#folder\tQ:\\Mercury\\Queue\n"
+                            "B.QDF\n"
+                            "#folder\tQ:\\Mercury\\Queue\\Errors\n"
+                            "C.QDF\n";
+  const scan_test::RunResult r = Queue({"hold", "--names", NamesFile(names)});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out,
+            "hold\tA.QDF\tmoved to Q:\\Mercury\\Queue\\Wait\\a.qdf\n"
+            "hold\tB.QDF\tmoved to Q:\\Mercury\\Queue\\Wait\\b.qdf\n");
+  EXPECT_NE(r.err.find("Q:\\Mercury\\Queue\\Errors"), std::string::npos) << r.err;
+  EXPECT_TRUE(drive_.Exists("Mercury/Queue/C.QDF"));
+}
+
+TEST_F(SorvaneQueue, NulEndedNamesFromTheListingActOnExactlyThoseJobs) {
+  const std::string names = drive_.Native("names.bin");
+  const scan_test::RunResult list =
+      RunTool(kList, {"--from", "spam", "-0", "--names", kQueue}, drive_.Root(), names);
+  ASSERT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_EQ(drive_.Read("names.bin"), std::string("#folder\tQ:\\Mercury\\Queue\0A.QDF\0C.QDF\0", 37));
+  const scan_test::RunResult r = Queue({"--null", "delete", "--names", names});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "delete\tA.QDF\tdeleted\ndelete\tC.QDF\tdeleted\n");
+  EXPECT_EQ(Files("Mercury/Queue"), (std::vector<std::string>{"B.QCF", "B.QDF", "QIF0000B.QIF"}));
+  // Read as lines, the NUL list is one record that is no folder of ours.
+  const scan_test::RunResult lines = Queue({"delete", "--names", names});
+  EXPECT_EQ(lines.exitCode, 2);
+  EXPECT_EQ(lines.out, "");
 }
 
 TEST_F(SorvaneQueue, AQueueFolderThatCannotBeListedExitsOne) {
