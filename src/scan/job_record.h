@@ -8,9 +8,10 @@
 //   size         the data file's length in bytes (number)
 //   date         the job's "Date: " in UTC, as YYYY-MM-DDThh:mm:ssZ; missing
 //                (null in JSON) where the grid shows a placeholder
-//                (IsPlaceholderDate)
+//                (IsPlaceholderDate) and outside the years 1601 to 9999
 //   queued       the data file's last write in UTC, as YYYY-MM-DDThh:mm:ssZ;
-//                missing (null in JSON) when the file system gave none
+//                missing (null in JSON) when the file system gave none, or
+//                one outside the years 1601 to 9999
 //   subject, from, to, return_path   the headers' values as people read
 //                them (RFC 2047 encoded words decoded), or as stored with
 //                HeaderText::kRaw
