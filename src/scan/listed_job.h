@@ -20,8 +20,13 @@ struct ListedJob {
 
 // Seconds from `queued` to `now`; 0 for a job queued after `now` (a clock
 // set back, a file touched from another machine).
+// The difference is taken in unsigned arithmetic and capped, so that no
+// pair of times overflows.
 inline std::int64_t AgeOf(std::int64_t queued, std::int64_t now) {
-  return now > queued ? now - queued : 0;
+  if (now <= queued) return 0;
+  const std::uint64_t age = static_cast<std::uint64_t>(now) - static_cast<std::uint64_t>(queued);
+  constexpr std::uint64_t kMax = static_cast<std::uint64_t>(INT64_MAX);
+  return static_cast<std::int64_t>(age > kMax ? kMax : age);
 }
 
 }  // namespace sorvane::scan
