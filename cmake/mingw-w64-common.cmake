@@ -4,7 +4,11 @@ set(CMAKE_C_COMPILER ${SORVANE_MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${SORVANE_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${SORVANE_MINGW_TRIPLET}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${SORVANE_MINGW_TRIPLET})
+# Libraries and packages come only from under the find roots: the mingw-w64
+# sysroot, after any root given on the command line (scripts/lib.sh passes
+# the prefix of the cross-built RE2).
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${SORVANE_MINGW_TRIPLET})
+list(REMOVE_DUPLICATES CMAKE_FIND_ROOT_PATH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of the Windows build when any is missing:
-# the mingw-w64 cross compilers and GoogleTest's sources, and with --test
+# the mingw-w64 cross compilers, GoogleTest's sources, what builds RE2 from
+# Debian's source package (scripts/build-re2-mingw.sh), and with --test
 # also Wine to run the tests and icoutils to read the icon back. Runs
 # apt-get only when something is missing.
 set -euo pipefail
@@ -10,6 +11,7 @@ packages=(
   cmake make
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   googletest nsis
+  dpkg-dev xz-utils perl python3 python3-six unicode-data
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(wine64 wine g++ libgtest-dev libgmock-dev xvfb xauth xdotool icoutils)

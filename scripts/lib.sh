@@ -38,9 +38,21 @@ new_wine_prefix() {
 # configure_mingw FOLDER ARCH [CMAKE_ARGS...]: configures the Windows cross
 # build for ARCH (x86_64 or i686) in FOLDER, optimised with debug symbols
 # (the test scripts read the programs' symbols), without the Qt window.
+# Builds RE2 for ARCH first when missing (scripts/build-re2-mingw.sh, into
+# build-deps/mingw-ARCH, or under SORVANE_DEPS_DIR) and points the build at
+# it; a failure there stops the caller.
 configure_mingw() {
-  local dir="$1" arch="$2"
+  local dir="$1" arch="$2" deps prefix
   shift 2
+  deps="${SORVANE_DEPS_DIR:-build-deps}"
+  case "$deps" in
+    /*) prefix="$deps/mingw-$arch" ;;
+    *) prefix="$PWD/$deps/mingw-$arch" ;;
+  esac
+  scripts/build-re2-mingw.sh "$arch" "$prefix" || return 1
+  # The toolchain looks for packages only under its find roots: the prefix
+  # is one of them.
   cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-$arch.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WITH_GUI=OFF "$@" >/dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WITH_GUI=OFF \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" "$@" >/dev/null
 }
