@@ -1,0 +1,101 @@
+// The settings file parser (platform/settings.h) over any text, checked for
+// what must hold whatever a file says:
+// - the same text applied twice gives what it gives once, with the same
+//   diagnostics each time (every key overrides, a remailer list replaces);
+// - the line ends (LF, CR LF, CR) change nothing but where lines end;
+// - each diagnostic names the file and a line that exists;
+// - what is kept is trimmed, has no line end, and is of its kind (a drive
+//   folder absolute, the readers within range).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "platform/settings.h"
+
+namespace {
+
+using sorvane::platform::ParseSettings;
+using sorvane::platform::SettingsDiagnostics;
+using sorvane::platform::SiteSettings;
+
+constexpr char kFile[] = "site.ini";
+
+// Every line end (CR LF, CR, LF) as one LF.
+std::string WithLfEnds(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out.push_back(text[i]);
+      continue;
+    }
+    out.push_back('\n');
+    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  return out;
+}
+
+std::size_t LineCount(std::string_view lfText) {
+  std::size_t n = 0;
+  for (const char c : lfText) n += c == '\n';
+  return n + (lfText.empty() || lfText.back() != '\n' ? 1 : 0);
+}
+
+void CheckKept(std::string_view value, const char* what) {
+  if (value.empty()) return;
+  fuzz::Check(value.find_first_of("\r\n") == std::string_view::npos, what, value);
+  const char first = value.front(), last = value.back();
+  fuzz::Check(first != ' ' && first != '\t' && last != ' ' && last != '\t', what, value);
+}
+
+void CheckDiagnostic(const std::string& d, std::size_t lines) {
+  const std::string prefix = std::string(kFile) + ":";
+  fuzz::Check(d.compare(0, prefix.size(), prefix) == 0, "diagnostic names no file", d);
+  std::size_t i = prefix.size(), number = 0;
+  while (i < d.size() && d[i] >= '0' && d[i] <= '9' && number <= lines)
+    number = number * 10 + static_cast<std::size_t>(d[i++] - '0');
+  fuzz::Check(number >= 1 && number <= lines, "diagnostic names no line of the file", d);
+  fuzz::Check(d.compare(i, 2, ": ") == 0 && d.size() > i + 2, "diagnostic without text", d);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes), size);
+
+  SiteSettings once;
+  SettingsDiagnostics problems;
+  ParseSettings(text, kFile, once, problems);
+
+  SiteSettings twice = once;
+  SettingsDiagnostics again;
+  ParseSettings(text, kFile, twice, again);
+  fuzz::Check(twice == once, "applying the file twice changed the settings");
+  fuzz::Check(again == problems, "applying the file twice changed the diagnostics");
+
+  const std::string lf = WithLfEnds(text);
+  SiteSettings fromLf;
+  SettingsDiagnostics lfProblems;
+  ParseSettings(lf, kFile, fromLf, lfProblems);
+  fuzz::Check(fromLf == once, "the line ends changed the settings");
+  fuzz::Check(lfProblems == problems, "the line ends changed the diagnostics");
+
+  const std::size_t lines = LineCount(lf);
+  for (const std::string& d : problems) CheckDiagnostic(d, lines);
+
+  for (const auto& pair : once.remailers) {
+    fuzz::Check(!pair.root.empty() && !pair.host.empty(), "empty remailer root or host");
+    CheckKept(pair.root, "remailer root");
+    CheckKept(pair.host, "remailer host");
+  }
+  for (const std::string& folder : once.drives) {
+    CheckKept(folder, "drive folder");
+    fuzz::Check(folder.empty() || folder.front() == '/', "drive folder not absolute", folder);
+  }
+  CheckKept(once.editor, "editor");
+  CheckKept(once.fileManager, "file manager");
+  fuzz::Check(once.scanReaders >= 0 && once.scanReaders <= sorvane::platform::kMaxScanReaders,
+              "scan readers out of range");
+  return 0;
+}
