@@ -64,3 +64,100 @@ std::string DomainOf(std::string_view value) {
 }
 
 }  // namespace sorvane::scan
+
+namespace sorvane::scan {
+
+bool AddressReader::Next(std::string& address) {
+  while (pos_ < value_.size()) {
+    if (ReadPart(address)) return true;
+  }
+  address.clear();
+  return false;
+}
+
+// Reads one part, through the ',' or ';' that ends it; true when it held
+// an address.
+bool AddressReader::ReadPart(std::string& address) {
+  address.clear();
+  bool quoted = false;
+  bool literal = false;  // inside a domain literal [...]
+  bool angled = false;   // the address was taken from <...>: the rest of
+                         // the part is only read past
+  int comments = 0;
+  while (pos_ < value_.size()) {
+    const char c = value_[pos_++];
+    if ((quoted || comments > 0) && c == '\\') {
+      if (comments == 0 && !angled) address.append(value_.substr(pos_ - 1, 2));
+      if (pos_ < value_.size()) ++pos_;
+      continue;
+    }
+    if (quoted) {
+      if (!angled) address.push_back(c);
+      if (c == '"') quoted = false;
+      continue;
+    }
+    if (comments > 0) {
+      if (c == '(') ++comments;
+      if (c == ')') --comments;
+      continue;
+    }
+    if (c == '(') {
+      ++comments;
+      continue;
+    }
+    if (c == ',' || (c == ';' && !literal)) break;
+    if (angled) {
+      if (c == '"') quoted = true;
+      continue;
+    }
+    if (c == '<') {
+      TakeAngleContent(address);
+      angled = true;
+      continue;
+    }
+    if (c == ':' && !literal) {  // a group's name ends
+      address.clear();
+      continue;
+    }
+    if (c == '[') literal = true;
+    if (c == ']') literal = false;
+    if (c == '"') quoted = true;
+    address.push_back(c);
+  }
+  if (!angled) address = std::string(Trim(address));
+  return !address.empty();
+}
+
+// The text after the '<' just read, up to '>' (passing commas: a source
+// route) or, when no '>' follows, up to the next ','; reading goes on after
+// the '>', or at that ','.
+void AddressReader::TakeAngleContent(std::string& address) {
+  std::size_t end = NextClose(pos_);
+  std::size_t next = end + 1;
+  if (end == std::string_view::npos) {
+    end = value_.find(',', pos_);
+    if (end == std::string_view::npos) end = value_.size();
+    next = end;
+  }
+  address = std::string(Trim(value_.substr(pos_, end - pos_)));
+  pos_ = next;
+}
+
+// The first '>' at or after `from`. Each search starts past the last one
+// found, so all of them together read the value once.
+std::size_t AddressReader::NextClose(std::size_t from) {
+  const bool stale = !closeKnown_ || (close_ != std::string_view::npos && close_ < from);
+  if (stale) close_ = value_.find('>', from);
+  closeKnown_ = true;
+  return close_;
+}
+
+std::vector<std::string> AddressesOf(std::string_view value) {
+  std::vector<std::string> addresses;
+  AddressReader reader(value);
+  std::string address;
+  while (reader.Next(address)) addresses.push_back(address);
+  return addresses;
+}
+
+}  // namespace sorvane::scan
