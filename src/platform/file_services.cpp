@@ -24,12 +24,22 @@ bool ForwardingFileServices::StatPath(const std::string& path, PathFacts& facts)
   return inner_.StatPath(path, facts);
 }
 
-bool ForwardingFileServices::DeleteOneFile(const std::string& path) {
-  return inner_.DeleteOneFile(path);
+bool FileServices::OtherNameIn(const std::string&, const std::string&, std::string&) {
+  return false;
 }
 
-bool ForwardingFileServices::RenameNoReplace(const std::string& from, const std::string& to) {
-  return inner_.RenameNoReplace(from, to);
+bool ForwardingFileServices::DeleteOneFile(const std::string& path, int* error) {
+  return inner_.DeleteOneFile(path, error);
+}
+
+bool ForwardingFileServices::RenameNoReplace(const std::string& from, const std::string& to,
+                                             int* error) {
+  return inner_.RenameNoReplace(from, to, error);
+}
+
+bool ForwardingFileServices::OtherNameIn(const std::string& path, const std::string& folder,
+                                         std::string& other) {
+  return inner_.OtherNameIn(path, folder, other);
 }
 
 bool ForwardingFileServices::SameFolder(const std::string& a, const std::string& b) {
@@ -44,6 +54,12 @@ bool ForwardingFileServices::List(const std::string& folder, std::string_view pa
 bool ForwardingFileServices::ReadsOnSeveralThreads() { return inner_.ReadsOnSeveralThreads(); }
 
 namespace internal {
+
+bool LastWriteInRange(std::int64_t seconds) {
+  constexpr std::int64_t kFirst = -11644473600;  // 1601-01-01T00:00:00Z
+  constexpr std::int64_t kEnd = 253402300800;    // 10000-01-01T00:00:00Z
+  return seconds >= kFirst && seconds < kEnd;
+}
 
 bool IsHiddenName(std::string_view name) { return name.empty() || name[0] == '.'; }
 

@@ -46,12 +46,16 @@ struct OpenedFile {
     kOpen,        // `reader` is open on it
   };
   State state = State::kAbsent;
-  std::uint64_t size = 0;              // its length with kSizeAndKind, else 0
-  std::int64_t lastWrite = 0;          // with kSizeAndKind and kOpen: its last
-                                       // write, seconds since 1970-01-01 UTC
-  bool lastWriteKnown = false;         // lastWrite holds the file system's answer
+  std::uint64_t size = 0;              // with kSizeAndKind, kOpen or kUnreadable:
+                                       // its length as the file system gives it
+  std::int64_t lastWrite = 0;          // with kSizeAndKind, kOpen or kUnreadable:
+                                       // its last write, seconds since
+                                       // 1970-01-01 UTC, when lastWriteKnown
+  bool lastWriteKnown = false;         // lastWrite holds the file system's answer,
+                                       // within the years 1601 to 9999
   int error = 0;                       // kUnreadable: the system's error code
                                        // (errno / GetLastError), 0 if none
+                                       // (no plain file: a FIFO, a device)
   std::unique_ptr<LineReader> reader;  // set only when kOpen
 };
 
@@ -91,13 +95,36 @@ class FileServices {
   virtual bool StatPath(const std::string& path, PathFacts& facts) = 0;
 
   // Removes exactly the one named file. Never a folder, never a pattern.
-  // False when nothing was removed.
-  virtual bool DeleteOneFile(const std::string& path) = 0;
+  // False when nothing was removed; `error` (may be null) then takes the
+  // system's error code (errno / GetLastError; EISDIR for a folder on
+  // POSIX), 0 when there is none to give. Untouched on success.
+  virtual bool DeleteOneFile(const std::string& path, int* error) = 0;
+  bool DeleteOneFile(const std::string& path) { return DeleteOneFile(path, nullptr); }
 
   // Moves `from` to `to` (another folder of the same volume) without ever
   // replacing a file, and without ever removing any file but the one moved.
-  // False when the file did not move; it then stays where it was.
-  virtual bool RenameNoReplace(const std::string& from, const std::string& to) = 0;
+  // When `to` is already another name of the very file at `from` (a move by
+  // link that stopped between the link and the removal of the old name),
+  // the move is finished: the name `from` goes, only while it still names
+  // that file, and the answer is true.
+  // False when the file did not move; it then stays where it was, and
+  // `error` (may be null) takes the system's error code (EEXIST /
+  // ERROR_ALREADY_EXISTS for a name that is taken), 0 when there is none to
+  // give. Untouched on success.
+  virtual bool RenameNoReplace(const std::string& from, const std::string& to, int* error) = 0;
+  bool RenameNoReplace(const std::string& from, const std::string& to) {
+    return RenameNoReplace(from, to, nullptr);
+  }
+
+  // When the file at `path` also has a name in `folder` (a move by link
+  // that stopped between the link and the removal of the old name), that
+  // name's path in Windows form ("folder\name") in `other`, and true.
+  // False, `other` untouched, when it has none, when nothing is at `path`,
+  // and on a file system without such names. Costs one look at `path` for
+  // a file with a single name; only a file with several names makes it
+  // list `folder`. The base answers false: a double without links.
+  virtual bool OtherNameIn(const std::string& path, const std::string& folder,
+                           std::string& other);
 
   // True when both paths name the same existing folder.
   virtual bool SameFolder(const std::string& a, const std::string& b) = 0;
@@ -123,16 +150,20 @@ class ForwardingFileServices : public FileServices {
  public:
   explicit ForwardingFileServices(FileServices& inner);
 
+  using FileServices::DeleteOneFile;
   using FileServices::List;
   using FileServices::OpenForReading;
+  using FileServices::RenameNoReplace;
 
   bool FileExists(const std::string& path) override;
   bool PathExists(const std::string& path) override;
   OpenedFile OpenForReading(const std::string& path, ReadCheck check,
                             ReadScratch* scratch) override;
   bool StatPath(const std::string& path, PathFacts& facts) override;
-  bool DeleteOneFile(const std::string& path) override;
-  bool RenameNoReplace(const std::string& from, const std::string& to) override;
+  bool DeleteOneFile(const std::string& path, int* error) override;
+  bool RenameNoReplace(const std::string& from, const std::string& to, int* error) override;
+  bool OtherNameIn(const std::string& path, const std::string& folder,
+                   std::string& other) override;
   bool SameFolder(const std::string& a, const std::string& b) override;
   bool List(const std::string& folder, std::string_view pattern, std::vector<DirEntry>& out,
             const KeepListing& keepGoing) override;
@@ -151,6 +182,11 @@ class ForwardingFileServices : public FileServices {
 FileServices& RealFileServices();
 
 namespace internal {
+
+// True when `seconds` since 1970-01-01 UTC falls within the years 1601 to
+// 9999, the range a last write is believed in; a time stamp outside it (a
+// file dated near +-2^63 s) counts as unknown.
+bool LastWriteInRange(std::int64_t seconds);
 
 // No name at all, or one starting with "." (the stand-in for hidden files).
 bool IsHiddenName(std::string_view name);

@@ -36,6 +36,7 @@ class BufferedLineReader : public LineReader {
   BufferedLineReader& operator=(const BufferedLineReader&) = delete;
 
   Status ReadLine(std::string& line) override;
+  int Error() const override { return error_; }
 
  private:
   static constexpr std::size_t kFirstReadBytes = 8 * 1024;
@@ -55,6 +56,7 @@ class BufferedLineReader : public LineReader {
   std::size_t end_ = 0;
   bool atEnd_ = false;
   bool failed_ = false;
+  int error_ = 0;  // the system's code of the read that failed
   bool skipLf_ = false;  // the previous line ended at a CR
   bool knownRegular_;
   int reads_ = 0;
@@ -73,6 +75,7 @@ bool BufferedLineReader::Fill() {
   const std::int64_t n = source_->Read(buffer_.get(), readSize_);
   if (n < 0) {
     failed_ = true;
+    error_ = source_->LastError();
     return false;
   }
   if (n == 0) {

@@ -33,6 +33,11 @@ class LineReader {
   // The last line of a file without a final CR is returned as a line;
   // a file ending in CR has no extra empty line after it.
   virtual Status ReadLine(std::string& line) = 0;
+
+  // After kError: the system's error code of the read that failed (errno /
+  // GetLastError); 0 when the reader failed for another reason (the source
+  // is no regular file) or does not know.
+  virtual int Error() const { return 0; }
 };
 
 // The bytes of one open file, for LineReaderOver. Owned by its reader.
@@ -42,6 +47,8 @@ class ByteSource {
   // Reads up to `n` bytes into `into`: the number read, 0 at the end of the
   // file, -1 when it cannot be read (an interrupted read is retried here).
   virtual std::int64_t Read(char* into, std::size_t n) = 0;
+  // After a Read that gave -1: the system's error code, 0 when unknown.
+  virtual int LastError() const { return 0; }
   // True when the bytes come from a regular file (not a folder, a pipe or a
   // device).
   virtual bool IsRegularFile() = 0;

@@ -20,9 +20,14 @@ class FdSource : public ByteSource {
     for (;;) {
       const ssize_t got = ::read(fd_, into, n);
       if (got >= 0) return got;
-      if (errno != EINTR) return -1;
+      if (errno != EINTR) {
+        error_ = errno;
+        return -1;
+      }
     }
   }
+
+  int LastError() const override { return error_; }
 
   bool IsRegularFile() override {
     struct stat st;
@@ -31,6 +36,7 @@ class FdSource : public ByteSource {
 
  private:
   int fd_;
+  int error_ = 0;
 };
 
 }  // namespace

@@ -17,14 +17,20 @@ class HandleSource : public ByteSource {
     constexpr std::size_t kMaxChunk = 1u << 30;
     DWORD got = 0;
     const DWORD want = static_cast<DWORD>(n < kMaxChunk ? n : kMaxChunk);
-    if (!::ReadFile(handle_, into, want, &got, nullptr)) return -1;
+    if (!::ReadFile(handle_, into, want, &got, nullptr)) {
+      error_ = static_cast<int>(::GetLastError());
+      return -1;
+    }
     return static_cast<std::int64_t>(got);
   }
+
+  int LastError() const override { return error_; }
 
   bool IsRegularFile() override { return IsDiskFile(handle_); }
 
  private:
   HANDLE handle_;
+  int error_ = 0;
 };
 
 }  // namespace

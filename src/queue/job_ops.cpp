@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/ascii.h"
+#include "platform/system_error.h"
 #include "queue/messages_q.h"
 
 namespace sorvane::queue {
@@ -23,12 +24,17 @@ bool EndsInQdf(const std::string& path) { return platform::EndsWithIgnoringCase(
 // Deletes the one file at `path`, or in a dry run tells what deleting it
 // would meet. A failure is looked into only after the delete.
 FileStep DeleteStep(const std::string& path, platform::FileServices& fs, RunMode mode) {
-  FileStep step{FileOutcome::kDeleted, path};
-  if (mode == RunMode::kChange && fs.DeleteOneFile(path)) return step;
+  FileStep step{FileOutcome::kDeleted, path, {}};
+  int error = 0;
+  if (mode == RunMode::kChange && fs.DeleteOneFile(path, &error)) return step;
   if (!fs.PathExists(path)) {
     step.outcome = FileOutcome::kGone;
-  } else if (mode == RunMode::kChange || fs.SameFolder(path, path)) {
-    // Still there after the delete, or a folder, which no delete removes.
+  } else if (mode == RunMode::kChange) {
+    // Still there after the delete.
+    step.outcome = FileOutcome::kFailed;
+    step.reason = platform::SystemErrorText(error);
+  } else if (fs.SameFolder(path, path)) {
+    // A folder, which no delete removes.
     step.outcome = FileOutcome::kFailed;
   }
   return step;
@@ -36,7 +42,7 @@ FileStep DeleteStep(const std::string& path, platform::FileServices& fs, RunMode
 
 // The step for a name that IsPlainFileName refuses.
 FileStep Refused(const std::string& name) {
-  return {name.empty() ? FileOutcome::kNoFile : FileOutcome::kNotAFileName, {}};
+  return {name.empty() ? FileOutcome::kNoFile : FileOutcome::kNotAFileName, {}, {}};
 }
 
 }  // namespace

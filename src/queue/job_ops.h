@@ -47,7 +47,10 @@ enum class FileOutcome {
 
 struct FileStep {
   FileOutcome outcome = FileOutcome::kNoFile;
-  std::string path;  // the file's path; "" for kNoFile and kNotAFileName
+  std::string path;    // the file's path; "" for kNoFile and kNotAFileName
+  std::string reason;  // kFailed: why the delete was refused, in the system's
+                       // words ("Permission denied"); "" when the system gave
+                       // none (a dry run that meets a folder)
 };
 
 struct DeleteResult {

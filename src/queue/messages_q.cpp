@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/ascii.h"
+#include "platform/system_error.h"
 #include "queue/internet_time.h"
 
 namespace sorvane::queue {
@@ -65,6 +66,15 @@ bool ReadHeaders(LineReader& reader, QueueJobInfo& job, std::string& line) {
     if (status == LineReader::Status::kEnd || line.empty()) return true;
     TakeHeaderLine(line, job);
   }
+}
+
+// ReadError for the system's error code `code` (0: none given).
+void SetReadError(QueueJobInfo& job, int code) {
+  if (code == 0) {
+    job.ReadError = kReadErrorWithoutCode;
+    return;
+  }
+  job.ReadError = platform::SystemErrorText(code);
 }
 
 // The number at 1-based position 20 of control line 1, up to the first
@@ -152,12 +162,19 @@ void ResetAllButPath(QueueJobInfo& job) {
 ReadResult ReadOpenedQueueJob(QueueJobInfo& job, OpenedFile& data, platform::FileServices& fs,
                               JobScratch& scratch) {
   job.Size = data.size;
-  job.LastWrite = data.lastWrite;
   job.LastWriteKnown = data.lastWriteKnown;
+  job.LastWrite = data.lastWriteKnown ? data.lastWrite : 0;
   {
     // Closed at the end of this block, so at most one file is open at a time.
     const std::unique_ptr<LineReader> reader = std::move(data.reader);
-    if (!reader || !ReadHeaders(*reader, job, scratch.line)) return ReadResult::kDataFileUnreadable;
+    if (!reader) {
+      SetReadError(job, data.error);
+      return ReadResult::kDataFileUnreadable;
+    }
+    if (!ReadHeaders(*reader, job, scratch.line)) {
+      SetReadError(job, reader->Error());
+      return ReadResult::kDataFileUnreadable;
+    }
   }
   ReadControlFile(job, fs, scratch);
   return ReadResult::kOk;

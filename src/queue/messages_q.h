@@ -26,10 +26,15 @@ struct QueueJobInfo {
                                // LastWriteKnown
   bool LastWriteKnown = false; // the file system gave the data file's last
                                // write, within the years 1601 to 9999
-  std::string ReadError;       // why the data file could not be read (the
-                               // system's words); "" when it was, or when
-                               // there was no file to read
+  std::string ReadError;       // why the data file could not be read: the
+                               // system's words ("Permission denied"), or
+                               // kReadErrorWithoutCode when the system gave
+                               // no code (no plain file); "" when it was
+                               // read, or when there was no file to read
 };
+
+// The ReadError of a data file that failed without a system error code.
+inline constexpr char kReadErrorWithoutCode[] = "cannot be read";
 
 // Room that one thread reuses from job to job (see platform::ReadScratch):
 // a scan's reader owns one. One thread at a time.
@@ -43,8 +48,9 @@ enum class ReadResult {
   kOk,                  // record filled from whatever the files gave
   kDataFileUnreadable,  // data file exists but could not be opened or read;
                         // the data file is closed again, the record holds
-                        // what was read before the failure, no control file
-                        // was read
+                        // what was read before the failure, with Size and
+                        // LastWrite(Known) as the file system gave them
+                        // and ReadError set; no control file was read
 };
 
 // The rest of `line` after `prefix` when the line begins with it (ASCII case
@@ -52,7 +58,8 @@ enum class ReadResult {
 std::string GetHeaderValue(std::string_view line, std::string_view prefix);
 
 // Fills `job` from its files. Keeps `job.Path`, resets every other field,
-// then: data file missing or hidden -> kOk with only Path; otherwise Size and
+// then: data file missing or hidden -> kOk with only Path; otherwise Size,
+// LastWrite and LastWriteKnown (also for a file that cannot be opened), and
 // the headers up to the first empty line ("From: ", "To: ", "Subject: ",
 // "Return-Path: ", "Date: "; last occurrence wins, empty values ignored), then
 // Re and QifName from the control file (Path with its last four characters
@@ -66,7 +73,8 @@ ReadResult ReadQueueJob(QueueJobInfo& job);  // real file system
 
 // The part of ReadQueueJob after the open, for a reader that opened the data
 // file itself (with ReadCheck::kSizeAndKind and `scratch.files`) to decide
-// on what it found: `data` is kOpen or kUnreadable. Takes Size and LastWrite from `data`,
+// on what it found: `data` is kOpen or kUnreadable. Takes Size, LastWrite
+// and LastWriteKnown from `data`, ReadError from its error when kUnreadable,
 // reads the headers and the control file, and closes the data file before
 // the control file is opened. `job` holds Path, its other fields reset.
 ReadResult ReadOpenedQueueJob(QueueJobInfo& job, platform::OpenedFile& data,

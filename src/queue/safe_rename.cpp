@@ -1,6 +1,7 @@
 #include "queue/safe_rename.h"
 
 #include "platform/ascii.h"
+#include "platform/system_error.h"
 #include "queue/split_mix.h"
 
 namespace sorvane::queue {
@@ -55,11 +56,11 @@ MoveResult SafeRename(const std::string& sourceFolder, const std::string& target
                       const std::string& fileName, platform::FileServices& fs, RunMode mode) {
   MoveResult result;
   if (fileName.empty()) return result;
-  if (!fs.PathExists(sourceFolder)) return {MoveOutcome::kNoSourceFolder, {}, {}};
-  if (!fs.PathExists(targetFolder)) return {MoveOutcome::kNoTargetFolder, {}, {}};
+  if (!fs.PathExists(sourceFolder)) return {MoveOutcome::kNoSourceFolder, {}, {}, {}};
+  if (!fs.PathExists(targetFolder)) return {MoveOutcome::kNoTargetFolder, {}, {}, {}};
   // Moving a file onto its own folder could only rename it away from the
   // other files of its job.
-  if (fs.SameFolder(sourceFolder, targetFolder)) return {MoveOutcome::kSameFolder, {}, {}};
+  if (fs.SameFolder(sourceFolder, targetFolder)) return {MoveOutcome::kSameFolder, {}, {}, {}};
 
   // The file the row names, as written; its lower-case name only when no
   // file is there as written. On a folder that tells letter case apart,
@@ -68,14 +69,19 @@ MoveResult SafeRename(const std::string& sourceFolder, const std::string& target
   const std::string extension = ExtensionOf(fileName);
   const std::string asWritten = sourceFolder + "\\" + fileName;
   result.from = fs.FileExists(asWritten) ? asWritten : sourceFolder + "\\" + base + extension;
-  std::string targetPath = targetFolder + "\\" + base + extension;
-  for (long draws = 0; fs.FileExists(targetPath); ++draws) {
-    if (draws == kMaxCollisionDraws) {
-      result.outcome = MoveOutcome::kNoFreeName;
-      return result;
-    }
-    base = AsciiLower(NewCollisionName());
+  std::string targetPath;
+  // A job already linked into the target folder is finished there: a second
+  // name would send the message twice.
+  if (!fs.OtherNameIn(result.from, targetFolder, targetPath)) {
     targetPath = targetFolder + "\\" + base + extension;
+    for (long draws = 0; fs.FileExists(targetPath); ++draws) {
+      if (draws == kMaxCollisionDraws) {
+        result.outcome = MoveOutcome::kNoFreeName;
+        return result;
+      }
+      base = AsciiLower(NewCollisionName());
+      targetPath = targetFolder + "\\" + base + extension;
+    }
   }
   result.to = targetPath;
   if (mode == RunMode::kDryRun) {
@@ -87,12 +93,18 @@ MoveResult SafeRename(const std::string& sourceFolder, const std::string& target
     }
     return result;
   }
-  if (fs.RenameNoReplace(result.from, targetPath)) {
+  int error = 0;
+  if (fs.RenameNoReplace(result.from, targetPath, &error)) {
     result.outcome = MoveOutcome::kMoved;
-  } else {
-    // Looked at only after the rename, which is the one step that counts.
-    result.outcome = fs.PathExists(result.from) ? MoveOutcome::kFailed : MoveOutcome::kGone;
+    return result;
   }
+  // Looked at only after the rename, which is the one step that counts.
+  if (!fs.PathExists(result.from)) {
+    result.outcome = MoveOutcome::kGone;
+    return result;
+  }
+  result.outcome = MoveOutcome::kFailed;
+  result.reason = platform::SystemErrorText(error);
   return result;
 }
 

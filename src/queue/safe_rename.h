@@ -51,11 +51,16 @@ struct MoveResult {
   MoveOutcome outcome = MoveOutcome::kNotAFileName;
   std::string from;  // the path moved (or tried), once the folders checked out
   std::string to;    // the path it arrives at (or would), once a free name was found
+  std::string reason;  // kFailed: why the rename was refused, in the system's
+                       // words ("Permission denied"); "" when the system gave
+                       // none (a dry run, a file system that tells no code)
 };
 
 // Moves sourceFolder\fileName into targetFolder under its lower-case name, or
 // under "~col" + 4 characters + its lower-case extension when that name is
-// taken there. The file moved is sourceFolder\fileName as written when a
+// taken there. A file that already has a name in targetFolder (a move by
+// link that stopped before it removed the old name) is not moved a second
+// time: the move is finished under that name, which becomes `to`. The file moved is sourceFolder\fileName as written when a
 // file is there, else the one of its lower-case name. Does nothing when the
 // name is empty, when either folder does not exist, or when both folders are
 // the same folder. Never replaces a file: a rename that would fails and the

@@ -60,13 +60,15 @@ class RecordingFiles : public p::ForwardingFileServices {
   // The records are for one thread.
   bool ReadsOnSeveralThreads() override { return false; }
 
-  bool DeleteOneFile(const std::string& path) override {
+  using ForwardingFileServices::DeleteOneFile;
+  using ForwardingFileServices::RenameNoReplace;
+  bool DeleteOneFile(const std::string& path, int* error) override {
     deleted.push_back(path);
-    return ForwardingFileServices::DeleteOneFile(path);
+    return ForwardingFileServices::DeleteOneFile(path, error);
   }
-  bool RenameNoReplace(const std::string& from, const std::string& to) override {
+  bool RenameNoReplace(const std::string& from, const std::string& to, int* error) override {
     renamed.emplace_back(from, to);
-    return ForwardingFileServices::RenameNoReplace(from, to);
+    return ForwardingFileServices::RenameNoReplace(from, to, error);
   }
   bool List(const std::string& folder, std::string_view pattern,
             std::vector<p::DirEntry>& out,

@@ -249,7 +249,9 @@ TEST_F(FileServicesTest, LinkFallbackNeverReplaces) {
   EXPECT_EQ(Read("b.qdf"), "B");
   fs::create_directories(Native("dst"));
   EXPECT_TRUE(MoveByLink(Native("a.qdf"), Native("dst/c.qdf")));
-  // Nothing else is left behind: no private folder, no second name.
+  // Nothing else is left behind: no staging folder once released, no
+  // second name.
+  sorvane::platform::internal::ReleaseStagingFolders();
   EXPECT_EQ(TreeOf(root_), (std::map<std::string, std::string>{
                                {"b.qdf", "B"}, {"dst/", ""}, {"dst/c.qdf", "A"}}));
 }
@@ -290,6 +292,7 @@ TEST_F(FileServicesTest, LinkFallbackNeverRemovesAFileWrittenUnderTheSourceName)
     go.store(round);
     MoveByLink(source, target);
     while (done.load() != round) std::this_thread::yield();
+    sorvane::platform::internal::ReleaseStagingFolders();
     std::map<std::string, int> copies;  // content -> names holding it
     for (const std::string folder : {"src", "dst"}) {
       for (const auto& [name, content] : TreeOf(Native(folder))) {

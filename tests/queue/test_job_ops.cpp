@@ -3,6 +3,8 @@
 // foretells the same report without changing a file.
 #include "queue/job_ops.h"
 
+#include "platform/system_error.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -213,8 +215,12 @@ TEST(DeleteJobPaths, NameTheFilesAsTheQueueFolderAndTheCellsCompose) {
 // "gone": the report must not claim the job left.
 class RefusingDeletes : public p::ForwardingFileServices {
  public:
+  static constexpr int kRefusal = 13;  // the system's code the refusal carries
   RefusingDeletes() : ForwardingFileServices(p::RealFileServices()) {}
-  bool DeleteOneFile(const std::string&) override { return false; }
+  bool DeleteOneFile(const std::string&, int* error) override {
+    if (error != nullptr) *error = kRefusal;
+    return false;
+  }
 };
 
 TEST(DeleteJobFailure, AFileThatStaysIsAFailureAndTheOtherStepsStillRun) {
@@ -225,6 +231,13 @@ TEST(DeleteJobFailure, AFileThatStaysIsAFailureAndTheOtherStepsStillRun) {
   EXPECT_EQ(Outcomes(r), (std::vector<FileOutcome>{kFailed, kFailed, kGone}));
   EXPECT_TRUE(r.JobWasThere());
   EXPECT_FALSE(r.Succeeded());
+  // Each failure says why in the system's words; a file that was not there
+  // has nothing to tell.
+  const std::string why = p::SystemErrorText(RefusingDeletes::kRefusal);
+  EXPECT_FALSE(why.empty());
+  EXPECT_EQ(r.data.reason, why);
+  EXPECT_EQ(r.control.reason, why);
+  EXPECT_EQ(r.qif.reason, "");
 }
 
 TEST(IsPlainFileName, AcceptsOnlyNamesInsideTheFolder) {

@@ -1,6 +1,8 @@
 #include "queue/messages_q.h"
+#include "platform/system_error.h"
 
 #include <fcntl.h>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -449,6 +451,8 @@ class FaultyFiles : public sorvane::platform::ForwardingFileServices {
   bool ReadsOnSeveralThreads() override { return false; }  // records on one thread
 
   std::string failOpen;                      // found, but cannot be opened
+  int openError = 0;                         // the system's code of that failure
+  int readError = 0;                         // the system's code of a failed read
   std::map<std::string, int> failAfterLines;  // path -> lines before kError
   std::vector<std::string> opened;
   int live = 0;
@@ -462,6 +466,7 @@ class FaultyFiles : public sorvane::platform::ForwardingFileServices {
     if (p == failOpen) {
       f.reader.reset();
       f.state = OpenedFile::State::kUnreadable;
+      f.error = openError;
       return f;
     }
     const auto it = failAfterLines.find(p);
@@ -479,6 +484,7 @@ class FaultyFiles : public sorvane::platform::ForwardingFileServices {
       owner_.maxLive = std::max(owner_.maxLive, ++owner_.live);
     }
     ~Reader() override { --owner_.live; }
+    int Error() const override { return linesLeft_ == 0 ? owner_.readError : 0; }
     Status ReadLine(std::string& line) override {
       if (linesLeft_ == 0) {
         line.clear();
@@ -498,14 +504,25 @@ class FaultyFiles : public sorvane::platform::ForwardingFileServices {
 TEST_F(QueueJobReaderTest, DataFileThatCannotBeOpenedIsReported) {
   Put("AB.qdf", kAllHeaders);
   Put("AB.qcf", CrLf({Line1("5 "), "DI: ABCDEFGH.QIF"}));
-  FaultyFiles fs;
-  fs.failOpen = JobPath("AB.qdf");
-  QueueJobInfo job = DirtyRecord(JobPath("AB.qdf"));
-  EXPECT_EQ(ReadQueueJob(job, fs), ReadResult::kDataFileUnreadable);
-  EXPECT_EQ(job.Size, kAllHeaders.size());
-  EXPECT_EQ(job.From + job.Subject + job.QifName, "");
-  EXPECT_EQ(job.Re, 0);
-  EXPECT_EQ(fs.opened, std::vector<std::string>{JobPath("AB.qdf")});
+  const timespec times[2] = {{1700000000, 0}, {1700000123, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, drive_.Native("Queue/AB.qdf").c_str(), times, 0), 0);
+  // With the system's code (the server holds the file), and without one.
+  for (const int code : {EACCES, 0}) {
+    FaultyFiles fs;
+    fs.failOpen = JobPath("AB.qdf");
+    fs.openError = code;
+    QueueJobInfo job = DirtyRecord(JobPath("AB.qdf"));
+    EXPECT_EQ(ReadQueueJob(job, fs), ReadResult::kDataFileUnreadable);
+    EXPECT_EQ(job.Size, kAllHeaders.size());
+    EXPECT_TRUE(job.LastWriteKnown);
+    EXPECT_EQ(job.LastWrite, 1700000123);
+    EXPECT_EQ(job.ReadError, code != 0 ? sorvane::platform::SystemErrorText(code)
+                                       : std::string(sorvane::queue::kReadErrorWithoutCode));
+    EXPECT_FALSE(job.ReadError.empty());
+    EXPECT_EQ(job.From + job.Subject + job.QifName, "");
+    EXPECT_EQ(job.Re, 0);
+    EXPECT_EQ(fs.opened, std::vector<std::string>{JobPath("AB.qdf")});
+  }
 }
 
 TEST_F(QueueJobReaderTest, ReadErrorMidwayKeepsEarlierLinesClosesAndSkipsControl) {
@@ -513,9 +530,13 @@ TEST_F(QueueJobReaderTest, ReadErrorMidwayKeepsEarlierLinesClosesAndSkipsControl
   Put("AB.qcf", CrLf({Line1("5 "), "DI: ABCDEFGH.QIF"}));
   FaultyFiles fs;
   fs.failAfterLines[JobPath("AB.qdf")] = 2;  // Return-Path and From read
+  fs.readError = EIO;
   QueueJobInfo job;
   job.Path = JobPath("AB.qdf");
   EXPECT_EQ(ReadQueueJob(job, fs), ReadResult::kDataFileUnreadable);
+  EXPECT_EQ(job.ReadError, sorvane::platform::SystemErrorText(EIO));
+  EXPECT_EQ(job.Size, kAllHeaders.size());
+  EXPECT_TRUE(job.LastWriteKnown);
   EXPECT_EQ(job.ReturnPath, "<bounce@x.example>");
   EXPECT_EQ(job.From, "Ann <ann@x.example>");
   EXPECT_EQ(job.To, "");

@@ -284,6 +284,7 @@ class ScriptedFiles : public sorvane::platform::ForwardingFileServices {
   int takenNames = 0;  // this many target paths answer "exists" first
   bool alwaysTaken = false;
   bool renameSucceeds = false;
+  int refusalCode = 0;  // the system's code of a refused rename
   std::vector<std::string> existsAsked;  // the first few target paths asked about
   long existsCount = 0;                  // target paths asked about
   std::vector<std::pair<std::string, std::string>> renames;
@@ -295,8 +296,9 @@ class ScriptedFiles : public sorvane::platform::ForwardingFileServices {
     return takenNames-- > 0;
   }
   bool PathExists(const std::string&) override { return true; }
-  bool RenameNoReplace(const std::string& a, const std::string& b) override {
+  bool RenameNoReplace(const std::string& a, const std::string& b, int* error) override {
     renames.emplace_back(a, b);
+    if (!renameSucceeds && error != nullptr) *error = refusalCode;
     return renameSucceeds;
   }
   bool SameFolder(const std::string& a, const std::string& b) override { return a == b; }

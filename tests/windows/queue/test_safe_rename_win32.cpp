@@ -20,9 +20,9 @@ class TargetTakenMeanwhile : public sorvane::platform::ForwardingFileServices {
     return path != target_ && inner().FileExists(path);
   }
   int renames = 0;
-  bool RenameNoReplace(const std::string& from, const std::string& to) override {
+  bool RenameNoReplace(const std::string& from, const std::string& to, int* error) override {
     ++renames;
-    return inner().RenameNoReplace(from, to);
+    return inner().RenameNoReplace(from, to, error);
   }
 
  private:
