@@ -28,6 +28,21 @@ ScannedEntry::Kind KindOfAbsent(const std::string& path, platform::EntryKind lis
   return facts.size == 0 ? ScannedEntry::Kind::kEmpty : ScannedEntry::Kind::kJob;
 }
 
+// A data file that exists but could not be read: what the file system told
+// of it (its length, its last write, why it could not be read) and no
+// header read before the failure, which may be cut short.
+void KeepFileFactsOnly(queue::QueueJobInfo& job) {
+  const std::uint64_t size = job.Size;
+  const std::int64_t lastWrite = job.LastWrite;
+  const bool lastWriteKnown = job.LastWriteKnown;
+  std::string readError = std::move(job.ReadError);
+  queue::ResetAllButPath(job);
+  job.Size = size;
+  job.LastWrite = lastWrite;
+  job.LastWriteKnown = lastWriteKnown;
+  job.ReadError = std::move(readError);
+}
+
 // Reads the listed entry `name` into `into`. Every request this takes (the
 // open, the length from the open file, the control file) runs here, on a
 // reader thread when there are readers, never in the listing.
@@ -47,9 +62,8 @@ void ScanEntry(const platform::DirEntry& entry, const std::string& queueFolder,
     return;
   }
   into.kind = ScannedEntry::Kind::kJob;
-  // A data file that exists but could not be read shows its file name only.
   if (queue::ReadOpenedQueueJob(job, data, fs, scratch) == queue::ReadResult::kDataFileUnreadable)
-    queue::ResetAllButPath(job);
+    KeepFileFactsOnly(job);
 }
 
 // The entries of one listing in listing order, each read on the calling

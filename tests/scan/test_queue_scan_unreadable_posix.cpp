@@ -1,0 +1,132 @@
+// A data file that exists but cannot be read reaches the scan's sink with
+// what the file system told of it, on the scan's thread and on readers.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/file_services.h"
+#include "platform/paths.h"
+#include "platform/system_error.h"
+#include "scan/queue_scan.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace p = sorvane::platform;
+using sorvane::queue::QueueJobInfo;
+
+// The real files, except that named data files fail: the open (as when the
+// server holds the file), or a read half-way through the headers.
+class LockedFiles : public p::ForwardingFileServices {
+ public:
+  LockedFiles() : ForwardingFileServices(p::RealFileServices()) {}
+  bool ReadsOnSeveralThreads() override { return true; }  // nothing recorded
+
+  p::OpenedFile OpenForReading(const std::string& path, p::ReadCheck check,
+                               p::ReadScratch* scratch) override {
+    p::OpenedFile f = ForwardingFileServices::OpenForReading(path, check, scratch);
+    if (f.state != p::OpenedFile::State::kOpen) return f;
+    if (path.find("LOCKED") != std::string::npos) {
+      f.reader.reset();
+      f.state = p::OpenedFile::State::kUnreadable;
+      f.error = EACCES;
+    } else if (path.find("BROKEN") != std::string::npos) {
+      f.reader = std::make_unique<BrokenReader>();
+    }
+    return f;
+  }
+
+ private:
+  // One header line, then a read that fails with EIO.
+  class BrokenReader : public p::LineReader {
+   public:
+    Status ReadLine(std::string& line) override {
+      if (calls_++ == 0) {
+        line = "Subject: half read";
+        return Status::kLine;
+      }
+      line.clear();
+      return Status::kError;
+    }
+    int Error() const override { return EIO; }
+
+   private:
+    int calls_ = 0;
+  };
+};
+
+class Jobs : public sorvane::scan::ScanSink {
+ public:
+  void Job(const QueueJobInfo& job, std::string_view fileName) override {
+    jobs[std::string(fileName)] = job;
+  }
+  std::map<std::string, QueueJobInfo> jobs;
+};
+
+class UnreadableInScan : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "sorvane-su-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl;
+    ::setenv("SORVANE_DRIVE_U", root_.c_str(), 1);
+    p::ForgetFolderCache();
+    fs::create_directories(root_ + "/Queue");
+  }
+  void TearDown() override {
+    ::unsetenv("SORVANE_DRIVE_U");
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  void Write(const std::string& name, const std::string& bytes, time_t lastWrite) const {
+    const std::string path = root_ + "/Queue/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    const timespec times[2] = {{lastWrite, 0}, {lastWrite, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+  std::string root_;
+};
+
+TEST_P(UnreadableInScan, KeepsLengthLastWriteAndReasonButNoHeader) {
+  Write("A.QDF", "Subject: first\r\n\r\n", 1600000000);
+  Write("LOCKED.QDF", "Subject: locked\r\n\r\n", 1700000123);
+  Write("BROKEN.QDF", "Subject: broken\r\nFrom: x\r\n\r\n", 1700000456);
+  Write("Z.QDF", "Subject: last\r\n\r\n", 1600000001);
+  LockedFiles files;
+  Jobs sink;
+  const int readers = GetParam();
+  sorvane::scan::ScanQueueFolder("U:\\Queue", sink, files, {readers, readers});
+
+  ASSERT_EQ(sink.jobs.size(), 4u);
+  const QueueJobInfo& locked = sink.jobs.at("LOCKED.QDF");
+  EXPECT_EQ(locked.Size, 19u);
+  EXPECT_TRUE(locked.LastWriteKnown);
+  EXPECT_EQ(locked.LastWrite, 1700000123);
+  EXPECT_EQ(locked.ReadError, p::SystemErrorText(EACCES));
+  EXPECT_EQ(locked.Subject, "");
+  const QueueJobInfo& broken = sink.jobs.at("BROKEN.QDF");
+  EXPECT_EQ(broken.Size, 28u);
+  EXPECT_TRUE(broken.LastWriteKnown);
+  EXPECT_EQ(broken.LastWrite, 1700000456);
+  EXPECT_EQ(broken.ReadError, p::SystemErrorText(EIO));
+  EXPECT_EQ(broken.Subject, "");  // a header block cut short is not shown
+  // The jobs around them read as ever.
+  EXPECT_EQ(sink.jobs.at("A.QDF").Subject, "first");
+  EXPECT_EQ(sink.jobs.at("A.QDF").ReadError, "");
+  EXPECT_EQ(sink.jobs.at("Z.QDF").LastWrite, 1600000001);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, UnreadableInScan, ::testing::Values(1, 3),
+                         [](const auto& info) { return "Readers" + std::to_string(info.param); });
+
+}  // namespace
