@@ -126,6 +126,9 @@ class Run {
     out_.Put('\t');
     PutOnOneLine(outcome.text);
     out_.EndLine();
+    // The line reaches the reader before the next job is touched: a run cut
+    // short, even by SIGKILL, leaves a line for every job it changed.
+    out_.Flush();
   }
   void Refuse(const std::string& name, const std::string& why) {
     ++tally_.refused;
@@ -195,7 +198,6 @@ NamesRun ActOnNames(std::streambuf& in, const Options& o, Run& run, sorvane::too
     if (r.kind == Kind::kSameFolder) continue;
     if (!r.refusal.empty()) run.Refuse(r.text, r.refusal);
     else run.Act(r.text, run.QifNameOf(r.text));
-    if (out.Due(sorvane::tools::Clock::now())) out.Flush();
     if (signals.Signal() != 0 || out.Failed()) break;
   }
   return NamesRun::kRead;
