@@ -70,14 +70,6 @@ struct Options : sorvane::tools::ToolArgs {
   bool null = false;  // NUL-ended names
 };
 
-// Splits "--name=value"; `value` is nullopt without "=".
-std::string_view OptionName(std::string_view arg, std::optional<std::string_view>& value) {
-  const std::size_t eq = arg.find('=');
-  if (arg.rfind("--", 0) != 0 || eq == std::string_view::npos) return arg;
-  value = arg.substr(eq + 1);
-  return arg.substr(0, eq);
-}
-
 std::optional<std::size_t> ParseCount(std::string_view text) {
   if (text.empty() || text.size() > 9) return std::nullopt;
   std::size_t n = 0;
@@ -86,6 +78,12 @@ std::optional<std::size_t> ParseCount(std::string_view text) {
     n = n * 10 + static_cast<std::size_t>(c - '0');
   }
   return n;
+}
+
+// A bare word ("to", "sender"): no option, and no folder, which always
+// holds a '\\', '/' or ':'.
+bool IsWord(std::string_view arg) {
+  return !arg.empty() && arg[0] != '-' && arg.find_first_of("\\/:") == std::string_view::npos;
 }
 
 bool SetMode(Options& o, Mode mode, std::string_view name) {
@@ -101,8 +99,8 @@ bool SetMode(Options& o, Mode mode, std::string_view name) {
 // Takes one of the arguments ParseSelectionArgs left; false on an error.
 bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t& i) {
   const std::string& arg = rest[i];
-  std::optional<std::string_view> value;
-  const std::string_view name = OptionName(arg, value);
+  if (o.optionsEnded) return o.TakeFolder(arg);
+  auto [name, value] = sorvane::tools::SplitOption(arg);
   const auto needValue = [&]() -> bool {
     if (value) return true;
     if (i + 1 >= rest.size()) {
@@ -125,8 +123,7 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
   if (name == "--count") return SetMode(o, Mode::kCount, name);
   if (name == "--summary") {
     if (!SetMode(o, Mode::kSummary, name)) return false;
-    if (!value && i + 1 < rest.size() && (rest[i + 1] == "to" || rest[i + 1] == "from"))
-      value = rest[++i];
+    if (!value && i + 1 < rest.size() && IsWord(rest[i + 1])) value = rest[++i];
     if (!value || *value == "to") return true;
     if (*value == "from") return (o.by = sorvane::scan::SummaryBy::kSender), true;
     o.error = "--summary: \"" + std::string(*value) + "\" is neither to nor from";
@@ -143,7 +140,7 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
-  sorvane::tools::ParseToolArgs(argc, argv, o, TakeArgument);
+  sorvane::tools::ParseToolArgs(argc, argv, o, TakeArgument, {"--names", "--count", "--null"});
   if (!o.error.empty()) return o;
   if (o.top && o.mode != Mode::kSummary) o.error = "--top goes with --summary only";
   else if (o.formatGiven && (o.mode == Mode::kNames || o.mode == Mode::kCount))

@@ -70,8 +70,15 @@ struct Options : sorvane::tools::ToolArgs {
   sorvane::queue::RunMode mode = sorvane::queue::RunMode::kChange;
 };
 
+bool TakeAction(Options& o, const std::string& arg) {
+  o.action = sorvane::scan::JobActionNamed(arg);
+  if (!o.action) o.error = "unknown action \"" + arg + "\" (hold, release, error or delete)";
+  return o.action.has_value();
+}
+
 bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t& i) {
   const std::string& arg = rest[i];
+  if (o.optionsEnded) return o.action ? o.TakeFolder(arg) : TakeAction(o, arg);
   if (arg == "--all") return o.all = true;
   if (arg == "-0" || arg == "--null") return o.null = true;
   if (arg == "--dry-run") {
@@ -86,17 +93,13 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
     o.names = arg == "--names" ? rest[++i] : arg.substr(8);
     return true;
   }
-  if (!o.action && !(arg.size() > 1 && arg[0] == '-')) {
-    o.action = sorvane::scan::JobActionNamed(arg);
-    if (!o.action) o.error = "unknown action \"" + arg + "\" (hold, release, error or delete)";
-    return o.action.has_value();
-  }
+  if (!o.action && !(arg.size() > 1 && arg[0] == '-')) return TakeAction(o, arg);
   return o.TakeFolder(arg);
 }
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
-  sorvane::tools::ParseToolArgs(argc, argv, o, TakeArgument);
+  sorvane::tools::ParseToolArgs(argc, argv, o, TakeArgument, {"--all", "--dry-run", "--null"});
   if (!o.error.empty() || o.help || o.version) return o;
   if (!o.action) o.error = "no action (hold, release, error or delete)";
   else if (o.names && (o.all || !o.filter.Empty()))

@@ -3,9 +3,13 @@
 // help, the version, a usage error). Header-only.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scan/job_filter.h"
@@ -17,12 +21,14 @@ struct ToolArgs {
   bool folderGiven = false;
   scan::JobFilter filter;
   bool help = false, version = false;
-  std::string error;  // a usage error naming the option or value
+  bool optionsEnded = false;  // after "--": every argument is the action or folder
+  std::string error;          // a usage error naming the option or value
 
-  // Takes `arg` as the queue folder; false, with the error set, for an
-  // option it does not know or a second folder.
+  // Takes `arg` as the queue folder, '/' taken as '\' (so that a native
+  // path works as one in Windows form); false, with the error set, for an
+  // option it does not know (before "--") or a second folder.
   bool TakeFolder(const std::string& arg) {
-    if (arg.empty() || arg[0] == '-') {
+    if (arg.empty() || (arg[0] == '-' && !optionsEnded)) {
       error = "unknown option \"" + arg + "\"";
       return false;
     }
@@ -31,17 +37,35 @@ struct ToolArgs {
       return false;
     }
     folder = arg;
+    for (char& c : folder)
+      if (c == '/') c = '\\';
     folderGiven = true;
     return true;
   }
 };
 
+// Splits "--name=value" into its name and value; any other argument is
+// its own name, without value.
+struct OptionArg {
+  std::string_view name;
+  std::optional<std::string_view> value;
+};
+inline OptionArg SplitOption(std::string_view arg) {
+  const std::size_t eq = arg.find('=');
+  if (arg.rfind("--", 0) != 0 || eq == std::string_view::npos) return {arg, std::nullopt};
+  return {arg.substr(0, eq), arg.substr(eq + 1)};
+}
+
 // Takes the selection options, --help and --version into `args`, and hands
 // each other argument to `take(args, rest, i)` (which may step `i` past a
-// value), stopping at the first that answers false.
+// value), stopping at the first that answers false. "--" ends the options:
+// what follows goes to `take` with args.optionsEnded set. A flag of
+// `flags` (and --help, --version) given a value ("--all=x") is a usage
+// error.
 template <class Args>
 void ParseToolArgs(int argc, char** argv, Args& args,
-                   bool (*take)(Args&, const std::vector<std::string>&, std::size_t&)) {
+                   bool (*take)(Args&, const std::vector<std::string>&, std::size_t&),
+                   std::initializer_list<std::string_view> flags) {
   scan::SelectionArgs selection =
       scan::ParseSelectionArgs(std::span<const char* const>(argv + 1, argc - 1));
   if (!selection.error.empty()) {
@@ -51,7 +75,18 @@ void ParseToolArgs(int argc, char** argv, Args& args,
   args.filter = std::move(selection.filter);
   const std::vector<std::string>& rest = selection.rest;
   for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == "--help") args.help = true;
+    if (args.optionsEnded) {
+      if (!take(args, rest, i)) return;
+      continue;
+    }
+    const OptionArg option = SplitOption(rest[i]);
+    if (option.value && (option.name == "--help" || option.name == "--version" ||
+                         std::find(flags.begin(), flags.end(), option.name) != flags.end())) {
+      args.error = std::string(option.name) + " takes no value: \"" + rest[i] + "\"";
+      return;
+    }
+    if (rest[i] == "--") args.optionsEnded = true;
+    else if (rest[i] == "--help") args.help = true;
     else if (rest[i] == "--version") args.version = true;
     else if (!take(args, rest, i)) return;
   }

@@ -98,6 +98,72 @@ TEST(SorvaneList, BadArgumentsPrintUsageToStderrAndExitTwo) {
   }
 }
 
+TEST(SorvaneList, ArgumentsAreTakenTheSameWayInEveryForm) {
+  TempDrive drive('Q');
+  drive.Write("Mercury/Queue/A.QDF", "Subject: x\r\nTo: a@dead.example\r\n\r\n");
+  drive.Write("Mercury/Queue/B.QDF", "Subject: y\r\nTo: b@ok.example\r\n\r\n");
+  const std::string q = "Q:\\Mercury\\Queue";
+  const std::string summary = RunTool(kBin, {"--summary", "to", q}, drive.Root()).out;
+  ASSERT_NE(summary.find("dead.example"), std::string::npos) << summary;
+  const std::string tsv = RunTool(kBin, {"--format", "tsv", q}, drive.Root()).out;
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"--count", q}, "2\n"},
+      {{q, "--count"}, "2\n"},
+      {{"--count", "--", q}, "2\n"},
+      {{"--count", "Q:/Mercury/Queue"}, "2\n"},
+      {{"--count", drive.Native("Mercury/Queue")}, "2\n"},
+      {{"--count", "--to=dead", q}, "1\n"},
+      {{"--format=tsv", q}, tsv},
+      {{q, "--format", "tsv"}, tsv},
+      {{"--summary=to", q}, summary},
+      {{"--summary", q}, summary},
+      {{q, "--summary"}, summary},
+  };
+  for (const auto& c : cases) {
+    std::string trace;
+    for (const std::string& a : c.args) trace += a + " ";
+    SCOPED_TRACE(trace);
+    const scan_test::RunResult r = RunTool(kBin, c.args, drive.Root());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+  }
+}
+
+TEST(SorvaneList, AValueWhereNoneGoesOrAWrongOneIsAUsageError) {
+  TempDrive drive('Q');
+  drive.Write("Mercury/Queue/A.QDF", "Subject: x\r\n\r\n");
+  const std::string q = "Q:\\Mercury\\Queue";
+  const struct {
+    std::vector<std::string> args;
+    std::string named;
+  } cases[] = {
+      {{"--count=1", q}, "--count"},
+      {{"--names=x", q}, "--names"},
+      {{"--names", "--null=yes", q}, "--null"},
+      {{"--help=me"}, "--help"},
+      {{"--version=2"}, "--version"},
+      {{"--summary", "sender", q}, "sender"},
+      {{"--summary=sender", q}, "sender"},
+      {{"--summary", "sender"}, "sender"},
+      {{"--null", q}, "--null"},
+      {{"--top", q}, "--top"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    const scan_test::RunResult r = RunTool(kBin, c.args, drive.Root());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+  }
+  // After "--" an argument starting with '-' is the folder, not an option.
+  const scan_test::RunResult dash = RunTool(kBin, {"--count", "--", "-odd"}, drive.Root());
+  EXPECT_EQ(dash.exitCode, 1);
+  EXPECT_NE(dash.err.find("cannot list the queue folder -odd"), std::string::npos) << dash.err;
+}
+
 TEST(SorvaneList, FailedWriteIsAnErrorNotSuccess) {
   TempDrive drive('Q');
   drive.Write("Mercury/Queue/A.QDF", "Subject: x\r\n\r\n");

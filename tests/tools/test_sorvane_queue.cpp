@@ -285,6 +285,66 @@ TEST_F(SorvaneQueue, NulEndedNamesFromTheListingActOnExactlyThoseJobs) {
   EXPECT_EQ(lines.out, "");
 }
 
+TEST_F(SorvaneQueue, ArgumentsAreTakenTheSameWayInEveryForm) {
+  const struct {
+    std::vector<std::string> args;
+    std::string firstLine;
+  } cases[] = {
+      {{"hold", "--all", "--dry-run", kQueue}, "hold\tA.QDF\twould move to " + kQueue + "\\Wait\\a.qdf"},
+      {{"--dry-run", kQueue, "--all", "hold"}, ""},  // the folder first is taken as the action
+      {{"--dry-run", "hold", kQueue, "--all"}, "hold\tA.QDF\twould move to " + kQueue + "\\Wait\\a.qdf"},
+      {{"--dry-run", "--all", "--", "hold", kQueue}, "hold\tA.QDF\twould move to " + kQueue + "\\Wait\\a.qdf"},
+      {{"--dry-run", "hold", "--all", "Q:/Mercury/Queue"},
+       "hold\tA.QDF\twould move to Q:\\Mercury\\Queue\\Wait\\a.qdf"},
+      {{"--dry-run", "hold", "--from=spam", kQueue}, "hold\tA.QDF\twould move to " + kQueue + "\\Wait\\a.qdf"},
+      {{"--dry-run", "hold", "--names=" + NamesFile("B.QDF\n"), kQueue},
+       "hold\tB.QDF\twould move to " + kQueue + "\\Wait\\b.qdf"},
+  };
+  const std::vector<std::string> queue = Files("Mercury/Queue");
+  for (const auto& c : cases) {
+    std::string trace;
+    for (const std::string& a : c.args) trace += a + " ";
+    SCOPED_TRACE(trace);
+    const scan_test::RunResult r = RunTool(kBin, c.args, drive_.Root());
+    if (c.firstLine.empty()) {
+      EXPECT_EQ(r.exitCode, 2);
+      continue;
+    }
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_FALSE(r.out.empty()) << r.err;
+    EXPECT_EQ(scan_test::Lines(r.out)[0], c.firstLine);
+  }
+  EXPECT_EQ(Files("Mercury/Queue"), queue);
+  // The native path of the folder: what sorvane-list takes, this takes too.
+  const scan_test::RunResult native = Queue({"hold", "--from", "ok\\.example"},
+                                            drive_.Native("Mercury/Queue"));
+  EXPECT_EQ(native.exitCode, 0) << native.err;
+  EXPECT_TRUE(drive_.Exists("Mercury/Queue/Wait/b.qdf"));
+}
+
+TEST_F(SorvaneQueue, AValueWhereNoneGoesIsAUsageError) {
+  const struct {
+    std::vector<std::string> args;
+    std::string named;
+  } cases[] = {
+      {{"hold", "--all=x", kQueue}, "--all"},
+      {{"hold", "--all", "--dry-run=no", kQueue}, "--dry-run"},
+      {{"hold", "--names", NamesFile("A.QDF\n"), "--null=1", kQueue}, "--null"},
+      {{"hold", "--all", "--null", kQueue}, "--null"},
+      {{"--", "--all", "hold", kQueue}, "--all"},
+      {{"hold", "--all", "--", kQueue, "--dry-run"}, "--dry-run"},
+  };
+  const std::vector<std::string> queue = Files("Mercury/Queue");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    const scan_test::RunResult r = RunTool(kBin, c.args, drive_.Root());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Files("Mercury/Queue"), queue);
+}
+
 TEST_F(SorvaneQueue, AQueueFolderThatCannotBeListedExitsOne) {
   const scan_test::RunResult r = Queue({"hold", "--all"}, "Q:\\Nowhere\\Queue");
   EXPECT_EQ(r.exitCode, 1);
