@@ -15,6 +15,7 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: sorvane-demo DRIVE_ROOT [--jobs N] [--seed S] [--bench-shape]\n"
+    "       sorvane-demo --help | --version\n"
     "Writes a demo drive tree under DRIVE_ROOT (drive P:): Mercury\\Queue with\n"
     "N jobs (default 300), its Wait and Errors queues, Mercury\\Logs and\n"
     "Pmail\\Mail. --bench-shape writes only N plain job pairs into the queue.\n"
@@ -48,6 +49,10 @@ int ParseOptions(int argc, char** argv, Options& o) {
     std::uint64_t n = 0;
     if (arg == "--help") {
       std::fputs(kUsage, stdout);
+      return -1;
+    }
+    if (arg == "--version") {
+      std::printf("sorvane-demo %s\n", SORVANE_VERSION);
       return -1;
     }
     if (arg == "--bench-shape") {
