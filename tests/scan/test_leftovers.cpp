@@ -1,4 +1,4 @@
-// Leftovers on a real temporary drive L: with the three queue folders: the
+// Leftovers on a real temporary drive Q: with the three queue folders: the
 // control and QIF files a held and deleted job leaves behind, empty data
 // files, what keeps a file off the list, and the checks a delete makes again.
 #include "scan/leftovers.h"
@@ -27,12 +27,12 @@ using s::LeftoverKind;
 using s::LeftoverStatus;
 using support::TempDrive;
 
-constexpr char kQueue[] = "L:\\Mercury\\Queue";
-constexpr char kWait[] = "L:\\Mercury\\Queue\\Wait";
-constexpr char kErrors[] = "L:\\Mercury\\Queue\\Errors";
-constexpr char kDriveRoot[] = "L:\\Mercury\\";
+constexpr char kQueue[] = "Q:\\Mercury\\Queue";
+constexpr char kWait[] = "Q:\\Mercury\\Queue\\Wait";
+constexpr char kErrors[] = "Q:\\Mercury\\Queue\\Errors";
+constexpr char kDriveRoot[] = "Q:\\Mercury\\";
 
-const q::JobFolders kRoot{"L:\\Mercury", "\\Queue", kQueue};
+const q::JobFolders kRoot{"Q:\\Mercury", "\\Queue", kQueue};
 
 std::int64_t Now() {
   return std::chrono::duration_cast<std::chrono::seconds>(
@@ -79,7 +79,7 @@ class Drive {
     return (special ? "Mercury\\Queue\\" : "Mercury\\") + file;
   }
 
-  TempDrive drive_{'L'};
+  TempDrive drive_{'Q'};
 };
 
 // "Queue\\A.QCF control file" for each leftover, in order.
@@ -277,8 +277,12 @@ TEST(Leftovers, AFolderThatCannotBeListedFailsTheListing) {
   EXPECT_FALSE(s::ListLeftovers(kRoot, fs, list));
   EXPECT_TRUE(list.items.empty());
   EXPECT_EQ(list.unlistedFolder, kWait);
+}
 
-  TempDrive empty('L');
+TEST(Leftovers, NoQueueFolderFailsTheListing) {
+  TempDrive empty('Q');
+  empty.MakeDir("Mercury");
+  s::LeftoverList list;
   EXPECT_FALSE(s::ListLeftovers(kRoot, p::RealFileServices(), list));
   EXPECT_EQ(list.unlistedFolder, kQueue);
 }
