@@ -30,6 +30,12 @@ queue::TargetQueue TargetOf(JobAction action) {
   return queue::TargetQueue::kQueue;
 }
 
+// "what: the system's reason", or `what` alone when the system gave none.
+std::string WithReason(std::string what, const std::string& reason) {
+  if (!reason.empty()) what += ": " + reason;
+  return what;
+}
+
 ActionOutcome Failed(std::string reason) { return {ActionStatus::kFailed, "failed: " + reason}; }
 
 ActionOutcome MoveOutcomeOf(const queue::MoveResult& r, const std::string& target, bool dry) {
@@ -43,7 +49,7 @@ ActionOutcome MoveOutcomeOf(const queue::MoveResult& r, const std::string& targe
     case MoveOutcome::kNoSourceFolder: return Failed("no queue folder");
     case MoveOutcome::kNoTargetFolder: return Failed("no folder " + target);
     case MoveOutcome::kNoFreeName: return Failed("no free name in " + target);
-    case MoveOutcome::kFailed: return Failed("could not be moved to " + r.to);
+    case MoveOutcome::kFailed: return Failed(WithReason("could not be moved to " + r.to, r.reason));
   }
   return Failed("unknown outcome");
 }
@@ -53,7 +59,7 @@ ActionOutcome DeleteOutcomeOf(const queue::DeleteResult& r, bool dry) {
   if (r.Succeeded()) return {ActionStatus::kDone, dry ? "would delete" : "deleted"};
   for (const queue::FileStep* step : {&r.data, &r.control, &r.qif}) {
     if (step->outcome == queue::FileOutcome::kFailed)
-      return Failed("could not delete " + step->path);
+      return Failed(WithReason("could not delete " + step->path, step->reason));
     if (step->outcome == queue::FileOutcome::kNotAFileName)
       return Failed("a file name that leaves the queue folder");
   }

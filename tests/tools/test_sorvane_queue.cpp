@@ -155,6 +155,18 @@ TEST_F(SorvaneQueue, AFailedMoveIsReportedAndExitsOne) {
   EXPECT_EQ(r.err, "sorvane-queue: error: 0 done, 0 gone, 1 failed\n");
 }
 
+TEST_F(SorvaneQueue, AFailureSaysWhyInTheSystemsWords) {
+  // A folder where the data file should be: it cannot be deleted as a file.
+  drive_.MakeDir("Mercury/Queue/D.QDF");
+  const scan_test::RunResult r = Queue({"delete", "--names", NamesFile("D.QDF\n")});
+  EXPECT_EQ(r.exitCode, 1);
+  const std::string failed = "delete\tD.QDF\tfailed: could not delete " + kQueue + "\\D.QDF: ";
+  ASSERT_EQ(r.out.rfind(failed, 0), 0u) << r.out;
+  // The system's reason follows, on the same line.
+  EXPECT_GT(r.out.size(), failed.size() + 1) << r.out;
+  EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
+}
+
 TEST_F(SorvaneQueue, UsageErrorsActOnNothing) {
   const struct {
     std::vector<std::string> args;
