@@ -19,8 +19,8 @@ using scan_test::TempDrive;
 
 const std::string kBin = SORVANE_LIST_BIN;
 const std::string kQueue = "Q:\\Mercury\\Queue";
-const std::vector<std::string> kFields = {"file", "qif",    "re",      "size", "date",
-                                          "queued", "subject", "from", "to",   "return_path"};
+const std::vector<std::string> kFields = {"file",    "qif",  "re", "size",        "date", "queued",
+                                          "subject", "from", "to", "return_path", "error"};
 
 // Sets the last write time of `relative` to `age` ago.
 void Age(const TempDrive& drive, const std::string& relative, std::chrono::hours age) {
@@ -69,7 +69,7 @@ std::string IsoOfGridDate(const std::string& cell) {
   if (cell == "~1899/12/30 00:00:00") return "";
   std::string iso = cell.substr(1);
   for (char& c : iso) c = c == '/' ? '-' : c == ' ' ? 'T' : c;
-  return iso;
+  return iso + "Z";
 }
 
 // A grid cell's bytes unescaped, then the one non-UTF-8 byte of the fixture
@@ -101,7 +101,8 @@ void ExpectRecordsMatchGrid(const std::vector<std::vector<std::string>>& records
     ASSERT_EQ(r.size(), kFields.size());
     std::vector<std::string> expected = {g[1], g[2], g[3], g[4], IsoOfGridDate(g[5]), r[5],
                                          GridCellAsRecordText(g[6]), GridCellAsRecordText(g[7]),
-                                         GridCellAsRecordText(g[8]), GridCellAsRecordText(g[9])};
+                                         GridCellAsRecordText(g[8]), GridCellAsRecordText(g[9]),
+                                         ""};
     if (tsv)
       for (std::string& v : expected)
         for (char& c : v) c = c == '\t' ? ' ' : c;
@@ -123,6 +124,7 @@ TEST_F(ListFormats, EveryFormatReadsBackAsTheGridOfTheSameScan) {
     const auto object = support::ReadJsonObject(line);
     ASSERT_TRUE(object) << line;
     std::vector<std::string> values;
+    ASSERT_EQ(object->size(), kFields.size()) << line;
     for (std::size_t f = 0; f < object->size(); ++f) {
       EXPECT_EQ((*object)[f].name, kFields[f]);
       EXPECT_EQ((*object)[f].number, kFields[f] == "re" || kFields[f] == "size");
@@ -208,8 +210,8 @@ TEST(SorvaneListFormats, AnEmptyQueueIsTheHeaderOnlyOrNothing) {
     const char* format;
     std::string out;
   } cases[] = {
-      {"tsv", "file\tqif\tre\tsize\tdate\tqueued\tsubject\tfrom\tto\treturn_path\n"},
-      {"csv", "file,qif,re,size,date,queued,subject,from,to,return_path\r\n"},
+      {"tsv", "file\tqif\tre\tsize\tdate\tqueued\tsubject\tfrom\tto\treturn_path\terror\n"},
+      {"csv", "file,qif,re,size,date,queued,subject,from,to,return_path,error\r\n"},
       {"json", ""},
   };
   for (const auto& c : cases) {
@@ -241,10 +243,11 @@ TEST_F(ListFormats, SummaryCountsTheSelectedJobsPerDomain) {
   const scan_test::RunResult from = List({"--summary", "from", "--top", "1", "--to", "ok"});
   ASSERT_EQ(from.exitCode, 0) << from.err;
   const std::vector<std::string> lines = scan_test::Lines(from.out);
-  ASSERT_EQ(lines.size(), 3u) << from.out;  // header, TOTAL, one domain
+  ASSERT_EQ(lines.size(), 4u) << from.out;  // header, TOTAL, one domain, the rest
   EXPECT_EQ(lines[0].rfind("domain", 0), 0u);
   EXPECT_EQ(lines[1].rfind("TOTAL ", 0), 0u);
   EXPECT_EQ(lines[2].rfind("ok.example ", 0), 0u) << lines[2];  // D (ok) over A (spam)
+  EXPECT_EQ(lines[3].rfind("(other) ", 0), 0u) << lines[3];
 }
 
 TEST(SorvaneListFormats, AFolderThatCannotBeListedIsReportedWithExitOne) {
