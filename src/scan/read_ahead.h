@@ -4,10 +4,12 @@
 // flight hide that wait.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -79,15 +81,44 @@ class ReadAhead {
   static int LiveReaders();
 
  private:
+  // A job read is handed over through `ready` alone: the reader that
+  // claimed the job sets it once `entry` is filled, the consumer clears it
+  // once it has taken `entry`. Neither takes the lock for that.
   struct Slot {
     ScannedEntry entry;
-    bool ready = false;
+    std::atomic<bool> ready{false};
   };
+  // What a reader's growth report holds: the jobs it read since its last
+  // report.
+  struct ReadTimes {
+    std::size_t jobs = 0;
+    double seconds = 0;
+    double reading = 0;  // readers reading as each job ended, summed
+  };
+  enum class Claim { kJob, kNoRoom, kDone };
 
   void RunReader();
+  // Job `job` is this reader's when kJob. Takes no lock.
+  Claim ClaimJob(std::size_t& job);
+  // Sleeps until half a window is free, or nothing is left to do.
+  void WaitForRoom();
+  // Hands `times` to the growth rule and follows what it asks for.
+  void Report(ReadTimes& times);
+  // Sets the job's slot ready, and wakes the consumer when it waits and its
+  // batch is now read.
+  void Publish(Slot& slot);
+  // Waits, running `keepWaiting` every kWaitSlice, until `slot` is ready.
+  // False when the consumer is to give up.
+  bool WaitForJob(Slot& slot, const std::function<bool()>& keepWaiting);
+  // Whether the consumer, having taken a job, should wake a reader that
+  // waits for room: half the window is free and no reader reads, or three
+  // quarters are.
+  bool ReaderWantedForRoom() const;
+  // Wakes one reader waiting for room, unless one is already woken.
+  void WakeReaderForRoom();
   // Starts readers up to what the growth rule asks for. Consumer thread.
   void StartReaders();
-  std::size_t Window() const;
+  std::size_t Window() const { return window_.load(std::memory_order_relaxed); }
   // Whether a reader that waits for room may go on: there is half a
   // window of room, or nothing left to do. Wakes come in batches rather
   // than once per job taken.
@@ -99,19 +130,29 @@ class ReadAhead {
 
   const std::size_t jobs_;
   const ReadJob read_;
+  const std::unique_ptr<Slot[]> ring_;  // job i in ring_[i % ringSize_]
+  const std::size_t ringSize_;
+
+  // Read and written without the lock: a job is claimed by moving claimed_
+  // on while it stays below taken_ + window_, so that its slot's previous
+  // job has been taken.
+  std::atomic<std::size_t> claimed_{0};  // jobs handed to readers
+  std::atomic<std::size_t> taken_{0};    // jobs taken by the consumer
+  std::atomic<std::size_t> window_{1};
+  std::atomic<int> reading_{0};          // readers reading a job just now
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> growthSettled_{false};
+  // Who sleeps: read without the lock so that nobody is woken who does not
+  // wait; set under the lock before the sleeper checks its condition.
+  std::atomic<bool> consumerWaiting_{false};
+  std::atomic<int> readersWaiting_{0};
+  std::atomic<int> readerWakesPending_{0};  // woken, not yet running
 
   mutable std::mutex mutex_;
   std::condition_variable readersWake_;
   std::condition_variable consumerWake_;
-  std::vector<Slot> ring_;   // job i in ring_[i % ring_.size()]
-  ReaderGrowth growth_;
-  int wanted_ = 1;           // readers the growth rule asks for
-  std::size_t claimed_ = 0;  // jobs handed to readers
-  int reading_ = 0;          // readers reading a job just now
-  std::size_t taken_ = 0;    // jobs taken by the consumer
-  bool stop_ = false;
-  bool consumerWaiting_ = false;
-  int readersWaiting_ = 0;
+  ReaderGrowth growth_;  // under mutex_
+  int wanted_ = 1;       // readers the growth rule asks for; under mutex_
 
   std::vector<std::thread> threads_;  // the consumer's alone
   int readersStarted_ = 0;

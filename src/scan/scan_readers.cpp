@@ -48,10 +48,14 @@ ReaderGrowth::ReaderGrowth(ReaderPlan plan)
       settled_(readers_ >= most_) {}
 
 void ReaderGrowth::JobRead(double seconds, int reading) {
-  if (settled_) return;
-  ++jobs_;
+  JobsRead(1, seconds, reading > 0 ? reading : readers_);
+}
+
+void ReaderGrowth::JobsRead(std::size_t jobs, double seconds, double reading) {
+  if (settled_ || jobs == 0) return;
+  jobs_ += jobs;
   seconds_ += seconds;
-  reading_ += reading > 0 ? std::min(reading, readers_) : readers_;
+  reading_ += std::min(reading, static_cast<double>(readers_) * static_cast<double>(jobs));
   if (jobs_ >= static_cast<std::size_t>(readers_)) Decide();
 }
 

@@ -54,6 +54,10 @@ class ReaderGrowth {
   // One job read by a reader took `seconds` while `reading` readers (this
   // one included) were reading; 0: all of them.
   void JobRead(double seconds, int reading = 0);
+  // `jobs` jobs read, taking `seconds` together, with `reading` the readers
+  // reading as each one ended, summed: as many JobRead calls, reported at
+  // once.
+  void JobsRead(std::size_t jobs, double seconds, double reading);
   // The consumer found the next job not read yet.
   void ConsumerWaited();
 

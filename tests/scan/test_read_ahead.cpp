@@ -202,6 +202,34 @@ TEST(ReadAhead, ReadersGrowWhileTheShareMakesThemWait) {
   EXPECT_EQ(g::ReadAhead::LiveReaders(), 0);
 }
 
+// Quick reads with a consumer now slower, now faster than its readers: the
+// hand-off between them goes without the lock, so every record must come
+// whole and in order, whichever side waits and whoever wakes whom, while
+// the window grows with the readers.
+TEST(ReadAhead, QuickJobsComeWholeAndInOrderWhoeverWaits) {
+  constexpr std::size_t kJobs = 20000;
+  for (const g::ReaderPlan plan : {g::ReaderPlan{2, 16}, g::ReaderPlan{8, 8}}) {
+    g::ReadAhead ahead(kJobs, plan, [](std::size_t i, g::ScannedEntry& e, q::JobScratch&) {
+      // Every few hundred jobs a reader stalls, so that the consumer waits.
+      if (i % 331 == 0) std::this_thread::sleep_for(std::chrono::microseconds(300));
+      e.job.Path = std::to_string(i);
+      e.job.Subject.assign(i % 97, 's');
+      e.job.Size = i;
+    });
+    g::ScannedEntry entry;
+    for (std::size_t i = 0; i < kJobs; ++i) {
+      ASSERT_TRUE(ahead.Take(entry, nullptr)) << i;
+      ASSERT_EQ(entry.job.Path, std::to_string(i));
+      ASSERT_EQ(entry.job.Subject.size(), i % 97) << i;
+      ASSERT_EQ(entry.job.Size, i);
+      // Now and then the consumer dawdles, so that the readers wait for room.
+      if (i % 997 == 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    EXPECT_FALSE(ahead.Take(entry, nullptr));
+  }
+  EXPECT_EQ(g::ReadAhead::LiveReaders(), 0);
+}
+
 // A fixed plan never grows, however hungry the consumer.
 TEST(ReadAhead, FixedPlanKeepsItsCount) {
   g::ReadAhead ahead(200, g::ReaderPlan{3, 3},
