@@ -4,7 +4,9 @@
 //   (c) LoadQueue on 10,000 vs 100,000 jobs;
 //   (d) peak memory growth per job, from scans in child processes;
 //   (e) sorvane-list as a whole process on 100,000 jobs, with the default
-//       readers and with one (the scan without threads), against (a).
+//       readers and with one (the scan without threads), against (a): wall
+//       time, and CPU (user + system of the child, from wait4), where the
+//       readers' hand-offs and wakes show.
 // usage: bench_scan [WORK_DIR] [--reps N]
 // Without WORK_DIR the queues go into a temporary folder removed at the end;
 // with it they are kept and reused by the next run.
@@ -151,11 +153,14 @@ int main(int argc, char** argv) {
   std::printf("%-36s %17.0f B   %10s\n", "    growth per job", perJob, "<= 1536 B");
   std::printf("%-36s %9.3fs %9.3fs %10s\n", "(e) sorvane-list, default readers", list.wall,
               list.cpu, "");
-  std::printf("%-36s %9.2fx %9s %10s\n", "    (e) / (a)", list.wall / bare.wall, "", "<= 1.5x");
+  std::printf("%-36s %9.2fx %9.2fx %10s\n", "    (e) / (a)", list.wall / bare.wall,
+              list.cpu / bare.cpu, "<= 1.5x, 1.3x");
   std::printf("%-36s %9.3fs %9.3fs %10s\n", "    sorvane-list, 1 reader", listOne.wall,
               listOne.cpu, "");
-  std::printf("%-36s %9.2fx %9s %10s\n", "    default / 1 reader", list.wall / listOne.wall, "",
-              "<= 1x");
+  std::printf("%-36s %9.2fx %9.2fx %10s\n", "    1 reader / (a)", listOne.wall / bare.wall,
+              listOne.cpu / bare.cpu, "");
+  std::printf("%-36s %9.2fx %9.2fx %10s\n", "    default / 1 reader", list.wall / listOne.wall,
+              list.cpu / listOne.cpu, "<= 1x");
 
   if (temporary) bench::RemoveFolder(work);
   return 0;

@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,36 @@ TEST(ReaderGrowth, DoublesWhileThroughputGrowsAndStopsWhenItDoesNot) {
     bool settled = false;
     EXPECT_EQ(ReadersAfter(c.plan, c.steps, &settled), c.readers) << c.what;
     EXPECT_EQ(settled, c.settled) << c.what;
+  }
+}
+
+// Readers of quick jobs report them in bunches: a bunch counts as its jobs
+// one by one would, readers reading beyond the count included.
+TEST(ReaderGrowth, ABunchOfJobsCountsAsTheJobsOneByOne) {
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"latency-bound", {{8, 0.02, true}, {16, 0.02, true}, {32, 0.02, true}}},
+      {"CPU-bound", {{8, 0.001, true}, {16, 0.002, true}}},
+      {"readers waiting for room", {{8, 0.001, true, 4}, {16, 0.001, true, 4}}},
+      {"more reading than the count", {{8, 0.02, true, 12}, {16, 0.02, true, 40}}},
+      {"a few reading, then more than the count", {{8, 0.01, true, 2}, {16, 0.03, true, 40}}},
+  };
+  for (const Case& c : cases) {
+    g::ReaderGrowth bunched(g::ReaderPlan{8, 128});
+    for (const Step& s : c.steps) {
+      if (s.consumerWaited) bunched.ConsumerWaited();
+      const double reading = s.reading > 0 ? s.reading : bunched.Readers();
+      for (int done = 0; done < s.jobs; done += 4) {
+        const int n = std::min(4, s.jobs - done);
+        bunched.JobsRead(n, s.seconds * n, reading * n);
+      }
+    }
+    bool settled = false;
+    EXPECT_EQ(bunched.Readers(), ReadersAfter({8, 128}, c.steps, &settled)) << c.what;
+    EXPECT_EQ(bunched.Settled(), settled) << c.what;
   }
 }
 
