@@ -55,8 +55,10 @@ constexpr char kUsageHead[] =
     "in order, and their counters):\n";
 
 constexpr char kUsageTail[] =
-    "Exit status: 0, 1 when the folder could not be listed, a name was left\n"
-    "out or the output not written, 2 for a usage error.\n";
+    "A data file that cannot be read is named on stderr with the reason.\n"
+    "Exit status: 0, 1 when the folder could not be listed, a data file not\n"
+    "read (the listing is incomplete), a name left out or the output not\n"
+    "written, 2 for a usage error.\n";
 
 enum class Mode { kList, kNames, kCount, kSummary };
 
@@ -221,15 +223,17 @@ class NamePrinter : public sorvane::scan::ScanSink {
 };
 
 // Runs the scan with `output` behind the selection; the listing's outcome.
+// `unread` counts the data files that could not be read.
 sorvane::scan::ScanOutcome Scan(const Options& o, std::int64_t now, sorvane::scan::ScanSink& output,
                                 sorvane::tools::Output& out,
                                 sorvane::tools::Progress& progress,
-                                const sorvane::tools::StopSignals& signals) {
+                                const sorvane::tools::StopSignals& signals, std::int64_t& unread) {
   sorvane::scan::SelectingSink selecting(o.filter, now, output);
-  sorvane::tools::ToolSink sink(selecting, out, progress, signals);
+  sorvane::tools::ToolSink sink(selecting, out, progress, signals, "sorvane-list");
   const sorvane::scan::ScanOutcome outcome = sorvane::scan::ScanQueueFolder(
       o.folder, sink, sorvane::platform::RealFileServices(), sorvane::scan::ScanReaderPlan());
   progress.Clear();
+  unread = sink.Unread();
   return outcome;
 }
 
@@ -248,31 +252,32 @@ int main(int argc, char** argv) {
   sorvane::tools::Output out(stdout);
   sorvane::tools::Progress progress("sorvane-list");
   sorvane::scan::ScanOutcome outcome;
-  bool complete = true;  // every selected job is in the output
+  bool complete = true;    // every selected job is in the output
+  std::int64_t unread = 0;  // data files that could not be read
   if (o.mode == Mode::kNames) {
     NamePrinter names(out.Stream(), o.folder,
                       o.null ? sorvane::scan::NameSeparator::kNul : sorvane::scan::NameSeparator::kLine);
-    outcome = Scan(o, now, names, out, progress, signals);
+    outcome = Scan(o, now, names, out, progress, signals, unread);
     complete = names.LeftOut() == 0;
   } else if (o.mode == Mode::kCount) {
     sorvane::scan::CountSink count;
-    outcome = Scan(o, now, count, out, progress, signals);
+    outcome = Scan(o, now, count, out, progress, signals, unread);
     out.Put(std::to_string(count.Count()));
     out.EndLine();
   } else if (o.mode == Mode::kSummary) {
     sorvane::scan::SummarySink summary(o.by, now);
-    outcome = Scan(o, now, summary, out, progress, signals);
+    outcome = Scan(o, now, summary, out, progress, signals, unread);
     const std::vector<sorvane::scan::SummaryRow> rows =
         summary.Summary().Rows(o.top.value_or(sorvane::scan::kDefaultTop));
     if (o.format) sorvane::scan::WriteSummaryRows(rows, *o.format, out.Stream());
     else sorvane::scan::WriteSummaryTable(rows, out.Stream());
   } else if (o.format) {
     sorvane::scan::RecordSink records(*o.format, out.Stream());
-    outcome = Scan(o, now, records, out, progress, signals);
+    outcome = Scan(o, now, records, out, progress, signals, unread);
     records.End();
   } else {
     GridPrinter printer(out);
-    outcome = Scan(o, now, printer, out, progress, signals);
+    outcome = Scan(o, now, printer, out, progress, signals, unread);
     printer.Finish();
   }
   if (!out.Finish()) {
@@ -287,5 +292,5 @@ int main(int argc, char** argv) {
     sorvane::tools::ReportUnlistedFolder("sorvane-list", o.folder);
     return 1;
   }
-  return complete ? 0 : 1;
+  return complete && unread == 0 ? 0 : 1;
 }

@@ -225,7 +225,7 @@ bool RunOnScan(const Options& o, Run& run, sorvane::tools::Output& out,
   ActingSink acting(run);
   sorvane::scan::SelectingSink selecting(o.filter, static_cast<std::int64_t>(std::time(nullptr)),
                                          acting);
-  sorvane::tools::ToolSink sink(selecting, out, progress, signals);
+  sorvane::tools::ToolSink sink(selecting, out, progress, signals, "sorvane-queue");
   const sorvane::scan::ScanOutcome outcome = sorvane::scan::ScanQueueFolder(
       o.folder, sink, sorvane::platform::RealFileServices(), sorvane::scan::ScanReaderPlan());
   progress.Clear();

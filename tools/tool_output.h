@@ -22,6 +22,7 @@
 
 #include "platform/folder_check.h"
 #include "platform/paths.h"
+#include "scan/name_list.h"
 #include "scan/queue_scan.h"
 #include "stop_signals.h"
 
@@ -178,19 +179,25 @@ class Progress {
   int width_ = 0;
 };
 
-// The sink a tool gives the scan: every entry goes on to `next`; after
-// each job the output is flushed when due and the progress shown; the scan
-// stops on SIGINT, SIGTERM or a write that failed (a closed pipe).
+// The sink a tool gives the scan: every entry goes on to `next`; a data
+// file that could not be read is named on stderr with the reason (the
+// listing is incomplete); after each job the output is flushed when due
+// and the progress shown; the scan stops on SIGINT, SIGTERM or a write that
+// failed (a closed pipe).
 class ToolSink : public scan::ScanSink {
  public:
-  ToolSink(scan::ScanSink& next, Output& out, Progress& progress, const StopSignals& signals)
-      : next_(next), out_(out), progress_(progress), signals_(signals) {}
+  ToolSink(scan::ScanSink& next, Output& out, Progress& progress, const StopSignals& signals,
+           const char* program)
+      : next_(next), out_(out), progress_(progress), signals_(signals), program_(program) {}
 
   void Job(const queue::QueueJobInfo& job, std::string_view fileName) override {
+    if (!job.ReadError.empty()) ReportUnread(job, fileName);
     next_.Job(job, fileName);
     ++jobs_;
     Pulse();
   }
+  // Data files that could not be read.
+  std::int64_t Unread() const { return unread_; }
   void EmptyDataFile(std::string_view fileName) override { next_.EmptyDataFile(fileName); }
   void WhileWaiting() override { Pulse(); }
   bool StopRequested() override { return signals_.Signal() != 0 || out_.Failed(); }
@@ -205,11 +212,20 @@ class ToolSink : public scan::ScanSink {
     progress_.Update(jobs_, now);
   }
 
+  void ReportUnread(const queue::QueueJobInfo& job, std::string_view fileName) {
+    ++unread_;
+    progress_.Clear();
+    std::fprintf(stderr, "%s: cannot read %s: %s\n", program_,
+                 scan::EscapedName(fileName).c_str(), job.ReadError.c_str());
+  }
+
   scan::ScanSink& next_;
   Output& out_;
   Progress& progress_;
   const StopSignals& signals_;
+  const char* program_;
   std::int64_t jobs_ = 0;
+  std::int64_t unread_ = 0;
 };
 
 // Says on stderr that `folder` (Windows form) could not be listed, with its
