@@ -36,9 +36,13 @@ constexpr char kUsageHead[] =
     "scan: the rows read so far are printed and the exit status is 130 or 143.\n"
     "\n"
     "Output:\n"
-    "  --format F       grid (the default), tsv, csv or json: one record per\n"
-    "                   job, fields file, qif, re, size, date, queued,\n"
-    "                   subject, from, to, return_path\n"
+    "  --format F       grid (the default), tsv, csv, spreadsheet or json: one\n"
+    "                   record per job, fields file, qif, re, size, date,\n"
+    "                   queued, subject, from, to, return_path, error;\n"
+    "                   spreadsheet is csv a spreadsheet program opens as\n"
+    "                   text, never as a formula\n"
+    "  --raw            with a record format: the header fields as stored,\n"
+    "                   encoded words left as they are\n"
     "  --names          only the data file names, one a line, after a line\n"
     "                   \"#folder\" TAB QUEUE_FOLDER (what sorvane-queue\n"
     "                   --names reads); a name holding a control character\n"
@@ -70,6 +74,7 @@ struct Options : sorvane::tools::ToolArgs {
   sorvane::scan::SummaryBy by = sorvane::scan::SummaryBy::kRecipient;
   std::optional<std::size_t> top;
   bool null = false;  // NUL-ended names
+  bool raw = false;   // header fields as stored
 };
 
 std::optional<std::size_t> ParseCount(std::string_view text) {
@@ -117,11 +122,13 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
     o.formatGiven = true;
     if (*value == "grid") return true;
     o.format = sorvane::scan::RowFormatNamed(*value);
-    if (!o.format) o.error = "--format: unknown format \"" + std::string(*value) + "\" (grid, tsv, csv or json)";
+    if (!o.format) o.error = "--format: unknown format \"" + std::string(*value) +
+                               "\" (grid, tsv, csv, spreadsheet or json)";
     return o.format.has_value();
   }
   if (name == "--names") return SetMode(o, Mode::kNames, name);
   if (name == "-0" || name == "--null") return o.null = true;
+  if (name == "--raw") return o.raw = true;
   if (name == "--count") return SetMode(o, Mode::kCount, name);
   if (name == "--summary") {
     if (!SetMode(o, Mode::kSummary, name)) return false;
@@ -142,13 +149,15 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
-  sorvane::tools::ParseToolArgs(argc, argv, o, TakeArgument, {"--names", "--count", "--null"});
+  sorvane::tools::ParseToolArgs(argc, argv, o, TakeArgument, {"--names", "--count", "--null", "--raw"});
   if (!o.error.empty()) return o;
   if (o.top && o.mode != Mode::kSummary) o.error = "--top goes with --summary only";
   else if (o.formatGiven && (o.mode == Mode::kNames || o.mode == Mode::kCount))
     o.error = "--format does not go with --names or --count";
   else if (o.null && o.mode != Mode::kNames)
     o.error = "--null goes with --names only";
+  else if (o.raw && (o.mode != Mode::kList || !o.format))
+    o.error = "--raw goes with --format tsv, csv, spreadsheet or json only";
   return o;
 }
 
@@ -268,11 +277,14 @@ int main(int argc, char** argv) {
     sorvane::scan::SummarySink summary(o.by, now);
     outcome = Scan(o, now, summary, out, progress, signals, unread);
     const std::vector<sorvane::scan::SummaryRow> rows =
-        summary.Summary().Rows(o.top.value_or(sorvane::scan::kDefaultTop));
+        summary.Summary().Rows(o.top.value_or(sorvane::scan::kDefaultTop),
+                               signals.ExitStatus() != 0);
     if (o.format) sorvane::scan::WriteSummaryRows(rows, *o.format, out.Stream());
     else sorvane::scan::WriteSummaryTable(rows, out.Stream());
   } else if (o.format) {
-    sorvane::scan::RecordSink records(*o.format, out.Stream());
+    sorvane::scan::RecordSink records(
+        *o.format, out.Stream(),
+        o.raw ? sorvane::scan::HeaderText::kRaw : sorvane::scan::HeaderText::kDecoded);
     outcome = Scan(o, now, records, out, progress, signals, unread);
     records.End();
   } else {

@@ -250,6 +250,33 @@ TEST_F(ListFormats, SummaryCountsTheSelectedJobsPerDomain) {
   EXPECT_EQ(lines[3].rfind("(other) ", 0), 0u) << lines[3];
 }
 
+TEST(SorvaneListFormats, RawRecordsKeepEncodedWordsAsStored) {
+  TempDrive drive('Q');
+  drive.Write("Mercury/Queue/A.QDF", "Subject: =?UTF-8?B?w6R4?=\r\n\r\n");
+  const std::string q = "Q:\\Mercury\\Queue";
+  const auto subjectOf = [&](std::vector<std::string> args) {
+    args.push_back(q);
+    const scan_test::RunResult r = RunTool(kBin, args, drive.Root());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> lines = scan_test::Lines(r.out);
+    return lines.size() == 2 ? scan_test::Fields(lines[1])[6] : "<" + r.out + ">";
+  };
+  EXPECT_EQ(subjectOf({"--format", "tsv"}), "\xC3\xA4x");
+  EXPECT_EQ(subjectOf({"--format", "tsv", "--raw"}), "=?UTF-8?B?w6R4?=");
+  EXPECT_EQ(subjectOf({"--raw", "--format=tsv"}), "=?UTF-8?B?w6R4?=");
+  // Spreadsheet csv: taken as a format, the byte order mark first.
+  const scan_test::RunResult sheet = RunTool(kBin, {"--format", "spreadsheet", q}, drive.Root());
+  EXPECT_EQ(sheet.exitCode, 0) << sheet.err;
+  EXPECT_EQ(sheet.out.rfind("\xEF\xBB\xBF", 0), 0u) << sheet.out;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--raw", q}, std::vector<std::string>{"--raw", "--names", q},
+        std::vector<std::string>{"--format", "json", "--raw=yes", q}}) {
+    const scan_test::RunResult r = RunTool(kBin, args, drive.Root());
+    EXPECT_EQ(r.exitCode, 2) << args[0] << " " << args[1];
+    EXPECT_NE(r.err.find("--raw"), std::string::npos) << r.err;
+  }
+}
+
 TEST(SorvaneListFormats, AFolderThatCannotBeListedIsReportedWithExitOne) {
   TempDrive drive('Q');
   drive.Write("Mercury/File", "not a folder");
