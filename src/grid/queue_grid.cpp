@@ -41,8 +41,16 @@ class GridSink : public scan::ScanSink {
       : grid_(grid), queueFolder_(queueFolder), host_(host) {}
 
   void Job(const queue::QueueJobInfo& job, std::string_view) override {
-    AddQueueRow(grid_, job, queueFolder_);
-    counters.CountJob(job.Size);
+    if (!job.ReadError.empty()) {
+      // The window shows a job it could not read by its name alone, as a
+      // job of no size: the size the file system gave is not the job's.
+      nameOnly_.Path = job.Path;
+      AddQueueRow(grid_, nameOnly_, queueFolder_);
+      counters.CountJob(0);
+    } else {
+      AddQueueRow(grid_, job, queueFolder_);
+      counters.CountJob(job.Size);
+    }
     EntryDone();
   }
   void EmptyDataFile(std::string_view) override {
@@ -63,6 +71,7 @@ class GridSink : public scan::ScanSink {
   }
 
   FlexGridModel& grid_;
+  queue::QueueJobInfo nameOnly_;  // every field but Path empty
   const std::string& queueFolder_;
   ScanHost& host_;
 };

@@ -18,8 +18,9 @@ class ScanSink {
  public:
   virtual ~ScanSink() = default;
   // A non-empty data file and its job, read into `job` (Path set; a data
-  // file that could not be read, or that vanished since the listing, has
-  // its Path only). `fileName` is the name as listed. Both are the scan's:
+  // file that vanished since the listing has its Path only; one that could
+  // not be read has its Path, Size, LastWrite(Known) and ReadError, and no
+  // header fields). `fileName` is the name as listed. Both are the scan's:
   // copy what you keep.
   virtual void Job(const queue::QueueJobInfo& job, std::string_view fileName) = 0;
   // A data file of length 0: not read.
