@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows programs and the core tests with mingw-w64 (64-bit into
-# build-windows/, the 32-bit programs into build-windows-i686/) and runs the
+# build-windows/, the 32-bit programs into build-windows-i686/; RE2 for each
+# is built first when missing, see scripts/build-re2-mingw.sh) and runs the
 # tests under Wine, with the parity test of sorvane-list.exe against the
 # Linux sorvane-list. Installs what is missing. The Linux tools come from
 # build/ (or LINUX_BUILD_DIR), built there when missing.
@@ -25,9 +26,10 @@ configure_mingw "$i686" i686 -DSORVANE_WITH_BENCH=OFF -DSORVANE_LINUX_BUILD="$li
 BUILD_DIR="$build" BUILD_DIR_I686="$i686" scripts/build-windows.sh --i686 all
 # The 32-bit run repeats what differs with the pointer size and the 32-bit
 # Wine: the platform, queue, grid and form layers, the listing's parity and
-# the window. The scan layer, the end-to-end and stress runs are the same
-# code and are left to the 64-bit run, which keeps CI short.
-i686_tests=(platform_tests queue_tests grid_tests form_tests win32_tests)
+# the window, and the scan layer for its own 32-bit build of RE2. The
+# end-to-end and stress runs are the same code and are left to the 64-bit
+# run, which keeps CI short.
+i686_tests=(platform_tests queue_tests scan_tests grid_tests form_tests win32_tests)
 cmake --build "$i686" -j2 --target "${i686_tests[@]}" sorvane-demo
 i686_run="^($(IFS='|'; echo "${i686_tests[*]}")|sorvane_list_parity|windows_resources|no_thread_exit_destructors)\$"
 

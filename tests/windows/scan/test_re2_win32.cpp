@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <ostream>
 
 namespace {
 
@@ -17,6 +17,11 @@ struct Re2Case {
   bool found;
 };
 
+void PrintTo(const Re2Case& c, std::ostream* os) {
+  *os << '"' << c.pattern << "\" in \"" << c.text << '"'
+      << (c.ignore_case ? " ignoring case" : "");
+}
+
 class Re2Win32Test : public testing::TestWithParam<Re2Case> {};
 
 TEST_P(Re2Win32Test, FindsTextByUnicodeLetterCase) {
@@ -25,8 +30,7 @@ TEST_P(Re2Win32Test, FindsTextByUnicodeLetterCase) {
   options.set_case_sensitive(!c.ignore_case);
   const RE2 re(c.pattern, options);
   ASSERT_TRUE(re.ok()) << re.error();
-  EXPECT_EQ(RE2::PartialMatch(c.text, re), c.found)
-      << c.pattern << " in " << c.text << (c.ignore_case ? " ignoring case" : "");
+  EXPECT_EQ(RE2::PartialMatch(c.text, re), c.found);
 }
 
 INSTANTIATE_TEST_SUITE_P(
