@@ -1,6 +1,8 @@
 // sorvane-list, run as a program: its exact output, options and exit codes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,12 @@ TEST(SorvaneList, ArgumentsAreTakenTheSameWayInEveryForm) {
   TempDrive drive('Q');
   drive.Write("Mercury/Queue/A.QDF", "Subject: x\r\nTo: a@dead.example\r\n\r\n");
   drive.Write("Mercury/Queue/B.QDF", "Subject: y\r\nTo: b@ok.example\r\n\r\n");
+  // Dated tomorrow, so that their age is 0 in every run of the summary,
+  // however slowly the runs follow one another.
+  for (const char* job : {"Mercury/Queue/A.QDF", "Mercury/Queue/B.QDF"})
+    std::filesystem::last_write_time(drive.Native(job),
+                                     std::filesystem::file_time_type::clock::now() +
+                                         std::chrono::hours(24));
   const std::string q = "Q:\\Mercury\\Queue";
   const std::string summary = RunTool(kBin, {"--summary", "to", q}, drive.Root()).out;
   ASSERT_NE(summary.find("dead.example"), std::string::npos) << summary;
