@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/ascii.h"
+#include "platform/system_error.h"
 #include "queue/messages_q.h"
 
 namespace sorvane::scan {
@@ -400,9 +401,13 @@ LeftoverOutcome DeleteLeftover(const Leftover& leftover, platform::FileServices&
   const std::string why = WhyKept(leftover, fs, nowSeconds);
   if (!why.empty()) return Kept(why);
   if (mode == queue::RunMode::kDryRun) return {LeftoverStatus::kDeleted, "would delete"};
-  if (fs.DeleteOneFile(path)) return {LeftoverStatus::kDeleted, "deleted"};
+  int error = 0;
+  if (fs.DeleteOneFile(path, &error)) return {LeftoverStatus::kDeleted, "deleted"};
   if (!fs.PathExists(path)) return Gone();
-  return {LeftoverStatus::kFailed, "failed: still there after the delete"};
+  // The system's words when it gave a reason, so that the report says why.
+  const std::string reason = platform::SystemErrorText(error);
+  return {LeftoverStatus::kFailed,
+          "failed: " + (reason.empty() ? std::string("still there after the delete") : reason)};
 }
 
 LeftoverOutcome DeleteLeftover(const Leftover& leftover, platform::FileServices& fs,

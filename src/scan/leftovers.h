@@ -97,7 +97,8 @@ enum class LeftoverStatus {
 struct LeftoverOutcome {
   LeftoverStatus status = LeftoverStatus::kFailed;
   std::string text;  // "deleted", "would delete", "kept: <why>", "gone",
-                     // "refused: <why>", "failed: <why>"
+                     // "refused: <why>", "failed: <why>" (the system's
+                     // words for the failed delete, when it gave any)
 };
 
 // Deletes the one file of `leftover` after judging it again against the

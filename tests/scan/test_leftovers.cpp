@@ -13,6 +13,7 @@
 
 #include "platform/file_services.h"
 #include "platform/paths.h"
+#include "platform/system_error.h"
 #include "queue/job_ops.h"
 #include "queue/safe_rename.h"
 #include "queue_files.h"
@@ -470,6 +471,40 @@ TEST(Leftovers, ANameThatIsNoLeftoversIsRefused) {
               LeftoverStatus::kRefused);
   }
   EXPECT_EQ(d.Tree(), tree);
+}
+
+// A delete the system refuses says why in the system's own words; one that
+// gives no reason still says the file stayed.
+TEST(Leftovers, AFailedDeleteSaysTheSystemsReason) {
+  struct Refusing : p::ForwardingFileServices {
+    Refusing(p::FileServices& inner, int code) : ForwardingFileServices(inner), code_(code) {}
+    using FileServices::DeleteOneFile;
+    bool DeleteOneFile(const std::string&, int* error) override {
+      if (error != nullptr) *error = code_;
+      return false;
+    }
+    int code_;
+  };
+  // 5 is EIO on POSIX and ERROR_ACCESS_DENIED on Windows: a reason on both.
+  const struct {
+    int code;
+    std::string text;
+  } cases[] = {
+      {5, "failed: " + p::SystemErrorText(5)},
+      {0, "failed: still there after the delete"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    Drive d;
+    d.Control("Queue\\A.QCF");
+    const s::Leftover l = Find(Listed(), "A.QCF");
+    Refusing fs(p::RealFileServices(), c.code);
+    const s::LeftoverOutcome o = s::DeleteLeftover(l, fs, q::RunMode::kChange);
+    EXPECT_EQ(o.status, LeftoverStatus::kFailed);
+    EXPECT_EQ(o.text, c.text);
+    EXPECT_GT(o.text.size(), std::string("failed: ").size());
+    EXPECT_TRUE(d.Exists("Queue\\A.QCF"));
+  }
 }
 
 }  // namespace
