@@ -5,20 +5,30 @@
 //   (e) sorvane-queue hold --all of a queue of 10,000 jobs against (f) a
 //       bare loop of the same renames (list the folder, rename each data
 //       file into Wait under its lower-case name, never replacing), with
-//       (g) sorvane-list on the same 10,000 jobs: the scan's share of (e).
-// Jobs held are renamed back between runs, off the clock.
-// usage: bench_tools [WORK_DIR] [--reps N]
+//       (g) sorvane-list on the same 10,000 jobs: the scan's share of (e);
+//   (h) release --all of the jobs (e) held against (i) a bare loop of the
+//       renames back into the queue;
+//   (j) delete --all of a fresh copy of the queue against (k) a bare loop
+//       of unlinks of the files the action deletes (data and control
+//       files; the generated control files name no QIF file).
+// Between runs, off the clock, released jobs get their upper-case names
+// back (the server's) and deleted queues are copied afresh.
+// usage: bench_tools [WORK_DIR] [--reps N] [--jobs N]   (--jobs: (e) to (k),
+// 10,000 unless given; the queue is kept per size)
 // Without WORK_DIR the queues go into a temporary folder removed at the end;
 // with it they are kept and reused by the next run.
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,37 +38,78 @@
 namespace {
 
 constexpr std::uint32_t kListJobs = 100000;
-constexpr std::uint32_t kHoldJobs = 10000;
+constexpr std::uint32_t kDefaultActJobs = 10000;
 constexpr char kListFolder[] = "T:\\Mercury\\Queue";
 constexpr char kHoldFolder[] = "H:\\Mercury\\Queue";
+constexpr char kWaitFolder[] = "H:\\Mercury\\Queue\\Wait";
+constexpr char kDeleteFolder[] = "D:\\Mercury\\Queue";
 
-std::vector<std::string> DataFiles(const std::string& folder) {
+std::vector<std::string> FilesEndingIn(const std::string& folder, const char* ending) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return names;
-  while (const dirent* e = ::readdir(dir))
-    if (bench::EndsWithQdf(e->d_name)) names.emplace_back(e->d_name);
+  const std::size_t n = std::strlen(ending);
+  while (const dirent* e = ::readdir(dir)) {
+    const std::size_t len = std::strlen(e->d_name);
+    if (len >= n && strcasecmp(e->d_name + len - n, ending) == 0) names.emplace_back(e->d_name);
+  }
   ::closedir(dir);
   return names;
 }
 
-// (f): every data file of `from` renamed into `to` under its lower-case
-// name, never replacing a file; the number renamed.
-std::size_t BareHold(const std::string& from, const std::string& to) {
+std::vector<std::string> DataFiles(const std::string& folder) {
+  return FilesEndingIn(folder, ".qdf");
+}
+
+// (f), (i): every data file of `from` renamed into `to` under its
+// lower-case name, never replacing a file; the number renamed.
+std::size_t BareMove(const std::string& from, const std::string& to) {
   std::size_t moved = 0;
+  std::string source, target;
   for (const std::string& name : DataFiles(from)) {
-    const std::string source = from + "/" + name;
-    const std::string target = to + "/" + sorvane::platform::AsciiLower(name);
+    source.assign(from).append(1, '/').append(name);
+    target.assign(to).append(1, '/').append(sorvane::platform::AsciiLower(name));
     if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
       ++moved;
   }
   return moved;
 }
 
-// Off the clock: the held jobs back into the queue.
-void MoveBack(const std::string& wait, const std::string& queue) {
-  for (const std::string& name : DataFiles(wait))
-    ::rename((wait + "/" + name).c_str(), (queue + "/" + name).c_str());
+// (k): every data file of `folder` and its control file unlinked; the
+// number of jobs whose data file went.
+std::size_t BareDelete(const std::string& folder) {
+  std::size_t deleted = 0;
+  std::string path;
+  for (const std::string& name : DataFiles(folder)) {
+    path.assign(folder).append(1, '/').append(name);
+    if (::unlink(path.c_str()) == 0) ++deleted;
+    path.replace(path.size() - 4, 4, ".QCF");
+    ::unlink(path.c_str());
+  }
+  return deleted;
+}
+
+// Off the clock: every data file of `from` back into `queue` under its
+// name in capitals, as the server writes it.
+void MoveBack(const std::string& from, const std::string& queue) {
+  for (const std::string& name : DataFiles(from))
+    ::rename((from + "/" + name).c_str(),
+             (queue + "/" + sorvane::platform::AsciiUpper(name)).c_str());
+}
+
+// Off the clock: `to` emptied of its files, then every file of `from`
+// copied into it.
+bool CopyQueue(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  std::filesystem::remove_all(to, ec);
+  std::filesystem::create_directories(to, ec);
+  if (ec) return false;
+  for (const std::string& name : FilesEndingIn(from, "")) {
+    if (name == "." || name == ".." || name == "Wait" || name == "Errors") continue;
+    std::filesystem::copy_file(from + "/" + name, to + "/" + name, ec);
+    if (ec) return false;
+  }
+  return true;
 }
 
 // The best of `reps` runs of sorvane-list with `args`; false when it failed.
@@ -68,6 +119,32 @@ bool TimeList(const std::vector<std::string>& args, bench::Timing& best) {
   if (status == 0) return true;
   std::fprintf(stderr, "bench_tools: sorvane-list exited %d\n", status);
   return false;
+}
+
+// One run of sorvane-queue `action` --all on `folder`, kept when best;
+// false when it failed or `after` does not find every job handled.
+bool TimeQueue(const char* action, const char* folder, std::size_t jobs,
+               const std::function<std::size_t()>& after, bench::Timing& best) {
+  int status = 0;
+  best.KeepBest(bench::TimeProcess(SORVANE_QUEUE_BIN, {action, "--all", folder}, {}, status));
+  const std::size_t handled = after();
+  if (status == 0 && handled == jobs) return true;
+  std::fprintf(stderr, "bench_tools: sorvane-queue %s exited %d, handled %zu of %zu\n", action,
+               status, handled, jobs);
+  return false;
+}
+
+// Takes "--jobs N" out of the command line; 0 when it is malformed.
+std::uint32_t TakeJobsArg(int& argc, char** argv) {
+  std::uint32_t jobs = kDefaultActJobs;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--jobs") != 0) continue;
+    jobs = i + 1 < argc ? static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 10)) : 0;
+    for (int j = i; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
+    argc -= std::min(2, argc - i);
+    break;
+  }
+  return jobs;
 }
 
 void Row(const char* what, const bench::Timing& t) {
@@ -80,21 +157,33 @@ void Ratio(const char* what, const bench::Timing& t, const bench::Timing& base, 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::uint32_t actJobs = TakeJobsArg(argc, argv);
   bench::BenchArgs args;
-  if (!bench::ParseBenchArgs(argc, argv, "bench_tools", "sorvane-bench-tools-XXXXXX", args)) return 2;
+  if (actJobs == 0 ||
+      !bench::ParseBenchArgs(argc, argv, "bench_tools", "sorvane-bench-tools-XXXXXX", args)) {
+    std::fprintf(stderr, "       (and --jobs N: the jobs held, released and deleted)\n");
+    return 2;
+  }
   const std::string& work = args.work;
   const int reps = args.reps;
   const bool temporary = args.temporary;
-  const std::string large = work + "/q100k", hold = work + "/hold10k";
+  const std::string size = std::to_string(actJobs);
+  const std::string large = work + "/q100k", hold = work + "/hold" + size;
   const std::string holdQueue = hold + "/Mercury/Queue", holdWait = holdQueue + "/Wait";
-  if (!bench::EnsureQueue(large, kListJobs) || !bench::EnsureQueue(hold, kHoldJobs)) {
+  const std::string pristine = work + "/pristine" + size, doomed = work + "/delete" + size;
+  const std::string pristineQueue = pristine + "/Mercury/Queue";
+  const std::string doomedQueue = doomed + "/Mercury/Queue";
+  if (!bench::EnsureQueue(large, kListJobs) || !bench::EnsureQueue(hold, actJobs) ||
+      !bench::EnsureQueue(pristine, actJobs)) {
     std::fprintf(stderr, "bench_tools: cannot write the queues under %s\n", work.c_str());
     return 1;
   }
   ::mkdir(holdWait.c_str(), 0755);
-  MoveBack(holdWait, holdQueue);  // a run stopped half way
+  MoveBack(holdWait, holdQueue);   // a run stopped half way
+  MoveBack(holdQueue, holdQueue);  // jobs released under lower-case names
   ::setenv("SORVANE_DRIVE_T", large.c_str(), 1);
   ::setenv("SORVANE_DRIVE_H", hold.c_str(), 1);
+  ::setenv("SORVANE_DRIVE_D", doomed.c_str(), 1);
 
   // One sender domain of six in the generated queue.
   const std::string pattern = "@example\\.org";
@@ -102,30 +191,41 @@ int main(int argc, char** argv) {
     int status = 0;
     bench::TimeProcess(SORVANE_LIST_BIN, {kListFolder}, {}, status);  // warm the caches
   }
-  bench::Timing grid, json, from, summary, queueHold, bareHold, holdScan;
+  const std::size_t jobs = actJobs;
+  bench::Timing grid, json, from, summary, queueHold, bareHold, holdScan, queueRelease,
+      bareRelease, queueDelete, bareDelete;
   for (int r = 0; r < reps; ++r) {
     if (!TimeList({kListFolder}, grid) || !TimeList({"--format", "json", kListFolder}, json) ||
         !TimeList({"--from", pattern, kListFolder}, from) ||
         !TimeList({"--summary", kListFolder}, summary) || !TimeList({kHoldFolder}, holdScan))
       return 1;
 
-    int status = 0;
-    queueHold.KeepBest(
-        bench::TimeProcess(SORVANE_QUEUE_BIN, {"hold", "--all", kHoldFolder}, {}, status));
-    const std::size_t held = DataFiles(holdWait).size();
-    MoveBack(holdWait, holdQueue);
-    if (status != 0 || held != kHoldJobs) {
-      std::fprintf(stderr, "bench_tools: sorvane-queue exited %d, held %zu\n", status, held);
+    const auto held = [&] { return DataFiles(holdWait).size(); };
+    const auto released = [&] { return DataFiles(holdQueue).size(); };
+    if (!TimeQueue("hold", kHoldFolder, jobs, held, queueHold) ||
+        !TimeQueue("release", kWaitFolder, jobs, released, queueRelease))
       return 1;
-    }
-    std::size_t moved = 0;
-    bareHold.KeepBest(bench::Measure([&] { moved = BareHold(holdQueue, holdWait); }));
-    MoveBack(holdWait, holdQueue);
-    if (moved != kHoldJobs) return 1;
-  }
+    MoveBack(holdQueue, holdQueue);
 
-  std::printf("\ntools benchmark (best of %d; %u jobs listed, %u held)\n", reps,
-              static_cast<unsigned>(kListJobs), static_cast<unsigned>(kHoldJobs));
+    std::size_t moved = 0, back = 0;
+    bareHold.KeepBest(bench::Measure([&] { moved = BareMove(holdQueue, holdWait); }));
+    bareRelease.KeepBest(bench::Measure([&] { back = BareMove(holdWait, holdQueue); }));
+    MoveBack(holdWait, holdQueue);
+    MoveBack(holdQueue, holdQueue);
+    if (moved != jobs || back != jobs) return 1;
+
+    if (!CopyQueue(pristineQueue, doomedQueue)) return 1;
+    const auto deleted = [&] { return jobs - FilesEndingIn(doomedQueue, ".qcf").size(); };
+    if (!TimeQueue("delete", kDeleteFolder, jobs, deleted, queueDelete)) return 1;
+    if (!CopyQueue(pristineQueue, doomedQueue)) return 1;
+    std::size_t unlinked = 0;
+    bareDelete.KeepBest(bench::Measure([&] { unlinked = BareDelete(doomedQueue); }));
+    if (unlinked != jobs) return 1;
+  }
+  bench::RemoveFolder(doomed);
+
+  std::printf("\ntools benchmark (best of %d; %u jobs listed, %u held, released, deleted)\n",
+              reps, static_cast<unsigned>(kListJobs), static_cast<unsigned>(actJobs));
   std::printf("%-40s %10s %10s %10s\n", "measure", "wall", "cpu", "target");
   Row("(a) sorvane-list, grid", grid);
   Row("(b) sorvane-list --format json", json);
@@ -134,10 +234,17 @@ int main(int argc, char** argv) {
   Ratio("    (c) / (a)", from, grid, "<= 1.10x");
   Row("(d) sorvane-list --summary", summary);
   Ratio("    (d) / (a)", summary, grid, "<= 1.10x");
-  Row("(e) sorvane-queue hold --all, 10k jobs", queueHold);
+  Row("(e) sorvane-queue hold --all", queueHold);
   Row("(f) bare loop of the same renames", bareHold);
-  Ratio("    (e) / (f)", queueHold, bareHold, "");
-  Row("(g) sorvane-list, grid, the same 10k jobs", holdScan);
+  Ratio("    (e) / (f)", queueHold, bareHold, "<= 1.50x");
+  Row("(g) sorvane-list, grid, the same jobs", holdScan);
+  Ratio("    (g) / (f)", holdScan, bareHold, "");
+  Row("(h) sorvane-queue release --all", queueRelease);
+  Row("(i) bare loop of the renames back", bareRelease);
+  Ratio("    (h) / (i)", queueRelease, bareRelease, "<= 1.50x");
+  Row("(j) sorvane-queue delete --all", queueDelete);
+  Row("(k) bare loop of the same unlinks", bareDelete);
+  Ratio("    (j) / (k)", queueDelete, bareDelete, "<= 1.50x");
 
   if (temporary) bench::RemoveFolder(work);
   return 0;
