@@ -1,6 +1,7 @@
 // sorvane-list [OPTIONS] [QUEUE_FOLDER]: scans one queue folder exactly as
 // the window does and prints the grid, or the selected jobs as records,
 // their names, their number or the queue's shape.
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -10,10 +11,14 @@
 #include <vector>
 
 #include "platform/file_services.h"
+#include "scan/job_actions.h"
 #include "scan/job_listing.h"
+#include "scan/job_record.h"
+#include "scan/leftovers.h"
 #include "scan/name_list.h"
 #include "scan/queue_rows.h"
 #include "scan/queue_scan.h"
+#include "scan/row_writer.h"
 #include "stop_signals.h"
 #include "tool_args.h"
 #include "tool_output.h"
@@ -55,6 +60,14 @@ constexpr char kUsageHead[] =
     "                   jobs per recipient (or sender) domain and age; as a\n"
     "                   table, or as tsv, csv or json with --format\n"
     "  --top N          domain rows of the summary (default 20)\n"
+    "  --leftovers      instead of the jobs, the files no job listing shows,\n"
+    "                   in the three folders of QUEUE_FOLDER's root (ROOT\\Queue,\n"
+    "                   its Wait and Errors): control and QIF files whose data\n"
+    "                   file is in none of them, and empty data files; fields\n"
+    "                   kind, folder, file, size, queued (last write), control\n"
+    "                   (the control file naming a QIF file); QUEUE_FOLDER\n"
+    "                   must be one of the three; no selection goes with it.\n"
+    "                   sorvane-queue delete-leftovers deletes them\n"
     "Selection (all must hold; in the grid, only the selected rows, numbered\n"
     "in order, and their counters):\n";
 
@@ -62,9 +75,12 @@ constexpr char kUsageTail[] =
     "A data file that cannot be read is named on stderr with the reason.\n"
     "Exit status: 0, 1 when the folder could not be listed, a data file not\n"
     "read (the listing is incomplete), a name left out or the output not\n"
-    "written, 2 for a usage error.\n";
+    "written, 2 for a usage error. With --leftovers, a warning on stderr\n"
+    "when a data file under a collision name (~col*.qdf) may be the job of\n"
+    "a control file listed: delete-leftovers then keeps the control and QIF\n"
+    "files.\n";
 
-enum class Mode { kList, kNames, kCount, kSummary };
+enum class Mode { kList, kNames, kCount, kSummary, kLeftovers };
 
 struct Options : sorvane::tools::ToolArgs {
   std::optional<RowFormat> format;  // none: the grid
@@ -95,7 +111,8 @@ bool IsWord(std::string_view arg) {
 
 bool SetMode(Options& o, Mode mode, std::string_view name) {
   if (o.modeGiven) {
-    o.error = std::string(name) + " cannot be combined with --names, --count or --summary";
+    o.error = std::string(name) +
+              " cannot be combined with --names, --count, --summary or --leftovers";
     return false;
   }
   o.mode = mode;
@@ -130,6 +147,7 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
   if (name == "-0" || name == "--null") return o.null = true;
   if (name == "--raw") return o.raw = true;
   if (name == "--count") return SetMode(o, Mode::kCount, name);
+  if (name == "--leftovers") return SetMode(o, Mode::kLeftovers, name);
   if (name == "--summary") {
     if (!SetMode(o, Mode::kSummary, name)) return false;
     if (!value && i + 1 < rest.size() && IsWord(rest[i + 1])) value = rest[++i];
@@ -149,9 +167,12 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
-  sorvane::tools::ParseToolArgs(argc, argv, o, TakeArgument, {"--names", "--count", "--null", "--raw"});
+  sorvane::tools::ParseToolArgs(argc, argv, o, TakeArgument,
+                                {"--names", "--count", "--null", "--raw", "--leftovers"});
   if (!o.error.empty()) return o;
-  if (o.top && o.mode != Mode::kSummary) o.error = "--top goes with --summary only";
+  if (o.mode == Mode::kLeftovers && !o.filter.Empty())
+    o.error = "--leftovers takes no selection: it lists every leftover of the three folders";
+  else if (o.top && o.mode != Mode::kSummary) o.error = "--top goes with --summary only";
   else if (o.formatGiven && (o.mode == Mode::kNames || o.mode == Mode::kCount))
     o.error = "--format does not go with --names or --count";
   else if (o.null && o.mode != Mode::kNames)
@@ -246,6 +267,106 @@ sorvane::scan::ScanOutcome Scan(const Options& o, std::int64_t now, sorvane::sca
   return outcome;
 }
 
+// The fields of a leftover's record.
+constexpr std::array<sorvane::scan::Column, 6> kLeftoverColumns = {{
+    {"kind"}, {"folder"}, {"file"}, {"size", true},
+    {.name = "queued", .nullable = true}, {.name = "control", .nullable = true}}};
+
+using LeftoverValues = std::array<std::string, kLeftoverColumns.size()>;
+
+void FillLeftoverValues(const sorvane::scan::Leftover& l, LeftoverValues& values) {
+  values[0] = sorvane::scan::NameOf(l.kind);
+  values[1] = l.folder;
+  values[2] = l.name;
+  values[3] = std::to_string(l.size);
+  values[4] = l.lastWriteKnown ? sorvane::scan::IsoUtc(l.lastWrite) : std::string();
+  values[5] = l.controlName;
+}
+
+// Without --format, as the grid: a line of the field names, a line per
+// leftover with its cells escaped, then "#" TAB leftovers TAB bytes.
+void PrintLeftoverTable(const sorvane::scan::LeftoverList& list, sorvane::tools::Output& out) {
+  const auto putLine = [&out](const LeftoverValues& cells) {
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      if (c > 0) out.Put('\t');
+      out.PutEscaped(cells[c]);
+    }
+    out.EndLine();
+  };
+  LeftoverValues cells;
+  for (std::size_t c = 0; c < kLeftoverColumns.size(); ++c)
+    cells[c] = kLeftoverColumns[c].name;
+  putLine(cells);
+  std::uint64_t bytes = 0;
+  for (const sorvane::scan::Leftover& l : list.items) {
+    FillLeftoverValues(l, cells);
+    putLine(cells);
+    bytes += l.size;
+  }
+  out.Put("#\t" + std::to_string(list.items.size()) + "\t" + std::to_string(bytes));
+  out.EndLine();
+}
+
+void PrintLeftoverRecords(const sorvane::scan::LeftoverList& list, RowFormat format,
+                          sorvane::tools::Output& out) {
+  sorvane::scan::RowWriter writer(format, kLeftoverColumns, out.Stream());
+  writer.Header();
+  LeftoverValues values;
+  for (const sorvane::scan::Leftover& l : list.items) {
+    FillLeftoverValues(l, values);
+    writer.Row(values);
+  }
+  writer.End();
+}
+
+// A data file under a collision name may be the job of any control file
+// listed, which the delete therefore keeps: the reader must know that the
+// list holds files that are no leftovers for sure.
+void WarnOfCollisionNames(const sorvane::scan::LeftoverList& list) {
+  const std::vector<std::string>& found = list.collisionDataFiles;
+  const std::string more =
+      found.size() > 1 ? " (and " + std::to_string(found.size() - 1) + " more)" : "";
+  std::fprintf(stderr,
+               "sorvane-list: warning: %s%s is a data file under a collision name, which "
+               "may be the job of any control file listed; sorvane-queue delete-leftovers "
+               "keeps the control and QIF files listed and deletes only the empty data "
+               "files\n",
+               sorvane::scan::EscapedName(found.front()).c_str(), more.c_str());
+}
+
+// --leftovers: lists the leftovers of the three folders of QUEUE_FOLDER's
+// root; the exit status.
+int PrintLeftovers(const Options& o, sorvane::tools::Output& out,
+                   const sorvane::tools::StopSignals& signals) {
+  const std::optional<sorvane::queue::JobFolders> folders = sorvane::scan::BrowsedFolders(o.folder);
+  if (!folders) {
+    std::fprintf(stderr,
+                 "sorvane-list: --leftovers: \"%s\" is not a queue folder: give ROOT\\Queue, "
+                 "ROOT\\Queue\\Wait or ROOT\\Queue\\Errors\n%s",
+                 o.folder.c_str(), kUsageLine);
+    return 2;
+  }
+  sorvane::scan::LeftoverList list;
+  const bool listed =
+      sorvane::scan::ListLeftovers(*folders, sorvane::platform::RealFileServices(), list,
+                                   [&signals] { return signals.Signal() == 0; });
+  if (listed && !list.ControlFilesJudged()) WarnOfCollisionNames(list);
+  if (o.format) PrintLeftoverRecords(list, *o.format, out);
+  else PrintLeftoverTable(list, out);
+  if (!out.Finish()) {
+    if (out.PipeClosed()) return sorvane::tools::kPipeClosedStatus;
+    std::fprintf(stderr, "sorvane-list: writing the listing: %s\n", std::strerror(out.Error()));
+    return 1;
+  }
+  if (const int status = signals.ExitStatus(); status != 0) return status;
+  if (!listed) {
+    sorvane::tools::ReportUnlistedFolder(
+        "sorvane-list", list.unlistedFolder.empty() ? o.folder : list.unlistedFolder);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -263,6 +384,7 @@ int main(int argc, char** argv) {
   sorvane::scan::ScanOutcome outcome;
   bool complete = true;    // every selected job is in the output
   std::int64_t unread = 0;  // data files that could not be read
+  if (o.mode == Mode::kLeftovers) return PrintLeftovers(o, out, signals);
   if (o.mode == Mode::kNames) {
     NamePrinter names(out.Stream(), o.folder,
                       o.null ? sorvane::scan::NameSeparator::kNul : sorvane::scan::NameSeparator::kLine);

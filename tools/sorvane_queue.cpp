@@ -16,6 +16,7 @@
 #include "queue/messages_q.h"
 #include "scan/job_actions.h"
 #include "scan/job_listing.h"
+#include "scan/leftovers.h"
 #include "scan/name_list.h"
 #include "scan/queue_scan.h"
 #include "stop_signals.h"
@@ -30,6 +31,7 @@ constexpr char kUsageLine[] = "usage: sorvane-queue ACTION [SELECTION] [QUEUE_FO
 
 constexpr char kUsageHead[] =
     "usage: sorvane-queue ACTION [SELECTION] [--dry-run] [QUEUE_FOLDER]\n"
+    "       sorvane-queue delete-leftovers [--dry-run] [QUEUE_FOLDER]\n"
     "       sorvane-queue --help | --version\n"
     "Acts on the selected jobs of QUEUE_FOLDER (Windows form, default\n"
     "P:\\Mercury\\Queue), which must be ROOT\\Queue, ROOT\\Queue\\Wait or\n"
@@ -38,12 +40,22 @@ constexpr char kUsageHead[] =
     "  release          move into ROOT\\Queue\n"
     "  error            move into ROOT\\Queue\\Errors\n"
     "  delete           delete the data, control and QIF files\n"
+    "  delete-leftovers delete what sorvane-list --leftovers lists, in the\n"
+    "                   three folders of QUEUE_FOLDER's root: control and\n"
+    "                   QIF files whose data file is in none of them, and\n"
+    "                   empty data files; each judged again just before:\n"
+    "                   kept when its data file is back, when a data file\n"
+    "                   under a collision name (~col*.qdf) may be its job's,\n"
+    "                   and an empty data file written in the last 10\n"
+    "                   minutes. No selection goes with it\n"
     "A move never replaces a file: a name taken in the target folder (in any\n"
     "letter case) gives the job a collision name.\n"
     "Release on ROOT\\Queue, hold on ROOT\\Queue\\Wait and error on\n"
     "ROOT\\Queue\\Errors are usage errors: the jobs are there already.\n"
     "Prints a line per job, action TAB file name TAB outcome (moved to PATH,\n"
-    "deleted, gone, failed: REASON), then a summary on stderr.\n"
+    "deleted, gone, failed: REASON), then a summary on stderr;\n"
+    "delete-leftovers a line per file, its path for its name (outcomes\n"
+    "deleted, kept: WHY, gone, failed: REASON).\n"
     "\n"
     "  --dry-run        change nothing; tell what would happen (would move\n"
     "                   to PATH, would delete)\n"
@@ -60,7 +72,9 @@ constexpr char kUsageHead[] =
 constexpr char kUsageTail[] =
     "Exit status: 0 when every job was handled or gone, 1 when any failed,\n"
     "a name was refused or not in the folder, or the folder could not be\n"
-    "listed, 2 for a usage error.\n";
+    "listed, 2 for a usage error. delete-leftovers: 0 when every file was\n"
+    "deleted, kept or gone, 1 when any failed or a folder could not be\n"
+    "listed.\n";
 
 struct Options : sorvane::tools::ToolArgs {
   std::optional<JobAction> action;
@@ -68,17 +82,24 @@ struct Options : sorvane::tools::ToolArgs {
   std::optional<std::string> names;  // FILE, "-" for standard input
   bool null = false;                 // NUL-ended names
   sorvane::queue::RunMode mode = sorvane::queue::RunMode::kChange;
+  bool leftovers = false;  // the action is delete-leftovers
+
+  bool HasAction() const { return action.has_value() || leftovers; }
 };
 
+constexpr char kDeleteLeftovers[] = "delete-leftovers";
+
 bool TakeAction(Options& o, const std::string& arg) {
+  if (arg == kDeleteLeftovers) return o.leftovers = true;
   o.action = sorvane::scan::JobActionNamed(arg);
-  if (!o.action) o.error = "unknown action \"" + arg + "\" (hold, release, error or delete)";
+  if (!o.action)
+    o.error = "unknown action \"" + arg + "\" (hold, release, error, delete or delete-leftovers)";
   return o.action.has_value();
 }
 
 bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t& i) {
   const std::string& arg = rest[i];
-  if (o.optionsEnded) return o.action ? o.TakeFolder(arg) : TakeAction(o, arg);
+  if (o.optionsEnded) return o.HasAction() ? o.TakeFolder(arg) : TakeAction(o, arg);
   if (arg == "--all") return o.all = true;
   if (arg == "-0" || arg == "--null") return o.null = true;
   if (arg == "--dry-run") {
@@ -93,7 +114,7 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
     o.names = arg == "--names" ? rest[++i] : arg.substr(8);
     return true;
   }
-  if (!o.action && !(arg.size() > 1 && arg[0] == '-')) return TakeAction(o, arg);
+  if (!o.HasAction() && !(arg.size() > 1 && arg[0] == '-')) return TakeAction(o, arg);
   return o.TakeFolder(arg);
 }
 
@@ -101,7 +122,10 @@ Options ParseOptions(int argc, char** argv) {
   Options o;
   sorvane::tools::ParseToolArgs(argc, argv, o, TakeArgument, {"--all", "--dry-run", "--null"});
   if (!o.error.empty() || o.help || o.version) return o;
-  if (!o.action) o.error = "no action (hold, release, error or delete)";
+  if (!o.HasAction()) o.error = "no action (hold, release, error, delete or delete-leftovers)";
+  else if (o.leftovers && (o.all || o.names || o.null || !o.filter.Empty()))
+    o.error = "delete-leftovers takes no selection: it acts on every leftover of the three folders";
+  else if (o.leftovers) return o;
   else if (o.names && (o.all || !o.filter.Empty()))
     o.error = "--names takes no other selection";
   else if (!o.names && !o.all && o.filter.Empty())
@@ -233,6 +257,78 @@ bool RunOnScan(const Options& o, Run& run, sorvane::tools::Output& out,
   return outcome.listed;
 }
 
+// The outcomes of delete-leftovers, for its summary line.
+struct LeftoverTally {
+  std::int64_t deleted = 0, kept = 0, gone = 0, failed = 0, refused = 0;
+
+  void Count(sorvane::scan::LeftoverStatus status) {
+    using S = sorvane::scan::LeftoverStatus;
+    switch (status) {
+      case S::kDeleted: ++deleted; break;
+      case S::kKept: ++kept; break;
+      case S::kGone: ++gone; break;
+      case S::kRefused: ++refused; break;
+      case S::kFailed: ++failed; break;
+    }
+  }
+  // As the other actions': "delete-leftovers: 2 done, 1 kept, 0 gone, 0
+  // failed" (", 1 refused" when any were), " (dry run)" after the action
+  // for one.
+  std::string Line(sorvane::queue::RunMode mode) const {
+    std::string line = kDeleteLeftovers;
+    if (mode == sorvane::queue::RunMode::kDryRun) line += " (dry run)";
+    line += ": " + std::to_string(deleted) + " done, " + std::to_string(kept) + " kept, " +
+            std::to_string(gone) + " gone, " + std::to_string(failed) + " failed";
+    if (refused > 0) line += ", " + std::to_string(refused) + " refused";
+    return line;
+  }
+};
+
+// delete-leftovers: lists the leftovers of the three folders, then deletes
+// them one by one, each judged again just before its delete and its line
+// written before the next is touched. The exit status.
+int DeleteLeftovers(const Options& o, const sorvane::queue::JobFolders& folders) {
+  const sorvane::tools::StopSignals signals;
+  sorvane::tools::Output out(stdout);
+  sorvane::platform::FileServices& fs = sorvane::platform::RealFileServices();
+  sorvane::scan::LeftoverList list;
+  const bool listed = sorvane::scan::ListLeftovers(
+      folders, fs, list, [&signals] { return signals.Signal() == 0; });
+  if (!listed && signals.Signal() == 0) {
+    sorvane::tools::ReportUnlistedFolder(
+        "sorvane-queue", list.unlistedFolder.empty() ? o.folder : list.unlistedFolder);
+  }
+  if (!list.ControlFilesJudged()) {
+    const std::size_t more = list.collisionDataFiles.size() - 1;
+    std::fprintf(stderr,
+                 "sorvane-queue: %s%s is a data file under a collision name, which may be the "
+                 "job of any control file found: control and QIF files are kept\n",
+                 sorvane::scan::EscapedName(list.collisionDataFiles.front()).c_str(),
+                 more > 0 ? (" (and " + std::to_string(more) + " more)").c_str() : "");
+  }
+  LeftoverTally tally;
+  for (const sorvane::scan::Leftover& l : list.items) {
+    if (signals.Signal() != 0 || out.Failed()) break;
+    const sorvane::scan::LeftoverOutcome outcome = sorvane::scan::DeleteLeftover(l, fs, o.mode);
+    tally.Count(outcome.status);
+    out.Put(kDeleteLeftovers);
+    out.Put('\t');
+    out.Put(sorvane::scan::EscapedName(l.Path()));
+    out.Put('\t');
+    out.Put(sorvane::scan::EscapedName(outcome.text));
+    out.EndLine();
+    // As for jobs: a run cut short leaves a line for every file it deleted.
+    out.Flush();
+  }
+  const bool written = out.Finish();
+  if (!written && !out.PipeClosed())
+    std::fprintf(stderr, "sorvane-queue: writing the report: %s\n", std::strerror(out.Error()));
+  std::fprintf(stderr, "sorvane-queue: %s\n", tally.Line(o.mode).c_str());
+  if (const int status = signals.ExitStatus(); status != 0) return status;
+  if (out.PipeClosed()) return sorvane::tools::kPipeClosedStatus;
+  return listed && written && tally.failed == 0 && tally.refused == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -249,6 +345,7 @@ int main(int argc, char** argv) {
                  o.folder.c_str(), kUsageLine);
     return 2;
   }
+  if (o.leftovers) return DeleteLeftovers(o, *folders);
   if (sorvane::scan::MovesIntoItsOwnFolder(*o.action, *folders)) {
     std::fprintf(stderr, "sorvane-queue: %s moves jobs into %s, the folder it reads from\n%s",
                  std::string(sorvane::scan::NameOf(*o.action)).c_str(), o.folder.c_str(),
