@@ -10,6 +10,7 @@
 #include <string>
 
 #include "demo_tree.h"
+#include "tool_system.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
       o.seed = n;
       ++i;
     } else if (!arg.empty() && arg[0] != '-' && o.root.empty()) {
-      o.root = arg;
+      o.root = sorvane::tools::FileNameArgument(arg);
     } else {
       std::fputs(kUsage, stderr);
       return 2;
@@ -82,6 +83,8 @@ int ParseOptions(int argc, char** argv, Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  sorvane::tools::PrepareStandardStreams();
+  const sorvane::tools::Utf8Arguments utf8(argc, argv);
   Options o;
   const int rc = ParseOptions(argc, argv, o);
   if (rc != 0) return rc < 0 ? 0 : rc;

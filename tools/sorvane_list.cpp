@@ -371,6 +371,7 @@ int PrintLeftovers(const Options& o, sorvane::tools::Output& out,
 
 int main(int argc, char** argv) {
   sorvane::tools::PrepareStandardStreams();
+  const sorvane::tools::Utf8Arguments utf8(argc, argv);
   const Options o = ParseOptions(argc, argv);
   const int answer = sorvane::tools::AnswerWithoutRunning(
       o, {"sorvane-list", SORVANE_VERSION, kUsageLine, kUsageHead, kUsageTail});

@@ -111,7 +111,7 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
       o.error = "--names needs a file (- for standard input)";
       return false;
     }
-    o.names = arg == "--names" ? rest[++i] : arg.substr(8);
+    o.names = sorvane::tools::FileNameArgument(arg == "--names" ? rest[++i] : arg.substr(8));
     return true;
   }
   if (!o.HasAction() && !(arg.size() > 1 && arg[0] == '-')) return TakeAction(o, arg);
@@ -333,6 +333,7 @@ int DeleteLeftovers(const Options& o, const sorvane::queue::JobFolders& folders)
 
 int main(int argc, char** argv) {
   sorvane::tools::PrepareStandardStreams();
+  const sorvane::tools::Utf8Arguments utf8(argc, argv);
   const Options o = ParseOptions(argc, argv);
   const int answer = sorvane::tools::AnswerWithoutRunning(
       o, {"sorvane-queue", SORVANE_VERSION, kUsageLine, kUsageHead, kUsageTail});

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "scan/job_filter.h"
+#include "tool_system.h"
 
 namespace sorvane::tools {
 
@@ -24,9 +25,10 @@ struct ToolArgs {
   bool optionsEnded = false;  // after "--": every argument is the action or folder
   std::string error;          // a usage error naming the option or value
 
-  // Takes `arg` as the queue folder, '/' taken as '\' (so that a native
-  // path works as one in Windows form); false, with the error set, for an
-  // option it does not know (before "--") or a second folder.
+  // Takes `arg` (UTF-8) as the queue folder, in the bytes of a file name
+  // (tool_system.h), '/' taken as '\' (so that a native path works as one
+  // in Windows form); false, with the error set, for an option it does not
+  // know (before "--") or a second folder.
   bool TakeFolder(const std::string& arg) {
     if (arg.empty() || (arg[0] == '-' && !optionsEnded)) {
       error = "unknown option \"" + arg + "\"";
@@ -36,7 +38,7 @@ struct ToolArgs {
       error = "one queue folder only: \"" + arg + "\" after \"" + folder + "\"";
       return false;
     }
-    folder = arg;
+    folder = FileNameArgument(arg);
     for (char& c : folder)
       if (c == '/') c = '\\';
     folderGiven = true;

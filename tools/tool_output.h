@@ -1,30 +1,25 @@
 // What sorvane-list and sorvane-queue share around a scan: standard output
 // through one buffer that reaches the reader soon after each job, a reader
 // that closes the pipe ending the run quietly, the progress line on a
-// terminal, and the sink that ties these to a scan. Header-only.
+// terminal, and the sink that ties these to a scan. The system parts are in
+// tool_system.h.
 #pragma once
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <streambuf>
 #include <string>
 #include <string_view>
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 #include "platform/folder_check.h"
 #include "platform/paths.h"
 #include "scan/name_list.h"
 #include "scan/queue_scan.h"
 #include "stop_signals.h"
+#include "tool_system.h"
 
 namespace sorvane::tools {
 
@@ -33,27 +28,6 @@ using Clock = std::chrono::steady_clock;
 // The exit status of a run whose reader closed the pipe: a program ended
 // by SIGPIPE's.
 inline constexpr int kPipeClosedStatus = 128 + 13;
-
-// Call first in main. Output in the same bytes on both systems (LF, no CRLF
-// translation); a write to a closed pipe fails with EPIPE instead of ending
-// the process, so that the scan is stopped in order.
-inline void PrepareStandardStreams() {
-#ifdef _WIN32
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-  _setmode(_fileno(stdin), _O_BINARY);
-#else
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
-}
-
-inline bool IsTerminal(std::FILE* f) {
-#ifdef _WIN32
-  return _isatty(_fileno(f)) != 0;
-#else
-  return ::isatty(fileno(f)) != 0;
-#endif
-}
 
 // Standard output through one buffer: written in big pieces while jobs come
 // fast, and at the latest kLatency after a line was put when they come
@@ -113,15 +87,8 @@ class Output : public std::streambuf {
     return !failed_;
   }
   bool Failed() const { return failed_; }
-  // The reader closed the pipe (on Windows a write to a closed pipe fails
-  // with EINVAL).
-  bool PipeClosed() const {
-#ifdef _WIN32
-    return failed_ && (error_ == EPIPE || error_ == EINVAL);
-#else
-    return failed_ && error_ == EPIPE;
-#endif
-  }
+  // The reader closed the pipe.
+  bool PipeClosed() const { return failed_ && IsPipeClosedError(error_); }
   int Error() const { return error_; }
 
  protected:

@@ -1,6 +1,8 @@
 // RunTool of scan_fixtures.h on Windows: CreateProcessW with standard output
 // and error in files, the arguments quoted so that the C runtime of the
-// program gives them back unchanged.
+// program gives them back unchanged. The arguments are UTF-8, as a user's
+// typed characters reach the program in UTF-16; the program's path is a
+// file name, read as the file calls read it.
 #include <windows.h>
 
 #include <filesystem>
@@ -12,11 +14,18 @@
 namespace scan_test {
 namespace {
 
+std::wstring Utf8ToWide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int n = static_cast<int>(utf8.size());
+  const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), n, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), n, wide.data(), length);
+  return wide;
+}
+
 // One argument as the C runtime splits them: in quotes, backslashes doubled
 // only where they precede a quote.
-std::wstring Quoted(const std::string& arg) {
-  const std::filesystem::path asPath(arg);  // narrow to wide as the tests spell it
-  const std::wstring wide = asPath.wstring();
+std::wstring Quoted(const std::wstring& wide) {
   std::wstring out = L"\"";
   std::size_t backslashes = 0;
   for (wchar_t c : wide) {
@@ -46,8 +55,8 @@ RunResult RunTool(const std::string& program, const std::vector<std::string>& ar
                   const std::string& scratch, const std::string& stdoutPath) {
   const std::string outPath = stdoutPath.empty() ? scratch + "\\.run-out" : stdoutPath;
   const std::string errPath = scratch + "\\.run-err";
-  std::wstring line = Quoted(program);
-  for (const std::string& a : args) line += L" " + Quoted(a);
+  std::wstring line = Quoted(std::filesystem::path(program).wstring());
+  for (const std::string& a : args) line += L" " + Quoted(Utf8ToWide(a));
 
   RunResult r;
   const HANDLE out = InheritableFile(outPath);

@@ -1,0 +1,21 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "tool_system.h"
+
+namespace sorvane::tools {
+
+void PrepareStandardStreams() { std::signal(SIGPIPE, SIG_IGN); }
+
+bool IsTerminal(std::FILE* f) { return ::isatty(fileno(f)) != 0; }
+
+bool IsPipeClosedError(int error) { return error == EPIPE; }
+
+// The arguments are already the bytes typed: nothing to convert.
+Utf8Arguments::Utf8Arguments(int&, char**&) {}
+
+std::string FileNameArgument(const std::string& utf8) { return utf8; }
+
+}  // namespace sorvane::tools
