@@ -107,6 +107,11 @@ class FileServices {
   // link that stopped between the link and the removal of the old name),
   // the move is finished: the name `from` goes, only while it still names
   // that file, and the answer is true.
+  // The name of `to` is taken as written where a file of `from` and the
+  // folder of `to` are there as written (else both are looked up in other
+  // letters first); it counts as taken when a file other than the one moved
+  // has it in capitals, the server's letter case. Finding it taken in other
+  // letters is the caller's part on a system that tells case apart.
   // False when the file did not move; it then stays where it was, and
   // `error` (may be null) takes the system's error code (EEXIST /
   // ERROR_ALREADY_EXISTS for a name that is taken), 0 when there is none to

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/file_services.h"
 #include "platform/file_services_posix.h"
 #include "platform/line_reader_posix.h"
@@ -30,6 +31,72 @@ bool StatOf(const std::string& nativePath, struct stat& st) {
 bool IsFolder(const std::string& nativePath) {
   struct stat st;
   return StatOf(nativePath, st) && S_ISDIR(st.st_mode);
+}
+
+// After a miss as written: the path with its name in capitals, the server's
+// letter case, when that is another name and something is there (`st`
+// filled by `look`). When it is there it is the first match in byte order,
+// the one the letter-case look-up would give, found without its listing.
+template <typename Look>
+bool CapitalsInstead(const MappedPath& mapped, struct stat& st, std::string& native, Look look) {
+  const std::string_view name = std::string_view(mapped.path).substr(mapped.nameStart);
+  if (mapped.nameStart == 0 || !HasAsciiLower(name)) return false;
+  std::string capitals = mapped.path.substr(0, mapped.nameStart) + AsciiUpper(name);
+  if (look(capitals.c_str(), &st) != 0) return false;
+  native = std::move(capitals);
+  return true;
+}
+
+// Looks at the Windows-form `path` with `look` (stat or lstat) as written;
+// only when nothing is there, in capitals, and then with its letter case
+// looked up (NativePath). A path that is there as written costs one system
+// call. `native` takes the path looked at last; on false errno is the
+// system's answer.
+template <typename Look>
+bool LookInLetterCase(const std::string& path, struct stat& st, std::string& native, Look look) {
+  const MappedPath mapped = MapAsWritten(path);
+  native = mapped.path;
+  if (native.empty()) return false;
+  if (look(native.c_str(), &st) == 0) return true;
+  const int missed = errno;
+  if (missed == ENOENT && CapitalsInstead(mapped, st, native, look)) return true;
+  std::string resolved = NativePath(path);
+  if (resolved == mapped.path) {
+    errno = missed;  // the answer of the look as written stands
+    return false;
+  }
+  native = std::move(resolved);
+  return look(native.c_str(), &st) == 0;
+}
+
+int StatCall(const char* path, struct stat* st) { return ::stat(path, st); }
+int LstatCall(const char* path, struct stat* st) { return ::lstat(path, st); }
+
+bool StatInLetterCase(const std::string& path, struct stat& st, std::string& native) {
+  return LookInLetterCase(path, st, native, StatCall);
+}
+
+bool StatInLetterCase(const std::string& path, struct stat& st) {
+  std::string native;
+  return StatInLetterCase(path, st, native);
+}
+
+// With lstat, for a path whose link itself is wanted.
+bool LstatInLetterCase(const std::string& path, struct stat& st, std::string& native) {
+  return LookInLetterCase(path, st, native, LstatCall);
+}
+
+// True when the name of `mapped` has lower-case letters and a file other
+// than `self` is there under that name in capitals: the server writes its
+// names in capitals, and on a share that ignores letter case the two names
+// are one.
+bool TakenInCapitals(const MappedPath& mapped, const struct stat& self) {
+  const std::string_view name = std::string_view(mapped.path).substr(mapped.nameStart);
+  if (mapped.nameStart == 0 || !HasAsciiLower(name)) return false;
+  const std::string capitals = mapped.path.substr(0, mapped.nameStart) + AsciiUpper(name);
+  struct stat st;
+  if (::lstat(capitals.c_str(), &st) != 0) return false;
+  return st.st_dev != self.st_dev || st.st_ino != self.st_ino;
 }
 
 bool LinkIsFolder(const std::string& nativePath) {
@@ -140,15 +207,15 @@ class RealFiles : public FileServices {
   using FileServices::RenameNoReplace;
 
   bool FileExists(const std::string& path) override {
-    const std::string native = NativePath(path);
+    std::string native;
     struct stat st;
-    if (!StatOf(native, st) || S_ISDIR(st.st_mode)) return false;
+    if (!StatInLetterCase(path, st, native) || S_ISDIR(st.st_mode)) return false;
     return !internal::IsHiddenName(BaseName(native));
   }
 
   bool PathExists(const std::string& path) override {
     struct stat st;
-    return StatOf(NativePath(path), st);
+    return StatInLetterCase(path, st);
   }
 
   OpenedFile OpenForReading(const std::string& path, ReadCheck check,
@@ -176,22 +243,38 @@ class RealFiles : public FileServices {
 
   bool StatPath(const std::string& path, PathFacts& facts) override {
     struct stat st;
-    if (!StatOf(NativePath(path), st)) return false;
+    if (!StatInLetterCase(path, st)) return false;
     facts.folder = S_ISDIR(st.st_mode);
     facts.size = facts.folder ? 0 : static_cast<std::uint64_t>(st.st_size);
     return true;
   }
 
   bool DeleteOneFile(const std::string& path, int* error) override {
-    const std::string native = NativePath(path);
-    if (native.empty()) return Fail(error, ENOENT);
+    std::string native;
+    struct stat st;
+    if (!LstatInLetterCase(path, st, native)) return Fail(error, errno);
     // Neither a folder nor a link that leads to one.
-    if (LinkIsFolder(native) || IsFolder(native)) return Fail(error, EISDIR);
+    if (S_ISDIR(st.st_mode) || (S_ISLNK(st.st_mode) && IsFolder(native)))
+      return Fail(error, EISDIR);
     if (::unlink(native.c_str()) == 0) return true;
     return Fail(error, errno);
   }
 
   bool RenameNoReplace(const std::string& from, const std::string& to, int* error) override {
+    // Both paths as written first: one look at the file, then the rename.
+    const MappedPath mappedFrom = MapAsWritten(from);
+    const MappedPath mappedTo = MapAsWritten(to);
+    if (mappedFrom.path.empty() || mappedTo.path.empty()) return Fail(error, ENOENT);
+    struct stat st;
+    if (::lstat(mappedFrom.path.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) return Fail(error, EISDIR);
+      if (TakenInCapitals(mappedTo, st)) return Fail(error, EEXIST);
+      int code = 0;
+      if (RenameNative(mappedFrom.path, mappedTo.path, &code)) return true;
+      // ENOENT: a folder of `to` in other letters, looked up below.
+      if (code != ENOENT) return Fail(error, code);
+    }
+    // Missing as written: both paths with their letter case looked up.
     const std::string nativeFrom = NativePath(from);
     const std::string nativeTo = NativePath(to);
     if (nativeFrom.empty() || nativeTo.empty()) return Fail(error, ENOENT);
@@ -201,9 +284,10 @@ class RealFiles : public FileServices {
 
   bool OtherNameIn(const std::string& path, const std::string& folder,
                    std::string& other) override {
-    const std::string native = NativePath(path);
+    std::string native;
     struct stat st;
-    if (!StatOf(native, st) || !S_ISREG(st.st_mode) || st.st_nlink < 2) return false;
+    if (!StatInLetterCase(path, st, native) || !S_ISREG(st.st_mode) || st.st_nlink < 2)
+      return false;
     std::string name;
     if (!OtherNameOf(native, st, NativePath(folder), name)) return false;
     other = folder + "\\" + name;
@@ -212,7 +296,7 @@ class RealFiles : public FileServices {
 
   bool SameFolder(const std::string& a, const std::string& b) override {
     struct stat sa, sb;
-    if (!StatOf(NativePath(a), sa) || !StatOf(NativePath(b), sb)) return false;
+    if (!StatInLetterCase(a, sa) || !StatInLetterCase(b, sb)) return false;
     return S_ISDIR(sa.st_mode) && S_ISDIR(sb.st_mode) && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
   }

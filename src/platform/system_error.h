@@ -13,4 +13,8 @@ namespace sorvane::platform {
 // Safe from several threads at once.
 std::string SystemErrorText(int code);
 
+// True when `code` says a name was already taken (EEXIST;
+// ERROR_ALREADY_EXISTS or ERROR_FILE_EXISTS on Windows).
+bool IsNameTakenError(int code);
+
 }  // namespace sorvane::platform

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -22,5 +23,7 @@ std::string SystemErrorText(int code) {
   if (text == nullptr || *text == '\0') return "error " + std::to_string(code);
   return text;
 }
+
+bool IsNameTakenError(int code) { return code == EEXIST; }
 
 }  // namespace sorvane::platform

@@ -30,4 +30,8 @@ std::string SystemErrorText(int code) {
   return internal::WideToUtf8(text);
 }
 
+bool IsNameTakenError(int code) {
+  return code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;
+}
+
 }  // namespace sorvane::platform

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -156,6 +157,24 @@ TEST_F(FileServicesTest, DeleteRemovesExactlyOneFile) {
   EXPECT_TRUE(Exists("Queue/AB.QCF"));
   EXPECT_TRUE(Exists("Queue/ab.qdf.bak"));
   EXPECT_FALSE(files.DeleteOneFile("F:\\Queue\\AB.QDF"));
+}
+
+// A name missing as written is looked for in capitals (the server's
+// letter case) before anything else; the exact name wins while it is there.
+// Nothing there in any case: the system's ENOENT.
+TEST_F(FileServicesTest, DeleteTakesTheExactNameThenTheOneInCapitals) {
+  Write("Queue/AB.qcf", "exact");
+  Write("Queue/AB.QCF", "capitals");
+  Write("Queue/Ab.Qcf", "mixed");
+  EXPECT_TRUE(files.DeleteOneFile("F:\\Queue\\AB.qcf"));
+  EXPECT_FALSE(Exists("Queue/AB.qcf"));
+  EXPECT_TRUE(files.DeleteOneFile("F:\\Queue\\AB.qcf"));
+  EXPECT_FALSE(Exists("Queue/AB.QCF"));
+  EXPECT_TRUE(files.DeleteOneFile("F:\\Queue\\AB.qcf"));
+  EXPECT_FALSE(Exists("Queue/Ab.Qcf"));
+  int error = 0;
+  EXPECT_FALSE(files.DeleteOneFile("F:\\Queue\\AB.qcf", &error));
+  EXPECT_EQ(error, ENOENT);
 }
 
 TEST_F(FileServicesTest, DeleteNeverTakesAPattern) {
