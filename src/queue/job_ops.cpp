@@ -98,6 +98,15 @@ MoveResult MoveJob(const JobFolders& folders, TargetQueue target, const std::str
   return SafeRename(folders.QueueFolder, TargetFolderOf(folders, target), dataName, fs, mode);
 }
 
+JobMover::JobMover(const JobFolders& folders, TargetQueue target, platform::FileServices& fs,
+                   RunMode mode)
+    : renamer_(folders.QueueFolder, TargetFolderOf(folders, target), fs, mode) {}
+
+MoveResult JobMover::Move(const std::string& dataName) {
+  if (!IsPlainFileName(dataName)) return {};
+  return renamer_.Move(dataName);
+}
+
 std::string EditorCommandLine(const std::string& path) { return kEditor + path; }
 
 std::vector<std::string> EditDataFileLines(const std::string& queueFolder,

@@ -81,6 +81,20 @@ DeleteResult DeleteJob(const std::string& queueFolder, const std::string& dataNa
 MoveResult MoveJob(const JobFolders& folders, TargetQueue target, const std::string& dataName,
                    platform::FileServices& fs, RunMode mode = RunMode::kChange);
 
+// MoveJob for the many jobs of one run, from folders.QueueFolder into one
+// target queue: the folders are checked once, when it is made, and the
+// target's names listed once (SafeRenamer). Each Move answers as MoveJob
+// would.
+class JobMover {
+ public:
+  JobMover(const JobFolders& folders, TargetQueue target, platform::FileServices& fs,
+           RunMode mode = RunMode::kChange);
+  MoveResult Move(const std::string& dataName);
+
+ private:
+  SafeRenamer renamer_;
+};
+
 // ---- The outside editor ----------------------------------------------------------
 
 // "EditPad.exe " + path, unquoted: one process per file.

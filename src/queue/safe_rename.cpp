@@ -1,5 +1,8 @@
 #include "queue/safe_rename.h"
 
+#include <utility>
+#include <vector>
+
 #include "platform/ascii.h"
 #include "platform/system_error.h"
 #include "queue/split_mix.h"
@@ -54,58 +57,116 @@ std::string NewCollisionName() {
 
 MoveResult SafeRename(const std::string& sourceFolder, const std::string& targetFolder,
                       const std::string& fileName, platform::FileServices& fs, RunMode mode) {
+  if (fileName.empty()) return {};
+  return SafeRenamer(sourceFolder, targetFolder, fs, mode, SafeRenamer::Names::kAskEachTime)
+      .Move(fileName);
+}
+
+SafeRenamer::SafeRenamer(std::string sourceFolder, std::string targetFolder,
+                         platform::FileServices& fs, RunMode mode)
+    : SafeRenamer(std::move(sourceFolder), std::move(targetFolder), fs, mode, Names::kListOnce) {}
+
+SafeRenamer::SafeRenamer(std::string sourceFolder, std::string targetFolder,
+                         platform::FileServices& fs, RunMode mode, Names names)
+    : source_(std::move(sourceFolder)),
+      target_(std::move(targetFolder)),
+      fs_(fs),
+      mode_(mode),
+      names_(names) {
+  if (!fs_.PathExists(source_)) {
+    folders_ = MoveOutcome::kNoSourceFolder;
+  } else if (!fs_.PathExists(target_)) {
+    folders_ = MoveOutcome::kNoTargetFolder;
+  } else if (fs_.SameFolder(source_, target_)) {
+    // Moving a file onto its own folder could only rename it away from the
+    // other files of its job.
+    folders_ = MoveOutcome::kSameFolder;
+  }
+}
+
+void SafeRenamer::ListTargetOnce() {
+  if (listed_) return;
+  listed_ = true;
+  std::vector<platform::DirEntry> entries;
+  fs_.List(target_, "*", entries);
+  taken_.reserve(entries.size() * 2 + 16);
+  // A folder is left out: its name blocks the move rather than giving it
+  // another name, as for a single move.
+  for (const platform::DirEntry& e : entries)
+    if (e.kind != platform::EntryKind::kFolder) taken_.insert(AsciiLower(e.name));
+}
+
+// `lowerName` is in lower case, as every name a move gives is.
+bool SafeRenamer::Taken(const std::string& lowerName) {
+  if (taken_.count(lowerName) != 0) return true;
+  if (names_ == Names::kListOnce) return false;
+  // One file: its name is looked up in every letter case.
+  return fs_.FileExists(target_ + "\\" + lowerName);
+}
+
+MoveResult SafeRenamer::Move(const std::string& fileName) {
   MoveResult result;
   if (fileName.empty()) return result;
-  if (!fs.PathExists(sourceFolder)) return {MoveOutcome::kNoSourceFolder, {}, {}, {}};
-  if (!fs.PathExists(targetFolder)) return {MoveOutcome::kNoTargetFolder, {}, {}, {}};
-  // Moving a file onto its own folder could only rename it away from the
-  // other files of its job.
-  if (fs.SameFolder(sourceFolder, targetFolder)) return {MoveOutcome::kSameFolder, {}, {}, {}};
+  if (folders_ != MoveOutcome::kMoved) {
+    result.outcome = folders_;
+    return result;
+  }
+  if (names_ == Names::kListOnce) ListTargetOnce();
 
   // The file the row names, as written; its lower-case name only when no
   // file is there as written. On a folder that tells letter case apart,
   // "J1.QDF" and "j1.qdf" are two jobs' files, and a move takes the one named.
   std::string base = BaseNameOf(fileName);
   const std::string extension = ExtensionOf(fileName);
-  const std::string asWritten = sourceFolder + "\\" + fileName;
-  result.from = fs.FileExists(asWritten) ? asWritten : sourceFolder + "\\" + base + extension;
-  std::string targetPath;
+  const std::string asWritten = source_ + "\\" + fileName;
+  result.from = fs_.FileExists(asWritten) ? asWritten : source_ + "\\" + base + extension;
   // A job already linked into the target folder is finished there: a second
   // name would send the message twice.
-  if (!fs.OtherNameIn(result.from, targetFolder, targetPath)) {
-    targetPath = targetFolder + "\\" + base + extension;
-    for (long draws = 0; fs.FileExists(targetPath); ++draws) {
-      if (draws == kMaxCollisionDraws) {
-        result.outcome = MoveOutcome::kNoFreeName;
-        return result;
+  std::string linked;
+  const bool finishing = fs_.OtherNameIn(result.from, target_, linked);
+  std::string name = base + extension;
+  for (int refused = 0;; ++refused) {
+    if (!finishing) {
+      for (long draws = 0; Taken(name); ++draws) {
+        if (draws == kMaxCollisionDraws) {
+          result.outcome = MoveOutcome::kNoFreeName;
+          return result;
+        }
+        name = AsciiLower(NewCollisionName()) + extension;
       }
-      base = AsciiLower(NewCollisionName());
-      targetPath = targetFolder + "\\" + base + extension;
     }
-  }
-  result.to = targetPath;
-  if (mode == RunMode::kDryRun) {
-    // What the rename would meet; the existence test above sees no folder.
-    if (!fs.PathExists(result.from)) {
+    result.to = finishing ? linked : target_ + "\\" + name;
+    if (mode_ == RunMode::kDryRun) {
+      // What the rename would meet; the existence test above sees no folder.
+      if (!fs_.PathExists(result.from)) {
+        result.outcome = MoveOutcome::kGone;
+      } else {
+        result.outcome = fs_.PathExists(result.to) ? MoveOutcome::kFailed : MoveOutcome::kMoved;
+      }
+      return result;
+    }
+    int error = 0;
+    if (fs_.RenameNoReplace(result.from, result.to, &error)) {
+      if (!finishing) taken_.insert(name);
+      result.outcome = MoveOutcome::kMoved;
+      return result;
+    }
+    // Looked at only after the rename, which is the one step that counts.
+    if (!fs_.PathExists(result.from)) {
       result.outcome = MoveOutcome::kGone;
-    } else {
-      result.outcome = fs.PathExists(targetPath) ? MoveOutcome::kFailed : MoveOutcome::kMoved;
+      return result;
     }
-    return result;
+    // A file took the name since it was looked up: another name, never the
+    // file there. A folder of that name blocks the move, as it does when
+    // there from the start.
+    if (!platform::IsNameTakenError(error) || finishing || refused + 1 >= kMaxRefusedRenames ||
+        !fs_.FileExists(result.to)) {
+      result.outcome = MoveOutcome::kFailed;
+      result.reason = platform::SystemErrorText(error);
+      return result;
+    }
+    taken_.insert(name);
   }
-  int error = 0;
-  if (fs.RenameNoReplace(result.from, targetPath, &error)) {
-    result.outcome = MoveOutcome::kMoved;
-    return result;
-  }
-  // Looked at only after the rename, which is the one step that counts.
-  if (!fs.PathExists(result.from)) {
-    result.outcome = MoveOutcome::kGone;
-    return result;
-  }
-  result.outcome = MoveOutcome::kFailed;
-  result.reason = platform::SystemErrorText(error);
-  return result;
 }
 
 void MySafeRename(const std::string& sourceFolder, const std::string& targetFolder,

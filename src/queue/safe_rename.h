@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "platform/file_services.h"
 
@@ -44,7 +45,7 @@ enum class MoveOutcome {
   kNoFreeName,      // every collision name is taken in the target folder
   kGone,            // no file of that name in the source folder
   kFailed,          // the rename was refused and the file stayed: in use, a
-                    // folder of the target name, a file that appeared meanwhile
+                    // folder of the target name, every name tried taken meanwhile
 };
 
 struct MoveResult {
@@ -56,18 +57,26 @@ struct MoveResult {
                        // none (a dry run, a file system that tells no code)
 };
 
+// Renames of one file refused as "name taken" before a move gives up: a
+// folder that refuses every name would otherwise keep it renaming.
+inline constexpr int kMaxRefusedRenames = 100;
+
 // Moves sourceFolder\fileName into targetFolder under its lower-case name, or
 // under "~col" + 4 characters + its lower-case extension when that name is
-// taken there. A file that already has a name in targetFolder (a move by
-// link that stopped before it removed the old name) is not moved a second
-// time: the move is finished under that name, which becomes `to`. The file moved is sourceFolder\fileName as written when a
-// file is there, else the one of its lower-case name. Does nothing when the
-// name is empty, when either folder does not exist, or when both folders are
-// the same folder. Never replaces a file: a rename that would fails and the
-// file stays where it was; no other name is tried after a failed rename.
-// Gives up, moving nothing, when 36^4 drawn collision names in a row are all
-// taken. Runs on one thread at a time (the collision names come from one
-// process-wide generator).
+// taken there in any letter case. A file that already has a name in
+// targetFolder (a move by link that stopped before it removed the old
+// name) is not moved a second time: the move is finished under that name,
+// which becomes `to`. The file moved is sourceFolder\fileName as written
+// when a file is there, else the one of its lower-case name. Does nothing
+// when the name is empty, when either folder does not exist, or when both
+// folders are the same folder. Never replaces a file: a rename refused
+// because a file took the name meanwhile (the server writes at any time)
+// draws a fresh collision name and tries again, kMaxRefusedRenames times at
+// most (then kFailed); a rename refused for any other reason, a folder of
+// the target name among them, fails and the file stays where it was. Gives up, moving nothing, when 36^4 drawn
+// collision names in a row are all taken. Runs on
+// one thread at a time (the collision names come from one process-wide
+// generator).
 //
 // kDryRun takes the same steps, drawing collision names as a move would (so
 // a dry run in a fresh process names what a move in another fresh process
@@ -76,6 +85,42 @@ struct MoveResult {
 MoveResult SafeRename(const std::string& sourceFolder, const std::string& targetFolder,
                       const std::string& fileName, platform::FileServices& fs,
                       RunMode mode = RunMode::kChange);
+
+// SafeRename for many files of one source folder into one target folder:
+// the folders are checked once, when it is made, and the names taken in
+// the target folder are listed once, at the first move, then kept up to
+// date by its own moves. A name that others create in the target folder
+// later is still never replaced (the rename refuses it and a fresh name is
+// drawn); in other letters it is seen by the rename on a file system that
+// ignores letter case, and in capitals (the server's) on any. Each Move
+// answers as SafeRename would. A dry run adds nothing to the names taken:
+// each file is judged against the folder as listed. Same thread rule as
+// SafeRename.
+class SafeRenamer {
+ public:
+  SafeRenamer(std::string sourceFolder, std::string targetFolder, platform::FileServices& fs,
+              RunMode mode = RunMode::kChange);
+
+  MoveResult Move(const std::string& fileName);
+
+ private:
+  enum class Names { kAskEachTime, kListOnce };
+  SafeRenamer(std::string sourceFolder, std::string targetFolder, platform::FileServices& fs,
+              RunMode mode, Names names);
+  friend MoveResult SafeRename(const std::string&, const std::string&, const std::string&,
+                               platform::FileServices&, RunMode);
+
+  bool Taken(const std::string& lowerName);
+  void ListTargetOnce();
+
+  std::string source_, target_;
+  platform::FileServices& fs_;
+  RunMode mode_;
+  Names names_;
+  MoveOutcome folders_ = MoveOutcome::kMoved;  // kMoved: both folders check out
+  bool listed_ = false;
+  std::unordered_set<std::string> taken_;  // lower-case names in the target folder
+};
 
 // SafeRename with the outcome dropped: the window reports nothing.
 void MySafeRename(const std::string& sourceFolder, const std::string& targetFolder,

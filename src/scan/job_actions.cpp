@@ -115,6 +115,22 @@ ActionOutcome ActOnJob(JobAction action, const queue::JobFolders& folders,
   return MoveOutcomeOf(r, queue::TargetFolderOf(folders, target), dry);
 }
 
+ActionRun::ActionRun(JobAction action, const queue::JobFolders& folders,
+                     platform::FileServices& fs, queue::RunMode mode)
+    : action_(action), folders_(folders), fs_(fs), mode_(mode) {
+  if (action == JobAction::kDelete) return;
+  mover_.emplace(folders, TargetOf(action), fs, mode);
+  target_ = queue::TargetFolderOf(folders, TargetOf(action));
+}
+
+ActionOutcome ActionRun::Act(const std::string& dataName, const std::string& qifName) {
+  const bool dry = mode_ == queue::RunMode::kDryRun;
+  if (!mover_)
+    return DeleteOutcomeOf(queue::DeleteJob(folders_.QueueFolder, dataName, qifName, fs_, mode_),
+                           dry);
+  return MoveOutcomeOf(mover_->Move(dataName), target_, dry);
+}
+
 void ActionTally::Count(ActionStatus status) {
   switch (status) {
     case ActionStatus::kDone: ++done; break;

@@ -56,6 +56,25 @@ ActionOutcome ActOnJob(JobAction action, const queue::JobFolders& folders,
                        const std::string& dataName, const std::string& qifName,
                        platform::FileServices& fs, queue::RunMode mode);
 
+// ActOnJob for every job of one run: the same action on jobs of one
+// folder, with the folders checked once and, for a move, the target's
+// names listed once (queue::JobMover). Each Act answers as ActOnJob would.
+// `folders` must outlive it.
+class ActionRun {
+ public:
+  ActionRun(JobAction action, const queue::JobFolders& folders, platform::FileServices& fs,
+            queue::RunMode mode);
+  ActionOutcome Act(const std::string& dataName, const std::string& qifName);
+
+ private:
+  JobAction action_;
+  const queue::JobFolders& folders_;
+  platform::FileServices& fs_;
+  queue::RunMode mode_;
+  std::optional<queue::JobMover> mover_;  // set for a move
+  std::string target_;                    // a move's target folder, for its report
+};
+
 // The outcomes of a run, for its summary line.
 struct ActionTally {
   std::int64_t done = 0, gone = 0, failed = 0, refused = 0;

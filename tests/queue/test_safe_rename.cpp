@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_services.h"
+#include "platform/system_error.h"
 #include "scan_fixtures.h"
 
 namespace {
@@ -22,11 +23,21 @@ using sorvane::queue::MoveOutcome;
 using sorvane::queue::MySafeRename;
 using sorvane::queue::NewCollisionName;
 using sorvane::queue::SafeRename;
+using sorvane::queue::SafeRenamer;
 using scan_test::ReadAll;
 using scan_test::TempDrive;
 
 const char* const kQueue = "T:\\Queue";
 const char* const kWait = "T:\\Queue\\Wait";
+
+// A code the system gives for a name that is taken (EEXIST on POSIX).
+int NameTakenCode() {
+  for (int code = 1; code < 1000; ++code)
+    if (sorvane::platform::IsNameTakenError(code)) return code;
+  return 0;
+}
+
+const std::regex kWaitCollision("^T:\\\\Queue\\\\Wait\\\\~col[a-z0-9]{4}\\.qdf$");
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -282,6 +293,7 @@ class ScriptedFiles : public sorvane::platform::ForwardingFileServices {
   ScriptedFiles() : ForwardingFileServices(RealFileServices()) {}
 
   int takenNames = 0;  // this many target paths answer "exists" first
+  int takenRefusals = 0;  // this many renames are refused as "name taken" first
   bool alwaysTaken = false;
   bool renameSucceeds = false;
   int refusalCode = 0;  // the system's code of a refused rename
@@ -291,6 +303,9 @@ class ScriptedFiles : public sorvane::platform::ForwardingFileServices {
 
   bool FileExists(const std::string& p) override {
     if (p.rfind("P:\\Q\\Errors\\", 0) != 0) return false;
+    // A name a refused rename found taken is a file there.
+    for (const auto& rename : renames)
+      if (rename.second == p) return true;
     if (++existsCount <= 8) existsAsked.push_back(p);
     if (alwaysTaken) return true;
     return takenNames-- > 0;
@@ -298,6 +313,10 @@ class ScriptedFiles : public sorvane::platform::ForwardingFileServices {
   bool PathExists(const std::string&) override { return true; }
   bool RenameNoReplace(const std::string& a, const std::string& b, int* error) override {
     renames.emplace_back(a, b);
+    if (takenRefusals-- > 0) {
+      if (error != nullptr) *error = NameTakenCode();
+      return false;
+    }
     if (!renameSucceeds && error != nullptr) *error = refusalCode;
     return renameSucceeds;
   }
@@ -327,6 +346,100 @@ TEST_F(SafeRenameTest, FolderWhereEveryNameIsTakenEndsWithoutMoving) {
   EXPECT_EQ(r.to, "");
   EXPECT_TRUE(fs.renames.empty());
   EXPECT_GT(fs.existsCount, 36L * 36 * 36 * 36);
+}
+
+// The server may take the name between the look and the rename: the
+// rename refuses it, and the job goes under a fresh name instead of failing.
+TEST_F(SafeRenameTest, NameTakenAtTheRenameGetsAFreshName) {
+  ScriptedFiles fs;
+  fs.takenRefusals = 1;
+  fs.renameSucceeds = true;
+  const sorvane::queue::MoveResult r = SafeRename("P:\\Q", "P:\\Q\\Errors", "AB.QDF", fs);
+  EXPECT_EQ(r.outcome, MoveOutcome::kMoved);
+  ASSERT_EQ(fs.renames.size(), 2u);
+  EXPECT_EQ(fs.renames[0].second, "P:\\Q\\Errors\\ab.qdf");
+  EXPECT_TRUE(std::regex_match(fs.renames[1].second,
+                               std::regex("^P:\\\\Q\\\\Errors\\\\~col[a-z0-9]{4}\\.qdf$")))
+      << fs.renames[1].second;
+  EXPECT_EQ(r.to, fs.renames[1].second);
+}
+
+// A folder that refuses every name as taken ends the move: the file stays.
+TEST_F(SafeRenameTest, RenamesRefusedAsTakenEndAfterALimit) {
+  ScriptedFiles fs;
+  fs.takenRefusals = 1 << 30;
+  const sorvane::queue::MoveResult r = SafeRename("P:\\Q", "P:\\Q\\Errors", "AB.QDF", fs);
+  EXPECT_EQ(r.outcome, MoveOutcome::kFailed);
+  EXPECT_FALSE(r.reason.empty());
+  EXPECT_EQ(fs.renames.size(), static_cast<std::size_t>(sorvane::queue::kMaxRefusedRenames));
+  std::vector<std::string> targets;
+  for (const auto& rename : fs.renames) targets.push_back(rename.second);
+  std::sort(targets.begin(), targets.end());
+  EXPECT_EQ(std::unique(targets.begin(), targets.end()), targets.end()) << "a name tried twice";
+}
+
+// A run lists the target folder once. What is there then, in any letter
+// case, is taken; what others write after it, in capitals (the server's
+// case) or exactly as the move would name it, is taken too: each job then
+// gets a collision name, and no file there is replaced.
+TEST_F(SafeRenameTest, RunKeepsNamesTakenBeforeAndAfterItStarted) {
+  Put("Queue/A1.QDF", "a1");
+  Put("Queue/B2.QDF", "b2");
+  Put("Queue/C3.QDF", "c3");
+  Put("Queue/D4.QDF", "d4");
+  SafeRenamer run(kQueue, kWait, RealFileServices());
+  struct Case {
+    const char* job;
+    const char* takenMeanwhile;  // written into Wait just before the move; "" none
+    const char* content;
+  };
+  const Case cases[] = {{"X9.QDF", "", nullptr},  // no such job: lists the folder
+                        {"A1.QDF", "", "a1"},
+                        {"B2.QDF", "Queue/Wait/B2.QDF", "b2"},
+                        {"C3.QDF", "Queue/Wait/c3.qdf", "c3"}};
+  for (const Case& c : cases) {
+    if (*c.takenMeanwhile != '\0') Put(c.takenMeanwhile, "taken");
+    const std::vector<std::string> before = Names("Queue/Wait");
+    const sorvane::queue::MoveResult r = run.Move(c.job);
+    if (c.content == nullptr) {
+      EXPECT_EQ(r.outcome, MoveOutcome::kGone) << c.job;
+      continue;
+    }
+    EXPECT_EQ(r.outcome, MoveOutcome::kMoved) << c.job;
+    const std::string arrived = NewName("Queue/Wait", before);
+    EXPECT_EQ(Content("Queue/Wait/" + arrived), c.content) << c.job;
+    if (*c.takenMeanwhile == '\0') {
+      EXPECT_EQ(arrived, Lower(c.job));
+      continue;
+    }
+    EXPECT_TRUE(std::regex_match(r.to, kWaitCollision)) << c.job << " -> " << r.to;
+    EXPECT_EQ(Content(c.takenMeanwhile), "taken") << c.job;
+  }
+  // Taken in other letters when the run listed the folder.
+  Put("Queue/Wait/d4.QdF", "before, other letters");
+  SafeRenamer second(kQueue, kWait, RealFileServices());
+  const sorvane::queue::MoveResult r = second.Move("D4.QDF");
+  EXPECT_EQ(r.outcome, MoveOutcome::kMoved);
+  EXPECT_TRUE(std::regex_match(r.to, kWaitCollision)) << r.to;
+  EXPECT_EQ(Content("Queue/Wait/d4.QdF"), "before, other letters");
+}
+
+// Each move of a run answers as one SafeRename would: a run whose target
+// is missing or is its own folder moves nothing, job after job.
+TEST_F(SafeRenameTest, RunOnFoldersThatDoNotCheckOutMovesNothing) {
+  Put("Queue/AB.QDF", "job");
+  Put("Queue/CD.QDF", "job");
+  const std::pair<const char*, MoveOutcome> runs[] = {
+      {"T:\\Queue\\Nope", MoveOutcome::kNoTargetFolder},
+      {"t:\\QUEUE", MoveOutcome::kSameFolder}};
+  for (const auto& [target, outcome] : runs) {
+    SafeRenamer run(kQueue, target, RealFileServices());
+    for (const char* job : {"AB.QDF", "CD.QDF"}) {
+      EXPECT_EQ(run.Move(job).outcome, outcome) << target << " " << job;
+      EXPECT_EQ(SafeRename(kQueue, target, job, RealFileServices()).outcome, outcome);
+    }
+  }
+  EXPECT_EQ(Names("Queue"), (std::vector<std::string>{"AB.QDF", "CD.QDF", "Wait/"}));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "scan_fixtures.h"
@@ -124,6 +126,69 @@ TEST(JobActions, AGoneJobFailsOnlyARunOnNamedJobs) {
   named.goneFails = true;
   named.Count(s::ActionStatus::kDone);
   EXPECT_TRUE(named.AllWell());
+}
+
+// A run tells of each job what ActOnJob tells of it alone: hold and error
+// into their folders (a job whose name is taken there under a collision
+// name),
+// a job that left is gone, a name that leaves the folder is refused, and a
+// delete takes the data, control and QIF files.
+TEST(JobActions, ARunActsOnEachJobAsActOnJobDoes) {
+  using sorvane::queue::RunMode;
+  auto& real = sorvane::platform::RealFileServices();
+  struct Step {
+    s::JobAction action;
+    const char* job;
+    const char* qif;
+    s::ActionStatus status;
+    const char* text;  // "" for a collision name (checked by its start)
+  };
+  const Step steps[] = {
+      {s::JobAction::kHold, "A.QDF", "", s::ActionStatus::kDone,
+       "moved to Q:\\Mercury\\Queue\\Wait\\a.qdf"},
+      {s::JobAction::kHold, "X.QDF", "", s::ActionStatus::kDone, ""},
+      {s::JobAction::kHold, "GONE.QDF", "", s::ActionStatus::kGone, "gone"},
+      {s::JobAction::kHold, "..", "", s::ActionStatus::kFailed,
+       "failed: not a plain data file name"},
+      {s::JobAction::kError, "B.QDF", "", s::ActionStatus::kDone,
+       "moved to Q:\\Mercury\\Queue\\Errors\\b.qdf"},
+      {s::JobAction::kDelete, "C.QDF", "C.QIF", s::ActionStatus::kDone, "deleted"},
+      {s::JobAction::kDelete, "GONE.QDF", "", s::ActionStatus::kGone, "gone"},
+  };
+  for (const bool asRun : {true, false}) {
+    scan_test::TempDrive drive('Q');
+    drive.MakeDir("Mercury/Queue/Wait");
+    drive.MakeDir("Mercury/Queue/Errors");
+    for (const char* name : {"A.QDF", "X.QDF", "B.QDF", "C.QDF", "C.QCF", "C.QIF"})
+      drive.Write(std::string("Mercury/Queue/") + name, name);
+    drive.Write("Mercury/Queue/Wait/X.QDF", "there");
+    const auto folders = s::BrowsedFolders("Q:\\Mercury\\Queue");
+    ASSERT_TRUE(folders);
+    std::optional<s::ActionRun> hold, error, remove;
+    hold.emplace(s::JobAction::kHold, *folders, real, RunMode::kChange);
+    error.emplace(s::JobAction::kError, *folders, real, RunMode::kChange);
+    remove.emplace(s::JobAction::kDelete, *folders, real, RunMode::kChange);
+    for (const Step& st : steps) {
+      s::ActionRun& run = st.action == s::JobAction::kHold    ? *hold
+                          : st.action == s::JobAction::kError ? *error
+                                                              : *remove;
+      const s::ActionOutcome got = asRun ? run.Act(st.job, st.qif)
+                                         : s::ActOnJob(st.action, *folders, st.job, st.qif, real,
+                                                       RunMode::kChange);
+      EXPECT_EQ(got.status, st.status) << st.job << (asRun ? " run" : " alone");
+      if (*st.text != '\0') {
+        EXPECT_EQ(got.text, st.text) << st.job;
+      } else {
+        EXPECT_EQ(got.text.rfind("moved to Q:\\Mercury\\Queue\\Wait\\~col", 0), 0u) << got.text;
+      }
+    }
+    EXPECT_EQ(drive.Read("Mercury/Queue/Wait/a.qdf"), "A.QDF");
+    EXPECT_EQ(drive.Read("Mercury/Queue/Errors/b.qdf"), "B.QDF");
+    EXPECT_EQ(drive.Read("Mercury/Queue/Wait/X.QDF"), "there");
+    for (const char* gone : {"C.QDF", "C.QCF", "C.QIF", "A.QDF", "X.QDF"})
+      EXPECT_FALSE(std::filesystem::exists(drive.Native(std::string("Mercury/Queue/") + gone)))
+          << gone;
+  }
 }
 
 }  // namespace
