@@ -144,8 +144,7 @@ class Run {
   }
 
   void Act(const std::string& name, const std::string& qifName) {
-    const sorvane::scan::ActionOutcome outcome =
-        sorvane::scan::ActOnJob(*o_.action, folders_, name, qifName, fs_, o_.mode);
+    const sorvane::scan::ActionOutcome outcome = action_.Act(name, qifName);
     tally_.Count(outcome.status);
     out_.Put(sorvane::scan::NameOf(*o_.action));
     out_.Put('\t');
@@ -183,6 +182,8 @@ class Run {
   const sorvane::queue::JobFolders& folders_;
   sorvane::tools::Output& out_;
   sorvane::platform::FileServices& fs_ = sorvane::platform::RealFileServices();
+  // One for the run: the folders checked and the target listed once.
+  sorvane::scan::ActionRun action_{*o_.action, folders_, fs_, o_.mode};
   sorvane::scan::ActionTally tally_;
 };
 
