@@ -152,8 +152,11 @@ bool UnixSeconds(const FILETIME& time, std::int64_t& seconds) {
 }
 
 // False, with `code` in `error` when the caller wants it.
+// The refusal goes to `error` and stays the thread's last error, as after
+// any failed Windows call: the look-ups made after it must not hide it.
 bool Fail(int* error, DWORD code) {
   if (error != nullptr) *error = static_cast<int>(code);
+  ::SetLastError(code);
   return false;
 }
 

@@ -121,8 +121,10 @@ TEST_F(FileServicesWin32, RenameNeverReplacesAndNeverMovesFolders) {
   Write("Wait\\a.qdf", "theirs");
   MakeDir("Q\\F.QDF");
 
-  EXPECT_FALSE(files.RenameNoReplace(Path("Q\\A.QDF"), Path("Wait\\a.qdf")));
+  int error = 0;
+  EXPECT_FALSE(files.RenameNoReplace(Path("Q\\A.QDF"), Path("Wait\\a.qdf"), &error));
   EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_EQ(error, ERROR_ALREADY_EXISTS);
   EXPECT_EQ(Read("Q\\A.QDF"), "mine");
   EXPECT_EQ(Read("Wait\\a.qdf"), "theirs");
 
