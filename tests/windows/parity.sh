@@ -74,6 +74,10 @@ put "Empty/B.QCF" ""
 job "Mixed" "FULL" "full"
 put "Mixed/HOLLOW.QDF" ""
 
+# Every file dated tomorrow: a job's age is then 0 in both runs, however
+# far apart they start, and the summary's ages compare exactly.
+find "$drive" -type f -exec touch -d tomorrow {} +
+
 # ---- Comparing -----------------------------------------------------------
 
 # The ANSI code page of the prefix is Windows-1252 while the Linux names are
@@ -202,6 +206,8 @@ queue_compare() {  # queue_compare STEP
 }
 
 if [ -n "$linux_queue" ]; then
+  # Queued two days ago again, so that the age selections below select.
+  find "$drive/Mercury" -type f -exec touch -d '2 days ago' {} +
   cp -a "$drive/Mercury" "$work/pristine"
   for step in hold_dry_run hold release_all error_selected piped_delete refused_and_gone usage; do
     queue_compare "$step"
