@@ -1,5 +1,7 @@
 #include "queue/charsets.h"
 
+#include "queue/job_text.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -561,19 +563,6 @@ bool IsIgnoredInName(char ch) {
   return ch == '-' || ch == '_' || ch == '.' || ch == ':' || ch == ' ' || ch == '\t';
 }
 
-void AppendCodePoint(std::uint32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 // The number of continuation bytes a lead byte needs and the range its
@@ -628,7 +617,7 @@ void AppendUtf8Checked(std::string_view s, std::string& out) {
 void AppendSingleByte(const char16_t* high, std::string_view s, std::string& out) {
   for (char ch : s) {
     const auto b = static_cast<unsigned char>(ch);
-    AppendCodePoint(b < 0x80 ? b : high[b - 0x80], out);
+    AppendUtf8(b < 0x80 ? char16_t{b} : high[b - 0x80], out);
   }
 }
 

@@ -35,21 +35,6 @@ void AppendUtf16(std::uint32_t cp, std::u16string& out) {
   out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
 }
 
-// Appends a code point of the Basic Multilingual Plane (all that
-// Windows-1252 gives) as UTF-8.
-void AppendUtf8(char16_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 void DecodeUtf8(std::string_view s, std::u16string& out) {
   std::size_t i = 0;
   while (i < s.size()) {
@@ -70,6 +55,19 @@ void DecodeCp1252(std::string_view s, std::u16string& out) {
 }
 
 }  // namespace
+
+void AppendUtf8(char16_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
 
 bool IsValidUtf8(std::string_view s) {
   constexpr std::uint32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};

@@ -28,4 +28,8 @@ void DecodeJobText(std::string_view bytes, std::u16string& out);
 void AppendJobTextUtf8(std::string_view bytes, std::string& out);
 std::string JobTextUtf8(std::string_view bytes);
 
+// Appends one code point of the Basic Multilingual Plane (all that a
+// single-byte code page gives) as UTF-8.
+void AppendUtf8(char16_t cp, std::string& out);
+
 }  // namespace sorvane::queue
