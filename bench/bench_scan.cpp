@@ -26,7 +26,7 @@
 
 #include "bench_support.h"
 #include "grid/flex_grid_model.h"
-#include "grid/queue_grid.h"
+#include "form/queue_grid.h"
 #include "platform/file_services.h"
 
 namespace {
@@ -57,18 +57,18 @@ std::size_t BareScan(const std::string& folder) {
 
 // The reader count a scan of `folder` ends with.
 int SettledReaders(const char* folder) {
-  sorvane::grid::FlexGridModel grid(2, sorvane::grid::kQueueGridCols, 1, 1);
-  sorvane::grid::ScanHost host;
-  return sorvane::grid::LoadQueue(grid, folder, kWidthUnit, host,
+  sorvane::grid::FlexGridModel grid(2, sorvane::form::kQueueGridCols, 1, 1);
+  sorvane::form::ScanHost host;
+  return sorvane::form::LoadQueue(grid, folder, kWidthUnit, host,
                                   sorvane::platform::RealFileServices())
       .readers;
 }
 
 // (b): the scan as the window runs it, without a window.
 int ScanRows(const char* folder) {
-  sorvane::grid::FlexGridModel grid(2, sorvane::grid::kQueueGridCols, 1, 1);
-  sorvane::grid::ScanHost host;
-  sorvane::grid::LoadQueue(grid, folder, kWidthUnit, host, sorvane::platform::RealFileServices());
+  sorvane::grid::FlexGridModel grid(2, sorvane::form::kQueueGridCols, 1, 1);
+  sorvane::form::ScanHost host;
+  sorvane::form::LoadQueue(grid, folder, kWidthUnit, host, sorvane::platform::RealFileServices());
   return grid.Rows();
 }
 

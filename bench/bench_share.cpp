@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "grid/queue_grid.h"
+#include "form/queue_grid.h"
 
 namespace {
 
@@ -109,11 +109,11 @@ bench::Timing TimeList(const std::string& mountPoint, int readers) {
 // its time.
 int SettledReaders(const std::string& mountPoint, double& seconds) {
   ::setenv("SORVANE_DRIVE_R", mountPoint.c_str(), 1);
-  sorvane::grid::FlexGridModel grid(2, sorvane::grid::kQueueGridCols, 1, 1);
-  sorvane::grid::ScanHost host;
-  sorvane::grid::ScanTotals totals;
+  sorvane::grid::FlexGridModel grid(2, sorvane::form::kQueueGridCols, 1, 1);
+  sorvane::form::ScanHost host;
+  sorvane::form::ScanTotals totals;
   const bench::Timing t = bench::Measure([&] {
-    totals = sorvane::grid::LoadQueue(grid, kFolder, 124, host,
+    totals = sorvane::form::LoadQueue(grid, kFolder, 124, host,
                                       sorvane::platform::RealFileServices());
   });
   seconds = t.wall;

@@ -30,7 +30,7 @@
 
 #include "../tools/demo_tree.h"
 #include "grid/flex_grid_model.h"
-#include "grid/queue_grid.h"
+#include "form/queue_grid.h"
 #include "platform/file_services.h"
 
 extern "C" char** environ;
@@ -64,13 +64,13 @@ inline Timing Measure(const std::function<void()>& work) {
   return t;
 }
 
-// grid::LoadQueue of `folder` into a fresh grid model, without a window;
+// form::LoadQueue of `folder` into a fresh grid model, without a window;
 // `rows` takes the grid's row count. The grid is freed outside the timing.
 inline Timing TimeHeadlessScan(const char* folder, int widthUnit, int& rows) {
-  sorvane::grid::FlexGridModel grid(2, sorvane::grid::kQueueGridCols, 1, 1);
-  sorvane::grid::ScanHost host;
+  sorvane::grid::FlexGridModel grid(2, sorvane::form::kQueueGridCols, 1, 1);
+  sorvane::form::ScanHost host;
   const Timing t = Measure([&] {
-    sorvane::grid::LoadQueue(grid, folder, widthUnit, host,
+    sorvane::form::LoadQueue(grid, folder, widthUnit, host,
                              sorvane::platform::RealFileServices());
   });
   rows = grid.Rows();

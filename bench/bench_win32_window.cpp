@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "grid/queue_grid.h"
+#include "form/queue_grid.h"
 #include "platform/file_services.h"
 #include "platform/launcher.h"
 #include "win32/frm_sorvane.h"
@@ -27,9 +27,9 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 double HeadlessScan(int& rows) {
   sorvane::grid::FlexGridModel model;
-  sorvane::grid::ScanHost host;
+  sorvane::form::ScanHost host;
   const auto start = Clock::now();
-  sorvane::grid::LoadQueue(model, "P:\\Mercury\\Queue", 124, host,
+  sorvane::form::LoadQueue(model, "P:\\Mercury\\Queue", 124, host,
                            sorvane::platform::RealFileServices());
   const double s = Seconds(Clock::now() - start);
   rows = model.Rows() - 1;
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
 
   // (c) 200,000 rows of ten cells, painted a page at a time.
   sorvane::grid::FlexGridModel& model = window.form().MSFlexGrid1;
-  sorvane::grid::SetupGrid(model, 124);
+  sorvane::form::SetupGrid(model, 124);
   const std::string cells[9] = {"XE0123AB.QDF", "XE0123AB.QIF", "3", "1234",
                                 "~2025/03/18 03:24:19", "Re: printer on 2nd floor",
                                 "\"Karin Sato\" <karin@example.org>", "sales@example.org",

@@ -1,6 +1,6 @@
 // Window scan benchmark: frm_Sorvane::LoadQueue (shown on the offscreen
 // platform: events after every file, live counters, throttled repaints of
-// the growing grid) against the headless grid::LoadQueue on the same folder
+// the growing grid) against the headless form::LoadQueue on the same folder
 // of 100,000 plain jobs, alternating, best of each.
 // usage: bench_window_scan [WORK_DIR] [--reps N] [--jobs N]
 // Without WORK_DIR the queue goes into a temporary folder removed at the end;
@@ -17,7 +17,7 @@
 #include "app/frm_sorvane.h"
 #include "app/single_instance.h"
 #include "bench_support.h"
-#include "grid/queue_grid.h"
+#include "form/queue_grid.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   window.show();
   QCoreApplication::processEvents();
 
-  const int widthUnit = sorvane::grid::WidthUnit(sorvane::grid::kGridFontPoints,
+  const int widthUnit = sorvane::form::WidthUnit(sorvane::form::kGridFontPoints,
                                                  window.TwipsPerPixel());
   const int expectedRows = static_cast<int>(jobs) + 1;
   int rows = 0;
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   std::printf("\nwindow scan benchmark (best of %d, %u jobs, offscreen)\n", reps,
               static_cast<unsigned>(jobs));
   std::printf("%-36s %10s %10s %10s\n", "measure", "wall", "cpu", "target");
-  std::printf("%-36s %9.3fs %9.3fs %10s\n", "(a) grid::LoadQueue, headless", headless.wall,
+  std::printf("%-36s %9.3fs %9.3fs %10s\n", "(a) form::LoadQueue, headless", headless.wall,
               headless.cpu, "");
   std::printf("%-36s %9.3fs %9.3fs %10s\n", "(b) frm_Sorvane::LoadQueue, shown", windowed.wall,
               windowed.cpu, "");

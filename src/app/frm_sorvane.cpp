@@ -19,7 +19,7 @@
 #include "app/single_instance.h"
 #include "form/control_inventory.h"
 #include "grid/grid_style.h"
-#include "grid/queue_grid.h"
+#include "form/queue_grid.h"
 #include "grid/twips.h"
 
 namespace {
@@ -178,7 +178,7 @@ void frm_Sorvane::CreateControls() {
         auto* grid = new sorvane::app::FlexGridWidget(form_.MSFlexGrid1, parent);
         QFont gridFont(QStringLiteral("Courier New"));
         gridFont.setStyleHint(QFont::TypeWriter);
-        gridFont.setPointSizeF(sorvane::grid::kGridFontPoints);
+        gridFont.setPointSizeF(sorvane::form::kGridFontPoints);
         grid->setFont(gridFont);
         grid->RegisterPicture(form::SorvaneForm::kIconPicture, icons::Envelope(32));
         MSFlexGrid1 = grid;

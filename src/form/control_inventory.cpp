@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "grid/queue_grid.h"
+#include "form/queue_grid.h"
 
 namespace sorvane::form {
 namespace {
@@ -89,7 +89,7 @@ constexpr std::array kControls{
     ControlSpec{"cmd_RELEASE", 0, K::kGraphicalButton, "R",
                 "RELEASE (To Move Selected Messages back in normal  Queue)",
                 {11520, 720, 255, 375}, kGreen, kNoColour, 28, "", F::kNone},
-    ControlSpec{"MSFlexGrid1", 0, K::kGrid, "", grid::kGridToolTip,
+    ControlSpec{"MSFlexGrid1", 0, K::kGrid, "", form::kGridToolTip,
                 {120, 1200, 11655, 6975}, kNoColour, kNoColour, 9, "", F::kNone},
 };
 

@@ -2,7 +2,7 @@
 // other right and middle clicks open "Body", a double-click on column 0 or 3
 // opens the row's data file, the Delete key deletes the selection's jobs.
 #include "form/sorvane_form.h"
-#include "grid/queue_grid.h"
+#include "form/queue_grid.h"
 
 namespace sorvane::form {
 
@@ -36,7 +36,7 @@ void SorvaneForm::MSFlexGrid1_MouseDown(int Button, int /*Shift*/, int /*x*/, in
 void SorvaneForm::MSFlexGrid1_MouseUp(int /*Button*/, int /*Shift*/, int /*x*/, int /*y*/) {
   auto& grid = MSFlexGrid1;
   if (grid.MouseRow() == 0) grid.SetRow(0);
-  if (grid.MouseCol() == grid::QueueCol::kNumber) grid.SetCol(grid::QueueCol::kNumber);
+  if (grid.MouseCol() == form::QueueCol::kNumber) grid.SetCol(form::QueueCol::kNumber);
 }
 
 // The full text of the data cell under the pointer, also when its column is
@@ -52,7 +52,7 @@ void SorvaneForm::MSFlexGrid1_MouseMove(int /*Button*/, int /*Shift*/, int /*x*/
 void SorvaneForm::MSFlexGrid1_DblClick() {
   auto& grid = MSFlexGrid1;
   if (grid.Row() < grid.FixedRows()) return;
-  if (grid.Col() == grid::QueueCol::kRe || grid.Col() == grid::QueueCol::kNumber)
+  if (grid.Col() == form::QueueCol::kRe || grid.Col() == form::QueueCol::kNumber)
     EditDataFile(grid.Row());
 }
 

@@ -5,14 +5,14 @@
 // is not shown.
 #include "form/selection_walks.h"
 #include "form/sorvane_form.h"
-#include "grid/queue_grid.h"
+#include "form/queue_grid.h"
 
 namespace sorvane::form {
 
 namespace {
 
-constexpr int kFileNameCol = grid::QueueCol::kFileName;
-constexpr int kQifNameCol = grid::QueueCol::kQif;
+constexpr int kFileNameCol = form::QueueCol::kFileName;
+constexpr int kQifNameCol = form::QueueCol::kQif;
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include "form/selection_walks.h"
 
-#include "grid/queue_grid.h"
+#include "form/queue_grid.h"
 #include "grid/selection.h"
 
 namespace sorvane::form {
@@ -8,7 +8,7 @@ namespace sorvane::form {
 namespace {
 
 // The flag shows in the "Re " column.
-constexpr int kFlagCol = grid::QueueCol::kRe;
+constexpr int kFlagCol = form::QueueCol::kRe;
 
 }  // namespace
 

@@ -21,7 +21,7 @@
 
 #include "form/form_view.h"
 #include "grid/flex_grid_model.h"
-#include "grid/queue_grid.h"
+#include "form/queue_grid.h"
 #include "platform/file_services.h"
 #include "platform/launcher.h"
 #include "queue/job_ops.h"

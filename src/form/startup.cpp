@@ -37,7 +37,7 @@ class FlagScope {
 // text boxes per file would cost more than reading the file, so the boxes
 // follow the counts at the pace of the grid's repaints; the reset to "0" and
 // the final counts are shown at once.
-class ScanProgress : public grid::ScanHost {
+class ScanProgress : public form::ScanHost {
  public:
   explicit ScanProgress(SorvaneForm& form) : form_(form) {}
 
@@ -87,8 +87,8 @@ class ScanProgress : public grid::ScanHost {
 SorvaneForm::SorvaneForm(FormView& view, platform::FileServices& files,
                          platform::Launcher& launcher)
     : view_(view), files_(files), launcher_(launcher) {
-  MSFlexGrid1.SetCols(grid::kQueueGridCols);
-  MSFlexGrid1.SetToolTipText(grid::kGridToolTip);
+  MSFlexGrid1.SetCols(form::kQueueGridCols);
+  MSFlexGrid1.SetToolTipText(form::kGridToolTip);
 }
 
 // ---- Start-up ------------------------------------------------------------------
@@ -186,7 +186,7 @@ void SorvaneForm::Scan() {
   ScanProgress progress(*this);
   // The folder is copied: the scan lists one folder from start to end.
   const std::string folder = QueueFolder;
-  grid::LoadQueue(MSFlexGrid1, folder, WidthUnit(), progress, files_);
+  form::LoadQueue(MSFlexGrid1, folder, WidthUnit(), progress, files_);
   view_.SetGridRepaintPace(0);
 }
 
@@ -198,18 +198,18 @@ void SorvaneForm::CloseIfAsked() {
 }
 
 void SorvaneForm::SetupGrid() {
-  grid::SetupGrid(MSFlexGrid1, WidthUnit());
+  form::SetupGrid(MSFlexGrid1, WidthUnit());
   MSFlexGrid1_SelChange();
 }
 
 void SorvaneForm::MSFlexGrid1_SelChange() {
-  const auto [rows, cols] = grid::SelectionCounterTexts(MSFlexGrid1);
+  const auto [rows, cols] = form::SelectionCounterTexts(MSFlexGrid1);
   view_.SetText(TextBox::txt_NbSelV, rows);
   view_.SetText(TextBox::txt_NbSelH, cols);
 }
 
 int SorvaneForm::WidthUnit() {
-  return grid::WidthUnit(grid::kGridFontPoints, view_.TwipsPerPixel());
+  return form::WidthUnit(form::kGridFontPoints, view_.TwipsPerPixel());
 }
 
 }  // namespace sorvane::form

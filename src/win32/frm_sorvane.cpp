@@ -5,7 +5,7 @@
 #include <commctrl.h>
 
 #include "grid/grid_style.h"
-#include "grid/queue_grid.h"
+#include "form/queue_grid.h"
 #include "grid/twips.h"
 #include "win32/dpi.h"
 #include "win32/win_text.h"

@@ -15,7 +15,7 @@
 
 #include "form_fixture.h"
 #include "scan/number_format.h"
-#include "grid/queue_grid.h"
+#include "form/queue_grid.h"
 #include "scan/read_ahead.h"
 #include "platform/paths.h"
 
@@ -407,7 +407,7 @@ TEST_F(Scan, SetupGridResetsGridAndCounters) {
   EXPECT_EQ(grid.TextMatrix(1, 0), "001");
   EXPECT_EQ(grid.TextMatrix(0, 1), "File Name ");
   EXPECT_EQ(grid.PictureAt(1, 1), sorvane::grid::PictureHandle{0});
-  const auto [v, h] = sorvane::grid::SelectionCounterTexts(grid);
+  const auto [v, h] = sorvane::form::SelectionCounterTexts(grid);
   EXPECT_EQ(view.texts[TextBox::txt_NbSelV], v);
   EXPECT_EQ(view.texts[TextBox::txt_NbSelH], h);
   EXPECT_EQ(view.texts[TextBox::txt_NbSelV], "1");

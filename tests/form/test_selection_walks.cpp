@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "form_fixture.h"
-#include "grid/queue_grid.h"
+#include "form/queue_grid.h"
 #include "queue/job_ops.h"
 #include "queue/messages_q.h"
 
@@ -35,12 +35,12 @@ struct Row {
 // Sets the grid up and writes one row per job, as the scan does (the
 // placeholder is removed at the end when at least one job was written).
 void Fill(FlexGridModel& grid, const std::vector<Row>& rows) {
-  g::SetupGrid(grid, kUnit);
+  sorvane::form::SetupGrid(grid, kUnit);
   for (const Row& r : rows) {
     q::QueueJobInfo info;
     info.Path = std::string(kQueue) + "\\" + r.name;
     info.QifName = r.qif;
-    g::AddQueueRow(grid, info, kQueue);
+    sorvane::form::AddQueueRow(grid, info, kQueue);
   }
   if (grid.Rows() > grid.FixedRows() + 1) grid.RemoveItem(grid.Rows() - 1);
 }
@@ -82,7 +82,7 @@ void MoveRow(const FlexGridModel& grid, int row, q::TargetQueue target) {
 
 struct DriverFixture : ::testing::Test {
   Drive drive;
-  FlexGridModel grid{2, g::kQueueGridCols, 1, 1};
+  FlexGridModel grid{2, sorvane::form::kQueueGridCols, 1, 1};
   std::vector<std::string> handled;  // column 1 of each handled row, in order
   int setups = 0;
 
@@ -96,7 +96,7 @@ struct DriverFixture : ::testing::Test {
         },
         [this] {
           ++setups;
-          g::SetupGrid(grid, kUnit);
+          sorvane::form::SetupGrid(grid, kUnit);
         });
   }
 };
@@ -187,7 +187,7 @@ TEST_F(DriverFixture, TheSameCommandTwiceActsOnNoRowTheSecondTime) {
 TEST(Driver, TheEmptyRowOfAnEmptyGridTouchesNoFileAndResetsTheGrid) {
   Drive drive;
   drive.Write(QueueFile("OTHER.TXT"), "x");
-  FlexGridModel grid(2, g::kQueueGridCols, 1, 1);
+  FlexGridModel grid(2, sorvane::form::kQueueGridCols, 1, 1);
   Fill(grid, {});
   const std::vector<std::string> before = support::Tree(drive);
 
@@ -203,7 +203,7 @@ TEST(Driver, TheEmptyRowOfAnEmptyGridTouchesNoFileAndResetsTheGrid) {
         grid, [&](int row) { perJob(grid, row); },
         [&] {
           ++setups;
-          g::SetupGrid(grid, kUnit);
+          sorvane::form::SetupGrid(grid, kUnit);
         });
     EXPECT_EQ(setups, 1);
     EXPECT_EQ(grid.Rows(), 2);
@@ -213,7 +213,7 @@ TEST(Driver, TheEmptyRowOfAnEmptyGridTouchesNoFileAndResetsTheGrid) {
 }
 
 TEST(Driver, AFlagOutsideTheSelectionStaysOnItsRow) {
-  FlexGridModel grid(2, g::kQueueGridCols, 1, 1);
+  FlexGridModel grid(2, sorvane::form::kQueueGridCols, 1, 1);
   Fill(grid, TenJobs());
   f::FlagRow(grid, 2, kIcon);  // above the selection
   f::FlagRow(grid, 7, kIcon);  // below it
@@ -232,7 +232,7 @@ TEST(Driver, AFlagOutsideTheSelectionStaysOnItsRow) {
 
 TEST(Driver, HoldRemovesTheRowAndMovesOnlyItsDataFile) {
   Drive drive;
-  FlexGridModel grid(2, g::kQueueGridCols, 1, 1);
+  FlexGridModel grid(2, sorvane::form::kQueueGridCols, 1, 1);
   WriteAndFill(drive, grid, {{"AB.QDF", "AB.QIF"}, {"CD.QDF", ""}});
   Select(grid, {1, 2, 1, 2});
 
@@ -248,7 +248,7 @@ TEST(Driver, HoldRemovesTheRowAndMovesOnlyItsDataFile) {
 
 TEST(Driver, ReleaseWhileBrowsingTheQueueKeepsTheFileAndDropsTheRow) {
   Drive drive;
-  FlexGridModel grid(2, g::kQueueGridCols, 1, 1);
+  FlexGridModel grid(2, sorvane::form::kQueueGridCols, 1, 1);
   WriteAndFill(drive, grid, {{"AB.QDF", ""}, {"CD.QDF", ""}});
   const std::vector<std::string> before = support::Tree(drive);
   Select(grid, {2, 1, 2, 1});
@@ -263,7 +263,7 @@ TEST(Driver, ReleaseWhileBrowsingTheQueueKeepsTheFileAndDropsTheRow) {
 // ---- The walk of the viewing commands --------------------------------------
 
 TEST(RowsRestoring, ThreeRowsGiveSixEditorLinesInOrderAndKeepTheSelection) {
-  FlexGridModel grid(2, g::kQueueGridCols, 1, 1);
+  FlexGridModel grid(2, sorvane::form::kQueueGridCols, 1, 1);
   Fill(grid, {{"A1.QDF", ""}, {"B2.QDF", ""}, {"C3.QDF", ""}, {"D4.QDF", ""}});
   Select(grid, {3, 6, 0, 2});  // dragged up into the header row
   std::vector<std::string> lines;
@@ -319,7 +319,7 @@ TEST(Flag, MarksColumnThreeOfTheSelectedRowsAndRestoresTheSelection) {
       {{0, 2, 0, 6}, {}, {1, 2, 0, 6}},          // wholly in the header row
   };
   for (const Case& c : cases) {
-    FlexGridModel grid(2, g::kQueueGridCols, 1, 1);
+    FlexGridModel grid(2, sorvane::form::kQueueGridCols, 1, 1);
     Fill(grid, TenJobs());
     Select(grid, c.select);
     FlagSelection(grid);
@@ -331,7 +331,7 @@ TEST(Flag, MarksColumnThreeOfTheSelectedRowsAndRestoresTheSelection) {
 
 TEST(UnFlag, TakesOffOnlyTheFlag) {
   constexpr g::PictureHandle kOther = 42;
-  FlexGridModel grid(2, g::kQueueGridCols, 1, 1);
+  FlexGridModel grid(2, sorvane::form::kQueueGridCols, 1, 1);
   Fill(grid, TenJobs());
   f::FlagRow(grid, 2, kIcon);
   f::FlagRow(grid, 4, kIcon);
@@ -351,7 +351,7 @@ TEST(UnFlag, TakesOffOnlyTheFlag) {
 }
 
 TEST(Flag, FollowsItsRowThroughSortAndRemoval) {
-  FlexGridModel grid(2, g::kQueueGridCols, 1, 1);
+  FlexGridModel grid(2, sorvane::form::kQueueGridCols, 1, 1);
   Fill(grid, TenJobs());
   f::FlagRow(grid, 4, kIcon);  // J04.QDF
 

@@ -13,8 +13,9 @@
 #include "scan/queue_rows.h"
 #include "scan/scan_readers.h"
 
-namespace sorvane::grid {
+namespace sorvane::form {
 
+using grid::FlexGridModel;
 using scan::QueueCol;
 constexpr int kQueueGridCols = QueueCol::kCount;
 constexpr char kFormatString[] = " >|< |< | >| >|< |< |< |< |< ";
@@ -88,4 +89,4 @@ ScanTotals LoadQueue(FlexGridModel& grid, const std::string& queueFolder,
 ScanTotals LoadQueue(FlexGridModel& grid, const std::string& queueFolder,
                      int widthUnit, ScanHost& host, platform::FileServices& fs);
 
-}  // namespace sorvane::grid
+}  // namespace sorvane::form

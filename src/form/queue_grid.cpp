@@ -1,11 +1,11 @@
-#include "grid/queue_grid.h"
+#include "form/queue_grid.h"
 
 #include <cmath>
 
 #include "grid/selection.h"
 #include "scan/queue_scan.h"
 
-namespace sorvane::grid {
+namespace sorvane::form {
 
 const char* const* const kHeaderTexts = scan::kQueueHeaderTexts;
 
@@ -102,7 +102,7 @@ void AddQueueRow(FlexGridModel& grid, const queue::QueueJobInfo& job,
 }
 
 std::pair<std::string, std::string> SelectionCounterTexts(const FlexGridModel& grid) {
-  const SelectionRect s = OrderedSelection(grid);
+  const grid::SelectionRect s = OrderedSelection(grid);
   return {std::to_string(s.bottom - s.top + 1), std::to_string(s.right - s.left + 1)};
 }
 
@@ -128,4 +128,4 @@ ScanTotals LoadQueue(FlexGridModel& grid, const std::string& queueFolder,
   return ScanTotals{sink.counters.jobs, sink.counters.bytes, sink.counters.empty, outcome.readers};
 }
 
-}  // namespace sorvane::grid
+}  // namespace sorvane::form

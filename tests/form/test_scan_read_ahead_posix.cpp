@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "../../tools/demo_tree.h"
-#include "grid/queue_grid.h"
+#include "form/queue_grid.h"
 #include "scan/read_ahead.h"
 #include "platform/folder_cache.h"
 #include "platform/paths.h"
@@ -24,6 +24,7 @@
 namespace {
 
 namespace g = sorvane::grid;
+namespace f = sorvane::form;
 namespace p = sorvane::platform;
 namespace q = sorvane::queue;
 using scan_test::TempDrive;
@@ -34,7 +35,7 @@ const int kReaderCounts[] = {2, 3, 8, 32};
 
 // Everything the scan tells the window, in order, but for the waiting hook,
 // which only runs when a file is slow.
-class LoggingHost : public g::ScanHost {
+class LoggingHost : public f::ScanHost {
  public:
   explicit LoggingHost(const g::FlexGridModel& grid) : grid_(grid) {}
   void ProcessPendingEvents() override {
@@ -63,15 +64,15 @@ class LoggingHost : public g::ScanHost {
 struct ScanResult {
   std::vector<std::string> cells;
   std::vector<std::string> log;
-  g::ScanTotals totals;
+  f::ScanTotals totals;
 };
 
 ScanResult RunScan(p::FileServices& fs, int readers, int stopAtRound = 0) {
-  g::FlexGridModel grid(2, g::kQueueGridCols, 1, 1);
+  g::FlexGridModel grid(2, f::kQueueGridCols, 1, 1);
   LoggingHost host(grid);
   host.stopAtRound = stopAtRound;
   ScanResult r;
-  r.totals = g::LoadQueue(grid, kFolder, 124, host, fs, sorvane::scan::ReaderPlan{readers, readers});
+  r.totals = f::LoadQueue(grid, kFolder, 124, host, fs, sorvane::scan::ReaderPlan{readers, readers});
   EXPECT_EQ(sorvane::scan::ReadAhead::LiveReaders(), 0) << readers << " readers";
   for (int row = 0; row < grid.Rows(); ++row) {
     std::string line;

@@ -1,6 +1,6 @@
 // The queue grid: layout, row writing, the scan over real temporary folders,
 // the window's hooks around it, and the selection counters.
-#include "grid/queue_grid.h"
+#include "form/queue_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 namespace {
 
 namespace g = sorvane::grid;
+namespace f = sorvane::form;
 namespace p = sorvane::platform;
 namespace q = sorvane::queue;
 using scan_test::TempDrive;
@@ -47,7 +48,7 @@ std::vector<std::string> RowCells(const g::FlexGridModel& grid, int row) {
 
 // Records what the scan asks of the window, with the grid's shape at that
 // moment.
-class RecordingHost : public g::ScanHost {
+class RecordingHost : public f::ScanHost {
  public:
   explicit RecordingHost(const g::FlexGridModel& grid) : grid_(grid) {}
   void ProcessPendingEvents() override {
@@ -72,12 +73,12 @@ class RecordingHost : public g::ScanHost {
 };
 
 struct Scan {
-  g::FlexGridModel grid{2, g::kQueueGridCols, 1, 1};
+  g::FlexGridModel grid{2, f::kQueueGridCols, 1, 1};
   RecordingHost host{grid};
-  g::ScanTotals totals;
+  f::ScanTotals totals;
 
   void Run(p::FileServices& fs = p::RealFileServices()) {
-    totals = g::LoadQueue(grid, kFolder, 124, host, fs);
+    totals = f::LoadQueue(grid, kFolder, 124, host, fs);
   }
 };
 
@@ -93,7 +94,7 @@ TEST(SetupGrid, EmptiesADirtyGridToHeadersAndTheFirstPlaceholder) {
   grid.SetCol(1);
   grid.SetCellPicture(7);
 
-  g::SetupGrid(grid, 124);
+  f::SetupGrid(grid, 124);
 
   EXPECT_EQ(grid.Rows(), 2);
   ASSERT_EQ(grid.Cols(), 10);
@@ -116,7 +117,7 @@ TEST(SetupGrid, EmptiesADirtyGridToHeadersAndTheFirstPlaceholder) {
 
 TEST(SetupGrid, WidthsFollowTheUnit) {
   g::FlexGridModel grid(2, 10, 1, 1);
-  g::SetupGrid(grid, 99);
+  f::SetupGrid(grid, 99);
   const int multiples[] = {3, 8, 2, 3, 7, 18, 25, 15, 25, 25};
   for (int c = 0; c < 10; ++c) EXPECT_EQ(grid.ColWidth(c), multiples[c] * 99) << "column " << c;
 }
@@ -131,7 +132,7 @@ TEST(WidthUnit, IsFontPointsTimesTwipsPerPixelRounded) {
       {10.0, 15, 150},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(g::WidthUnit(c.points, c.twipsPerPixel), c.unit)
+    EXPECT_EQ(f::WidthUnit(c.points, c.twipsPerPixel), c.unit)
         << c.points << " pt at " << c.twipsPerPixel << " twips per pixel";
 }
 
@@ -160,7 +161,7 @@ TEST(AddQueueRow, WritesTheRowAndTheNextPlaceholder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     g::FlexGridModel grid(2, 10, 1, 1);
-    g::SetupGrid(grid, 124);
+    f::SetupGrid(grid, 124);
     grid.SetRows(c.rowsBefore);
     q::QueueJobInfo job;
     job.Path = c.path;
@@ -172,7 +173,7 @@ TEST(AddQueueRow, WritesTheRowAndTheNextPlaceholder) {
     job.To = "to";
     job.ReturnPath = "<rp>";
 
-    g::AddQueueRow(grid, job, kFolder);
+    f::AddQueueRow(grid, job, kFolder);
 
     const int r = c.rowsBefore - 1;
     ASSERT_EQ(grid.Rows(), c.rowsBefore + 1);
@@ -195,7 +196,7 @@ struct FolderCase {
   bool makeQueueFolder;
   std::vector<std::vector<std::string>> rows;  // columns 0, 1, 4 of rows 1..
   std::vector<std::string> counters;
-  g::ScanTotals totals;
+  f::ScanTotals totals;
 };
 
 class LoadQueueFolder : public ::testing::TestWithParam<FolderCase> {};
@@ -383,9 +384,9 @@ TEST(LoadQueue, StopDuringTheListingEndsIt) {
   TempDrive drive('Q');
   drive.Write(InQueue("A.QDF"), JobBytes(40));
   SlowListing fs;
-  g::FlexGridModel grid{2, g::kQueueGridCols, 1, 1};
+  g::FlexGridModel grid{2, f::kQueueGridCols, 1, 1};
   StoppingHost host(grid);
-  const g::ScanTotals totals = g::LoadQueue(grid, kFolder, 124, host, fs, sorvane::scan::ReaderPlan{4, 4});
+  const f::ScanTotals totals = f::LoadQueue(grid, kFolder, 124, host, fs, sorvane::scan::ReaderPlan{4, 4});
   EXPECT_EQ(host.waits, 3);
   EXPECT_EQ(fs.entriesListed, 2);
   EXPECT_EQ(totals.jobs, 0);
@@ -411,10 +412,10 @@ TEST(LoadQueue, ReaderFindsWhatTheListingDoesNotSay) {
   std::filesystem::create_symlink(queue + "/NOWHERE", queue + "/L3.QDF");
   p::ForgetFolderCache();
   for (const int readers : {1, 4}) {
-    g::FlexGridModel grid{2, g::kQueueGridCols, 1, 1};
+    g::FlexGridModel grid{2, f::kQueueGridCols, 1, 1};
     RecordingHost host(grid);
-    const g::ScanTotals totals =
-        g::LoadQueue(grid, kFolder, 124, host, p::RealFileServices(),
+    const f::ScanTotals totals =
+        f::LoadQueue(grid, kFolder, 124, host, p::RealFileServices(),
                      sorvane::scan::ReaderPlan{readers, readers});
     SCOPED_TRACE(std::to_string(readers) + " readers");
     ASSERT_EQ(grid.Rows(), 4);
@@ -626,7 +627,7 @@ TEST(SelectionCounterTexts, CountRowsAndColumnsSpannedHeaderIncluded) {
     grid.SetCol(c.col);
     grid.SetRowSel(c.rowSel);
     grid.SetColSel(c.colSel);
-    const auto [v, h] = g::SelectionCounterTexts(grid);
+    const auto [v, h] = f::SelectionCounterTexts(grid);
     EXPECT_EQ(v, c.v) << c.row << "," << c.col << " to " << c.rowSel << "," << c.colSel;
     EXPECT_EQ(h, c.h) << c.row << "," << c.col << " to " << c.rowSel << "," << c.colSel;
   }
