@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "scan/name_list.h"
+#include "batch/name_list.h"
 
 namespace {
 
-using sorvane::scan::NameListReader;
-using sorvane::scan::NameListWriter;
-using sorvane::scan::NameRecord;
-using sorvane::scan::NameSeparator;
+using sorvane::batch::NameListReader;
+using sorvane::batch::NameListWriter;
+using sorvane::batch::NameRecord;
+using sorvane::batch::NameSeparator;
 
 constexpr char kFolder[] = "Q:\\MERCURY\\QUEUE";
 
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       written.push_back(name);
       continue;
     }
-    fuzz::Check(separator == NameSeparator::kLine && sorvane::scan::HoldsControlCharacter(name),
+    fuzz::Check(separator == NameSeparator::kLine && sorvane::batch::HoldsControlCharacter(name),
                 "the writer refused a name it can write", name);
   }
   const std::vector<NameRecord> back = ReadAll(out.str(), separator);

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "scan/data_file_name.h"
+#include "batch/data_file_name.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ bool IsPlainDataFileName(std::string_view name) {
 }
 
 void CheckLine(std::string_view line) {
-  const sorvane::scan::NameLine got = sorvane::scan::CheckNameLine(line);
+  const sorvane::batch::NameLine got = sorvane::batch::CheckNameLine(line);
   std::string_view want = line;
   if (!want.empty() && want.back() == '\r') want.remove_suffix(1);
   fuzz::Check(got.name == want, "the name is not the line without its CR", line);

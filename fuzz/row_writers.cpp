@@ -26,14 +26,14 @@
 #include "fuzz_check.h"
 #include "queue/internet_time.h"
 #include "queue/job_text.h"
-#include "scan/job_record.h"
-#include "scan/row_writer.h"
+#include "batch/job_record.h"
+#include "batch/row_writer.h"
 #include "strict_records.h"
 
 namespace {
 
-using sorvane::scan::Column;
-using sorvane::scan::RowFormat;
+using sorvane::batch::Column;
+using sorvane::batch::RowFormat;
 
 constexpr std::array<Column, 5> kColumns = {
     {{"text"}, {"count", true}, {"more"}, {.name = "when", .nullable = true}, {"last"}}};
@@ -96,7 +96,7 @@ void CheckTsv(std::string_view out, std::span<const Column> columns, const Table
 void CheckCsv(std::string_view out, std::span<const Column> columns, const Table& rows,
               RowFormat format) {
   if (format == RowFormat::kSpreadsheet) {
-    fuzz::Check(out.substr(0, 3) == sorvane::scan::kUtf8Bom, "spreadsheet: no byte order mark");
+    fuzz::Check(out.substr(0, 3) == sorvane::batch::kUtf8Bom, "spreadsheet: no byte order mark");
     out.remove_prefix(3);
   }
   const auto records = fuzz::ReadCsvRecords(out);
@@ -175,7 +175,7 @@ void RowsRun(FuzzedDataProvider& in, RowFormat format) {
     }
   }
   std::ostringstream out;
-  sorvane::scan::RowWriter writer(format, kColumns, out);
+  sorvane::batch::RowWriter writer(format, kColumns, out);
   writer.Header();
   for (const std::vector<std::string>& row : rows) writer.Row(row);
   writer.End();
@@ -198,11 +198,11 @@ void JobRun(FuzzedDataProvider& in, RowFormat format) {
   std::optional<std::int64_t> queued;
   if (in.ConsumeBool())
     queued = in.ConsumeIntegralInRange<std::int64_t>(-11644473600LL, 253402300799LL);
-  const sorvane::scan::ListedJob job{file, info, queued};
+  const sorvane::batch::ListedJob job{file, info, queued};
 
-  const sorvane::scan::HeaderText headers =
-      in.ConsumeBool() ? sorvane::scan::HeaderText::kRaw : sorvane::scan::HeaderText::kDecoded;
-  const sorvane::scan::JobRecord values = sorvane::scan::JobRecordValues(job, headers);
+  const sorvane::batch::HeaderText headers =
+      in.ConsumeBool() ? sorvane::batch::HeaderText::kRaw : sorvane::batch::HeaderText::kDecoded;
+  const sorvane::batch::JobRecord values = sorvane::batch::JobRecordValues(job, headers);
   fuzz::Check(values[2] == std::to_string(info.Re), "re is not its decimal digits", values[2]);
   fuzz::Check(values[3] == std::to_string(info.Size), "size is not its decimal digits", values[3]);
   fuzz::Check(values[4].empty() || IsIsoDate(values[4], "Z"), "date not YYYY-MM-DDThh:mm:ssZ",
@@ -211,13 +211,13 @@ void JobRun(FuzzedDataProvider& in, RowFormat format) {
               "queued not YYYY-MM-DDThh:mm:ssZ", values[5]);
 
   std::ostringstream out;
-  sorvane::scan::JobWriter writer(format, out, headers);
+  sorvane::batch::JobWriter writer(format, out, headers);
   writer.Header();
   writer.Record(job);
   writer.Record(job);  // the writer's reused room must not leak between rows
   writer.End();
   const Table rows(2, std::vector<std::string>(values.begin(), values.end()));
-  CheckOutput(format, out.str(), sorvane::scan::kJobColumns, rows);
+  CheckOutput(format, out.str(), sorvane::batch::kJobColumns, rows);
 }
 
 }  // namespace

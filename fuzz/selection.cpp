@@ -20,13 +20,13 @@
 
 #include "fuzz_check.h"
 #include "queue/encoded_words.h"
-#include "scan/job_filter.h"
+#include "batch/job_filter.h"
 
 namespace {
 
-using sorvane::scan::JobFilter;
-using sorvane::scan::ListedJob;
-using sorvane::scan::TextField;
+using sorvane::batch::JobFilter;
+using sorvane::batch::ListedJob;
+using sorvane::batch::TextField;
 
 constexpr std::int64_t kNow = 1700000000;
 
@@ -82,7 +82,7 @@ Model ModelOf(const std::vector<std::string_view>& args) {
       continue;
     }
     if (IsSizeOption(name)) {
-      const std::optional<std::uint64_t> n = sorvane::scan::ParseSize(value);
+      const std::optional<std::uint64_t> n = sorvane::batch::ParseSize(value);
       if (!n) {
         m.badValue = true;
         return m;
@@ -91,7 +91,7 @@ Model ModelOf(const std::vector<std::string_view>& args) {
       else m.smaller = m.smaller ? std::min(*m.smaller, *n) : *n;
       continue;
     }
-    const std::optional<std::int64_t> d = sorvane::scan::ParseDuration(value);
+    const std::optional<std::int64_t> d = sorvane::batch::ParseDuration(value);
     if (!d) {
       m.badValue = true;
       return m;
@@ -156,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   info.Size = field.size() * 100;
   const ListedJob job{"MO0A1B2C.QDF", info, kNow - age};
 
-  const sorvane::scan::SelectionArgs parsed = sorvane::scan::ParseSelectionArgs(argv);
+  const sorvane::batch::SelectionArgs parsed = sorvane::batch::ParseSelectionArgs(argv);
   const Model model = ModelOf(args);
   if (model.missingValue || model.badValue)
     fuzz::Check(!parsed.error.empty(), "an option without a good value was taken");

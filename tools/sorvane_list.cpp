@@ -11,21 +11,21 @@
 #include <vector>
 
 #include "platform/file_services.h"
-#include "scan/job_actions.h"
-#include "scan/job_listing.h"
-#include "scan/job_record.h"
-#include "scan/leftovers.h"
-#include "scan/name_list.h"
+#include "batch/job_actions.h"
+#include "batch/job_listing.h"
+#include "batch/job_record.h"
+#include "batch/leftovers.h"
+#include "batch/name_list.h"
 #include "scan/queue_rows.h"
 #include "scan/queue_scan.h"
-#include "scan/row_writer.h"
+#include "batch/row_writer.h"
 #include "stop_signals.h"
 #include "tool_args.h"
 #include "tool_output.h"
 
 namespace {
 
-using sorvane::scan::RowFormat;
+using sorvane::batch::RowFormat;
 
 constexpr char kUsageLine[] = "usage: sorvane-list [OPTIONS] [QUEUE_FOLDER]\n";
 
@@ -87,7 +87,7 @@ struct Options : sorvane::tools::ToolArgs {
   bool formatGiven = false;
   Mode mode = Mode::kList;
   bool modeGiven = false;
-  sorvane::scan::SummaryBy by = sorvane::scan::SummaryBy::kRecipient;
+  sorvane::batch::SummaryBy by = sorvane::batch::SummaryBy::kRecipient;
   std::optional<std::size_t> top;
   bool null = false;  // NUL-ended names
   bool raw = false;   // header fields as stored
@@ -138,7 +138,7 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
     if (!needValue()) return false;
     o.formatGiven = true;
     if (*value == "grid") return true;
-    o.format = sorvane::scan::RowFormatNamed(*value);
+    o.format = sorvane::batch::RowFormatNamed(*value);
     if (!o.format) o.error = "--format: unknown format \"" + std::string(*value) +
                                "\" (grid, tsv, csv, spreadsheet or json)";
     return o.format.has_value();
@@ -152,7 +152,7 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
     if (!SetMode(o, Mode::kSummary, name)) return false;
     if (!value && i + 1 < rest.size() && IsWord(rest[i + 1])) value = rest[++i];
     if (!value || *value == "to") return true;
-    if (*value == "from") return (o.by = sorvane::scan::SummaryBy::kSender), true;
+    if (*value == "from") return (o.by = sorvane::batch::SummaryBy::kSender), true;
     o.error = "--summary: \"" + std::string(*value) + "\" is neither to nor from";
     return false;
   }
@@ -234,7 +234,7 @@ class GridPrinter : public sorvane::scan::ScanSink {
 // stderr: written raw it would read back as other names.
 class NamePrinter : public sorvane::scan::ScanSink {
  public:
-  NamePrinter(std::ostream& out, const std::string& folder, sorvane::scan::NameSeparator separator)
+  NamePrinter(std::ostream& out, const std::string& folder, sorvane::batch::NameSeparator separator)
       : writer_(out, folder, separator) {}
 
   void Job(const sorvane::queue::QueueJobInfo&, std::string_view fileName) override {
@@ -243,12 +243,12 @@ class NamePrinter : public sorvane::scan::ScanSink {
     std::fprintf(stderr,
                  "sorvane-list: left out \"%s\": the name holds a control character; "
                  "--null lists it\n",
-                 sorvane::scan::EscapedName(fileName).c_str());
+                 sorvane::batch::EscapedName(fileName).c_str());
   }
   std::int64_t LeftOut() const { return leftOut_; }
 
  private:
-  sorvane::scan::NameListWriter writer_;
+  sorvane::batch::NameListWriter writer_;
   std::int64_t leftOut_ = 0;
 };
 
@@ -258,7 +258,7 @@ sorvane::scan::ScanOutcome Scan(const Options& o, std::int64_t now, sorvane::sca
                                 sorvane::tools::Output& out,
                                 sorvane::tools::Progress& progress,
                                 const sorvane::tools::StopSignals& signals, std::int64_t& unread) {
-  sorvane::scan::SelectingSink selecting(o.filter, now, output);
+  sorvane::batch::SelectingSink selecting(o.filter, now, output);
   sorvane::tools::ToolSink sink(selecting, out, progress, signals, "sorvane-list");
   const sorvane::scan::ScanOutcome outcome = sorvane::scan::ScanQueueFolder(
       o.folder, sink, sorvane::platform::RealFileServices(), sorvane::scan::ScanReaderPlan());
@@ -268,24 +268,24 @@ sorvane::scan::ScanOutcome Scan(const Options& o, std::int64_t now, sorvane::sca
 }
 
 // The fields of a leftover's record.
-constexpr std::array<sorvane::scan::Column, 6> kLeftoverColumns = {{
+constexpr std::array<sorvane::batch::Column, 6> kLeftoverColumns = {{
     {"kind"}, {"folder"}, {"file"}, {"size", true},
     {.name = "queued", .nullable = true}, {.name = "control", .nullable = true}}};
 
 using LeftoverValues = std::array<std::string, kLeftoverColumns.size()>;
 
-void FillLeftoverValues(const sorvane::scan::Leftover& l, LeftoverValues& values) {
-  values[0] = sorvane::scan::NameOf(l.kind);
+void FillLeftoverValues(const sorvane::batch::Leftover& l, LeftoverValues& values) {
+  values[0] = sorvane::batch::NameOf(l.kind);
   values[1] = l.folder;
   values[2] = l.name;
   values[3] = std::to_string(l.size);
-  values[4] = l.lastWriteKnown ? sorvane::scan::IsoUtc(l.lastWrite) : std::string();
+  values[4] = l.lastWriteKnown ? sorvane::batch::IsoUtc(l.lastWrite) : std::string();
   values[5] = l.controlName;
 }
 
 // Without --format, as the grid: a line of the field names, a line per
 // leftover with its cells escaped, then "#" TAB leftovers TAB bytes.
-void PrintLeftoverTable(const sorvane::scan::LeftoverList& list, sorvane::tools::Output& out) {
+void PrintLeftoverTable(const sorvane::batch::LeftoverList& list, sorvane::tools::Output& out) {
   const auto putLine = [&out](const LeftoverValues& cells) {
     for (std::size_t c = 0; c < cells.size(); ++c) {
       if (c > 0) out.Put('\t');
@@ -298,7 +298,7 @@ void PrintLeftoverTable(const sorvane::scan::LeftoverList& list, sorvane::tools:
     cells[c] = kLeftoverColumns[c].name;
   putLine(cells);
   std::uint64_t bytes = 0;
-  for (const sorvane::scan::Leftover& l : list.items) {
+  for (const sorvane::batch::Leftover& l : list.items) {
     FillLeftoverValues(l, cells);
     putLine(cells);
     bytes += l.size;
@@ -307,12 +307,12 @@ void PrintLeftoverTable(const sorvane::scan::LeftoverList& list, sorvane::tools:
   out.EndLine();
 }
 
-void PrintLeftoverRecords(const sorvane::scan::LeftoverList& list, RowFormat format,
+void PrintLeftoverRecords(const sorvane::batch::LeftoverList& list, RowFormat format,
                           sorvane::tools::Output& out) {
-  sorvane::scan::RowWriter writer(format, kLeftoverColumns, out.Stream());
+  sorvane::batch::RowWriter writer(format, kLeftoverColumns, out.Stream());
   writer.Header();
   LeftoverValues values;
-  for (const sorvane::scan::Leftover& l : list.items) {
+  for (const sorvane::batch::Leftover& l : list.items) {
     FillLeftoverValues(l, values);
     writer.Row(values);
   }
@@ -322,7 +322,7 @@ void PrintLeftoverRecords(const sorvane::scan::LeftoverList& list, RowFormat for
 // A data file under a collision name may be the job of any control file
 // listed, which the delete therefore keeps: the reader must know that the
 // list holds files that are no leftovers for sure.
-void WarnOfCollisionNames(const sorvane::scan::LeftoverList& list) {
+void WarnOfCollisionNames(const sorvane::batch::LeftoverList& list) {
   const std::vector<std::string>& found = list.collisionDataFiles;
   const std::string more =
       found.size() > 1 ? " (and " + std::to_string(found.size() - 1) + " more)" : "";
@@ -331,14 +331,14 @@ void WarnOfCollisionNames(const sorvane::scan::LeftoverList& list) {
                "may be the job of any control file listed; sorvane-queue delete-leftovers "
                "keeps the control and QIF files listed and deletes only the empty data "
                "files\n",
-               sorvane::scan::EscapedName(found.front()).c_str(), more.c_str());
+               sorvane::batch::EscapedName(found.front()).c_str(), more.c_str());
 }
 
 // --leftovers: lists the leftovers of the three folders of QUEUE_FOLDER's
 // root; the exit status.
 int PrintLeftovers(const Options& o, sorvane::tools::Output& out,
                    const sorvane::tools::StopSignals& signals) {
-  const std::optional<sorvane::queue::JobFolders> folders = sorvane::scan::BrowsedFolders(o.folder);
+  const std::optional<sorvane::queue::JobFolders> folders = sorvane::batch::BrowsedFolders(o.folder);
   if (!folders) {
     std::fprintf(stderr,
                  "sorvane-list: --leftovers: \"%s\" is not a queue folder: give ROOT\\Queue, "
@@ -346,9 +346,9 @@ int PrintLeftovers(const Options& o, sorvane::tools::Output& out,
                  o.folder.c_str(), kUsageLine);
     return 2;
   }
-  sorvane::scan::LeftoverList list;
+  sorvane::batch::LeftoverList list;
   const bool listed =
-      sorvane::scan::ListLeftovers(*folders, sorvane::platform::RealFileServices(), list,
+      sorvane::batch::ListLeftovers(*folders, sorvane::platform::RealFileServices(), list,
                                    [&signals] { return signals.Signal() == 0; });
   if (listed && !list.ControlFilesJudged()) WarnOfCollisionNames(list);
   if (o.format) PrintLeftoverRecords(list, *o.format, out);
@@ -388,26 +388,26 @@ int main(int argc, char** argv) {
   if (o.mode == Mode::kLeftovers) return PrintLeftovers(o, out, signals);
   if (o.mode == Mode::kNames) {
     NamePrinter names(out.Stream(), o.folder,
-                      o.null ? sorvane::scan::NameSeparator::kNul : sorvane::scan::NameSeparator::kLine);
+                      o.null ? sorvane::batch::NameSeparator::kNul : sorvane::batch::NameSeparator::kLine);
     outcome = Scan(o, now, names, out, progress, signals, unread);
     complete = names.LeftOut() == 0;
   } else if (o.mode == Mode::kCount) {
-    sorvane::scan::CountSink count;
+    sorvane::batch::CountSink count;
     outcome = Scan(o, now, count, out, progress, signals, unread);
     out.Put(std::to_string(count.Count()));
     out.EndLine();
   } else if (o.mode == Mode::kSummary) {
-    sorvane::scan::SummarySink summary(o.by, now);
+    sorvane::batch::SummarySink summary(o.by, now);
     outcome = Scan(o, now, summary, out, progress, signals, unread);
-    const std::vector<sorvane::scan::SummaryRow> rows =
-        summary.Summary().Rows(o.top.value_or(sorvane::scan::kDefaultTop),
+    const std::vector<sorvane::batch::SummaryRow> rows =
+        summary.Summary().Rows(o.top.value_or(sorvane::batch::kDefaultTop),
                                signals.ExitStatus() != 0);
-    if (o.format) sorvane::scan::WriteSummaryRows(rows, *o.format, out.Stream());
-    else sorvane::scan::WriteSummaryTable(rows, out.Stream());
+    if (o.format) sorvane::batch::WriteSummaryRows(rows, *o.format, out.Stream());
+    else sorvane::batch::WriteSummaryTable(rows, out.Stream());
   } else if (o.format) {
-    sorvane::scan::RecordSink records(
+    sorvane::batch::RecordSink records(
         *o.format, out.Stream(),
-        o.raw ? sorvane::scan::HeaderText::kRaw : sorvane::scan::HeaderText::kDecoded);
+        o.raw ? sorvane::batch::HeaderText::kRaw : sorvane::batch::HeaderText::kDecoded);
     outcome = Scan(o, now, records, out, progress, signals, unread);
     records.End();
   } else {

@@ -14,10 +14,10 @@
 
 #include "platform/file_services.h"
 #include "queue/messages_q.h"
-#include "scan/job_actions.h"
-#include "scan/job_listing.h"
-#include "scan/leftovers.h"
-#include "scan/name_list.h"
+#include "batch/job_actions.h"
+#include "batch/job_listing.h"
+#include "batch/leftovers.h"
+#include "batch/name_list.h"
 #include "scan/queue_scan.h"
 #include "stop_signals.h"
 #include "tool_args.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-using sorvane::scan::JobAction;
+using sorvane::batch::JobAction;
 
 constexpr char kUsageLine[] = "usage: sorvane-queue ACTION [SELECTION] [QUEUE_FOLDER]\n";
 
@@ -91,7 +91,7 @@ constexpr char kDeleteLeftovers[] = "delete-leftovers";
 
 bool TakeAction(Options& o, const std::string& arg) {
   if (arg == kDeleteLeftovers) return o.leftovers = true;
-  o.action = sorvane::scan::JobActionNamed(arg);
+  o.action = sorvane::batch::JobActionNamed(arg);
   if (!o.action)
     o.error = "unknown action \"" + arg + "\" (hold, release, error, delete or delete-leftovers)";
   return o.action.has_value();
@@ -144,9 +144,9 @@ class Run {
   }
 
   void Act(const std::string& name, const std::string& qifName) {
-    const sorvane::scan::ActionOutcome outcome = action_.Act(name, qifName);
+    const sorvane::batch::ActionOutcome outcome = action_.Act(name, qifName);
     tally_.Count(outcome.status);
-    out_.Put(sorvane::scan::NameOf(*o_.action));
+    out_.Put(sorvane::batch::NameOf(*o_.action));
     out_.Put('\t');
     PutOnOneLine(name);
     out_.Put('\t');
@@ -159,7 +159,7 @@ class Run {
   void Refuse(const std::string& name, const std::string& why) {
     ++tally_.refused;
     std::fprintf(stderr, "sorvane-queue: refused \"%s\": %s\n",
-                 sorvane::scan::EscapedName(name).c_str(), why.c_str());
+                 sorvane::batch::EscapedName(name).c_str(), why.c_str());
   }
   // The QIF name the job's control file gives, for a delete.
   std::string QifNameOf(const std::string& name) {
@@ -169,13 +169,13 @@ class Run {
     sorvane::queue::ReadQueueJob(job, fs_);
     return job.QifName;
   }
-  const sorvane::scan::ActionTally& Tally() const { return tally_; }
+  const sorvane::batch::ActionTally& Tally() const { return tally_; }
 
  private:
   // A line break or other control character (in a name made on Linux)
   // goes out escaped, so that each job stays one line.
   void PutOnOneLine(const std::string& text) {
-    out_.Put(sorvane::scan::EscapedName(text));
+    out_.Put(sorvane::batch::EscapedName(text));
   }
 
   const Options& o_;
@@ -183,8 +183,8 @@ class Run {
   sorvane::tools::Output& out_;
   sorvane::platform::FileServices& fs_ = sorvane::platform::RealFileServices();
   // One for the run: the folders checked and the target listed once.
-  sorvane::scan::ActionRun action_{*o_.action, folders_, fs_, o_.mode};
-  sorvane::scan::ActionTally tally_;
+  sorvane::batch::ActionRun action_{*o_.action, folders_, fs_, o_.mode};
+  sorvane::batch::ActionTally tally_;
 };
 
 // Acts on each selected job as the scan hands it over, in listing order.
@@ -211,16 +211,16 @@ enum class NamesRun {
 // failed write or a folder record naming another folder.
 NamesRun ActOnNames(std::streambuf& in, const Options& o, Run& run, sorvane::tools::Output& out,
                     const sorvane::tools::StopSignals& signals) {
-  using Kind = sorvane::scan::NameRecord::Kind;
-  sorvane::scan::NameListReader reader(
-      in, o.folder, o.null ? sorvane::scan::NameSeparator::kNul : sorvane::scan::NameSeparator::kLine);
+  using Kind = sorvane::batch::NameRecord::Kind;
+  sorvane::batch::NameListReader reader(
+      in, o.folder, o.null ? sorvane::batch::NameSeparator::kNul : sorvane::batch::NameSeparator::kLine);
   bool first = true;
-  for (sorvane::scan::NameRecord r = reader.Next(); r.kind != Kind::kEnd;
+  for (sorvane::batch::NameRecord r = reader.Next(); r.kind != Kind::kEnd;
        r = reader.Next(), first = false) {
     if (r.kind == Kind::kForeignFolder) {
       std::fprintf(stderr, "sorvane-queue: the names %s listed in %s, not in %s\n",
                    first ? "were" : "that follow were",
-                   sorvane::scan::EscapedName(r.text).c_str(), o.folder.c_str());
+                   sorvane::batch::EscapedName(r.text).c_str(), o.folder.c_str());
       return first ? NamesRun::kWrongFolder : NamesRun::kOtherFolder;
     }
     if (r.kind == Kind::kSameFolder) continue;
@@ -248,7 +248,7 @@ bool RunOnScan(const Options& o, Run& run, sorvane::tools::Output& out,
                const sorvane::tools::StopSignals& signals) {
   sorvane::tools::Progress progress("sorvane-queue");
   ActingSink acting(run);
-  sorvane::scan::SelectingSink selecting(o.filter, static_cast<std::int64_t>(std::time(nullptr)),
+  sorvane::batch::SelectingSink selecting(o.filter, static_cast<std::int64_t>(std::time(nullptr)),
                                          acting);
   sorvane::tools::ToolSink sink(selecting, out, progress, signals, "sorvane-queue");
   const sorvane::scan::ScanOutcome outcome = sorvane::scan::ScanQueueFolder(
@@ -262,8 +262,8 @@ bool RunOnScan(const Options& o, Run& run, sorvane::tools::Output& out,
 struct LeftoverTally {
   std::int64_t deleted = 0, kept = 0, gone = 0, failed = 0, refused = 0;
 
-  void Count(sorvane::scan::LeftoverStatus status) {
-    using S = sorvane::scan::LeftoverStatus;
+  void Count(sorvane::batch::LeftoverStatus status) {
+    using S = sorvane::batch::LeftoverStatus;
     switch (status) {
       case S::kDeleted: ++deleted; break;
       case S::kKept: ++kept; break;
@@ -292,8 +292,8 @@ int DeleteLeftovers(const Options& o, const sorvane::queue::JobFolders& folders)
   const sorvane::tools::StopSignals signals;
   sorvane::tools::Output out(stdout);
   sorvane::platform::FileServices& fs = sorvane::platform::RealFileServices();
-  sorvane::scan::LeftoverList list;
-  const bool listed = sorvane::scan::ListLeftovers(
+  sorvane::batch::LeftoverList list;
+  const bool listed = sorvane::batch::ListLeftovers(
       folders, fs, list, [&signals] { return signals.Signal() == 0; });
   if (!listed && signals.Signal() == 0) {
     sorvane::tools::ReportUnlistedFolder(
@@ -304,19 +304,19 @@ int DeleteLeftovers(const Options& o, const sorvane::queue::JobFolders& folders)
     std::fprintf(stderr,
                  "sorvane-queue: %s%s is a data file under a collision name, which may be the "
                  "job of any control file found: control and QIF files are kept\n",
-                 sorvane::scan::EscapedName(list.collisionDataFiles.front()).c_str(),
+                 sorvane::batch::EscapedName(list.collisionDataFiles.front()).c_str(),
                  more > 0 ? (" (and " + std::to_string(more) + " more)").c_str() : "");
   }
   LeftoverTally tally;
-  for (const sorvane::scan::Leftover& l : list.items) {
+  for (const sorvane::batch::Leftover& l : list.items) {
     if (signals.Signal() != 0 || out.Failed()) break;
-    const sorvane::scan::LeftoverOutcome outcome = sorvane::scan::DeleteLeftover(l, fs, o.mode);
+    const sorvane::batch::LeftoverOutcome outcome = sorvane::batch::DeleteLeftover(l, fs, o.mode);
     tally.Count(outcome.status);
     out.Put(kDeleteLeftovers);
     out.Put('\t');
-    out.Put(sorvane::scan::EscapedName(l.Path()));
+    out.Put(sorvane::batch::EscapedName(l.Path()));
     out.Put('\t');
-    out.Put(sorvane::scan::EscapedName(outcome.text));
+    out.Put(sorvane::batch::EscapedName(outcome.text));
     out.EndLine();
     // As for jobs: a run cut short leaves a line for every file it deleted.
     out.Flush();
@@ -339,7 +339,7 @@ int main(int argc, char** argv) {
   const int answer = sorvane::tools::AnswerWithoutRunning(
       o, {"sorvane-queue", SORVANE_VERSION, kUsageLine, kUsageHead, kUsageTail});
   if (answer >= 0) return answer;
-  const std::optional<sorvane::queue::JobFolders> folders = sorvane::scan::BrowsedFolders(o.folder);
+  const std::optional<sorvane::queue::JobFolders> folders = sorvane::batch::BrowsedFolders(o.folder);
   if (!folders) {
     std::fprintf(stderr,
                  "sorvane-queue: \"%s\" is not a queue folder: give ROOT\\Queue, "
@@ -348,9 +348,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (o.leftovers) return DeleteLeftovers(o, *folders);
-  if (sorvane::scan::MovesIntoItsOwnFolder(*o.action, *folders)) {
+  if (sorvane::batch::MovesIntoItsOwnFolder(*o.action, *folders)) {
     std::fprintf(stderr, "sorvane-queue: %s moves jobs into %s, the folder it reads from\n%s",
-                 std::string(sorvane::scan::NameOf(*o.action)).c_str(), o.folder.c_str(),
+                 std::string(sorvane::batch::NameOf(*o.action)).c_str(), o.folder.c_str(),
                  kUsageLine);
     return 2;
   }
@@ -374,7 +374,7 @@ int main(int argc, char** argv) {
   if (!written && !out.PipeClosed())
     std::fprintf(stderr, "sorvane-queue: writing the report: %s\n", std::strerror(out.Error()));
   std::fprintf(stderr, "sorvane-queue: %s\n",
-               sorvane::scan::SummaryLine(*o.action, run.Tally(), o.mode).c_str());
+               sorvane::batch::SummaryLine(*o.action, run.Tally(), o.mode).c_str());
   if (const int status = signals.ExitStatus(); status != 0) return status;
   if (out.PipeClosed()) return sorvane::tools::kPipeClosedStatus;
   return ran && written && run.Tally().AllWell() ? 0 : 1;

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/job_filter.h"
+#include "batch/job_filter.h"
 #include "tool_system.h"
 
 namespace sorvane::tools {
@@ -20,7 +20,7 @@ namespace sorvane::tools {
 struct ToolArgs {
   std::string folder = "P:\\Mercury\\Queue";
   bool folderGiven = false;
-  scan::JobFilter filter;
+  batch::JobFilter filter;
   bool help = false, version = false;
   bool optionsEnded = false;  // after "--": every argument is the action or folder
   std::string error;          // a usage error naming the option or value
@@ -68,8 +68,8 @@ template <class Args>
 void ParseToolArgs(int argc, char** argv, Args& args,
                    bool (*take)(Args&, const std::vector<std::string>&, std::size_t&),
                    std::initializer_list<std::string_view> flags) {
-  scan::SelectionArgs selection =
-      scan::ParseSelectionArgs(std::span<const char* const>(argv + 1, argc - 1));
+  batch::SelectionArgs selection =
+      batch::ParseSelectionArgs(std::span<const char* const>(argv + 1, argc - 1));
   if (!selection.error.empty()) {
     args.error = selection.error;
     return;
@@ -112,7 +112,7 @@ inline int AnswerWithoutRunning(const ToolArgs& args, const ToolTexts& texts) {
   }
   if (args.help) {
     std::fputs(texts.helpHead, stdout);
-    std::fputs(scan::kSelectionUsage, stdout);
+    std::fputs(batch::kSelectionUsage, stdout);
     std::fputs(texts.helpTail, stdout);
     return 0;
   }

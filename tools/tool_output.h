@@ -16,7 +16,7 @@
 
 #include "platform/folder_check.h"
 #include "platform/paths.h"
-#include "scan/name_list.h"
+#include "batch/name_list.h"
 #include "scan/queue_scan.h"
 #include "stop_signals.h"
 #include "tool_system.h"
@@ -151,9 +151,9 @@ class Progress {
 // listing is incomplete); after each job the output is flushed when due
 // and the progress shown; the scan stops on SIGINT, SIGTERM or a write that
 // failed (a closed pipe).
-class ToolSink : public scan::ScanSink {
+class ToolSink : public sorvane::scan::ScanSink {
  public:
-  ToolSink(scan::ScanSink& next, Output& out, Progress& progress, const StopSignals& signals,
+  ToolSink(sorvane::scan::ScanSink& next, Output& out, Progress& progress, const StopSignals& signals,
            const char* program)
       : next_(next), out_(out), progress_(progress), signals_(signals), program_(program) {}
 
@@ -183,10 +183,10 @@ class ToolSink : public scan::ScanSink {
     ++unread_;
     progress_.Clear();
     std::fprintf(stderr, "%s: cannot read %s: %s\n", program_,
-                 scan::EscapedName(fileName).c_str(), job.ReadError.c_str());
+                 batch::EscapedName(fileName).c_str(), job.ReadError.c_str());
   }
 
-  scan::ScanSink& next_;
+  sorvane::scan::ScanSink& next_;
   Output& out_;
   Progress& progress_;
   const StopSignals& signals_;

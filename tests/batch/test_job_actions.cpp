@@ -1,0 +1,194 @@
+// The folders sorvane-queue accepts, and the words of its summary.
+#include "batch/job_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "scan_fixtures.h"
+
+namespace {
+
+namespace s = sorvane::batch;
+
+TEST(JobActions, OnlyTheThreeBrowsedFoldersAreQueueFolders) {
+  const struct {
+    const char* folder;
+    bool ok;
+    const char* root;
+    const char* subfolder;
+    const char* queueFolder;
+  } cases[] = {
+      {"P:\\Mercury\\Queue", true, "P:\\Mercury", "\\Queue", "P:\\Mercury\\Queue"},
+      {"P:\\Mercury\\Queue\\", true, "P:\\Mercury", "\\Queue", "P:\\Mercury\\Queue"},
+      {"p:\\mercury\\QUEUE\\wait", true, "p:\\mercury", "\\QUEUE", "p:\\mercury\\QUEUE\\wait"},
+      {"P:\\Mercury\\Queue\\Errors", true, "P:\\Mercury", "\\Queue", "P:\\Mercury\\Queue\\Errors"},
+      {"P:\\Queue", true, "P:", "\\Queue", "P:\\Queue"},
+      {"P:\\Mercury", false, "", "", ""},
+      {"P:\\Mercury\\Queue\\Other", false, "", "", ""},
+      {"P:\\Mercury\\Wait", false, "", "", ""},
+      {"P:\\Mercury\\Queue\\Wait\\Errors", false, "", "", ""},
+      {"P:\\Mercury\\Queue\\Wait\\Queue", true, "P:\\Mercury\\Queue\\Wait", "\\Queue",
+       "P:\\Mercury\\Queue\\Wait\\Queue"},
+      {"\\Queue", false, "", "", ""},
+      {"Queue", false, "", "", ""},
+      {"P:/Mercury/Queue", false, "", "", ""},
+      {"", false, "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const auto folders = s::BrowsedFolders(c.folder);
+    ASSERT_EQ(folders.has_value(), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(folders->RootFolder, c.root);
+    EXPECT_EQ(folders->QueueSubfolder, c.subfolder);
+    EXPECT_EQ(folders->QueueFolder, c.queueFolder);
+  }
+}
+
+TEST(JobActions, ActionsByName) {
+  for (const char* name : {"hold", "release", "error", "delete"}) {
+    const auto action = s::JobActionNamed(name);
+    ASSERT_TRUE(action) << name;
+    EXPECT_EQ(s::NameOf(*action), name);
+  }
+  for (const char* name : {"Hold", "errors", "", "move"}) EXPECT_FALSE(s::JobActionNamed(name));
+}
+
+TEST(JobActions, OnlyAMoveIntoItsOwnFolderIsRefused) {
+  const struct {
+    const char* folder;
+    s::JobAction action;
+    bool own;
+  } cases[] = {
+      {"P:\\Mercury\\Queue", s::JobAction::kRelease, true},
+      {"p:\\mercury\\QUEUE\\", s::JobAction::kRelease, true},
+      {"P:\\Mercury\\Queue", s::JobAction::kHold, false},
+      {"P:\\Mercury\\Queue", s::JobAction::kDelete, false},
+      {"P:\\Mercury\\Queue\\wait", s::JobAction::kHold, true},
+      {"P:\\Mercury\\Queue\\Wait\\", s::JobAction::kHold, true},
+      {"P:\\Mercury\\Queue\\Wait", s::JobAction::kRelease, false},
+      {"P:\\Mercury\\Queue\\Wait", s::JobAction::kError, false},
+      {"P:\\Mercury\\Queue\\ERRORS", s::JobAction::kError, true},
+      {"P:\\Mercury\\Queue\\Errors", s::JobAction::kDelete, false},
+      {"P:\\Mercury\\Queue\\Errors", s::JobAction::kRelease, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + " " + std::string(s::NameOf(c.action)));
+    const auto folders = s::BrowsedFolders(c.folder);
+    ASSERT_TRUE(folders);
+    EXPECT_EQ(s::MovesIntoItsOwnFolder(c.action, *folders), c.own);
+  }
+}
+
+TEST(JobActions, AJobAlreadyWhereTheMoveTakesItIsNotDone) {
+  scan_test::TempDrive drive('Q');
+  drive.Write("Mercury/Queue/A.QDF", "Subject: a\r\n\r\n");
+  const auto folders = s::BrowsedFolders("Q:\\Mercury\\Queue");
+  ASSERT_TRUE(folders);
+  for (auto mode : {sorvane::queue::RunMode::kChange, sorvane::queue::RunMode::kDryRun}) {
+    const s::ActionOutcome got = s::ActOnJob(s::JobAction::kRelease, *folders, "A.QDF", "",
+                                             sorvane::platform::RealFileServices(), mode);
+    EXPECT_EQ(got.status, s::ActionStatus::kFailed);
+    EXPECT_EQ(got.text, "failed: already in Q:\\Mercury\\Queue");
+  }
+  EXPECT_EQ(drive.Read("Mercury/Queue/A.QDF"), "Subject: a\r\n\r\n");
+}
+
+TEST(JobActions, TheTallyAndItsSummaryLine) {
+  s::ActionTally tally;
+  for (s::ActionStatus st : {s::ActionStatus::kDone, s::ActionStatus::kDone,
+                             s::ActionStatus::kGone})
+    tally.Count(st);
+  EXPECT_TRUE(tally.AllWell());
+  EXPECT_EQ(s::SummaryLine(s::JobAction::kHold, tally, sorvane::queue::RunMode::kChange),
+            "hold: 2 done, 1 gone, 0 failed");
+  tally.refused = 2;
+  EXPECT_FALSE(tally.AllWell());
+  tally.refused = 0;
+  tally.Count(s::ActionStatus::kFailed);
+  EXPECT_FALSE(tally.AllWell());
+  tally.refused = 1;
+  EXPECT_EQ(s::SummaryLine(s::JobAction::kDelete, tally, sorvane::queue::RunMode::kDryRun),
+            "delete (dry run): 2 done, 1 gone, 1 failed, 1 refused");
+}
+
+TEST(JobActions, AGoneJobFailsOnlyARunOnNamedJobs) {
+  s::ActionTally tally;
+  tally.Count(s::ActionStatus::kDone);
+  tally.Count(s::ActionStatus::kGone);
+  EXPECT_TRUE(tally.AllWell());
+  tally.goneFails = true;
+  EXPECT_FALSE(tally.AllWell());
+  s::ActionTally named;
+  named.goneFails = true;
+  named.Count(s::ActionStatus::kDone);
+  EXPECT_TRUE(named.AllWell());
+}
+
+// A run tells of each job what ActOnJob tells of it alone: hold and error
+// into their folders (a job whose name is taken there under a collision
+// name),
+// a job that left is gone, a name that leaves the folder is refused, and a
+// delete takes the data, control and QIF files.
+TEST(JobActions, ARunActsOnEachJobAsActOnJobDoes) {
+  using sorvane::queue::RunMode;
+  auto& real = sorvane::platform::RealFileServices();
+  struct Step {
+    s::JobAction action;
+    const char* job;
+    const char* qif;
+    s::ActionStatus status;
+    const char* text;  // "" for a collision name (checked by its start)
+  };
+  const Step steps[] = {
+      {s::JobAction::kHold, "A.QDF", "", s::ActionStatus::kDone,
+       "moved to Q:\\Mercury\\Queue\\Wait\\a.qdf"},
+      {s::JobAction::kHold, "X.QDF", "", s::ActionStatus::kDone, ""},
+      {s::JobAction::kHold, "GONE.QDF", "", s::ActionStatus::kGone, "gone"},
+      {s::JobAction::kHold, "..", "", s::ActionStatus::kFailed,
+       "failed: not a plain data file name"},
+      {s::JobAction::kError, "B.QDF", "", s::ActionStatus::kDone,
+       "moved to Q:\\Mercury\\Queue\\Errors\\b.qdf"},
+      {s::JobAction::kDelete, "C.QDF", "C.QIF", s::ActionStatus::kDone, "deleted"},
+      {s::JobAction::kDelete, "GONE.QDF", "", s::ActionStatus::kGone, "gone"},
+  };
+  for (const bool asRun : {true, false}) {
+    scan_test::TempDrive drive('Q');
+    drive.MakeDir("Mercury/Queue/Wait");
+    drive.MakeDir("Mercury/Queue/Errors");
+    for (const char* name : {"A.QDF", "X.QDF", "B.QDF", "C.QDF", "C.QCF", "C.QIF"})
+      drive.Write(std::string("Mercury/Queue/") + name, name);
+    drive.Write("Mercury/Queue/Wait/X.QDF", "there");
+    const auto folders = s::BrowsedFolders("Q:\\Mercury\\Queue");
+    ASSERT_TRUE(folders);
+    std::optional<s::ActionRun> hold, error, remove;
+    hold.emplace(s::JobAction::kHold, *folders, real, RunMode::kChange);
+    error.emplace(s::JobAction::kError, *folders, real, RunMode::kChange);
+    remove.emplace(s::JobAction::kDelete, *folders, real, RunMode::kChange);
+    for (const Step& st : steps) {
+      s::ActionRun& run = st.action == s::JobAction::kHold    ? *hold
+                          : st.action == s::JobAction::kError ? *error
+                                                              : *remove;
+      const s::ActionOutcome got = asRun ? run.Act(st.job, st.qif)
+                                         : s::ActOnJob(st.action, *folders, st.job, st.qif, real,
+                                                       RunMode::kChange);
+      EXPECT_EQ(got.status, st.status) << st.job << (asRun ? " run" : " alone");
+      if (*st.text != '\0') {
+        EXPECT_EQ(got.text, st.text) << st.job;
+      } else {
+        EXPECT_EQ(got.text.rfind("moved to Q:\\Mercury\\Queue\\Wait\\~col", 0), 0u) << got.text;
+      }
+    }
+    EXPECT_EQ(drive.Read("Mercury/Queue/Wait/a.qdf"), "A.QDF");
+    EXPECT_EQ(drive.Read("Mercury/Queue/Errors/b.qdf"), "B.QDF");
+    EXPECT_EQ(drive.Read("Mercury/Queue/Wait/X.QDF"), "there");
+    for (const char* gone : {"C.QDF", "C.QCF", "C.QIF", "A.QDF", "X.QDF"})
+      EXPECT_FALSE(std::filesystem::exists(drive.Native(std::string("Mercury/Queue/") + gone)))
+          << gone;
+  }
+}
+
+}  // namespace
