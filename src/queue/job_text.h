@@ -1,35 +1,34 @@
 // The text a queue file's bytes stand for. Jobs hold header values as read
-// from their files; valid UTF-8 reads as UTF-8, anything else as
-// Windows-1252, the code page the files are written in. One rule for every
-// reader: the window's cells (UTF-16, which every front end takes as it is)
-// and the tools' records (UTF-8).
+// from their files; the files are written in Windows-1252, so valid UTF-8
+// reads as UTF-8 and anything else as Windows-1252 (platform/byte_text.h).
+// One rule for every reader: the window's cells (UTF-16, which every front
+// end takes as it is) and the tools' records (UTF-8).
 // Pure functions, usable from any thread.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "platform/byte_text.h"
+
 namespace sorvane::queue {
 
-// True when `bytes` is strict UTF-8: no overlong forms, no surrogates,
-// nothing above U+10FFFF, no truncated sequence.
-bool IsValidUtf8(std::string_view bytes);
+using platform::AppendUtf8;
+using platform::IsValidUtf8;
 
-// The UTF-16 text of `bytes`: decoded as UTF-8 when IsValidUtf8, else byte
-// by byte as Windows-1252, where the five bytes that code page leaves
-// unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) keep their C1 code.
-std::u16string DecodeJobText(std::string_view bytes);
+// The UTF-16 text of a job's bytes (platform::DecodeByteText).
+inline std::u16string DecodeJobText(std::string_view bytes) {
+  return platform::DecodeByteText(bytes);
+}
+// The same into `out` (replaced), reusing its memory.
+inline void DecodeJobText(std::string_view bytes, std::u16string& out) {
+  platform::DecodeByteText(bytes, out);
+}
 
-// The same into `out` (replaced), reusing its memory; for painting loops.
-void DecodeJobText(std::string_view bytes, std::u16string& out);
-
-// The same text as UTF-8, appended to `out`: `bytes` unchanged when they
-// are valid UTF-8, else each byte read as Windows-1252 as above.
-void AppendJobTextUtf8(std::string_view bytes, std::string& out);
-std::string JobTextUtf8(std::string_view bytes);
-
-// Appends one code point of the Basic Multilingual Plane (all that a
-// single-byte code page gives) as UTF-8.
-void AppendUtf8(char16_t cp, std::string& out);
+// The same text as UTF-8, appended to `out` (platform::AppendByteTextUtf8).
+inline void AppendJobTextUtf8(std::string_view bytes, std::string& out) {
+  platform::AppendByteTextUtf8(bytes, out);
+}
+inline std::string JobTextUtf8(std::string_view bytes) { return platform::ByteTextUtf8(bytes); }
 
 }  // namespace sorvane::queue

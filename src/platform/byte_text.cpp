@@ -1,8 +1,8 @@
-#include "queue/job_text.h"
+#include "platform/byte_text.h"
 
 #include <cstdint>
 
-namespace sorvane::queue {
+namespace sorvane::platform {
 
 namespace {
 
@@ -87,20 +87,20 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
-void DecodeJobText(std::string_view bytes, std::u16string& out) {
+void DecodeByteText(std::string_view bytes, std::u16string& out) {
   out.clear();
   out.reserve(bytes.size());
   if (IsValidUtf8(bytes)) DecodeUtf8(bytes, out);
   else DecodeCp1252(bytes, out);
 }
 
-std::u16string DecodeJobText(std::string_view bytes) {
+std::u16string DecodeByteText(std::string_view bytes) {
   std::u16string out;
-  DecodeJobText(bytes, out);
+  DecodeByteText(bytes, out);
   return out;
 }
 
-void AppendJobTextUtf8(std::string_view bytes, std::string& out) {
+void AppendByteTextUtf8(std::string_view bytes, std::string& out) {
   if (IsValidUtf8(bytes)) {
     out.append(bytes);
     return;
@@ -111,11 +111,11 @@ void AppendJobTextUtf8(std::string_view bytes, std::string& out) {
   }
 }
 
-std::string JobTextUtf8(std::string_view bytes) {
+std::string ByteTextUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  AppendJobTextUtf8(bytes, out);
+  AppendByteTextUtf8(bytes, out);
   return out;
 }
 
-}  // namespace sorvane::queue
+}  // namespace sorvane::platform
