@@ -1,6 +1,9 @@
 ; Sorvane for Windows: sorvane.exe, sorvane-list.exe and sorvane-queue.exe, a Start-menu
-; shortcut and an uninstaller. Installs for all users when run with
-; administrator rights, else for the current user, and asks nothing.
+; shortcut and an uninstaller, with Sorvane's licence (Licence.txt) and the
+; notices of what the programs link statically (Third-party notices.txt)
+; beside them. Installs for all users when run with administrator rights,
+; else for the current user. Its one page shows the MIT licence, which asks
+; for no consent: its button is Install, and /S skips it.
 ; makensis -DVERSION=x.y -DBINDIR=<folder with the .exe> -DOUTFILE=<setup.exe>
 ;          [-DPROGRAMS64] sorvane.nsi
 ; PROGRAMS64: the programs are 64-bit. The installer itself is a 32-bit
@@ -42,6 +45,20 @@ OutFile "${OUTFILE}"
 ShowInstDetails nevershow
 ShowUninstDetails nevershow
 
+; The licence and the notices as Windows text (CRLF lines): the licence
+; page wants it, and older Notepads show LF-only files as one line. They
+; are temporary files, removed at the end of the script.
+!tempfile LICENCE_TXT
+!tempfile NOTICES_TXT
+; makensis turns every backslash of a command into a slash, hence chr(13).
+!system `perl -pe 's/$/chr(13)/e' "../../LICENSE" > "${LICENCE_TXT}"` = 0
+!system `perl -pe 's/$/chr(13)/e' "third-party-notices.txt" > "${NOTICES_TXT}"` = 0
+
+LicenseData "${LICENCE_TXT}"
+LicenseText "Sorvane is free software under the MIT licence." "Install"
+SubCaption 0 ": Licence"
+
+Page license
 Page instfiles
 UninstPage instfiles
 
@@ -72,8 +89,10 @@ Section "Sorvane"
   File "${BINDIR}\sorvane.exe"
   File "${BINDIR}\sorvane-list.exe"
   File "${BINDIR}\sorvane-queue.exe"
-  ; The licences of the libraries linked into the programs.
-  File "/oname=Third-party notices.txt" "third-party-notices.txt"
+  ; Sorvane's licence, and the licences of the libraries linked into the
+  ; programs: both go wherever the programs go.
+  File "/oname=Licence.txt" "${LICENCE_TXT}"
+  File "/oname=Third-party notices.txt" "${NOTICES_TXT}"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   CreateShortCut "$SMPROGRAMS\Sorvane.lnk" "$INSTDIR\sorvane.exe"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "Sorvane"
@@ -95,8 +114,12 @@ Section "Uninstall"
   Delete "$INSTDIR\sorvane.exe"
   Delete "$INSTDIR\sorvane-list.exe"
   Delete "$INSTDIR\sorvane-queue.exe"
+  Delete "$INSTDIR\Licence.txt"
   Delete "$INSTDIR\Third-party notices.txt"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
 SectionEnd
+
+!delfile "${LICENCE_TXT}"
+!delfile "${NOTICES_TXT}"
