@@ -15,12 +15,14 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "platform/file_services.h"
 #include "platform/file_services_posix.h"
 #include "platform/paths.h"
 #include "platform/system_error.h"
+#include "temp_drive.h"
 
 namespace {
 
@@ -34,31 +36,20 @@ using sorvane::platform::SystemErrorText;
 // A temporary folder standing in for drive E:, under `base`.
 class FileErrorsTest : public ::testing::Test {
  protected:
-  void SetUp() override { MakeRoot(fs::temp_directory_path().string()); }
-  void TearDown() override {
-    sorvane::platform::internal::ForceLinkFallbackForTests(false);
-    ::unsetenv("SORVANE_DRIVE_E");
-    std::error_code ec;
-    fs::permissions(root_, fs::perms::owner_all, ec);
-    fs::remove_all(root_, ec);
-  }
+  void SetUp() override { MakeRoot(""); }
+  void TearDown() override { sorvane::platform::internal::ForceLinkFallbackForTests(false); }
   void MakeRoot(const std::string& base) {
-    std::string tmpl = base + "/sorvane-err-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
+    drive_.emplace('E', base);
     // Another user must reach the files (see AsAnotherUser).
-    ASSERT_EQ(::chmod(root_.c_str(), 0755), 0);
-    ::setenv("SORVANE_DRIVE_E", root_.c_str(), 1);
-    sorvane::platform::ForgetFolderCache();
+    ASSERT_EQ(::chmod(drive_->Root().c_str(), 0755), 0);
   }
-  std::string Native(const std::string& relative) const { return root_ + "/" + relative; }
+  std::string Native(const std::string& relative) const { return drive_->Native(relative); }
   void Write(const std::string& relative, const std::string& bytes) const {
-    fs::create_directories(fs::path(Native(relative)).parent_path());
-    std::ofstream(Native(relative), std::ios::binary) << bytes;
+    drive_->Write(relative, bytes);
   }
 
   FileServices& files = RealFileServices();
-  std::string root_;
+  std::optional<support::TempDrive> drive_;
 };
 
 // Runs `check` in a child process that is not root (root reads files of any

@@ -28,6 +28,7 @@
 
 #include "platform/file_services_posix.h"
 #include "platform/paths.h"
+#include "temp_drive.h"
 
 namespace {
 
@@ -41,18 +42,6 @@ using sorvane::platform::internal::MoveByLink;
 // A temporary folder standing in for drive F:.
 class FileServicesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-fs-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    ::setenv("SORVANE_DRIVE_F", root_.c_str(), 1);
-    sorvane::platform::ForgetFolderCache();
-  }
-  void TearDown() override {
-    ::unsetenv("SORVANE_DRIVE_F");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
   std::string Native(const std::string& relative) const { return root_ + "/" + relative; }
   void Write(const std::string& relative, const std::string& bytes) const {
     fs::create_directories(fs::path(Native(relative)).parent_path());
@@ -86,7 +75,8 @@ class FileServicesTest : public ::testing::Test {
   }
 
   FileServices& files = RealFileServices();
-  std::string root_;
+  support::TempDrive drive_{'F'};
+  const std::string root_ = drive_.Root();
 };
 
 struct LookupCase {

@@ -14,6 +14,7 @@
 
 #include "platform/folder_cache.h"
 #include "platform/paths.h"
+#include "temp_drive.h"
 
 namespace {
 
@@ -21,21 +22,7 @@ namespace p = sorvane::platform;
 
 class FolderRelisting : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl =
-        (std::filesystem::temp_directory_path() / "sorvane-relist-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    ::setenv("SORVANE_DRIVE_P", root_.c_str(), 1);
-    std::filesystem::create_directories(root_ + "/q");
-    p::ForgetFolderCache();
-  }
-  void TearDown() override {
-    ::unsetenv("SORVANE_DRIVE_P");
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-    p::ForgetFolderCache();
-  }
+  void SetUp() override { drive_.MakeDir("q"); }
   void Touch(const std::string& name) const { std::ofstream(root_ + "/q/" + name) << "x"; }
   // Gives the folder a time stamp of its own, whatever the clock's grain.
   void Stamp(long seconds) const {
@@ -44,7 +31,8 @@ class FolderRelisting : public ::testing::Test {
   }
   std::uint64_t Listings() const { return p::internal::FolderListingsRead(); }
 
-  std::string root_;
+  support::TempDrive drive_{'P'};
+  const std::string root_ = drive_.Root();
 };
 
 TEST_F(FolderRelisting, OldListingAnswersItsShareThenTheFolderIsListedAgain) {

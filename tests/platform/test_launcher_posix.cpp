@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 
 #include "platform/launcher_posix.h"
 #include "platform/paths.h"
+#include "temp_drive.h"
 
 namespace {
 
@@ -31,29 +33,11 @@ using sorvane::platform::RealLauncher;
 // set or unset per test.
 class LauncherTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-launch-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    ::setenv("SORVANE_DRIVE_P", root_.c_str(), 1);
-    ::unsetenv("SORVANE_DRIVE_C");
-    sorvane::platform::ForgetFolderCache();
-  }
-  void TearDown() override {
-    ::unsetenv("SORVANE_DRIVE_P");
-    ::unsetenv("SORVANE_EDITOR");
-    ::unsetenv("SORVANE_FILE_MANAGER");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  static void SetOrUnset(const char* name, const char* value) {
-    if (value == nullptr) {
-      ::unsetenv(name);
-    } else {
-      ::setenv(name, value, 1);
-    }
-  }
-  std::string root_;
+  support::TempDrive drive_{'P'};
+  const std::string root_ = drive_.Root();
+  support::ScopedVariable driveC_{"SORVANE_DRIVE_C", nullptr};
+  support::ScopedVariable editor_{"SORVANE_EDITOR", nullptr};
+  support::ScopedVariable fileManager_{"SORVANE_FILE_MANAGER", nullptr};
 };
 
 struct ArgvCase {
@@ -70,8 +54,8 @@ class ArgvTest : public LauncherTest, public ::testing::WithParamInterface<ArgvC
 
 TEST_P(ArgvTest, SplitsProgramAndOneArgument) {
   const ArgvCase& c = GetParam();
-  SetOrUnset("SORVANE_EDITOR", c.editor);
-  SetOrUnset("SORVANE_FILE_MANAGER", c.fileManager);
+  editor_.Set(c.editor);
+  fileManager_.Set(c.fileManager);
   std::vector<std::string> expected = c.argv;
   for (std::string& a : expected) {
     if (!a.empty() && a[0] == '@') a.replace(0, 1, root_);
@@ -136,7 +120,7 @@ TEST_F(LauncherTest, StartsEditorWithTheWholePath) {
   // Writes its argument count and its first argument, byte for byte.
   WriteScript(script, "printf '%s|%s' \"$#\" \"$1\" > '" + out + ".tmp' && mv '" + out +
                           ".tmp' '" + out + "'\n");
-  ::setenv("SORVANE_EDITOR", script.c_str(), 1);
+  editor_.Set(script.c_str());
   const std::string tail = "\\My Queue\\it's \"q\";$HOME `id`.qdf";
   ASSERT_TRUE(RealLauncher().Start("EditPad.exe P:" + tail));
   ASSERT_TRUE(WaitForFile(out));
@@ -144,7 +128,7 @@ TEST_F(LauncherTest, StartsEditorWithTheWholePath) {
 }
 
 TEST_F(LauncherTest, StartLeavesNoZombie) {
-  ::setenv("SORVANE_EDITOR", "true", 1);
+  editor_.Set("true");
   ASSERT_TRUE(RealLauncher().Start("EditPad.exe P:\\x.qdf"));
   // The intermediate child was reaped inside Start; the program itself is
   // not a child of this process.
@@ -157,7 +141,7 @@ TEST_F(LauncherTest, ProgramThatCannotStartGivesFalse) {
   std::ofstream(notExecutable) << "not a program";
   for (const std::string& program :
        {root_ + "/missing-editor", notExecutable, std::string("sorvane-no-such-program")}) {
-    ::setenv("SORVANE_EDITOR", program.c_str(), 1);
+    editor_.Set(program.c_str());
     EXPECT_FALSE(RealLauncher().Start("EditPad.exe P:\\x.qdf")) << program;
   }
 }
@@ -185,7 +169,7 @@ TEST_F(LauncherTest, StartedProgramHoldsNoDescriptorOfTheWindow) {
   const std::string script = root_ + "/list-fds.sh";
   const std::string out = root_ + "/fds.out";
   WriteScript(script, "ls /proc/self/fd > '" + out + ".tmp' && mv '" + out + ".tmp' '" + out + "'\n");
-  ::setenv("SORVANE_EDITOR", script.c_str(), 1);
+  editor_.Set(script.c_str());
   const bool started = RealLauncher().Start("EditPad.exe P:\\x.qdf");
   ::close(kHigh);
   ::close(fd);
@@ -228,17 +212,16 @@ TEST_F(LauncherTest, ProgramGivenByNameIsFoundOnPath) {
   const std::string out = root_ + "/named.out";
   WriteScript(bin + "/sorvane-test-editor",
               "printf '%s' \"$1\" > '" + out + ".tmp' && mv '" + out + ".tmp' '" + out + "'\n");
-  const char* oldPath = std::getenv("PATH");
-  const std::string savedPath = oldPath != nullptr ? oldPath : "";
-  ::setenv("PATH", ("/nonexistent:" + bin + ":" + savedPath).c_str(), 1);
-  ::setenv("SORVANE_EDITOR", "sorvane-test-editor", 1);
-  const bool started = RealLauncher().Start("EditPad.exe P:\\Q\\AB.QDF");
-  ::setenv("SORVANE_EDITOR", "sorvane-test-editor-missing", 1);
-  const bool missing = RealLauncher().Start("EditPad.exe P:\\Q\\AB.QDF");
-  if (oldPath != nullptr) {
-    ::setenv("PATH", savedPath.c_str(), 1);
-  } else {
-    ::unsetenv("PATH");
+  bool started = false;
+  bool missing = true;
+  {
+    const std::optional<std::string> path = support::Variable("PATH");
+    const support::ScopedVariable onPath(
+        "PATH", ("/nonexistent:" + bin + (path ? ":" + *path : std::string())).c_str());
+    editor_.Set("sorvane-test-editor");
+    started = RealLauncher().Start("EditPad.exe P:\\Q\\AB.QDF");
+    editor_.Set("sorvane-test-editor-missing");
+    missing = RealLauncher().Start("EditPad.exe P:\\Q\\AB.QDF");
   }
   EXPECT_FALSE(missing);
   ASSERT_TRUE(started);

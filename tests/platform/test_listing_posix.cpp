@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "temp_drive.h"
 
 namespace {
 
@@ -22,18 +23,6 @@ using sorvane::platform::ListFolder;
 
 class ListFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "sorvane-list-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    ::setenv("SORVANE_DRIVE_L", root_.c_str(), 1);
-    sorvane::platform::ForgetFolderCache();
-  }
-  void TearDown() override {
-    ::unsetenv("SORVANE_DRIVE_L");
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
   void Write(const std::string& relative, const std::string& bytes) const {
     std::ofstream(root_ + "/" + relative, std::ios::binary) << bytes;
   }
@@ -42,7 +31,8 @@ class ListFolderTest : public ::testing::Test {
     for (const DirEntry& e : entries) names.push_back(e.name);
     return names;
   }
-  std::string root_;
+  support::TempDrive drive_{'L'};
+  const std::string root_ = drive_.Root();
 };
 
 TEST_F(ListFolderTest, OrderedByUpperCasedNameAsUnsignedBytes) {

@@ -20,6 +20,7 @@
 #include "platform/file_services.h"
 #include "platform/file_services_posix.h"
 #include "platform/paths.h"
+#include "temp_drive.h"
 
 namespace {
 
@@ -30,20 +31,8 @@ namespace internal = sorvane::platform::internal;
 
 class MoveFallbackTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-mv-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    ::setenv("SORVANE_DRIVE_G", root_.c_str(), 1);
-    sorvane::platform::ForgetFolderCache();
-    fs::create_directories(Native("Queue/Wait"));
-  }
-  void TearDown() override {
-    internal::ForceLinkFallbackForTests(false);
-    ::unsetenv("SORVANE_DRIVE_G");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  void SetUp() override { drive_.MakeDir("Queue/Wait"); }
+  void TearDown() override { internal::ForceLinkFallbackForTests(false); }
   std::string Native(const std::string& relative) const { return root_ + "/" + relative; }
   void Write(const std::string& relative, const std::string& bytes) const {
     fs::create_directories(fs::path(Native(relative)).parent_path());
@@ -80,7 +69,8 @@ class MoveFallbackTest : public ::testing::Test {
   }
 
   FileServices& files = RealFileServices();
-  std::string root_;
+  support::TempDrive drive_{'G'};
+  const std::string root_ = drive_.Root();
 };
 
 class SecondName : public MoveFallbackTest, public ::testing::WithParamInterface<bool> {};

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "temp_drive.h"
+
 namespace {
 
 using sorvane::platform::CachedCaseMatch;
@@ -28,20 +30,6 @@ using sorvane::platform::ResolveLetterCase;
 // A temporary folder standing in for drive P:, and drive Q: left unset.
 class PathsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "sorvane-paths-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    ::setenv("SORVANE_DRIVE_P", root_.c_str(), 1);
-    ::unsetenv("SORVANE_DRIVE_Q");
-    ForgetFolderCache();
-  }
-  void TearDown() override {
-    ::unsetenv("SORVANE_DRIVE_P");
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-    ForgetFolderCache();
-  }
   void Touch(const std::string& relative) const {
     const std::filesystem::path p = root_ + "/" + relative;
     std::filesystem::create_directories(p.parent_path());
@@ -50,7 +38,9 @@ class PathsTest : public ::testing::Test {
   void MakeDir(const std::string& relative) const {
     std::filesystem::create_directories(root_ + "/" + relative);
   }
-  std::string root_;
+  support::TempDrive drive_{'P'};
+  const std::string root_ = drive_.Root();
+  support::ScopedVariable driveQ_{"SORVANE_DRIVE_Q", nullptr};
 };
 
 struct MapCase {
@@ -119,14 +109,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MapCase>& info) { return info.param.label; });
 
 TEST_F(PathsTest, DriveRootWithTrailingSlash) {
-  ::setenv("SORVANE_DRIVE_P", (root_ + "/").c_str(), 1);
+  const support::ScopedVariable p("SORVANE_DRIVE_P", (root_ + "/").c_str());
   EXPECT_EQ(NativePath("P:\\x"), root_ + "/x");
 }
 
 TEST_F(PathsTest, EmptyDriveVariableCountsAsUnset) {
-  ::setenv("SORVANE_DRIVE_Q", "", 1);
+  driveQ_.Set("");
   EXPECT_EQ(NativePath("Q:\\x"), "/mnt/q/x");
-  ::unsetenv("SORVANE_DRIVE_Q");
 }
 
 TEST_F(PathsTest, RelativePathMatchedInWorkingFolder) {
@@ -247,7 +236,7 @@ TEST_F(PathsTest, DriveAloneEndsInTheRootsLastComponent) {
 }
 
 TEST_F(PathsTest, DriveMappedToSlashKeepsNoRoot) {
-  ::setenv("SORVANE_DRIVE_P", "/", 1);
+  const support::ScopedVariable p("SORVANE_DRIVE_P", "/");
   const MappedPath mapped = MapAsWritten("P:\\tmp\\x");
   EXPECT_EQ(mapped.path, "/tmp/x");
   EXPECT_EQ(mapped.rootLength, 0u);

@@ -13,6 +13,7 @@
 
 #include "platform/launcher.h"
 #include "platform/paths.h"
+#include "site_settings.h"
 #include "temp_drive.h"
 
 namespace {
@@ -24,7 +25,6 @@ using sorvane::platform::LoadSettingsFiles;
 using sorvane::platform::MapAsWritten;
 using sorvane::platform::ParseSettings;
 using sorvane::platform::RemailerPair;
-using sorvane::platform::ReplaceSettingsForTesting;
 using sorvane::platform::SettingsDiagnostics;
 using sorvane::platform::SettingsFilePaths;
 using sorvane::platform::SiteSettings;
@@ -180,21 +180,12 @@ TEST(Settings, MalformedRemailerLineKeepsTheOtherPairs) {
 // A folder of files removed at the end.
 class SettingsFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-settings-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   std::string Write(const std::string& name, const std::string& text) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
+    folder_.Write(name, text);
+    return folder_.Native(name);
   }
-  std::string dir_;
+  support::TempDrive folder_;
+  const std::string dir_ = folder_.Root();
 };
 
 TEST_F(SettingsFiles, UserFileOverridesSystemFileKeyByKey) {
@@ -288,79 +279,49 @@ TEST_F(SettingsFiles, ShippedSampleSetsNothingAndItsExamplesAreValid) {
   EXPECT_GT(s.scanReaders, 0);
 }
 
-// Sets or unsets an environment variable for one test, and puts it back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    if (value != nullptr) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (had_) {
-      ::setenv(name_, old_.c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
+using support::ScopedVariable;
 
 TEST(SettingsPaths, SystemFileThenTheUsersConfigFolder) {
   {
-    ScopedEnv config("XDG_CONFIG_HOME", "/cfg");
-    ScopedEnv home("HOME", "/home/u");
+    ScopedVariable config("XDG_CONFIG_HOME", "/cfg");
+    ScopedVariable home("HOME", "/home/u");
     EXPECT_EQ(SettingsFilePaths(),
               (std::vector<std::string>{"/etc/sorvane.ini", "/cfg/sorvane/sorvane.ini"}));
   }
   for (const char* config : {static_cast<const char*>(nullptr), "", "relative/cfg"}) {
-    ScopedEnv xdg("XDG_CONFIG_HOME", config);
-    ScopedEnv home("HOME", "/home/u");
+    ScopedVariable xdg("XDG_CONFIG_HOME", config);
+    ScopedVariable home("HOME", "/home/u");
     EXPECT_EQ(SettingsFilePaths(), (std::vector<std::string>{
                                        "/etc/sorvane.ini", "/home/u/.config/sorvane/sorvane.ini"}))
         << (config ? config : "(unset)");
   }
-  ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
-  ScopedEnv home("HOME", nullptr);
+  ScopedVariable xdg("XDG_CONFIG_HOME", nullptr);
+  ScopedVariable home("HOME", nullptr);
   EXPECT_EQ(SettingsFilePaths(), std::vector<std::string>{"/etc/sorvane.ini"});
 }
 
 // The process's settings replaced for one test, the earlier ones back after.
 class ProcessSettings : public ::testing::Test {
  protected:
-  void SetUp() override { saved_ = sorvane::platform::Settings(); }
-  void TearDown() override {
-    ReplaceSettingsForTesting(saved_);
-    sorvane::platform::ForgetFolderCache();
-  }
-  SiteSettings saved_;
+  support::ScopedSettings settings_;
 };
 
 TEST_F(ProcessSettings, DriveFolderComesFromTheSettingsUnlessTheVariableIsSet) {
   SiteSettings s;
   Drive(s, 'P') = "/srv/from-settings//";
-  ReplaceSettingsForTesting(s);
-  ScopedEnv q("SORVANE_DRIVE_Q", nullptr);
+  settings_.Replace(s);
+  ScopedVariable q("SORVANE_DRIVE_Q", nullptr);
   {
-    ScopedEnv p("SORVANE_DRIVE_P", nullptr);
+    ScopedVariable p("SORVANE_DRIVE_P", nullptr);
     EXPECT_EQ(MapAsWritten("P:\\Mercury\\Queue").path, "/srv/from-settings/Mercury/Queue");
     EXPECT_EQ(MapAsWritten("p:\\x").path, "/srv/from-settings/x");
     EXPECT_EQ(MapAsWritten("Q:\\x").path, "/mnt/q/x");
   }
   {
-    ScopedEnv p("SORVANE_DRIVE_P", "");
+    ScopedVariable p("SORVANE_DRIVE_P", "");
     EXPECT_EQ(MapAsWritten("P:\\x").path, "/srv/from-settings/x");
   }
-  ScopedEnv p("SORVANE_DRIVE_P", "/srv/from-env");
+  ScopedVariable p("SORVANE_DRIVE_P", "/srv/from-env");
   EXPECT_EQ(MapAsWritten("P:\\x").path, "/srv/from-env/x");
 }
 
@@ -369,8 +330,8 @@ TEST_F(ProcessSettings, FilesAreFoundOnTheDriveTheSettingsGive) {
   drive.Write("Mercury/Queue/AB.QDF", "x");
   SiteSettings s;
   Drive(s, 'M') = drive.Root();
-  ReplaceSettingsForTesting(s);
-  ScopedEnv m("SORVANE_DRIVE_M", nullptr);
+  settings_.Replace(s);
+  ScopedVariable m("SORVANE_DRIVE_M", nullptr);
   EXPECT_EQ(sorvane::platform::NativePath("M:\\mercury\\queue\\ab.qdf"),
             drive.Root() + "/Mercury/Queue/AB.QDF");
 }
@@ -379,11 +340,11 @@ TEST_F(ProcessSettings, ProgramsComeFromTheSettingsUnlessTheVariablesAreSet) {
   SiteSettings s;
   s.editor = "site-editor";
   s.fileManager = "site-fm";
-  ReplaceSettingsForTesting(s);
-  ScopedEnv drive("SORVANE_DRIVE_P", "/p");
+  settings_.Replace(s);
+  ScopedVariable drive("SORVANE_DRIVE_P", "/p");
   {
-    ScopedEnv editor("SORVANE_EDITOR", nullptr);
-    ScopedEnv fm("SORVANE_FILE_MANAGER", "");
+    ScopedVariable editor("SORVANE_EDITOR", nullptr);
+    ScopedVariable fm("SORVANE_FILE_MANAGER", "");
     EXPECT_EQ(CommandLineToArgv("EditPad.exe P:\\a.qdf"),
               (std::vector<std::string>{"site-editor", "/p/a.qdf"}));
     EXPECT_EQ(CommandLineToArgv("EXPLORER.EXE /n,/e,P:\\Mercury"),
@@ -392,8 +353,8 @@ TEST_F(ProcessSettings, ProgramsComeFromTheSettingsUnlessTheVariablesAreSet) {
     EXPECT_EQ(CommandLineToArgv("notepad.exe P:\\a"),
               (std::vector<std::string>{"notepad.exe", "P:\\a"}));
   }
-  ScopedEnv editor("SORVANE_EDITOR", "env-editor");
-  ScopedEnv fm("SORVANE_FILE_MANAGER", "env-fm");
+  ScopedVariable editor("SORVANE_EDITOR", "env-editor");
+  ScopedVariable fm("SORVANE_FILE_MANAGER", "env-fm");
   EXPECT_EQ(CommandLineToArgv("EditPad.exe P:\\a.qdf")[0], "env-editor");
   EXPECT_EQ(CommandLineToArgv("EXPLORER.EXE /n,/e,P:\\Mercury")[0], "env-fm");
 }
@@ -416,8 +377,8 @@ TEST_F(ProcessSettings, RealLauncherStartsTheEditorOfTheSettings) {
   fs::permissions(script, fs::perms::owner_all);
   SiteSettings s;
   s.editor = script;
-  ReplaceSettingsForTesting(s);
-  ScopedEnv editor("SORVANE_EDITOR", nullptr);
+  settings_.Replace(s);
+  ScopedVariable editor("SORVANE_EDITOR", nullptr);
   ASSERT_TRUE(sorvane::platform::RealLauncher().Start("EditPad.exe P:\\My Queue\\A.QDF"));
   ASSERT_TRUE(WaitForFile(out));
   EXPECT_EQ(ReadAll(out), "1|" + drive.Root() + "/My Queue/A.QDF");

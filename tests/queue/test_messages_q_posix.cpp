@@ -16,7 +16,7 @@
 
 #include "platform/file_services.h"
 #include "queue/date_time.h"
-#include "scan_fixtures.h"
+#include "temp_drive.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ using sorvane::queue::GetHeaderValue;
 using sorvane::queue::QueueJobInfo;
 using sorvane::queue::ReadQueueJob;
 using sorvane::queue::ReadResult;
-using scan_test::TempDrive;
+using support::TempDrive;
 
 constexpr const char* kZeroDate = "~1899/12/30 00:00:00";
 constexpr const char* kBadDate = "~1601/01/01 00:00:00";

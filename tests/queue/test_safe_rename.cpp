@@ -10,7 +10,7 @@
 
 #include "platform/file_services.h"
 #include "platform/system_error.h"
-#include "scan_fixtures.h"
+#include "temp_drive.h"
 
 namespace {
 
@@ -24,8 +24,7 @@ using sorvane::queue::MySafeRename;
 using sorvane::queue::NewCollisionName;
 using sorvane::queue::SafeRename;
 using sorvane::queue::SafeRenamer;
-using scan_test::ReadAll;
-using scan_test::TempDrive;
+using support::TempDrive;
 
 const char* const kQueue = "T:\\Queue";
 const char* const kWait = "T:\\Queue\\Wait";
@@ -53,7 +52,7 @@ class SafeRenameTest : public ::testing::Test {
   ~SafeRenameTest() override { CollisionRandom::Instance().ResetForTests(); }
 
   void Put(const std::string& relative, const std::string& bytes) { drive_.Write(relative, bytes); }
-  std::string Content(const std::string& relative) const { return ReadAll(drive_.Native(relative)); }
+  std::string Content(const std::string& relative) const { return drive_.Read(relative); }
   bool Exists(const std::string& relative) const {
     return std::filesystem::exists(drive_.Native(relative));
   }

@@ -20,6 +20,7 @@
 #include "platform/system_error.h"
 #include "queue/job_ops.h"
 #include "queue/safe_rename.h"
+#include "temp_drive.h"
 
 namespace {
 
@@ -31,19 +32,7 @@ using sorvane::queue::SafeRename;
 
 class KilledMove : public ::testing::TestWithParam<internal::MoveStop> {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-km-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    ::setenv("SORVANE_DRIVE_H", root_.c_str(), 1);
-    sorvane::platform::ForgetFolderCache();
-    fs::create_directories(root_ + "/Queue/Wait");
-  }
-  void TearDown() override {
-    ::unsetenv("SORVANE_DRIVE_H");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  void SetUp() override { drive_.MakeDir("Queue/Wait"); }
   void Write(const std::string& relative, const std::string& bytes) const {
     std::ofstream(root_ + "/" + relative, std::ios::binary) << bytes;
   }
@@ -77,7 +66,8 @@ class KilledMove : public ::testing::TestWithParam<internal::MoveStop> {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  std::string root_;
+  support::TempDrive drive_{'H'};
+  const std::string root_ = drive_.Root();
 };
 
 TEST_P(KilledMove, RunAgainLeavesExactlyOneJobAndNoStaging) {
@@ -120,19 +110,14 @@ INSTANTIATE_TEST_SUITE_P(Steps, KilledMove,
 
 // A move the system refuses says why in its words.
 TEST(RefusedMove, CarriesTheSystemsReason) {
-  std::string tmpl = (fs::temp_directory_path() / "sorvane-rm-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-  ::setenv("SORVANE_DRIVE_H", tmpl.c_str(), 1);
-  sorvane::platform::ForgetFolderCache();
-  fs::create_directories(tmpl + "/Queue/Wait/ab.qdf");  // a folder holds the target name
-  std::ofstream(tmpl + "/Queue/AB.QDF") << "x";
+  const support::TempDrive drive('H');
+  drive.MakeDir("Queue/Wait/ab.qdf");  // a folder holds the target name
+  drive.Write("Queue/AB.QDF", "x");
   const MoveResult r = SafeRename("H:\\Queue", "H:\\Queue\\Wait", "AB.QDF",
                                   sorvane::platform::RealFileServices());
   EXPECT_EQ(r.outcome, MoveOutcome::kFailed);
   EXPECT_EQ(r.reason, sorvane::platform::SystemErrorText(EEXIST));
   EXPECT_FALSE(r.reason.empty());
-  ::unsetenv("SORVANE_DRIVE_H");
-  fs::remove_all(tmpl);
 }
 
 }  // namespace

@@ -38,6 +38,11 @@ void WriteJob(const TempDrive& drive, const JobSpec& job) {
   if (job.withControl) drive.Write(stem + ".QCF", ControlFileText(job));
 }
 
+QueueDrive::QueueDrive() : TempDrive('P') {
+  MakeDir(Wait());
+  MakeDir(Errors());
+}
+
 JobSpec Job(std::string base) {
   JobSpec job;
   job.base = std::move(base);

@@ -34,6 +34,28 @@ std::string QueueFile(const std::string& name);
 // bytes long: sizes that sort apart as numbers and as text.
 void WriteSizedJobs(const TempDrive& drive);
 
+// Drive P: holding the queue tree: Mercury\Queue with its Wait and Errors
+// folders, made empty. Paths given to the drive's calls are relative to it
+// ("Mercury\Queue\A.QDF").
+class QueueDrive : public TempDrive {
+ public:
+  QueueDrive();
+
+  // The folders as the program is given them.
+  static constexpr char kQueue[] = "P:\\Mercury\\Queue";
+  static constexpr char kWait[] = "P:\\Mercury\\Queue\\Wait";
+  static constexpr char kErrors[] = "P:\\Mercury\\Queue\\Errors";
+  // The same folders relative to the drive: "Mercury\Queue" ...
+  static std::string Queue() { return kQueue + 3; }
+  static std::string Wait() { return kWait + 3; }
+  static std::string Errors() { return kErrors + 3; }
+
+  // A job written as the server writes it; JobSpec::folder is relative to
+  // the drive (the normal queue unless the job names another).
+  void Write(const JobSpec& job) const { WriteJob(*this, job); }
+  using TempDrive::Write;
+};
+
 // Every file and folder on the drive, relative with "/", sorted; folders end
 // in "/".
 std::vector<std::string> Tree(const TempDrive& drive);

@@ -1,12 +1,13 @@
+// The temporary drive and the environment on POSIX systems.
 #include "temp_drive.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "platform/paths.h"
@@ -22,34 +23,54 @@ std::string Slashed(std::string_view relative) {
   return out;
 }
 
+// Gives the owner every right on `root` and the folders under it (links not
+// followed), so that a tree a test locked can be removed. Folder by folder,
+// without recursion.
+void UnlockFolders(const std::string& root) {
+  std::vector<fs::path> folders{root};
+  while (!folders.empty()) {
+    const fs::path folder = folders.back();
+    folders.pop_back();
+    ::chmod(folder.c_str(), 0700);
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+      std::error_code kindError;
+      if (e.is_directory(kindError) && !e.is_symlink(kindError)) folders.push_back(e.path());
+    }
+  }
+}
+
 }  // namespace
 
-TempDrive::TempDrive(char letter) {
-  std::string pattern = (fs::temp_directory_path() / "sorvane-test-XXXXXX").string();
+std::optional<std::string> Variable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+void SetVariable(const std::string& name, const std::optional<std::string>& value) {
+  const int result = value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+  if (result != 0) throw std::runtime_error("cannot set the variable " + name);
+}
+
+TempDrive::TempDrive(char letter, const std::string& parent) {
+  const fs::path base = parent.empty() ? fs::temp_directory_path() : fs::path(parent);
+  std::string pattern = (base / "sorvane-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr)
-    throw std::runtime_error("cannot make a temporary folder");
+    throw std::runtime_error("cannot make a temporary folder under " + base.string());
   root_ = pattern;
-  if (letter != 0) {
-    variable_ = std::string("SORVANE_DRIVE_") + letter;
-    if (const char* old = std::getenv(variable_.c_str())) {
-      hadOldValue_ = true;
-      oldValue_ = old;
-    }
-    ::setenv(variable_.c_str(), root_.c_str(), 1);
-  }
+  if (letter != 0) variable_.emplace(std::string("SORVANE_DRIVE_") + letter, root_.c_str());
   sorvane::platform::ForgetFolderCache();
 }
 
 TempDrive::~TempDrive() {
-  if (!variable_.empty()) {
-    if (hadOldValue_) {
-      ::setenv(variable_.c_str(), oldValue_.c_str(), 1);
-    } else {
-      ::unsetenv(variable_.c_str());
-    }
-  }
+  variable_.reset();
   std::error_code ec;
   fs::remove_all(root_, ec);
+  if (ec) {
+    UnlockFolders(root_);
+    fs::remove_all(root_, ec);
+  }
   sorvane::platform::ForgetFolderCache();
 }
 

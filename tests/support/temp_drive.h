@@ -2,21 +2,28 @@
 // (no Qt). Paths relative to its root may be written with "\" or "/".
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "environment.h"
+
 namespace support {
 
-// A fresh folder under the temporary directory, removed with everything in
-// it at the end. With a drive letter, SORVANE_DRIVE_<letter> points at it
-// while the object lives (the earlier value comes back afterwards). The
-// folder cache of the path mapping is emptied at both ends and after every
-// change made through this object: tests rewrite folders faster than the
-// file system's time stamps tick.
+// A fresh folder under `parent` (empty: the temporary directory), removed
+// with everything in it at the end, folders the test made unreadable
+// included. With a drive letter, SORVANE_DRIVE_<letter> points at it while
+// the object lives; at the end the variable has its earlier value again, or
+// is removed when it had none. The folder cache of the path mapping is
+// emptied at both ends and after every change made through this object:
+// tests rewrite folders faster than the file system's time stamps tick.
+// On Windows a lettered drive is the run's scratch drive of that letter
+// (tests/windows/temp_drive_win32.cpp) and `parent` is not used for it.
+// Throws std::runtime_error when the folder cannot be made.
 class TempDrive {
  public:
-  explicit TempDrive(char letter = 0);
+  explicit TempDrive(char letter = 0, const std::string& parent = "");
   ~TempDrive();
   TempDrive(const TempDrive&) = delete;
   TempDrive& operator=(const TempDrive&) = delete;
@@ -37,9 +44,8 @@ class TempDrive {
 
  private:
   std::string root_;
-  std::string variable_;  // SORVANE_DRIVE_<letter>, or empty
-  std::string oldValue_;
-  bool hadOldValue_ = false;
+  char scratchLetter_ = 0;                  // Windows: the scratch drive in use
+  std::optional<ScopedVariable> variable_;  // SORVANE_DRIVE_<letter>
 };
 
 }  // namespace support

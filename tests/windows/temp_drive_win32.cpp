@@ -4,6 +4,7 @@
 // follows, so the test run provides the drive (Wine: a link in the prefix's
 // dosdevices folder) and names its letter in SORVANE_SCRATCH_DRIVES; the
 // drive is emptied at both ends. A drive not named there is never touched.
+// The environment helpers' system half is here too.
 #include "temp_drive.h"
 
 #include <windows.h>
@@ -27,11 +28,7 @@ std::string Backslashed(std::string_view relative) {
   return out;
 }
 
-std::string FreshTempFolder() {
-  wchar_t base[MAX_PATH + 1];
-  const DWORD n = ::GetTempPathW(MAX_PATH + 1, base);
-  if (n == 0 || n > MAX_PATH) throw std::runtime_error("no temporary folder");
-  const fs::path parent(base);
+std::string FreshFolderIn(const fs::path& parent) {
   for (unsigned attempt = 0; attempt < 1000; ++attempt) {
     const fs::path candidate =
         parent / ("sorvane-test-" + std::to_string(::GetCurrentProcessId()) + "-" +
@@ -39,6 +36,13 @@ std::string FreshTempFolder() {
     if (::CreateDirectoryW(candidate.c_str(), nullptr)) return candidate.string();
   }
   throw std::runtime_error("cannot make a temporary folder");
+}
+
+std::string FreshTempFolder() {
+  wchar_t base[MAX_PATH + 1];
+  const DWORD n = ::GetTempPathW(MAX_PATH + 1, base);
+  if (n == 0 || n > MAX_PATH) throw std::runtime_error("no temporary folder");
+  return FreshFolderIn(fs::path(base));
 }
 
 bool IsScratchDrive(char letter) {
@@ -71,21 +75,34 @@ void EmptyFolder(const std::string& folder) {
 
 }  // namespace
 
-TempDrive::TempDrive(char letter) {
+std::optional<std::string> Variable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+// _putenv_s changes the C library's copy and the process's block, which
+// GetEnvironmentVariableW and child processes read; "" removes the variable.
+void SetVariable(const std::string& name, const std::optional<std::string>& value) {
+  if (::_putenv_s(name.c_str(), value ? value->c_str() : "") != 0)
+    throw std::runtime_error("cannot set the variable " + name);
+}
+
+TempDrive::TempDrive(char letter, const std::string& parent) {
   if (letter == 0) {
-    root_ = FreshTempFolder();
+    root_ = parent.empty() ? FreshTempFolder() : FreshFolderIn(parent);
     return;
   }
   if (!IsScratchDrive(letter))
     throw std::runtime_error(std::string("drive ") + letter +
                              ": is not named in SORVANE_SCRATCH_DRIVES");
   root_ = std::string(1, letter) + ":";
-  variable_ = root_;
+  scratchLetter_ = letter;
   EmptyFolder(root_);
 }
 
 TempDrive::~TempDrive() {
-  if (!variable_.empty()) {
+  if (scratchLetter_ != 0) {
     EmptyFolder(root_);
     return;
   }
