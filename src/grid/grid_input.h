@@ -21,10 +21,39 @@ constexpr int kVkUp = 38;
 constexpr int kVkRight = 39;
 constexpr int kVkDown = 40;
 
-// Mouse buttons as the control's events number them.
+// Mouse buttons as the control's events number them: one button for
+// MouseDown and MouseUp, the held ones or-ed together for MouseMove.
 constexpr int kButtonLeft = 1;
 constexpr int kButtonRight = 2;
 constexpr int kButtonMiddle = 4;
+
+// The bits of the Shift argument of the control's mouse and key events.
+constexpr int kShiftMask = 1;
+constexpr int kCtrlMask = 2;
+constexpr int kAltMask = 4;
+
+// The Shift argument for the modifier keys held.
+constexpr int ShiftState(bool shift, bool ctrl, bool alt) {
+  return (shift ? kShiftMask : 0) | (ctrl ? kCtrlMask : 0) | (alt ? kAltMask : 0);
+}
+
+// The Button argument of MouseMove for the buttons held.
+constexpr int ButtonsHeld(bool left, bool right, bool middle) {
+  return (left ? kButtonLeft : 0) | (right ? kButtonRight : 0) |
+         (middle ? kButtonMiddle : 0);
+}
+
+// The control's event a press of `button` raises.
+enum class PressEvent { kMouseDown, kDblClick };
+
+// The second press of a left double-click raises DblClick instead of a
+// second MouseDown (so a double-click on the header row sorts once); every
+// other press, the second press of another button included, raises
+// MouseDown. Pair with GridPointer: DoublePress for kDblClick, else Press.
+constexpr PressEvent EventOfPress(int button, bool secondOfDoubleClick) {
+  return secondOfDoubleClick && button == kButtonLeft ? PressEvent::kDblClick
+                                                      : PressEvent::kMouseDown;
+}
 
 // True for the keys that move the current cell: the arrows, Page Up/Down,
 // Home and End. A front end consumes their presses.

@@ -4,8 +4,23 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 namespace sorvane::grid {
+
+// The grid's font: a fixed-pitch face (a front end without it asks its
+// toolkit for a fixed-pitch substitute) at this many points.
+inline constexpr std::string_view kGridFontFace = "Courier New";
+inline constexpr double kGridFontPoints = 8.25;
+
+// The font's em height in pixels at `logicalDpi` (points * dpi / 72,
+// rounded to the nearest pixel, at least 1); what a front end that sizes
+// fonts in pixels asks for. A DPI of 0 or less counts as 96.
+constexpr int GridFontPixels(int logicalDpi) {
+  const int dpi = logicalDpi > 0 ? logicalDpi : 96;
+  const int pixels = static_cast<int>(kGridFontPoints * dpi / 72.0 + 0.5);
+  return std::max(1, pixels);
+}
 
 // Pixels added to the font's height to make a row.
 inline constexpr int kRowPadding = 4;

@@ -293,3 +293,59 @@ TEST(GridPointer, PressInAScrolledHugeGrid) {
 }
 
 }  // namespace
+
+// ---- The control's event arguments ----------------------------------------------
+
+namespace {
+
+TEST(ShiftState, EachModifierItsOwnBit) {
+  struct Case {
+    bool shift, ctrl, alt;
+    int expected;
+  };
+  const Case cases[] = {{false, false, false, 0}, {true, false, false, 1},
+                        {false, true, false, 2},  {false, false, true, 4},
+                        {true, true, false, 3},   {true, false, true, 5},
+                        {false, true, true, 6},   {true, true, true, 7}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(g::ShiftState(c.shift, c.ctrl, c.alt), c.expected)
+        << c.shift << c.ctrl << c.alt;
+  }
+}
+
+TEST(ButtonsHeld, EachButtonItsOwnBit) {
+  struct Case {
+    bool left, right, middle;
+    int expected;
+  };
+  const Case cases[] = {{false, false, false, 0}, {true, false, false, g::kButtonLeft},
+                        {false, true, false, g::kButtonRight},
+                        {false, false, true, g::kButtonMiddle}, {true, true, false, 3},
+                        {true, true, true, 7}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(g::ButtonsHeld(c.left, c.right, c.middle), c.expected)
+        << c.left << c.right << c.middle;
+  }
+}
+
+// Only the second press of a left double-click raises DblClick; a right or
+// middle double-click must still open its popup with MouseDown.
+TEST(EventOfPress, DblClickOnlyForTheLeftButtonsSecondPress) {
+  using E = g::PressEvent;
+  struct Case {
+    int button;
+    bool second;
+    E expected;
+  };
+  const Case cases[] = {{g::kButtonLeft, false, E::kMouseDown},
+                        {g::kButtonLeft, true, E::kDblClick},
+                        {g::kButtonRight, false, E::kMouseDown},
+                        {g::kButtonRight, true, E::kMouseDown},
+                        {g::kButtonMiddle, false, E::kMouseDown},
+                        {g::kButtonMiddle, true, E::kMouseDown}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(g::EventOfPress(c.button, c.second), c.expected) << c.button << c.second;
+  }
+}
+
+}  // namespace
