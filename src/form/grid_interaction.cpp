@@ -3,12 +3,13 @@
 // opens the row's data file, the Delete key deletes the selection's jobs.
 #include "form/sorvane_form.h"
 #include "form/queue_grid.h"
+#include "grid/grid_input.h"
 
 namespace sorvane::form {
 
 namespace {
 
-constexpr int kLeftButton = 1;
+using grid::kButtonLeft;
 constexpr int kDeleteKey = 46;  // Windows virtual-key code of Delete
 
 }  // namespace
@@ -18,12 +19,12 @@ void SorvaneForm::MSFlexGrid1_MouseDown(int Button, int /*Shift*/, int /*x*/, in
   // Off the header row (or outside every cell): the popup acts on the
   // selection as it stands, so it is not touched here.
   if (grid.MouseRow() != 0) {
-    if (Button != kLeftButton) view_.ShowPopup(Popup::MnuPOPB);
+    if (Button != kButtonLeft) view_.ShowPopup(Popup::MnuPOPB);
     return;
   }
   grid.SetRow(grid.MouseRow());
   grid.SetCol(grid.MouseCol());
-  if (Button == kLeftButton) {
+  if (Button == kButtonLeft) {
     MnuPOPHSortX_Click();
     return;
   }
