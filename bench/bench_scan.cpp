@@ -58,17 +58,16 @@ std::size_t BareScan(const std::string& folder) {
 // The reader count a scan of `folder` ends with.
 int SettledReaders(const char* folder) {
   sorvane::grid::FlexGridModel grid(2, sorvane::form::kQueueGridCols, 1, 1);
-  sorvane::form::ScanHost host;
-  return sorvane::form::LoadQueue(grid, folder, kWidthUnit, host,
-                                  sorvane::platform::RealFileServices())
+  sorvane::form::QueueGridScan host(grid, folder);
+  return sorvane::form::LoadQueue(host, kWidthUnit, sorvane::platform::RealFileServices())
       .readers;
 }
 
 // (b): the scan as the window runs it, without a window.
 int ScanRows(const char* folder) {
   sorvane::grid::FlexGridModel grid(2, sorvane::form::kQueueGridCols, 1, 1);
-  sorvane::form::ScanHost host;
-  sorvane::form::LoadQueue(grid, folder, kWidthUnit, host, sorvane::platform::RealFileServices());
+  sorvane::form::QueueGridScan host(grid, folder);
+  sorvane::form::LoadQueue(host, kWidthUnit, sorvane::platform::RealFileServices());
   return grid.Rows();
 }
 

@@ -110,11 +110,10 @@ bench::Timing TimeList(const std::string& mountPoint, int readers) {
 int SettledReaders(const std::string& mountPoint, double& seconds) {
   ::setenv("SORVANE_DRIVE_R", mountPoint.c_str(), 1);
   sorvane::grid::FlexGridModel grid(2, sorvane::form::kQueueGridCols, 1, 1);
-  sorvane::form::ScanHost host;
+  sorvane::form::QueueGridScan host(grid, kFolder);
   sorvane::form::ScanTotals totals;
   const bench::Timing t = bench::Measure([&] {
-    totals = sorvane::form::LoadQueue(grid, kFolder, 124, host,
-                                      sorvane::platform::RealFileServices());
+    totals = sorvane::form::LoadQueue(host, 124, sorvane::platform::RealFileServices());
   });
   seconds = t.wall;
   // The children started later take the drive from their own list.

@@ -1,9 +1,9 @@
 #include "form/queue_grid.h"
 
 #include <cmath>
+#include <utility>
 
 #include "grid/selection.h"
-#include "scan/queue_scan.h"
 
 namespace sorvane::form {
 
@@ -17,63 +17,20 @@ namespace {
 // disabled with the hourglass.
 class BusyScope {
  public:
-  explicit BusyScope(ScanHost& host) : host_(host) { host_.BeginBusy(); }
+  explicit BusyScope(QueueGridScan& scan) : scan_(scan) { scan_.BeginBusy(); }
   ~BusyScope() { End(); }
   void End() {
     if (active_) {
       active_ = false;
-      host_.EndBusy();
+      scan_.EndBusy();
     }
   }
   BusyScope(const BusyScope&) = delete;
   BusyScope& operator=(const BusyScope&) = delete;
 
  private:
-  ScanHost& host_;
+  QueueGridScan& scan_;
   bool active_ = true;
-};
-
-// The scan's jobs into the grid, with the counters and the window's events
-// after each one.
-class GridSink : public scan::ScanSink {
- public:
-  GridSink(FlexGridModel& grid, const std::string& queueFolder, ScanHost& host)
-      : grid_(grid), queueFolder_(queueFolder), host_(host) {}
-
-  void Job(const queue::QueueJobInfo& job, std::string_view) override {
-    if (!job.ReadError.empty()) {
-      // The window shows a job it could not read by its name alone, as a
-      // job of no size: the size the file system gave is not the job's.
-      nameOnly_.Path = job.Path;
-      AddQueueRow(grid_, nameOnly_, queueFolder_);
-      counters.CountJob(0);
-    } else {
-      AddQueueRow(grid_, job, queueFolder_);
-      counters.CountJob(job.Size);
-    }
-    EntryDone();
-  }
-  void EmptyDataFile(std::string_view) override {
-    counters.CountEmpty();
-    EntryDone();
-  }
-  void WhileWaiting() override { host_.WhileWaiting(); }
-  bool StopRequested() override { return host_.StopRequested(); }
-
-  void ShowCounters() { host_.SetCounterTexts(counters.info1, counters.info2, counters.info3); }
-
-  scan::ScanCounters counters;
-
- private:
-  void EntryDone() {
-    ShowCounters();
-    host_.ProcessPendingEvents();
-  }
-
-  FlexGridModel& grid_;
-  queue::QueueJobInfo nameOnly_;  // every field but Path empty
-  const std::string& queueFolder_;
-  ScanHost& host_;
 };
 
 }  // namespace
@@ -106,26 +63,53 @@ std::pair<std::string, std::string> SelectionCounterTexts(const FlexGridModel& g
   return {std::to_string(s.bottom - s.top + 1), std::to_string(s.right - s.left + 1)};
 }
 
-ScanTotals LoadQueue(FlexGridModel& grid, const std::string& queueFolder,
-                     int widthUnit, ScanHost& host, platform::FileServices& fs) {
-  return LoadQueue(grid, queueFolder, widthUnit, host, fs, scan::ScanReaderPlan());
+QueueGridScan::QueueGridScan(FlexGridModel& grid, std::string queueFolder)
+    : grid_(grid), queueFolder_(std::move(queueFolder)) {}
+
+void QueueGridScan::Job(const queue::QueueJobInfo& job, std::string_view) {
+  if (!job.ReadError.empty()) {
+    // The window shows a job it could not read by its name alone, as a job
+    // of no size: the size the file system gave is not the job's.
+    nameOnly_.Path = job.Path;
+    AddQueueRow(grid_, nameOnly_, queueFolder_);
+    counters_.CountJob(0);
+  } else {
+    AddQueueRow(grid_, job, queueFolder_);
+    counters_.CountJob(job.Size);
+  }
+  EntryDone();
 }
 
-ScanTotals LoadQueue(FlexGridModel& grid, const std::string& queueFolder,
-                     int widthUnit, ScanHost& host, platform::FileServices& fs,
-                     scan::ReaderPlan readers) {
-  GridSink sink(grid, queueFolder, host);
-  sink.ShowCounters();
-  SetupGrid(grid, widthUnit);
-  host.SelChange();
-  host.ProcessPendingEvents();
+void QueueGridScan::EmptyDataFile(std::string_view) {
+  counters_.CountEmpty();
+  EntryDone();
+}
 
-  BusyScope busy(host);
-  const scan::ScanOutcome outcome = scan::ScanQueueFolder(queueFolder, sink, fs, readers);
+void QueueGridScan::EntryDone() {
+  ShowCounters();
+  ProcessPendingEvents();
+}
+
+ScanTotals LoadQueue(QueueGridScan& run, int widthUnit, platform::FileServices& fs) {
+  return LoadQueue(run, widthUnit, fs, scan::ScanReaderPlan());
+}
+
+ScanTotals LoadQueue(QueueGridScan& run, int widthUnit, platform::FileServices& fs,
+                     scan::ReaderPlan readers) {
+  FlexGridModel& grid = run.Grid();
+  run.counters_ = scan::ScanCounters{};
+  run.ShowCounters();
+  SetupGrid(grid, widthUnit);
+  run.SelChange();
+  run.ProcessPendingEvents();
+
+  BusyScope busy(run);
+  const scan::ScanOutcome outcome = scan::ScanQueueFolder(run.QueueFolder(), run, fs, readers);
   busy.End();
 
   if (grid.Rows() > grid.FixedRows() + 1) grid.RemoveItem(grid.Rows() - 1);
-  return ScanTotals{sink.counters.jobs, sink.counters.bytes, sink.counters.empty, outcome.readers};
+  const scan::ScanCounters& counters = run.Counters();
+  return ScanTotals{counters.jobs, counters.bytes, counters.empty, outcome.readers};
 }
 
 }  // namespace sorvane::form

@@ -1,16 +1,18 @@
 // The queue grid: its layout, SetupGrid, AddQueueRow, LoadQueue (the scan
-// into the grid) and the selection counters. No Qt: the window plugs in
-// through ScanHost.
+// into the grid) and the selection counters. No Qt: the window plugs in by
+// deriving from QueueGridScan.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "grid/flex_grid_model.h"
 #include "platform/file_services.h"
 #include "queue/messages_q.h"
 #include "scan/queue_rows.h"
+#include "scan/queue_scan.h"
 #include "scan/scan_readers.h"
 
 namespace sorvane::form {
@@ -42,31 +44,6 @@ void AddQueueRow(FlexGridModel& grid, const queue::QueueJobInfo& job,
 // (header row and column 0 counted).
 std::pair<std::string, std::string> SelectionCounterTexts(const FlexGridModel& grid);
 
-// What the window does around a scan. Every call is optional for a headless
-// host.
-class ScanHost {
- public:
-  virtual ~ScanHost() = default;
-  // Let pending window events run once (repaints; user input is disabled).
-  virtual void ProcessPendingEvents() {}
-  // Hourglass pointer and disabled window / default pointer and enabled.
-  virtual void BeginBusy() {}
-  virtual void EndBusy() {}
-  // New texts of txt_Info1, txt_Info2, txt_Info3.
-  virtual void SetCounterTexts(const std::string& info1, const std::string& info2,
-                               const std::string& info3) { (void)info1; (void)info2; (void)info3; }
-  // MSFlexGrid1_SelChange, run after SetupGrid.
-  virtual void SelChange() {}
-  // Asked after the events of each entry, and while a slow file keeps the
-  // scan waiting: true ends the scan there, in order (no further row, the
-  // readers joined, the window enabled, the placeholder removed).
-  virtual bool StopRequested() { return false; }
-  // Runs about every 50 ms while the folder is listed or the next file is
-  // still being read (a slow share), so that the window can repaint and
-  // take a close request.
-  virtual void WhileWaiting() {}
-};
-
 struct ScanTotals {
   std::int64_t jobs = 0;   // rows written
   std::int64_t bytes = 0;  // sum of Size of the rows written
@@ -74,19 +51,72 @@ struct ScanTotals {
   int readers = 1;         // reader threads the scan ended with (1: none)
 };
 
-// Rescans `queueFolder` (Windows form) with scan::ScanQueueFolder and
-// refills the grid: one row per non-empty data file in listing order,
-// zero-length files only counted. A data file that exists but cannot be
-// read, or that vanished since the listing, gets a row with its file name
-// only. Returns the totals of the rows shown. `host` is only called on the
-// calling thread, also about every 50 ms during the listing and while the
-// next file is still being read (WhileWaiting, StopRequested); every
-// reader has ended when this returns.
-ScanTotals LoadQueue(FlexGridModel& grid, const std::string& queueFolder,
-                     int widthUnit, ScanHost& host, platform::FileServices& fs,
+// The scan of one queue folder into the queue grid, as LoadQueue runs it:
+// the jobs become rows of `grid`, and the window hears of the scan through
+// the hooks below, each optional for a headless caller. The stop and the
+// waiting hook are scan::ScanSink's own, asked by the scan directly:
+//   StopRequested  asked before and during the listing, after the events of
+//                  each entry and while waiting; true ends the scan there, in
+//                  order (no further row, the readers joined, the window
+//                  enabled, the placeholder removed);
+//   WhileWaiting   runs about every 50 ms while the folder is listed or the
+//                  next file is still being read (a slow share), so that the
+//                  window can repaint and take a close request.
+// Every call comes on the thread that runs LoadQueue.
+class QueueGridScan : public scan::ScanSink {
+ public:
+  // `grid` must outlive this; `queueFolder` (Windows form) is the folder
+  // every LoadQueue with this object lists.
+  QueueGridScan(FlexGridModel& grid, std::string queueFolder);
+
+  // The rows: a readable job as AddQueueRow writes it, one that could not
+  // be read (or vanished) by its file name alone with no size; an empty data
+  // file only counted. Each is followed by SetCounterTexts and
+  // ProcessPendingEvents.
+  void Job(const queue::QueueJobInfo& job, std::string_view fileName) final;
+  void EmptyDataFile(std::string_view fileName) final;
+
+  // Let pending window events run once (repaints; user input is disabled).
+  virtual void ProcessPendingEvents() {}
+  // Hourglass pointer and disabled window / default pointer and enabled.
+  // EndBusy comes however the scan ends.
+  virtual void BeginBusy() {}
+  virtual void EndBusy() {}
+  // New texts of txt_Info1, txt_Info2, txt_Info3.
+  virtual void SetCounterTexts(const std::string& info1, const std::string& info2,
+                               const std::string& info3) {
+    (void)info1;
+    (void)info2;
+    (void)info3;
+  }
+  // MSFlexGrid1_SelChange, run after SetupGrid.
+  virtual void SelChange() {}
+
+  FlexGridModel& Grid() const { return grid_; }
+  const std::string& QueueFolder() const { return queueFolder_; }
+  // The counts of the scan running, or of the last one.
+  const scan::ScanCounters& Counters() const { return counters_; }
+
+ private:
+  friend ScanTotals LoadQueue(QueueGridScan&, int, platform::FileServices&, scan::ReaderPlan);
+  void ShowCounters() { SetCounterTexts(counters_.info1, counters_.info2, counters_.info3); }
+  void EntryDone();
+
+  FlexGridModel& grid_;
+  const std::string queueFolder_;
+  scan::ScanCounters counters_;
+  queue::QueueJobInfo nameOnly_;  // every field but Path empty
+};
+
+// Rescans run.QueueFolder() with scan::ScanQueueFolder and refills
+// run.Grid(): the counters reset to "0", SetupGrid then SelChange and one
+// round of events, BeginBusy, one row per non-empty data file in listing
+// order (zero-length files only counted), EndBusy, then the placeholder row
+// removed. Returns the totals of the rows shown. Every reader has ended when
+// this returns.
+ScanTotals LoadQueue(QueueGridScan& run, int widthUnit, platform::FileServices& fs,
                      scan::ReaderPlan readers);
 // The same with ScanReaderPlan().
-ScanTotals LoadQueue(FlexGridModel& grid, const std::string& queueFolder,
-                     int widthUnit, ScanHost& host, platform::FileServices& fs);
+ScanTotals LoadQueue(QueueGridScan& run, int widthUnit, platform::FileServices& fs);
 
 }  // namespace sorvane::form

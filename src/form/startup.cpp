@@ -1,5 +1,7 @@
 // Start-up, the folder options, cmd_GO and the scan as the window runs it.
 #include <chrono>
+#include <string>
+#include <utility>
 
 #include "form/control_inventory.h"
 #include "form/sorvane_form.h"
@@ -32,14 +34,16 @@ class FlagScope {
 
 }  // namespace
 
-// What the scan asks of the window: events between files, the busy state,
-// the counters and the selection counters. Laying out and repainting three
-// text boxes per file would cost more than reading the file, so the boxes
-// follow the counts at the pace of the grid's repaints; the reset to "0" and
-// the final counts are shown at once.
-class ScanProgress : public form::ScanHost {
+// The window's scan of `queueFolder` into its grid: events between files,
+// the busy state, the counters, the selection counters, and the stop the
+// window asks for. Laying out and repainting three text boxes per file would
+// cost more than reading the file, so the boxes follow the counts at the
+// pace of the grid's repaints; the reset to "0" and the final counts are
+// shown at once.
+class ScanProgress : public form::QueueGridScan {
  public:
-  explicit ScanProgress(SorvaneForm& form) : form_(form) {}
+  ScanProgress(SorvaneForm& form, std::string queueFolder)
+      : QueueGridScan(form.MSFlexGrid1, std::move(queueFolder)), form_(form) {}
 
   void ProcessPendingEvents() override { form_.view_.ProcessPendingEvents(); }
   void BeginBusy() override { form_.view_.SetBusy(true); }
@@ -183,10 +187,9 @@ void SorvaneForm::LoadQueue() {
 void SorvaneForm::Scan() {
   stopRequested_ = false;
   view_.SetGridRepaintPace(kScanRepaintMs);
-  ScanProgress progress(*this);
   // The folder is copied: the scan lists one folder from start to end.
-  const std::string folder = QueueFolder;
-  form::LoadQueue(MSFlexGrid1, folder, WidthUnit(), progress, files_);
+  ScanProgress progress(*this, QueueFolder);
+  form::LoadQueue(progress, WidthUnit(), files_);
   view_.SetGridRepaintPace(0);
 }
 

@@ -48,9 +48,9 @@ std::vector<std::string> RowCells(const g::FlexGridModel& grid, int row) {
 
 // Records what the scan asks of the window, with the grid's shape at that
 // moment.
-class RecordingHost : public f::ScanHost {
+class RecordingHost : public f::QueueGridScan {
  public:
-  explicit RecordingHost(const g::FlexGridModel& grid) : grid_(grid) {}
+  explicit RecordingHost(g::FlexGridModel& grid) : QueueGridScan(grid, kFolder), grid_(grid) {}
   void ProcessPendingEvents() override {
     log.push_back("events rows=" + std::to_string(grid_.Rows()) +
                   " last=" + grid_.TextMatrix(grid_.Rows() - 1, 0));
@@ -78,7 +78,7 @@ struct Scan {
   f::ScanTotals totals;
 
   void Run(p::FileServices& fs = p::RealFileServices()) {
-    totals = f::LoadQueue(grid, kFolder, 124, host, fs);
+    totals = f::LoadQueue(host, 124, fs);
   }
 };
 
@@ -386,7 +386,7 @@ TEST(LoadQueue, StopDuringTheListingEndsIt) {
   SlowListing fs;
   g::FlexGridModel grid{2, f::kQueueGridCols, 1, 1};
   StoppingHost host(grid);
-  const f::ScanTotals totals = f::LoadQueue(grid, kFolder, 124, host, fs, sorvane::scan::ReaderPlan{4, 4});
+  const f::ScanTotals totals = f::LoadQueue(host, 124, fs, sorvane::scan::ReaderPlan{4, 4});
   EXPECT_EQ(host.waits, 3);
   EXPECT_EQ(fs.entriesListed, 2);
   EXPECT_EQ(totals.jobs, 0);
@@ -397,8 +397,8 @@ TEST(LoadQueue, StopDuringTheListingEndsIt) {
 }
 
 // What the listing cannot tell is found by the reader: a link to a job is
-// a job, a link to a folder is skipped, a link that leads nowhere is left
-// out as the listing used to leave it, an empty file is counted, a hidden
+// a job, a link to a folder is skipped, a link that leads nowhere is no
+// job and gets no row, an empty file is counted, a hidden
 // one is a job read as absent. The same with readers and without.
 TEST(LoadQueue, ReaderFindsWhatTheListingDoesNotSay) {
   TempDrive drive('Q');
@@ -415,7 +415,7 @@ TEST(LoadQueue, ReaderFindsWhatTheListingDoesNotSay) {
     g::FlexGridModel grid{2, f::kQueueGridCols, 1, 1};
     RecordingHost host(grid);
     const f::ScanTotals totals =
-        f::LoadQueue(grid, kFolder, 124, host, p::RealFileServices(),
+        f::LoadQueue(host, 124, p::RealFileServices(),
                      sorvane::scan::ReaderPlan{readers, readers});
     SCOPED_TRACE(std::to_string(readers) + " readers");
     ASSERT_EQ(grid.Rows(), 4);

@@ -17,6 +17,7 @@
 #include "../../tools/demo_tree.h"
 #include "form/queue_grid.h"
 #include "scan/read_ahead.h"
+#include "platform/ascii.h"
 #include "platform/folder_cache.h"
 #include "platform/paths.h"
 #include "scan_fixtures.h"
@@ -35,9 +36,9 @@ const int kReaderCounts[] = {2, 3, 8, 32};
 
 // Everything the scan tells the window, in order, but for the waiting hook,
 // which only runs when a file is slow.
-class LoggingHost : public f::ScanHost {
+class LoggingHost : public f::QueueGridScan {
  public:
-  explicit LoggingHost(const g::FlexGridModel& grid) : grid_(grid) {}
+  explicit LoggingHost(g::FlexGridModel& grid) : QueueGridScan(grid, kFolder), grid_(grid) {}
   void ProcessPendingEvents() override {
     log.push_back("events rows=" + std::to_string(grid_.Rows()));
     if (stopAtRound > 0 && ++rounds_ == stopAtRound) stop = true;
@@ -72,7 +73,7 @@ ScanResult RunScan(p::FileServices& fs, int readers, int stopAtRound = 0) {
   LoggingHost host(grid);
   host.stopAtRound = stopAtRound;
   ScanResult r;
-  r.totals = f::LoadQueue(grid, kFolder, 124, host, fs, sorvane::scan::ReaderPlan{readers, readers});
+  r.totals = f::LoadQueue(host, 124, fs, sorvane::scan::ReaderPlan{readers, readers});
   EXPECT_EQ(sorvane::scan::ReadAhead::LiveReaders(), 0) << readers << " readers";
   for (int row = 0; row < grid.Rows(); ++row) {
     std::string line;
