@@ -27,10 +27,23 @@ start_xvfb() {
   sleep 1
 }
 
-# new_wine_prefix FOLDER: a fresh Wine prefix in FOLDER, exported as
-# WINEPREFIX, quiet, with its server kept running (later starts are fast).
+# wine_env PREFIX: exports WINEPREFIX=PREFIX and the Wine environment that
+# every run shares (tests/windows/wine.env, which the CMake tests read too).
+# Needs no particular working folder.
+wine_env() {
+  local file line
+  file="$(dirname "${BASH_SOURCE[0]}")/../tests/windows/wine.env"
+  export WINEPREFIX="$1"
+  while IFS= read -r line || [ -n "$line" ]; do
+    case "$line" in '' | '#'*) continue ;; esac
+    export "${line?}"
+  done <"$file"
+}
+
+# new_wine_prefix FOLDER: a fresh Wine prefix in FOLDER, its environment
+# exported (wine_env), with its server kept running (later starts are fast).
 new_wine_prefix() {
-  export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  wine_env "$1"
   wineboot -i >/dev/null 2>&1
   /usr/lib/wine/wineserver -p 2>/dev/null || true
 }

@@ -5,7 +5,10 @@
 # usage: installer_refusal.sh WINE32 SETUP.exe WORK_FOLDER
 set -euo pipefail
 wine="$1" setup="$2" work="$3"
-export WINEPREFIX="$work/prefix32" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=../../scripts/lib.sh
+. "$(dirname "$0")/../../scripts/lib.sh"
+wine_env "$work/prefix32"
+export WINEARCH=win32
 server="$(dirname "$(readlink -f "$wine")")/wineserver"
 rm -rf "$work"
 mkdir -p "$work"

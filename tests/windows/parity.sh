@@ -11,15 +11,18 @@
 # program (default wine64, else wine). Drive p: of the prefix points at
 # WORK_FOLDER/drive while the script runs and is put back afterwards.
 set -euo pipefail
+: "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
+# shellcheck source=../../scripts/lib.sh
+. "$(dirname "$0")/../../scripts/lib.sh"
+wine_env "$WINEPREFIX"
+# Wine reads the Linux names in the locale's character set (wine.env's);
+# the rest of the script compares bytes.
+wine_locale="$LC_ALL"
 export LC_ALL=C
-# Wine reads the Linux names in the locale's character set: UTF-8.
-wine_locale=C.UTF-8
 
 linux_list="$1" linux_demo="$2" windows_list="$3" work="$4"
 linux_queue="${5:-}" windows_queue="${6:-}"
 wine="${SORVANE_WINE:-$(command -v wine64 || echo /usr/lib/wine/wine64)}"
-: "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
-export WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
 drive="$work/drive"
 rm -rf "$work"

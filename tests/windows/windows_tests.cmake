@@ -10,7 +10,7 @@
 # - Each binary is one ctest test: a Wine start per test case would cost more
 #   than the tests. All of them share one Wine prefix under the build folder,
 #   set up by the wine_prefix fixture, which also makes the scratch drives
-#   P:, Q: and T: the tests write to; one test at a time uses them.
+#   the tests write to (wine.env); one test at a time uses them.
 # - The parity test compares sorvane-list.exe and sorvane-queue.exe with the
 #   Linux tools built in SORVANE_LINUX_BUILD.
 
@@ -27,12 +27,12 @@ set(SORVANE_WINDOWS_SUPPORT_SOURCES
 
 set(SORVANE_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 set(SORVANE_WINE_DRIVES ${CMAKE_BINARY_DIR}/wine-drives)
-set(SORVANE_WINE_ENVIRONMENT
-    WINEPREFIX=${SORVANE_WINE_PREFIX}
-    WINEDEBUG=-all
-    "WINEDLLOVERRIDES=mscoree,mshtml="
-    LC_ALL=C.UTF-8
-    SORVANE_SCRATCH_DRIVES=PQT)
+# The Wine environment the scripts share (scripts/lib.sh wine_env reads the
+# same file), with the run's own prefix.
+set(SORVANE_WINE_ENV_FILE ${SORVANE_WINDOWS_TESTS}/wine.env)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SORVANE_WINE_ENV_FILE})
+file(STRINGS ${SORVANE_WINE_ENV_FILE} SORVANE_WINE_SHARED_ENVIRONMENT REGEX "^[A-Za-z_][A-Za-z0-9_]*=")
+set(SORVANE_WINE_ENVIRONMENT WINEPREFIX=${SORVANE_WINE_PREFIX} ${SORVANE_WINE_SHARED_ENVIRONMENT})
 
 add_test(NAME wine_prefix_setup
   COMMAND ${SORVANE_WINDOWS_TESTS}/wine_prefix.sh start ${CMAKE_CROSSCOMPILING_EMULATOR}

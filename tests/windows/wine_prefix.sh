@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The Wine prefix of a Windows test run.
 # wine_prefix.sh start WINE PREFIX DRIVES: makes PREFIX when missing, points
-#   its drives p:, q: and t: at fresh folders under DRIVES, and keeps
+#   its scratch drives (SORVANE_SCRATCH_DRIVES of wine.env) at fresh folders under DRIVES, and keeps
 #   the Wine server running for the whole run (later starts are fast).
 # wine_prefix.sh stop WINE PREFIX DRIVES: ends the server, removes DRIVES.
 set -euo pipefail
 action="$1" wine="$2" prefix="$3" drives="$4"
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=../../scripts/lib.sh
+. "$(dirname "$0")/../../scripts/lib.sh"
+wine_env "$prefix"
 server="$(dirname "$(readlink -f "$wine")")/wineserver"
 [ -x "$server" ] || server="$(command -v wineserver)"
 
@@ -20,14 +22,14 @@ case "$action" in
       rm -rf "$prefix"
     fi
     if [ ! -d "$prefix/dosdevices" ]; then
-      LC_ALL=C.UTF-8 "$wine" wineboot -i </dev/null >/dev/null 2>&1
+      "$wine" wineboot -i </dev/null >/dev/null 2>&1
     fi
     "$server" -p </dev/null >/dev/null 2>&1 || true  # one may run already
     # The prefix's own processes (services, the desktop) start now, holding
     # no test's output open: a test's output ends when the test does.
-    LC_ALL=C.UTF-8 "$wine" wineboot </dev/null >/dev/null 2>&1
+    "$wine" wineboot </dev/null >/dev/null 2>&1
     rm -rf "$drives"
-    for letter in p q t; do
+    for letter in $(echo "$SORVANE_SCRATCH_DRIVES" | tr 'A-Z' 'a-z' | sed 's/./& /g'); do
       mkdir -p "$drives/$letter"
       rm -f "$prefix/dosdevices/$letter:"
       ln -s "$drives/$letter" "$prefix/dosdevices/$letter:"
