@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev libre2-dev
   libfuse3-dev fuse3
-  xvfb xauth x11-utils fonts-liberation
+  xvfb xauth x11-utils fonts-liberation imagemagick xdotool
 )
 
 . scripts/lib.sh

@@ -73,10 +73,11 @@ held=$(grep -c $'\twould move to ' "$work/held" || true)
 [ "$held" = "$rows" ] || fail "sorvane-queue would hold $held of $rows jobs"
 echo "installed sorvane-queue would hold all $rows jobs (dry run)"
 
-# The installed window starts on the same queue and saves itself.
-env -u SORVANE_DRIVE_P XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work" \
-  SORVANE_SCREENSHOT="$work/shot.png" QT_QPA_PLATFORM=offscreen timeout 60 sorvane
-[ -s "$work/shot.png" ] || fail "the installed window did not start"
+# The installed window starts on the same queue and shows it: a picture of
+# the settled window, taken from outside.
+env -u SORVANE_DRIVE_P XDG_CONFIG_HOME="$work/config" \
+  scripts/screenshot.sh sorvane "$work/shot.png" >/dev/null ||
+  fail "the installed window did not show"
 
 desktop-file-validate /usr/share/applications/sorvane.desktop
 for f in /usr/share/icons/hicolor/scalable/apps/sorvane.svg \

@@ -1,7 +1,5 @@
 // Sorvane: one window over the queue folders of a Mercury mail server.
 #include <QApplication>
-#include <QPixmap>
-#include <QTimer>
 
 #include <cstdio>
 #include <string_view>
@@ -10,20 +8,6 @@
 #include "app/frm_sorvane.h"
 #include "app/icons.h"
 #include "form/command_line.h"
-
-namespace {
-
-// SORVANE_SCREENSHOT=path: after the first scan, saves the window as a PNG
-// at `path` and ends (used by scripts/screenshot.sh).
-void ScheduleScreenshot(frm_Sorvane& window, const QString& path) {
-  QTimer::singleShot(300, &window, [&window, path] {
-    const bool saved = window.grab().save(path, "PNG");
-    if (!saved) std::fprintf(stderr, "sorvane: cannot write %s\n", qPrintable(path));
-    QCoreApplication::exit(saved ? 0 : 1);
-  });
-}
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
   // Before QApplication: --help and --version need no display.
@@ -43,8 +27,5 @@ int main(int argc, char* argv[]) {
 
   frm_Sorvane window;
   if (!window.Form_Load()) return 0;
-
-  const QString screenshot = qEnvironmentVariable("SORVANE_SCREENSHOT");
-  if (!screenshot.isEmpty()) ScheduleScreenshot(window, screenshot);
   return app.exec();
 }
