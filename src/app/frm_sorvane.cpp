@@ -11,7 +11,6 @@
 #include <QRadioButton>
 
 #include <algorithm>
-#include <type_traits>
 #include <vector>
 
 #include "app/flex_grid_widget.h"
@@ -101,7 +100,6 @@ frm_Sorvane::frm_Sorvane(SorvaneDeps deps, QWidget* parent)
   setWindowIcon(icons::WindowIcon());
   CreateControls();
   CreateMenus();
-  BindNames();
   ConnectGrid();
   resize(Pixels(form::kClientWidthTwips),
          Pixels(form::kClientHeightTwips) + menuBar()->sizeHint().height());
@@ -113,10 +111,6 @@ QString frm_Sorvane::Key(std::string_view name, int index) { return ObjectName(n
 
 QWidget* frm_Sorvane::Control(std::string_view name, int index) const {
   return controls_.value(Key(name, index), nullptr);
-}
-
-QAction* frm_Sorvane::MenuItem(std::string_view name, int index) const {
-  return items_.value(Key(name, index), nullptr);
 }
 
 QMenu* frm_Sorvane::Menu(std::string_view name) const {
@@ -181,7 +175,7 @@ void frm_Sorvane::CreateControls() {
         gridFont.setPointSizeF(sorvane::form::kGridFontPoints);
         grid->setFont(gridFont);
         grid->RegisterPicture(form::SorvaneForm::kIconPicture, icons::Envelope(32));
-        MSFlexGrid1 = grid;
+        grid_ = grid;
         w = grid;
         break;
       }
@@ -231,7 +225,6 @@ void frm_Sorvane::CreateMenus() {
       if (!item.shortcut.empty()) action->setShortcut(QKeySequence(Text(item.shortcut)));
       connect(action, &QAction::triggered, this,
               [this, &item] { form_.Click(item.name, item.index); });
-      items_.insert(ObjectName(item.name, item.index), action);
     }
   };
   for (const form::MenuSpec& top : form::MenuBar()) fill(menuBar()->addMenu(Text(top.caption)), top);
@@ -240,69 +233,14 @@ void frm_Sorvane::CreateMenus() {
 void frm_Sorvane::ConnectGrid() {
   using sorvane::app::FlexGridWidget;
   auto& f = form_;
-  connect(MSFlexGrid1, &FlexGridWidget::MouseDown, this,
+  connect(grid_, &FlexGridWidget::MouseDown, this,
           [&f](int b, int s, int x, int y) { f.MSFlexGrid1_MouseDown(b, s, x, y); });
-  connect(MSFlexGrid1, &FlexGridWidget::MouseUp, this,
+  connect(grid_, &FlexGridWidget::MouseUp, this,
           [&f](int b, int s, int x, int y) { f.MSFlexGrid1_MouseUp(b, s, x, y); });
-  connect(MSFlexGrid1, &FlexGridWidget::MouseMove, this,
+  connect(grid_, &FlexGridWidget::MouseMove, this,
           [&f](int b, int s, int x, int y) { f.MSFlexGrid1_MouseMove(b, s, x, y); });
-  connect(MSFlexGrid1, &FlexGridWidget::DblClick, this, [&f] { f.MSFlexGrid1_DblClick(); });
-  connect(MSFlexGrid1, &FlexGridWidget::KeyUp, this,
+  connect(grid_, &FlexGridWidget::DblClick, this, [&f] { f.MSFlexGrid1_DblClick(); });
+  connect(grid_, &FlexGridWidget::KeyUp, this,
           [&f](int key, int shift) { f.MSFlexGrid1_KeyUp(key, shift); });
-  connect(MSFlexGrid1, &FlexGridWidget::SelChange, this, [&f] { f.MSFlexGrid1_SelChange(); });
-}
-
-void frm_Sorvane::BindNames() {
-  auto control = [this](auto*& member, std::string_view name, int index = 0) {
-    member = qobject_cast<std::remove_reference_t<decltype(member)>>(Control(name, index));
-  };
-  control(Frame1, "Frame1");
-  control(Frame2, "Frame2");
-  control(Frame3, "Frame3");
-  control(Frame4, "Frame4");
-  control(Option1[1], "Option1", 1);
-  control(Option2[1], "Option2", 1);
-  for (int i = 1; i <= 3; ++i) control(Option3[i], "Option3", i);
-  control(cmd_GO, "cmd_GO");
-  control(txt_Info1, "txt_Info1");
-  control(txt_Info2, "txt_Info2");
-  control(txt_Info3, "txt_Info3");
-  control(cmd_UP, "cmd_UP");
-  control(cmd_DN, "cmd_DN");
-  control(cmd_LT, "cmd_LT");
-  control(cmd_RT, "cmd_RT");
-  control(cmd_HO, "cmd_HO");
-  control(cmd_MAGIC1, "cmd_MAGIC1");
-  control(cmd_MAGIC2, "cmd_MAGIC2");
-  control(cmd_DELETE, "cmd_DELETE");
-  control(cmd_FLAG, "cmd_FLAG");
-  control(cmd_UNFLAG, "cmd_UNFLAG");
-  control(cmd_ERRORE, "cmd_ERRORE");
-  control(cmd_HOLD, "cmd_HOLD");
-  control(cmd_RELEASE, "cmd_RELEASE");
-  control(txt_NbSelV, "txt_NbSelV");
-  control(txt_NbSelH, "txt_NbSelH");
-
-  MnuExplorer1 = Menu("MnuExplorer1");
-  MnuEXplorer2 = Menu("MnuEXplorer2");
-  MnuGrid = Menu("MnuGrid");
-  MnuPOPH = Menu("MnuPOPH");
-  MnuPOPB = Menu("MnuPOPB");
-  for (int i = 1; i <= 7; ++i) {
-    MnuSExplorer1[i] = MenuItem("MnuSExplorer1", i);
-    MnuSExplorer2[i] = MenuItem("MnuSExplorer2", i);
-  }
-  MnuPOPHSortX = MenuItem("MnuPOPHSortX");
-  MnuPOPHSortA = MenuItem("MnuPOPHSortA");
-  MnuPOPHSortD = MenuItem("MnuPOPHSortD");
-  MnuPOPBSelectAll = MenuItem("MnuPOPBSelectAll");
-  MnuPOPBDelete = MenuItem("MnuPOPBDelete");
-  MnuPOPBFlag = MenuItem("MnuPOPBFlag");
-  MnuPOPBUnFlag = MenuItem("MnuPOPBUnFlag");
-  MnuPOPBMagic1 = MenuItem("MnuPOPBMagic1");
-  MnuPOPBMagic2 = MenuItem("MnuPOPBMagic2");
-  MnuPOPBMagic3 = MenuItem("MnuPOPBMagic3");
-  MnuPOPBErrore = MenuItem("MnuPOPBErrore");
-  MnuPOPBHold = MenuItem("MnuPOPBHold");
-  MnuPOPBRelease = MenuItem("MnuPOPBRelease");
+  connect(grid_, &FlexGridWidget::SelChange, this, [&f] { f.MSFlexGrid1_SelChange(); });
 }

@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QMainWindow>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -18,12 +17,8 @@
 #include "platform/file_services.h"
 #include "platform/launcher.h"
 
-class QAction;
-class QGroupBox;
 class QLineEdit;
 class QMenu;
-class QPushButton;
-class QRadioButton;
 
 namespace sorvane::app {
 class FlexGridWidget;
@@ -57,64 +52,6 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
   // The grid's model (what MSFlexGrid1 shows): the form's.
   sorvane::grid::FlexGridModel& Grid() { return form_.MSFlexGrid1; }
 
-  // The widget built for the inventory's control `name` (`index` for an
-  // array member), the action of a menu item, the menu `name`; null when
-  // there is none.
-  QWidget* Control(std::string_view name, int index = 0) const;
-  QAction* MenuItem(std::string_view name, int index = 0) const;
-  QMenu* Menu(std::string_view name) const;
-
-  // The controls and menus by their names, for code that needs a widget's
-  // own type (tests, the screenshot). Bound once the table is built.
-  QGroupBox* Frame1 = nullptr;
-  QGroupBox* Frame2 = nullptr;
-  QGroupBox* Frame3 = nullptr;
-  QGroupBox* Frame4 = nullptr;
-  std::array<QRadioButton*, 2> Option1{};  // index 1 used
-  std::array<QRadioButton*, 2> Option2{};  // index 1 used
-  std::array<QRadioButton*, 4> Option3{};  // indexes 1..3 used
-  QPushButton* cmd_GO = nullptr;
-  QLineEdit* txt_Info1 = nullptr;
-  QLineEdit* txt_Info2 = nullptr;
-  QLineEdit* txt_Info3 = nullptr;
-  QPushButton* cmd_UP = nullptr;
-  QPushButton* cmd_DN = nullptr;
-  QPushButton* cmd_LT = nullptr;
-  QPushButton* cmd_RT = nullptr;
-  QPushButton* cmd_HO = nullptr;
-  QPushButton* cmd_MAGIC1 = nullptr;
-  QPushButton* cmd_MAGIC2 = nullptr;
-  QPushButton* cmd_DELETE = nullptr;
-  QPushButton* cmd_FLAG = nullptr;
-  QPushButton* cmd_UNFLAG = nullptr;
-  QPushButton* cmd_ERRORE = nullptr;
-  QPushButton* cmd_HOLD = nullptr;
-  QPushButton* cmd_RELEASE = nullptr;
-  QLineEdit* txt_NbSelV = nullptr;
-  QLineEdit* txt_NbSelH = nullptr;
-  sorvane::app::FlexGridWidget* MSFlexGrid1 = nullptr;
-
-  QMenu* MnuExplorer1 = nullptr;
-  QMenu* MnuEXplorer2 = nullptr;
-  QMenu* MnuGrid = nullptr;
-  QMenu* MnuPOPH = nullptr;
-  QMenu* MnuPOPB = nullptr;
-  std::array<QAction*, 8> MnuSExplorer1{};  // indexes 1..7 used
-  std::array<QAction*, 8> MnuSExplorer2{};  // indexes 1..7 used
-  QAction* MnuPOPHSortX = nullptr;
-  QAction* MnuPOPHSortA = nullptr;
-  QAction* MnuPOPHSortD = nullptr;
-  QAction* MnuPOPBSelectAll = nullptr;
-  QAction* MnuPOPBDelete = nullptr;
-  QAction* MnuPOPBFlag = nullptr;
-  QAction* MnuPOPBUnFlag = nullptr;
-  QAction* MnuPOPBMagic1 = nullptr;
-  QAction* MnuPOPBMagic2 = nullptr;
-  QAction* MnuPOPBMagic3 = nullptr;
-  QAction* MnuPOPBErrore = nullptr;
-  QAction* MnuPOPBHold = nullptr;
-  QAction* MnuPOPBRelease = nullptr;
-
   // Twips per pixel of this window's screen.
   int TwipsPerPixel() override;
 
@@ -127,8 +64,13 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
   void CreateControls();
   void CreateMenus();
   void ConnectGrid();
-  void BindNames();
   int Pixels(int twips) const;
+  // The widget built for the inventory's control `name` (`index` for an
+  // array member), the menu `name`; null when there is none. Controls, menus
+  // and menu items carry their inventory name as Qt object name ("Option3_2"
+  // for Option3(2)): that is how code outside the window finds them.
+  QWidget* Control(std::string_view name, int index = 0) const;
+  QMenu* Menu(std::string_view name) const;
 
   // frm_sorvane_view.cpp: FormView on Qt widgets. Start-up, the one instance by
   // the local socket of single_instance.h.
@@ -158,8 +100,8 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
   SorvaneDeps deps_;
   sorvane::form::SorvaneForm form_;
   QHash<QString, QWidget*> controls_;
-  QHash<QString, QAction*> items_;
   QHash<QString, QMenu*> menus_;
+  sorvane::app::FlexGridWidget* grid_ = nullptr;  // the control MSFlexGrid1
   // The instance check of the real program when deps_.instance is null.
   std::unique_ptr<sorvane::app::SingleInstance> ownInstance_;
 };

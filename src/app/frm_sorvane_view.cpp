@@ -11,8 +11,6 @@
 #include <QScreen>
 #include <QStyle>
 
-#include <cstdio>
-
 #include "app/flex_grid_widget.h"
 #include "app/frm_sorvane.h"
 #include "app/single_instance.h"
@@ -61,11 +59,6 @@ void frm_Sorvane::BringToFront() {
   if (isMinimized()) showNormal();
   raise();
   activateWindow();
-  // Lets a test that starts the real program see the request arrive.
-  if (qEnvironmentVariableIsSet("SORVANE_TRACE_ACTIVATION")) {
-    std::fputs("activated\n", stderr);
-    std::fflush(stderr);
-  }
 }
 
 void frm_Sorvane::SetText(form::TextBox box, const std::string& text) {
@@ -114,7 +107,7 @@ void frm_Sorvane::SetBusy(bool busy) {
 
 void frm_Sorvane::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 
-void frm_Sorvane::SetGridRepaintPace(int ms) { MSFlexGrid1->SetRepaintPace(ms); }
+void frm_Sorvane::SetGridRepaintPace(int ms) { grid_->SetRepaintPace(ms); }
 
 void frm_Sorvane::ShowPopup(form::Popup popup) {
   QMenu* menu = Menu(form::NameOf(popup));

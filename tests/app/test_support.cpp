@@ -75,6 +75,20 @@ std::unique_ptr<Harness> MakeLoadedWindow(sorvane::platform::FileServices* files
   return h;
 }
 
+// ---- The window's controls and menus ------------------------------------------
+
+QString InventoryName(std::string_view name, int index) {
+  QString n = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+  if (index != 0) n += QLatin1Char('_') + QString::number(index);
+  return n;
+}
+
+void FailFatally(const QString& what) { qFatal("%s", qPrintable(what)); }
+
+sorvane::app::FlexGridWidget* GridWidget(const QObject& window) {
+  return Named<sorvane::app::FlexGridWidget>(window, "MSFlexGrid1");
+}
+
 // ---- Reading the grid ----------------------------------------------------------
 
 const std::vector<std::string> kHeaders = {

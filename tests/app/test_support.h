@@ -6,6 +6,8 @@
 #include <QMetaType>
 #include <QPoint>
 #include <QString>
+#include <QList>
+#include <QObject>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -79,6 +81,33 @@ struct Harness {
 std::unique_ptr<Harness> MakeWindow(sorvane::platform::FileServices* files = nullptr);
 // After Form_Load (shown, first scan done).
 std::unique_ptr<Harness> MakeLoadedWindow(sorvane::platform::FileServices* files = nullptr);
+
+// ---- The window's controls and menus ------------------------------------------
+
+// The Qt object name the window gives the inventory's control or menu
+// `name`: "Option3_2" for Option3(2), the bare name for index 0.
+QString InventoryName(std::string_view name, int index = 0);
+
+// Ends the test program with `what` (a fault of the window, not a test
+// failure that later checks could survive).
+[[noreturn]] void FailFatally(const QString& what);
+
+// The object of type T the window built for the inventory's control, menu or
+// menu item `name` (`index` for an array member), found by object name. No
+// such object, one of another type, or two of that name end the program.
+template <class T>
+T* Named(const QObject& window, std::string_view name, int index = 0) {
+  const QString objectName = InventoryName(name, index);
+  const QList<T*> found = window.findChildren<T*>(objectName);
+  if (found.size() != 1)
+    FailFatally(QStringLiteral("%1 objects of the wanted type named %2")
+                    .arg(found.size())
+                    .arg(objectName));
+  return found.front();
+}
+
+// The queue grid's widget (the control MSFlexGrid1).
+sorvane::app::FlexGridWidget* GridWidget(const QObject& window);
 
 // ---- Reading the grid ----------------------------------------------------------
 

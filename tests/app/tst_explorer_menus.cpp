@@ -24,7 +24,7 @@ void TestExplorerMenus::meStartsTheProgramsFolderOnce() {
   QVERIFY(!me.empty());
   TempDrive drive;
   auto h = MakeLoadedWindow();
-  QAction* item = h->window->MnuSExplorer1[1];
+  QAction* item = Named<QAction>(*h->window, "MnuSExplorer1", 1);
   QVERIFY(item != nullptr);
 
   item->trigger();

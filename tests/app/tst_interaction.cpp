@@ -78,7 +78,7 @@ void TestGridInteraction::headerClickSortsOnce() {
   FlexGridModel& model = h->window->Grid();
   QCOMPARE(Column(model, 4), (std::vector<std::string>{"100", "9", "10"}));
 
-  Click(h->window->MSFlexGrid1, 0, 4);
+  Click(GridWidget(*h->window), 0, 4);
   QCOMPARE(Headers(model), HeadersMarked(4, '+'));
   QCOMPARE(Column(model, 4), (std::vector<std::string>{"9", "10", "100"}));
   QVERIFY(h->popups.empty());
@@ -98,7 +98,7 @@ void TestGridInteraction::rightClickOpensPopupAtPointer() {
   TempDrive drive;
   WriteFiveJobs(drive);
   auto h = MakeLoadedWindow();
-  FlexGridWidget* grid = h->window->MSFlexGrid1;
+  FlexGridWidget* grid = GridWidget(*h->window);
   const QPoint at = CellCenter(grid, row, 7);
   const QPoint global = grid->viewport()->mapToGlobal(at);
   QCursor::setPos(global);
@@ -115,7 +115,7 @@ void TestGridInteraction::deleteKeyReleaseDeletesSelectedJobs() {
   TempDrive drive;
   WriteFiveJobs(drive);
   auto h = MakeLoadedWindow();
-  FlexGridWidget* grid = h->window->MSFlexGrid1;
+  FlexGridWidget* grid = GridWidget(*h->window);
   Select(h->window->Grid(), {2, 3, 4, 5});
 
   QTest::keyPress(grid, Qt::Key_Delete);
@@ -131,7 +131,7 @@ void TestGridInteraction::doubleClickOpensDataFileOnce() {
   WriteFiveJobs(drive);
   auto h = MakeLoadedWindow();
 
-  DoubleClick(h->window->MSFlexGrid1, 3, 3);
+  DoubleClick(GridWidget(*h->window), 3, 3);
   QCOMPARE(h->launcher.lines,
            (std::vector<std::string>{"EditPad.exe P:\\Mercury\\Queue\\C.QDF"}));
   QVERIFY(h->popups.empty());
@@ -141,7 +141,7 @@ void TestGridInteraction::moveSetsToolTipOfCellUnderPointer() {
   TempDrive drive;
   WriteFiveJobs(drive);
   auto h = MakeLoadedWindow();
-  FlexGridWidget* grid = h->window->MSFlexGrid1;
+  FlexGridWidget* grid = GridWidget(*h->window);
   const FlexGridModel& model = h->window->Grid();
 
   MoveTo(grid, CellCenter(grid, 4, 7));

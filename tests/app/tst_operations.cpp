@@ -2,6 +2,7 @@
 // from the "Body" menu, a click on a command button, and the flag the grid
 // then paints. What each command does to the files and the grid is tested
 // on the form.
+#include <QAction>
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
@@ -64,10 +65,10 @@ void TstOperations::dragThenHoldMovesExactlyThoseDataFiles() {
   WriteJobs(drive, 5);
   auto h = MakeLoadedWindow();
 
-  Drag(h->window->MSFlexGrid1, 2, 4, 4, 6);
+  Drag(GridWidget(*h->window), 2, 4, 4, 6);
   QCOMPARE(SelectionOf(Model(*h)), (Selection{2, 4, 4, 6}));
 
-  h->window->MnuPOPBHold->trigger();
+  Named<QAction>(*h->window, "MnuPOPBHold")->trigger();
 
   QCOMPARE(Column(Model(*h), 1), (std::vector<std::string>{"JOB1.QDF", "JOB5.QDF"}));
   QCOMPARE(drive.List("Mercury\\Queue\\Wait"),
@@ -81,7 +82,7 @@ void TstOperations::magic2ButtonStartsTheEditorsOnce() {
   auto h = MakeLoadedWindow();
   Select(Model(*h), {4, 6, 2, 1});
 
-  QTest::mouseClick(h->window->cmd_MAGIC2, Qt::LeftButton);
+  QTest::mouseClick(Named<QPushButton>(*h->window, "cmd_MAGIC2"), Qt::LeftButton);
 
   const std::vector<std::string> expected = {
       "EditPad.exe P:\\Mercury\\Queue\\JOB2.QDF", "EditPad.exe P:\\Mercury\\Queue\\JOB2.qcf",
@@ -97,12 +98,12 @@ void TstOperations::flagButtonPaintsTheEnvelope() {
   TempDrive drive;
   WriteJobs(drive, 5);
   auto h = MakeLoadedWindow();
-  auto* grid = h->window->MSFlexGrid1;
+  auto* grid = GridWidget(*h->window);
   Select(Model(*h), {2, 1, 3, 2});  // column 3 stays out of the highlight
   const QImage flaggedBefore = CellImage(grid, 2, 3);
   const QImage plainBefore = CellImage(grid, 4, 3);
 
-  QTest::mouseClick(h->window->cmd_FLAG, Qt::LeftButton);
+  QTest::mouseClick(Named<QPushButton>(*h->window, "cmd_FLAG"), Qt::LeftButton);
 
   QCOMPARE(Model(*h).PictureAt(2, 3), sorvane::form::SorvaneForm::kIconPicture);
   QCOMPARE(SelectionOf(Model(*h)), (Selection{2, 1, 3, 2}));

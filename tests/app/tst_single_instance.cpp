@@ -1,6 +1,8 @@
 // One instance per user and display: in this process with two windows on one
-// key, and with the real program started twice, with a stale socket left
-// behind, and twice at the same moment.
+// key; the real program started after a window of this process (which it
+// brings back) or after itself, with a stale socket left behind, and twice at
+// the same moment.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,6 +20,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/single_instance.h"
@@ -69,7 +72,6 @@ class ProgramEnvironment {
     env_.insert("DISPLAY", display_);
     env_.remove("WAYLAND_DISPLAY");
     env_.insert("SORVANE_DRIVE_P", drive_.path());
-    env_.insert("SORVANE_TRACE_ACTIVATION", "1");
     QDir(drive_.path()).mkpath("Mercury/Queue");
   }
 
@@ -84,15 +86,46 @@ class ProgramEnvironment {
   // The socket path the program listens on: DefaultKey as the program sees
   // its environment, in its temporary folder.
   QString SocketPath() const {
-    const QByteArray oldDisplay = qgetenv("DISPLAY");
-    const QByteArray oldWayland = qgetenv("WAYLAND_DISPLAY");
-    qputenv("DISPLAY", display_.toLocal8Bit());
-    qunsetenv("WAYLAND_DISPLAY");
-    const QString key = SingleInstance::DefaultKey();
-    qputenv("DISPLAY", oldDisplay);
-    if (!oldWayland.isEmpty()) qputenv("WAYLAND_DISPLAY", oldWayland);
-    return runtime_.path() + QLatin1Char('/') + key;
+    AsProgram as(*this);
+    return runtime_.path() + QLatin1Char('/') + SingleInstance::DefaultKey();
   }
+
+  // While it lives, this process sees the display, runtime and temporary
+  // folders the program gets, so its own instance check looks where the
+  // program's does.
+  class AsProgram {
+   public:
+    explicit AsProgram(const ProgramEnvironment& env) {
+      Set("DISPLAY", env.display_.toLocal8Bit());
+      Set("WAYLAND_DISPLAY", {});
+      Set("XDG_RUNTIME_DIR", env.runtime_.path().toLocal8Bit());
+      Set("TMPDIR", env.runtime_.path().toLocal8Bit());
+    }
+    ~AsProgram() {
+      for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) Put(it->name, it->value);
+    }
+    AsProgram(const AsProgram&) = delete;
+    AsProgram& operator=(const AsProgram&) = delete;
+
+   private:
+    struct Saved {
+      const char* name;
+      std::optional<QByteArray> value;  // nullopt: was not set
+    };
+    void Set(const char* name, const std::optional<QByteArray>& value) {
+      saved_.push_back({name, qEnvironmentVariableIsSet(name)
+                                  ? std::optional<QByteArray>(qgetenv(name))
+                                  : std::nullopt});
+      Put(name, value);
+    }
+    static void Put(const char* name, const std::optional<QByteArray>& value) {
+      if (value)
+        qputenv(name, *value);
+      else
+        qunsetenv(name);
+    }
+    std::vector<Saved> saved_;
+  };
 
   QProcess* Start() {
     processes_.push_back(std::make_unique<QProcess>());
@@ -134,7 +167,8 @@ class TestSingleInstance : public QObject {
   void secondOnSameKeyIsRefused();
   void staleSocketIsTakenOver();
   void secondWindowActivatesFirstAndNeverShows();
-  void secondProgramActivatesFirstAndEnds();
+  void secondProgramActivatesFirstWindowAndEnds();
+  void programAsFirstAnswersLaterStarts();
   void staleSocketDoesNotStopStart();
   void simultaneousStartsLeaveOne();
   void failedListenStillRunsWithOneServer();
@@ -214,29 +248,69 @@ void TestSingleInstance::secondWindowActivatesFirstAndNeverShows() {
   QGuiApplication::setApplicationDisplayName("Sorvane");
 }
 
-void TestSingleInstance::secondProgramActivatesFirstAndEnds() {
+// The first instance is a window of this process that made its own instance
+// check, as the program does, where the program looks. Each later start of
+// the real program brings that window back from the taskbar to the front and
+// ends with 0.
+void TestSingleInstance::secondProgramActivatesFirstWindowAndEnds() {
+  ProgramEnvironment env;
+  QVERIFY(env.ValidKey());
+  TempDrive drive;
+  sorvane::platform::RecordingLauncher launcher;
+  SorvaneDeps deps;
+  deps.launcher = &launcher;  // deps.instance stays null: the window's own check
+  frm_Sorvane first(deps);
+  {
+    ProgramEnvironment::AsProgram as(env);
+    QVERIFY(first.Form_Load());
+  }
+  QVERIFY(Answers(env.SocketPath()));
+
+  // Another window holds the focus while the first one is minimised.
+  QWidget other;
+  other.setWindowTitle("other");
+  for (int start = 0; start < 2; ++start) {
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    first.showMinimized();
+    other.activateWindow();
+    QTRY_VERIFY(first.isMinimized());
+    QTRY_COMPARE(QApplication::activeWindow(), &other);
+
+    QProcess* later = env.Start();
+    // Not waitForFinished: this process must answer while the start runs.
+    QTRY_VERIFY_WITH_TIMEOUT(later->state() == QProcess::NotRunning, kStartMs);
+    QCOMPARE(later->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(later->exitCode(), 0);
+
+    QTRY_VERIFY(!first.isMinimized());
+    QVERIFY(first.isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), &first);
+  }
+}
+
+// The real program as the first instance: it listens on the default key,
+// reads a request to come to the front and keeps running and answering; a
+// later real start ends with 0.
+void TestSingleInstance::programAsFirstAnswersLaterStarts() {
   ProgramEnvironment env;
   QVERIFY(env.ValidKey());
   QProcess* first = env.Start();
   QVERIFY(WaitUntilListening(first, env.SocketPath()));
 
+  SingleInstance later(env.SocketPath());
+  QVERIFY(!later.TryBecomeFirst());
+  QVERIFY(later.AskFirstToActivate());
+  QTest::qWait(300);
+  QCOMPARE(first->state(), QProcess::Running);
+  QVERIFY(Answers(env.SocketPath()));
+
   QProcess* second = env.Start();
   QVERIFY(second->waitForFinished(kStartMs));
   QCOMPARE(second->exitStatus(), QProcess::NormalExit);
   QCOMPARE(second->exitCode(), 0);
-  QVERIFY(!second->readAllStandardError().contains("activated"));
-
-  QByteArray firstErr;
-  QTRY_VERIFY_WITH_TIMEOUT((firstErr += first->readAllStandardError()).contains("activated"),
-                           kStartMs);
   QCOMPARE(first->state(), QProcess::Running);
-
-  // A third start is refused the same way, and activates again.
-  QProcess* third = env.Start();
-  QVERIFY(third->waitForFinished(kStartMs));
-  QCOMPARE(third->exitCode(), 0);
-  QTRY_VERIFY_WITH_TIMEOUT((firstErr += first->readAllStandardError()).count("activated") == 2,
-                           kStartMs);
+  QVERIFY(Answers(env.SocketPath()));
 }
 
 void TestSingleInstance::staleSocketDoesNotStopStart() {

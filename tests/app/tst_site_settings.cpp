@@ -15,6 +15,7 @@
 
 using testing_support::Column;
 using testing_support::MakeLoadedWindow;
+using testing_support::Named;
 
 class TestSiteSettings : public QObject {
   Q_OBJECT
@@ -51,8 +52,7 @@ void TestSiteSettings::initTestCase() {
 void TestSiteSettings::windowShowsTheSiteFile() {
   auto h = MakeLoadedWindow();
   frm_Sorvane& w = *h->window;
-  QVERIFY(w.Frame1 != nullptr);
-  QCOMPARE(w.Frame1->toolTip(),
+  QCOMPARE(Named<QGroupBox>(w, "Frame1")->toolTip(),
            QStringLiteral("Selected Remailer (P:\\Mercury=relay.site.example,"
                           "Q:\\Mercury=backup.site.example)"));
   QCOMPARE(Column(w.Grid(), 1), std::vector<std::string>{"SITE.QDF"});

@@ -44,7 +44,7 @@ void TestSortingNavigation::sortMenuItemSortsOnce() {
   FlexGridModel& model = h->window->Grid();
   Select(model, {0, 4, 0, 4});
 
-  h->window->MnuPOPHSortD->trigger();
+  Named<QAction>(*h->window, "MnuPOPHSortD")->trigger();
   QCOMPARE(Headers(model), HeadersMarked(4, '-'));
   QCOMPARE(Column(model, 1), (std::vector<std::string>{"A.QDF", "C.QDF", "B.QDF"}));
 }
@@ -58,13 +58,13 @@ void TestSortingNavigation::ctrlAOnGridSelectsAll() {
   Select(model, {4, 3, 4, 3});
   w.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&w));
-  w.MSFlexGrid1->setFocus();
-  QTRY_VERIFY(w.MSFlexGrid1->hasFocus());
+  GridWidget(w)->setFocus();
+  QTRY_VERIFY(GridWidget(w)->hasFocus());
 
-  QTest::keyClick(w.MSFlexGrid1, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(GridWidget(w), Qt::Key_A, Qt::ControlModifier);
   QCOMPARE(SelectionOf(model), (Selection{1, 1, 12, 9}));
-  QCOMPARE(w.txt_NbSelV->text(), QString("12"));
-  QCOMPARE(w.txt_NbSelH->text(), QString("9"));
+  QCOMPARE(Named<QLineEdit>(w, "txt_NbSelV")->text(), QString("12"));
+  QCOMPARE(Named<QLineEdit>(w, "txt_NbSelH")->text(), QString("9"));
 }
 
 // One click, one step: a second run would have moved two rows.
@@ -76,7 +76,7 @@ void TestSortingNavigation::navigationButtonMovesOneStep() {
   FlexGridModel& model = w.Grid();
   Select(model, {5, 4, 5, 4});
 
-  QTest::mouseClick(w.cmd_DN, Qt::LeftButton);
+  QTest::mouseClick(Named<QPushButton>(w, "cmd_DN"), Qt::LeftButton);
   QCOMPARE(SelectionOf(model), (Selection{6, 4, 6, 4}));
 }
 

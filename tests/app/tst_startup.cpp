@@ -3,6 +3,7 @@
 // and on GO rescanning once, the window ignoring input and refusing to close
 // during a scan, and the text boxes showing what the form sets. The rules
 // behind them are tested on the form.
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -39,12 +40,13 @@ void WriteJobs(const TempDrive& drive, const std::string& folder,
 }
 
 QStringList Counters(const frm_Sorvane& w) {
-  return {w.txt_Info1->text(), w.txt_Info2->text(), w.txt_Info3->text()};
+  return {Named<QLineEdit>(w, "txt_Info1")->text(), Named<QLineEdit>(w, "txt_Info2")->text(),
+          Named<QLineEdit>(w, "txt_Info3")->text()};
 }
 
 int CheckedOption3(const frm_Sorvane& w) {
   for (int i = 1; i <= 3; ++i)
-    if (w.Option3[i]->isChecked()) return i;
+    if (Named<QRadioButton>(w, "Option3", i)->isChecked()) return i;
   return 0;
 }
 
@@ -101,8 +103,8 @@ void TestStartup::windowIsShownBeforeTheFirstScan() {
   QCOMPARE(seen.size(), std::size_t{1});
   QVERIFY(seen[0].visible);
   QCOMPARE(seen[0].counters, (QStringList{"0", "0", "0"}));
-  QVERIFY(w.Option1[1]->isChecked());
-  QVERIFY(w.Option2[1]->isChecked());
+  QVERIFY(Named<QRadioButton>(w, "Option1", 1)->isChecked());
+  QVERIFY(Named<QRadioButton>(w, "Option2", 1)->isChecked());
   QCOMPARE(CheckedOption3(w), 1);
   // Each box shows its own counter: jobs, bytes, empty data files.
   const std::int64_t bytes = static_cast<std::int64_t>(
@@ -132,13 +134,13 @@ void TestStartup::clickOnOptionButtonRescansOnce() {
   frm_Sorvane& w = *h->window;
   QCOMPARE(files.listings, 1);
 
-  QTest::mouseClick(w.Option3[index], Qt::LeftButton, {}, QPoint(6, 6));
+  QTest::mouseClick(Named<QRadioButton>(w, "Option3", index), Qt::LeftButton, {}, QPoint(6, 6));
   QCOMPARE(files.listings, 2);
   QCOMPARE(QString::fromStdString(w.form().QueueFolder), folder);
   QCOMPARE(CheckedOption3(w), index);
 
   // Option2 brings the grid back to the queue, in one scan.
-  QTest::mouseClick(w.Option2[1], Qt::LeftButton, {}, QPoint(6, 6));
+  QTest::mouseClick(Named<QRadioButton>(w, "Option2", 1), Qt::LeftButton, {}, QPoint(6, 6));
   QCOMPARE(files.listings, 3);
   QCOMPARE(w.form().QueueFolder, std::string(kQueue));
   QCOMPARE(CheckedOption3(w), 1);
@@ -152,13 +154,13 @@ void TestStartup::clickOnGoRescansOnce() {
   CountingFiles files;
   auto h = MakeLoadedWindow(&files);
   frm_Sorvane& w = *h->window;
-  QCOMPARE(w.txt_Info1->text(), QString(" 1"));
+  QCOMPARE(Named<QLineEdit>(w, "txt_Info1")->text(), QString(" 1"));
 
   WriteJobs(drive, "Mercury\\Queue", {"B"});
-  QTest::mouseClick(w.cmd_GO, Qt::LeftButton);
+  QTest::mouseClick(Named<QPushButton>(w, "cmd_GO"), Qt::LeftButton);
   QCOMPARE(files.listings, 2);
   QCOMPARE(files.listedFolders.back(), std::string(kQueue));
-  QCOMPARE(w.txt_Info1->text(), QString(" 2"));
+  QCOMPARE(Named<QLineEdit>(w, "txt_Info1")->text(), QString(" 2"));
 }
 
 // While files are read the window is disabled with the hourglass; real
@@ -173,16 +175,17 @@ void TestStartup::windowIgnoresInputDuringScan() {
 
   std::vector<Sample> samples;
   int selectAlls = 0;
-  connect(w.MnuPOPBSelectAll, &QAction::triggered, this, [&] { ++selectAlls; });
+  connect(Named<QAction>(w, "MnuPOPBSelectAll"), &QAction::triggered, this,
+          [&] { ++selectAlls; });
   bool poked = false;
   files.onOpen = [&](const std::string&) {
     samples.push_back(Observe(w));
     if (poked) return;
     poked = true;
-    QTest::mouseClick(w.cmd_GO, Qt::LeftButton);
-    QTest::mouseClick(w.Option3[3], Qt::LeftButton, {}, QPoint(6, 6));
+    QTest::mouseClick(Named<QPushButton>(w, "cmd_GO"), Qt::LeftButton);
+    QTest::mouseClick(Named<QRadioButton>(w, "Option3", 3), Qt::LeftButton, {}, QPoint(6, 6));
     QTest::keyClick(&w, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(w.MSFlexGrid1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(GridWidget(w), Qt::Key_A, Qt::ControlModifier);
   };
   w.form().cmd_GO_Click();
 
@@ -243,7 +246,7 @@ void TestStartup::optionClickDuringScanKeepsGridAndFolderTogether() {
   QTimer::singleShot(0, &w, [&] {
     QVERIFY(w.centralWidget()->isEnabled());  // the window still takes input here
     clickedInsideScan = w.form().Scanning();
-    QTest::mouseClick(w.Option3[2], Qt::LeftButton, {}, QPoint(6, 6));
+    QTest::mouseClick(Named<QRadioButton>(w, "Option3", 2), Qt::LeftButton, {}, QPoint(6, 6));
   });
   std::string optionFolderDuringScan;
   files.onOpen = [&](const std::string&) { optionFolderDuringScan = w.form().QueueFolder; };
@@ -258,7 +261,7 @@ void TestStartup::optionClickDuringScanKeepsGridAndFolderTogether() {
   QCOMPARE(Column(w.Grid(), 1), (std::vector<std::string>{"Q1.QDF"}));
 
   // The same click after the scan works.
-  QTest::mouseClick(w.Option3[2], Qt::LeftButton, {}, QPoint(6, 6));
+  QTest::mouseClick(Named<QRadioButton>(w, "Option3", 2), Qt::LeftButton, {}, QPoint(6, 6));
   QCOMPARE(w.form().QueueFolder, std::string(kWait));
   QCOMPARE(Column(w.Grid(), 1), (std::vector<std::string>{"W1.QDF"}));
 }
@@ -271,8 +274,8 @@ void TestStartup::selectionCountersFollowGrid() {
   auto h = MakeLoadedWindow();
   frm_Sorvane& w = *h->window;
   Select(w.Grid(), {4, 9, 1, 1});
-  QCOMPARE(w.txt_NbSelV->text(), QString("4"));
-  QCOMPARE(w.txt_NbSelH->text(), QString("9"));
+  QCOMPARE(Named<QLineEdit>(w, "txt_NbSelV")->text(), QString("4"));
+  QCOMPARE(Named<QLineEdit>(w, "txt_NbSelH")->text(), QString("9"));
 }
 
 QTEST_MAIN(TestStartup)

@@ -26,6 +26,8 @@
 using testing_support::Harness;
 using testing_support::MakeLoadedWindow;
 using testing_support::MakeWindow;
+using testing_support::GridWidget;
+using testing_support::Named;
 using testing_support::TempDrive;
 
 namespace icons = sorvane::app::icons;
@@ -184,8 +186,8 @@ void TestWindow::inventory() {
   frm_Sorvane& w = *h_->window;
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
-  QWidget* control = w.findChild<QWidget*>(name);
-  QVERIFY2(control != nullptr, qPrintable(name));
+  // The only widget of that name: code outside finds controls by name.
+  QWidget* control = Named<QWidget>(w, name.toStdString());
   QCOMPARE(Kind(control), kind);
   if (kind != "grid") QCOMPARE(Caption(control), caption);
   if (kind == "grid")
@@ -242,9 +244,10 @@ void TestWindow::menuBarHasThreeMenusInOrder() {
   }
   QCOMPARE(titles, designTitles);
   QCOMPARE(names, designNames);
-  QCOMPARE(ItemsOf(w.MnuGrid), (QStringList{"Header", "Body"}));
-  QCOMPARE(w.MnuGrid->actions().at(0)->menu(), w.MnuPOPH);
-  QCOMPARE(w.MnuGrid->actions().at(1)->menu(), w.MnuPOPB);
+  QMenu* grid = Named<QMenu>(w, "MnuGrid");
+  QCOMPARE(ItemsOf(grid), (QStringList{"Header", "Body"}));
+  QCOMPARE(grid->actions().at(0)->menu(), Named<QMenu>(w, "MnuPOPH"));
+  QCOMPARE(grid->actions().at(1)->menu(), Named<QMenu>(w, "MnuPOPB"));
 }
 
 // One row per menu of the form's menu tree: its items' captions ("-" for a
@@ -278,30 +281,20 @@ void TestWindow::menuItems() {
     if (m->actions().at(i)->menu() != nullptr) itemNames[i].clear();  // a submenu
   QCOMPARE(itemNames, names);
 
-  // The members point at the same actions the menus hold.
-  const std::map<QString, QAction*> members = {
-      {"MnuPOPHSortX", w.MnuPOPHSortX},   {"MnuPOPHSortA", w.MnuPOPHSortA},
-      {"MnuPOPHSortD", w.MnuPOPHSortD},   {"MnuPOPBSelectAll", w.MnuPOPBSelectAll},
-      {"MnuPOPBDelete", w.MnuPOPBDelete}, {"MnuPOPBFlag", w.MnuPOPBFlag},
-      {"MnuPOPBUnFlag", w.MnuPOPBUnFlag}, {"MnuPOPBMagic1", w.MnuPOPBMagic1},
-      {"MnuPOPBMagic2", w.MnuPOPBMagic2}, {"MnuPOPBMagic3", w.MnuPOPBMagic3},
-      {"MnuPOPBErrore", w.MnuPOPBErrore}, {"MnuPOPBHold", w.MnuPOPBHold},
-      {"MnuPOPBRelease", w.MnuPOPBRelease}};
-  for (int i = 0; i < m->actions().size(); ++i) {
-    QAction* a = m->actions().at(i);
-    if (auto it = members.find(a->objectName()); it != members.end())
-      QCOMPARE(it->second, a);
-    if (menu == "MnuExplorer1") QCOMPARE(w.MnuSExplorer1[i + 1], a);
-    if (menu == "MnuEXplorer2") QCOMPARE(w.MnuSExplorer2[i + 1], a);
-  }
+  // Each item is the only object of the window with its name, so code that
+  // finds it by name finds what the menu holds.
+  for (QAction* a : m->actions())
+    if (!a->isSeparator() && a->menu() == nullptr)
+      QCOMPARE(Named<QAction>(w, a->objectName().toStdString()), a);
 }
 
 void TestWindow::selectAllHasCtrlA() {
   frm_Sorvane& w = Window();
-  QCOMPARE(w.MnuPOPBSelectAll->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
-  for (QMenu* m : {w.MnuExplorer1, w.MnuEXplorer2, w.MnuPOPH, w.MnuPOPB})
-    for (QAction* a : m->actions())
-      if (a != w.MnuPOPBSelectAll) QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->objectName()));
+  QAction* selectAll = Named<QAction>(w, "MnuPOPBSelectAll");
+  QCOMPARE(selectAll->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+  for (const char* menu : {"MnuExplorer1", "MnuEXplorer2", "MnuPOPH", "MnuPOPB"})
+    for (QAction* a : Named<QMenu>(w, menu)->actions())
+      if (a != selectAll) QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->objectName()));
 }
 
 void TestWindow::titleSizeAndPlace() {
@@ -349,7 +342,8 @@ void TestWindow::pictureButtonsShowTheirIcons() {
 
 void TestWindow::frameCaptionsAreMagenta() {
   frm_Sorvane& w = Window();
-  for (QGroupBox* frame : {w.Frame1, w.Frame2, w.Frame3, w.Frame4}) {
+  for (const char* name : {"Frame1", "Frame2", "Frame3", "Frame4"}) {
+    QGroupBox* frame = Named<QGroupBox>(w, name);
     const QImage image = frame->grab().toImage();
     bool magenta = false;
     for (int y = 0; y < 16 && !magenta; ++y)
@@ -358,7 +352,8 @@ void TestWindow::frameCaptionsAreMagenta() {
     QVERIFY2(magenta, qPrintable(frame->objectName()));
   }
   // The options inside keep black captions.
-  QCOMPARE(w.Option3[2]->palette().color(QPalette::WindowText), QColor(Qt::black));
+  QCOMPARE(Named<QRadioButton>(w, "Option3", 2)->palette().color(QPalette::WindowText),
+           QColor(Qt::black));
 }
 
 void TestWindow::gridIsConfiguredAsDesigned() {
@@ -366,7 +361,7 @@ void TestWindow::gridIsConfiguredAsDesigned() {
   QCOMPARE(w.Grid().Cols(), 10);
   QCOMPARE(w.Grid().FixedRows(), 1);
   QCOMPARE(w.Grid().FixedCols(), 1);
-  QCOMPARE(w.MSFlexGrid1->font().pointSizeF(), 8.25);
+  QCOMPARE(GridWidget(w)->font().pointSizeF(), 8.25);
   // Column widths follow the width unit u = round(8.25 x twips per pixel).
   const int u = qRound(8.25 * w.TwipsPerPixel());
   const int multiples[10] = {3, 8, 2, 3, 7, 18, 25, 15, 25, 25};
@@ -394,7 +389,7 @@ void TestWindow::resizingMovesNothing() {
 void TestWindow::counterShowsAWholeSixDigitCount() {
   frm_Sorvane& w = Window();
   sorvane::form::FormView& view = w;
-  QLineEdit* box = w.txt_Info1;
+  QLineEdit* box = Named<QLineEdit>(w, "txt_Info1");
   view.SetText(form::TextBox::txt_Info1, "100 000");
   QCOMPARE(box->text(), QStringLiteral("100 000"));
   QCOMPARE(box->cursorPosition(), 0);
