@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "platform/ascii.h"
 #include "platform/folder_cache.h"
 #include "platform/paths.h"
 

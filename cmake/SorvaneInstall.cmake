@@ -7,10 +7,6 @@
 #                                dependencies found by dpkg-shlibdeps
 # scripts/package.sh does both.
 
-foreach(tool sorvane-list sorvane-queue)
-  target_compile_definitions(${tool} PRIVATE SORVANE_VERSION="${PROJECT_VERSION}")
-endforeach()
-
 if(NOT UNIX)
   return()  # Windows ships one .exe and has an installer of its own
 endif()
@@ -72,9 +68,8 @@ if(SORVANE_WITH_GUI)
   set(theme "${CMAKE_INSTALL_DATADIR}/icons/hicolor")
   install(FILES "${SORVANE_DATA}/icons/sorvane.svg" DESTINATION "${theme}/scalable/apps")
 
-  # The PNG sizes drawn by the window's own code at build time.
-  add_executable(sorvane-render-icon tools/render_icon.cpp)
-  target_link_libraries(sorvane-render-icon PRIVATE sorvane_app)
+  # The PNG sizes drawn by the window's own code at build time
+  # (sorvane-render-icon, tools/CMakeLists.txt).
   set(icon_args "")
   set(icon_files "")
   foreach(size 16 32 48 64 128 256)

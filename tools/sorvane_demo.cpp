@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "demo_tree.h"
-#include "tool_system.h"
+#include "tools/demo_tree.h"
+#include "tools/tool_system.h"
 
 namespace {
 

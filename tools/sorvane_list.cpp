@@ -19,9 +19,10 @@
 #include "scan/queue_rows.h"
 #include "scan/queue_scan.h"
 #include "batch/row_writer.h"
-#include "stop_signals.h"
-#include "tool_args.h"
-#include "tool_output.h"
+#include "tools/stop_signals.h"
+#include "tools/tool_args.h"
+#include "tools/tool_output.h"
+#include "tools/tool_system.h"
 
 namespace {
 
@@ -167,7 +168,10 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
-  sorvane::tools::ParseToolArgs(argc, argv, o, TakeArgument,
+  const auto take = [&o](const std::vector<std::string>& rest, std::size_t& i) {
+    return TakeArgument(o, rest, i);
+  };
+  sorvane::tools::ParseToolArgs(argc, argv, o, take,
                                 {"--names", "--count", "--null", "--raw", "--leftovers"});
   if (!o.error.empty()) return o;
   if (o.mode == Mode::kLeftovers && !o.filter.Empty())

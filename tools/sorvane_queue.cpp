@@ -19,9 +19,10 @@
 #include "batch/leftovers.h"
 #include "batch/name_list.h"
 #include "scan/queue_scan.h"
-#include "stop_signals.h"
-#include "tool_args.h"
-#include "tool_output.h"
+#include "tools/stop_signals.h"
+#include "tools/tool_args.h"
+#include "tools/tool_output.h"
+#include "tools/tool_system.h"
 
 namespace {
 
@@ -120,7 +121,10 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
-  sorvane::tools::ParseToolArgs(argc, argv, o, TakeArgument, {"--all", "--dry-run", "--null"});
+  const auto take = [&o](const std::vector<std::string>& rest, std::size_t& i) {
+    return TakeArgument(o, rest, i);
+  };
+  sorvane::tools::ParseToolArgs(argc, argv, o, take, {"--all", "--dry-run", "--null"});
   if (!o.error.empty() || o.help || o.version) return o;
   if (!o.HasAction()) o.error = "no action (hold, release, error, delete or delete-leftovers)";
   else if (o.leftovers && (o.all || o.names || o.null || !o.filter.Empty()))

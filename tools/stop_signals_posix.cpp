@@ -4,7 +4,7 @@
 #include <atomic>
 #include <thread>
 
-#include "stop_signals.h"
+#include "tools/stop_signals.h"
 
 namespace sorvane::tools {
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "stop_signals.h"
+#include "tools/stop_signals.h"
 
 namespace sorvane::tools {
 namespace {

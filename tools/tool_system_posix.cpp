@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "tool_system.h"
+#include "tools/tool_system.h"
 
 namespace sorvane::tools {
 

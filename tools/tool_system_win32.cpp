@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "platform/text_win32.h"
-#include "tool_system.h"
+#include "tools/tool_system.h"
 
 namespace sorvane::tools {
 namespace {

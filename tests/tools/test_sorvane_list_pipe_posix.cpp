@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "../../tools/demo_tree.h"
+#include "tools/demo_tree.h"
 #include "scan_fixtures.h"
 
 extern char** environ;

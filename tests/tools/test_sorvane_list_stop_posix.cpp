@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/demo_tree.h"
+#include "tools/demo_tree.h"
 #include "scan/number_format.h"
 #include "scan_fixtures.h"
 
