@@ -28,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-#include "../tools/demo_tree.h"
+#include "tools/demo_tree.h"
 #include "grid/flex_grid_model.h"
 #include "form/queue_grid.h"
 #include "platform/file_services.h"
