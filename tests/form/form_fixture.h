@@ -32,19 +32,11 @@ namespace p = sorvane::platform;
 using sorvane::form::SorvaneForm;
 using sorvane::grid::FlexGridModel;
 
-inline constexpr char kQueue[] = "P:\\Mercury\\Queue";
-inline constexpr char kWait[] = "P:\\Mercury\\Queue\\Wait";
-inline constexpr char kErrors[] = "P:\\Mercury\\Queue\\Errors";
-
-// Drive P: with Mercury\Queue, \Wait and \Errors. Paths are Windows form,
-// relative to the drive ("Mercury\\Queue\\A.QDF").
-class Drive : public support::TempDrive {
- public:
-  Drive() : TempDrive('P') {
-    MakeDir("Mercury\\Queue\\Wait");
-    MakeDir("Mercury\\Queue\\Errors");
-  }
-};
+// The queue folders and the drive P: that holds them (support::QueueDrive).
+inline constexpr const char* kQueue = support::QueueDrive::kQueue;
+inline constexpr const char* kWait = support::QueueDrive::kWait;
+inline constexpr const char* kErrors = support::QueueDrive::kErrors;
+using Drive = support::QueueDrive;
 
 using support::Job;
 using support::JobSpec;
@@ -108,9 +100,9 @@ struct FormRig {
 // and which folders were listed.
 inline std::vector<std::string> Snapshot(const FormRig& rig) {
   std::vector<std::string> out;
-  for (const char* folder : {"Mercury\\Queue", "Mercury\\Queue\\Wait", "Mercury\\Queue\\Errors"}) {
+  for (const std::string& folder : {Drive::Queue(), Drive::Wait(), Drive::Errors()}) {
     for (const std::string& name : rig.drive.List(folder)) {
-      const std::string relative = std::string(folder) + "\\" + name;
+      const std::string relative = folder + "\\" + name;
       out.push_back("file " + relative + " = " + rig.drive.Read(relative));
     }
   }
