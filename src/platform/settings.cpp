@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <system_error>
 
@@ -75,6 +76,10 @@ class Parser {
 
   void Finish() {
     if (!remailers_.empty()) into_.remailers = std::move(remailers_);
+    std::vector<PlacedValue>& readers = into_.scanReaders;
+    std::erase_if(readers, [this](const PlacedValue& v) { return v.file == fileName_; });
+    readers.insert(readers.end(), std::make_move_iterator(scanReaders_.begin()),
+                   std::make_move_iterator(scanReaders_.end()));
   }
 
  private:
@@ -125,12 +130,7 @@ class Parser {
   void Scan(std::string_view key, std::string_view value) {
     if (!EqualsIgnoringCase(key, "Readers"))
       return Skip("unknown key " + Quoted(key) + " in [Scan] (known: Readers)");
-    const int n = ParseScanReaders(value);
-    if (n == 0) {
-      return Skip("Readers must be a whole number from 1 to " +
-                    std::to_string(kMaxScanReaders) + ", not " + Quoted(value));
-    }
-    into_.scanReaders = n;
+    scanReaders_.push_back({std::string(value), std::string(fileName_), lineNumber_});
   }
 
   // A line that is skipped.
@@ -147,6 +147,7 @@ class Parser {
   Section section_ = Section::kNone;
   int lineNumber_ = 0;
   std::vector<RemailerPair> remailers_;
+  std::vector<PlacedValue> scanReaders_;  // this file's, in line order
 };
 
 std::filesystem::path PathFromUtf8(const std::string& utf8) {
@@ -230,17 +231,6 @@ const std::string& SettingsDriveFolder(char letter) {
   static const std::string kNone;
   if (!IsAsciiLetter(letter)) return kNone;
   return Settings().drives[AsciiUpper(letter) - 'A'];
-}
-
-int ParseScanReaders(std::string_view text) {
-  constexpr std::size_t kMostDigits = 3;
-  if (text.empty() || text.size() > kMostDigits) return 0;
-  int value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
-  }
-  return value >= 1 && value <= kMaxScanReaders ? value : 0;
 }
 
 }  // namespace sorvane::platform

@@ -13,7 +13,8 @@
 //                                     or "P:"), an absolute path (Linux)
 //   [Programs]   Editor = gedit       the outside editor and the file
 //                FileManager = nemo   manager (Linux)
-//   [Scan]       Readers = 4          read-ahead readers, 1 to kMaxScanReaders
+//   [Scan]       Readers = 4          read-ahead readers, kept as written with
+//                                     its place: the scan owns its rule
 // Section names and keys ignore ASCII letter case; values are kept as
 // written. Blanks around names, keys and values are dropped. A line whose
 // first non-blank character is ";" or "#" is a comment; there are no
@@ -35,27 +36,31 @@
 
 namespace sorvane::platform {
 
-// The most reader threads a scan may have: one request in flight each.
-inline constexpr int kMaxScanReaders = 128;
-
-// The whole number from 1 to kMaxScanReaders that `text` holds (decimal
-// digits only, nothing around them); 0 for anything else. The rule of
-// [Scan] Readers and of SORVANE_SCAN_READERS.
-int ParseScanReaders(std::string_view text);
-
 struct RemailerPair {
   std::string root;  // "P:\Mercury"
   std::string host;  // "mx1.example.org"
   bool operator==(const RemailerPair&) const = default;
 };
 
-// What the settings files set; an empty string or 0 means "not set".
+// A value kept as written for the layer that owns its rule, with the file
+// and line that gave it, so that a value that layer refuses can be named
+// as the settings' own diagnostics name a line.
+struct PlacedValue {
+  std::string value;
+  std::string file;
+  int line = 0;
+  bool operator==(const PlacedValue&) const = default;
+};
+
+// What the settings files set; an empty string or list means "not set".
 struct SiteSettings {
   std::vector<RemailerPair> remailers;     // in file order
   std::array<std::string, 26> drives;      // native folder of A: .. Z:
   std::string editor;
   std::string fileManager;
-  int scanReaders = 0;
+  // Every [Scan] Readers line, weakest first; a file applied again
+  // replaces the lines it gave before.
+  std::vector<PlacedValue> scanReaders;
   bool operator==(const SiteSettings&) const = default;
 };
 

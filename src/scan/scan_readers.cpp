@@ -9,9 +9,15 @@
 namespace sorvane::scan {
 namespace {
 
-// The settings file's [Scan] Readers as a fixed count, else growing.
+// The settings file's [Scan] Readers as a fixed count, else growing. The
+// lines refused are named once, as the settings' own faults are.
 ReaderPlan PlanWithoutVariable() {
-  const int fromSettings = platform::Settings().scanReaders;
+  platform::SettingsDiagnostics problems;
+  const int fromSettings = SettingsScanReaders(platform::Settings(), problems);
+  static std::once_flag named;
+  std::call_once(named, [&problems] {
+    for (const std::string& p : problems) std::fprintf(stderr, "sorvane: %s\n", p.c_str());
+  });
   if (fromSettings > 0) return {fromSettings, fromSettings};
   return {};
 }
@@ -23,10 +29,37 @@ std::string Describe(const ReaderPlan& plan) {
 
 }  // namespace
 
+int ParseScanReaders(std::string_view text) {
+  constexpr std::size_t kMostDigits = 3;
+  if (text.empty() || text.size() > kMostDigits) return 0;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value >= 1 && value <= kMaxScanReaders ? value : 0;
+}
+
+int SettingsScanReaders(const platform::SiteSettings& settings,
+                        platform::SettingsDiagnostics& problems) {
+  int readers = 0;
+  for (const platform::PlacedValue& line : settings.scanReaders) {
+    if (const int n = ParseScanReaders(line.value); n != 0) {
+      readers = n;
+      continue;
+    }
+    problems.push_back(line.file + ":" + std::to_string(line.line) +
+                       ": Readers must be a whole number from 1 to " +
+                       std::to_string(kMaxScanReaders) + ", not \"" + line.value +
+                       "\"; line ignored");
+  }
+  return readers;
+}
+
 ReaderPlan ScanReaderPlan() {
   const char* text = std::getenv("SORVANE_SCAN_READERS");
   if (text == nullptr || *text == '\0') return PlanWithoutVariable();
-  if (const int readers = platform::ParseScanReaders(text); readers != 0) return {readers, readers};
+  if (const int readers = ParseScanReaders(text); readers != 0) return {readers, readers};
   const ReaderPlan fallback = PlanWithoutVariable();
   // Named once, not at every scan; a different bad value is named again.
   static std::mutex mutex;

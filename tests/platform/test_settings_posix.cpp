@@ -24,6 +24,7 @@ using sorvane::platform::LoadSettingsFile;
 using sorvane::platform::LoadSettingsFiles;
 using sorvane::platform::MapAsWritten;
 using sorvane::platform::ParseSettings;
+using sorvane::platform::PlacedValue;
 using sorvane::platform::RemailerPair;
 using sorvane::platform::SettingsDiagnostics;
 using sorvane::platform::SettingsFilePaths;
@@ -34,6 +35,16 @@ SiteSettings Parse(std::string_view text, SettingsDiagnostics& problems) {
   ParseSettings(text, "site.ini", s, problems);
   return s;
 }
+
+}  // namespace
+
+namespace sorvane::platform {
+void PrintTo(const PlacedValue& v, std::ostream* os) {
+  *os << v.file << ":" << v.line << " \"" << v.value << "\"";
+}
+}  // namespace sorvane::platform
+
+namespace {
 
 std::string& Drive(SiteSettings& s, char letter) { return s.drives[letter - 'A']; }
 
@@ -62,7 +73,7 @@ TEST(Settings, ReadsEverySectionIgnoringCaseAndBlanks) {
   Drive(expected, 'Q') = "/srv/My Share #2;x";
   expected.editor = "/opt/My Editor/ed";
   expected.fileManager = "nemo";
-  expected.scanReaders = 8;
+  expected.scanReaders = {{"8", "site.ini", 13}};
   EXPECT_EQ(s, expected);
 }
 
@@ -84,6 +95,24 @@ TEST(Settings, KeyGivenTwiceKeepsTheLastValueAndRemailerItsFirstPlace) {
   EXPECT_EQ(s.editor, "ed");
 }
 
+// [Scan] Readers is kept line by line with its place, weakest file first,
+// for the scan to judge; applying a file again gives the same settings.
+TEST(Settings, ReadersLinesKeepTheirPlaceAndAFileAppliedAgainReplacesItsOwn) {
+  SettingsDiagnostics problems;
+  SiteSettings s;
+  ParseSettings("[Scan]\nReaders = 2\n\nReaders = x\n", "system.ini", s, problems);
+  ParseSettings("[Scan]\nReaders = 7\n", "user.ini", s, problems);
+  const std::vector<PlacedValue> expected = {
+      {"2", "system.ini", 2}, {"x", "system.ini", 4}, {"7", "user.ini", 2}};
+  EXPECT_EQ(s.scanReaders, expected);
+  ParseSettings("[Scan]\nReaders = 7\n", "user.ini", s, problems);
+  EXPECT_EQ(s.scanReaders, expected);
+  ParseSettings("[Scan]\nReaders = 3\n", "system.ini", s, problems);
+  EXPECT_EQ(s.scanReaders,
+            (std::vector<PlacedValue>{{"7", "user.ini", 2}, {"3", "system.ini", 2}}));
+  EXPECT_EQ(problems, SettingsDiagnostics{});
+}
+
 // A faulty line: its one diagnostic, and the good lines around it still
 // apply. Every case ends with "[Programs]\nEditor = ed" to show that.
 struct FaultCase {
@@ -91,7 +120,7 @@ struct FaultCase {
   std::string text;
   std::vector<std::string> diagnostics;
   std::string fileManager = "";  // set by a good line before the fault, when any
-  int readers = 0;
+  std::string readers = "";  // the value of the last [Scan] Readers line kept
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.label; }
@@ -105,7 +134,7 @@ TEST_P(SettingsFault, NamesFileAndLineAndSkipsOnlyThatLine) {
   EXPECT_EQ(problems, c.diagnostics);
   EXPECT_EQ(s.editor, "ed");
   EXPECT_EQ(s.fileManager, c.fileManager);
-  EXPECT_EQ(s.scanReaders, c.readers);
+  EXPECT_EQ(s.scanReaders.empty() ? "" : s.scanReaders.back().value, c.readers);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"UnknownSection", "[Display]\nColour = red\nFont = x\n[Scan]\nReaders = 3",
                   {"site.ini:1: unknown section [Display] (known: Remailers, Drives, Programs, "
                    "Scan); its lines are ignored"},
-                  "", 3},
+                  "", "3"},
         FaultCase{"UnclosedHeader", "[Scan\nReaders = 3",
                   {"site.ini:1: section header \"[Scan\" has no closing \"]\"; it and its lines "
                    "are ignored"}},
@@ -133,25 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "FileManager); line ignored"}},
         FaultCase{"UnknownScanKey", "[Scan]\nThreads = 3",
                   {"site.ini:2: unknown key \"Threads\" in [Scan] (known: Readers); line ignored"}},
-        FaultCase{"ReadersNotANumber", "[Scan]\nReaders = 2\nReaders = many",
-                  {"site.ini:3: Readers must be a whole number from 1 to 128, not \"many\"; line "
-                   "ignored"},
-                  "", 2},
-        FaultCase{"ReadersTrailingText", "[Scan]\nReaders = 4x",
-                  {"site.ini:2: Readers must be a whole number from 1 to 128, not \"4x\"; line "
-                   "ignored"}},
-        FaultCase{"ReadersZero", "[Scan]\nReaders = 0",
-                  {"site.ini:2: Readers must be a whole number from 1 to 128, not \"0\"; line "
-                   "ignored"}},
-        FaultCase{"ReadersNegative", "[Scan]\nReaders = -4",
-                  {"site.ini:2: Readers must be a whole number from 1 to 128, not \"-4\"; line "
-                   "ignored"}},
-        FaultCase{"ReadersTooMany", "[Scan]\nReaders = 129",
-                  {"site.ini:2: Readers must be a whole number from 1 to 128, not \"129\"; line "
-                   "ignored"}},
-        FaultCase{"ReadersOverflow", "[Scan]\nReaders = 99999999999999999999",
-                  {"site.ini:2: Readers must be a whole number from 1 to 128, not "
-                   "\"99999999999999999999\"; line ignored"}},
+        // Readers is kept as written: its rule is the scan's.
+        FaultCase{"ReadersKeptAsWritten", "[Scan]\nReaders = 2\nReaders = many", {}, "", "many"},
         FaultCase{"DriveNotALetter", "[Drives]\nPP = /srv\n1 = /srv",
                   {"site.ini:2: \"PP\" is no drive letter (A to Z); line ignored",
                    "site.ini:3: \"1\" is no drive letter (A to Z); line ignored"}},
@@ -162,8 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"site.ini:2: a remailer pair cannot hold \",\" (it separates the pairs); line "
                    "ignored"}},
         FaultCase{"LineNumbersCountEveryLineEnd",
-                  "# one\r\n\r\n; three\r[Scan]\n\nReaders = none",
-                  {"site.ini:6: Readers must be a whole number from 1 to 128, not \"none\"; line "
+                  "# one\r\n\r\n; three\r[Scan]\n\nThreads = none",
+                  {"site.ini:6: unknown key \"Threads\" in [Scan] (known: Readers); line "
                    "ignored"}}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.label; });
 
@@ -213,7 +225,7 @@ TEST_F(SettingsFiles, UserFileWithoutPairsKeepsTheSystemPairs) {
   SettingsDiagnostics problems;
   const SiteSettings s = LoadSettingsFiles({system, user}, problems);
   EXPECT_EQ(s.remailers, (std::vector<RemailerPair>{{"P:\\Mercury", "sys.example.org"}}));
-  EXPECT_EQ(s.scanReaders, 2);
+  EXPECT_EQ(s.scanReaders, (std::vector<PlacedValue>{{"2", user, 4}}));
 }
 
 TEST_F(SettingsFiles, DiagnosticsNameEachFileAndTheRestOfBothApplies) {
@@ -244,7 +256,7 @@ TEST_F(SettingsFiles, UnreadableFileIsNamedAndTheOthersStillApply) {
   EXPECT_EQ(problems, (SettingsDiagnostics{
                           dir_ + "/folder.ini:0: is no regular file; the file is ignored",
                           huge + ":0: is larger than 1048576 bytes; the file is ignored"}));
-  EXPECT_EQ(s.scanReaders, 5);
+  EXPECT_EQ(s.scanReaders, (std::vector<PlacedValue>{{"5", good, 2}}));
 }
 
 std::string ReadAll(const std::string& path) {
@@ -276,7 +288,7 @@ TEST_F(SettingsFiles, ShippedSampleSetsNothingAndItsExamplesAreValid) {
   EXPECT_FALSE(s.drives['Q' - 'A'].empty());
   EXPECT_FALSE(s.editor.empty());
   EXPECT_FALSE(s.fileManager.empty());
-  EXPECT_GT(s.scanReaders, 0);
+  EXPECT_FALSE(s.scanReaders.empty());
 }
 
 using support::ScopedVariable;

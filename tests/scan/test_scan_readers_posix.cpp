@@ -27,7 +27,7 @@ TEST(ParseScanReaders, TakesOnlyWholeNumbersInRange) {
       {"1e1", 0}, {"0x10", 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(sorvane::platform::ParseScanReaders(c.text), c.readers) << '"' << c.text << '"';
+    EXPECT_EQ(sorvane::scan::ParseScanReaders(c.text), c.readers) << '"' << c.text << '"';
 }
 
 TEST(ScanReaderPlan, FollowsTheEnvironmentAndNamesABadValueOnce) {

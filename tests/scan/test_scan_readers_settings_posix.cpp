@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "scan/scan_readers.h"
 #include "platform/settings.h"
@@ -35,7 +37,7 @@ class ScanReaders : public ::testing::Test {
   }
   static void SettingsReaders(int n) {
     SiteSettings s;
-    s.scanReaders = n;
+    if (n > 0) s.scanReaders = {{std::to_string(n), "site.ini", 2}};
     ReplaceSettingsForTesting(s);
   }
 
@@ -77,6 +79,69 @@ TEST_F(ScanReaders, ASettingsFileLineSetsTheCount) {
   ReplaceSettingsForTesting(s);
   ::unsetenv("SORVANE_SCAN_READERS");
   EXPECT_EQ(ScanReaderPlan(), (ReaderPlan{6, 6}));
+}
+
+// The [Scan] Readers lines of a settings file as the scan judges them: the
+// last valid one sets the count, each refused one is named by its file and
+// line, and the lines the settings kept around them still apply.
+struct ReadersCase {
+  const char* label;
+  std::string text;
+  int readers;
+  std::vector<std::string> diagnostics;
+};
+
+void PrintTo(const ReadersCase& c, std::ostream* os) { *os << c.label; }
+
+class SettingsReadersLine : public ::testing::TestWithParam<ReadersCase> {};
+
+TEST_P(SettingsReadersLine, LastValidLineSetsTheCountAndEachBadOneIsNamed) {
+  const ReadersCase& c = GetParam();
+  SiteSettings s;
+  sorvane::platform::SettingsDiagnostics problems;
+  sorvane::platform::ParseSettings(c.text + "\n[Programs]\nEditor = ed\n", "site.ini", s,
+                                   problems);
+  ASSERT_EQ(problems, sorvane::platform::SettingsDiagnostics{});
+  EXPECT_EQ(s.editor, "ed");
+  EXPECT_EQ(sorvane::scan::SettingsScanReaders(s, problems), c.readers);
+  EXPECT_EQ(problems, c.diagnostics);
+}
+
+std::string Refused(int line, const std::string& value) {
+  return "site.ini:" + std::to_string(line) + ": Readers must be a whole number from 1 to 128, " +
+         "not \"" + value + "\"; line ignored";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsReadersLine,
+    ::testing::Values(
+        ReadersCase{"Valid", "[Scan]\nReaders = 6", 6, {}},
+        ReadersCase{"Largest", "[Scan]\nReaders = 128", 128, {}},
+        ReadersCase{"LastValidWins", "[Scan]\nReaders = 6\nReaders = 2", 2, {}},
+        ReadersCase{"NotANumberKeepsTheEarlierLine", "[Scan]\nReaders = 2\nReaders = many", 2,
+                    {Refused(3, "many")}},
+        ReadersCase{"TrailingText", "[Scan]\nReaders = 4x", 0, {Refused(2, "4x")}},
+        ReadersCase{"Zero", "[Scan]\nReaders = 0", 0, {Refused(2, "0")}},
+        ReadersCase{"Negative", "[Scan]\nReaders = -4", 0, {Refused(2, "-4")}},
+        ReadersCase{"TooMany", "[Scan]\nReaders = 129", 0, {Refused(2, "129")}},
+        ReadersCase{"Overflow", "[Scan]\nReaders = 99999999999999999999", 0,
+                    {Refused(2, "99999999999999999999")}},
+        ReadersCase{"EveryBadLineInOrder", "[Scan]\nReaders = a\nReaders = 5\nReaders = b", 5,
+                    {Refused(2, "a"), Refused(4, "b")}},
+        ReadersCase{"LineNumbersCountEveryLineEnd", "# one\r\n\r\n; three\r[Scan]\n\nReaders = none",
+                    0, {Refused(6, "none")}}),
+    [](const ::testing::TestParamInfo<ReadersCase>& info) { return info.param.label; });
+
+// A bad line of a later file leaves the count of an earlier one.
+TEST(SettingsReadersFiles, ALaterFilesBadLineKeepsTheEarlierCount) {
+  SiteSettings s;
+  sorvane::platform::SettingsDiagnostics problems;
+  sorvane::platform::ParseSettings("[Scan]\nReaders = 4\n", "system.ini", s, problems);
+  sorvane::platform::ParseSettings("[Scan]\nReaders = lots\n", "user.ini", s, problems);
+  EXPECT_EQ(sorvane::scan::SettingsScanReaders(s, problems), 4);
+  EXPECT_EQ(problems, (sorvane::platform::SettingsDiagnostics{
+                          "user.ini:2: Readers must be a whole number from 1 to 128, not "
+                          "\"lots\"; line ignored"}));
 }
 
 }  // namespace
