@@ -8,19 +8,24 @@
 
 #include "app/flex_grid_widget.h"
 
+#include <optional>
+
+#include "form/shortcut.h"
+
 namespace sorvane::app {
 
 namespace {
 
+namespace grid = sorvane::grid;
+
 int ShiftState(Qt::KeyboardModifiers modifiers) {
-  return (modifiers & Qt::ShiftModifier ? 1 : 0) |
-         (modifiers & Qt::ControlModifier ? 2 : 0) |
-         (modifiers & Qt::AltModifier ? 4 : 0);
+  return grid::ShiftState(modifiers & Qt::ShiftModifier, modifiers & Qt::ControlModifier,
+                          modifiers & Qt::AltModifier);
 }
 
 int ButtonCode(Qt::MouseButtons buttons) {
-  return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
-         (buttons & Qt::MiddleButton ? 4 : 0);
+  return grid::ButtonsHeld(buttons & Qt::LeftButton, buttons & Qt::RightButton,
+                           buttons & Qt::MiddleButton);
 }
 
 sorvane::grid::Point ToPoint(const QPoint& p) { return {p.x(), p.y()}; }
@@ -61,6 +66,45 @@ int WindowsKeyCode(int qtKey) {
   }
 }
 
+int QtKeyOf(int windowsKey) {
+  if (windowsKey >= 'A' && windowsKey <= 'Z') return Qt::Key_A + (windowsKey - 'A');
+  if (windowsKey >= '0' && windowsKey <= '9') return Qt::Key_0 + (windowsKey - '0');
+  if (windowsKey >= 112 && windowsKey <= 135) return Qt::Key_F1 + (windowsKey - 112);
+  switch (windowsKey) {
+    case 8: return Qt::Key_Backspace;
+    case 9: return Qt::Key_Tab;
+    case 13: return Qt::Key_Return;
+    case 19: return Qt::Key_Pause;
+    case 20: return Qt::Key_CapsLock;
+    case 27: return Qt::Key_Escape;
+    case 32: return Qt::Key_Space;
+    case 33: return Qt::Key_PageUp;
+    case 34: return Qt::Key_PageDown;
+    case 35: return Qt::Key_End;
+    case 36: return Qt::Key_Home;
+    case 37: return Qt::Key_Left;
+    case 38: return Qt::Key_Up;
+    case 39: return Qt::Key_Right;
+    case 40: return Qt::Key_Down;
+    case 45: return Qt::Key_Insert;
+    case 46: return Qt::Key_Delete;
+    case 93: return Qt::Key_Menu;
+    default: return 0;
+  }
+}
+
+QKeySequence ShortcutKeys(std::string_view text) {
+  const std::optional<sorvane::form::Shortcut> shortcut = sorvane::form::ParseShortcut(text);
+  if (!shortcut) return {};
+  const int key = QtKeyOf(shortcut->key);
+  if (key == 0) return {};
+  Qt::KeyboardModifiers modifiers;
+  if (shortcut->ctrl) modifiers |= Qt::ControlModifier;
+  if (shortcut->shift) modifiers |= Qt::ShiftModifier;
+  if (shortcut->alt) modifiers |= Qt::AltModifier;
+  return QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key)));
+}
+
 void FlexGridWidget::Show(sorvane::grid::Cell cell) {
   if (!cell.IsNone()) EnsureVisible(cell.row, cell.col);
 }
@@ -91,11 +135,11 @@ void FlexGridWidget::mouseReleaseEvent(QMouseEvent* event) {
   emit MouseUp(button, ShiftState(event->modifiers()), pos.x(), pos.y());
 }
 
-// The second press of a double-click raises DblClick instead of a second
-// MouseDown, so a double-click on the header row runs the header handler
-// once.
+// Qt reports a double-click's second press here; grid::EventOfPress says
+// whether it raises DblClick or another MouseDown.
 void FlexGridWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return mousePressEvent(event);
+  if (grid::EventOfPress(ButtonCode(event->button()), true) != grid::PressEvent::kDblClick)
+    return mousePressEvent(event);
   SyncLayout();
   Show(pointer_.DoublePress(Geometry(), ToPoint(event->position().toPoint()),
                             ShiftHeld(event)));

@@ -47,9 +47,12 @@ FlexGridWidget::FlexGridWidget(std::unique_ptr<grid::FlexGridModel> own,
       ownModel_(std::move(own)),
       model_(shown != nullptr ? *shown : *ownModel_),
       pointer_(model_) {
-  QFont font(QStringLiteral("Liberation Mono"));
-  font.setPointSizeF(8.25);
-  font.setStyleHint(QFont::Monospace);
+  // Where the face is missing, the style hint picks a fixed-pitch one
+  // (fontconfig maps Courier New to Liberation Mono).
+  QFont font(QString::fromUtf8(grid::kGridFontFace.data(),
+                               static_cast<qsizetype>(grid::kGridFontFace.size())));
+  font.setStyleHint(QFont::TypeWriter);
+  font.setPointSizeF(grid::kGridFontPoints);
   setFont(font);
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setMouseTracking(true);
@@ -57,10 +60,7 @@ FlexGridWidget::FlexGridWidget(std::unique_ptr<grid::FlexGridModel> own,
 
   refreshTimer_.setSingleShot(true);
   connect(&refreshTimer_, &QTimer::timeout, this, [this] { Refresh(); });
-  changeListener_ = model_.AddChangeListener([this] {
-    edgesDirty_ = true;  // widths or columns may have changed
-    ModelChanged();
-  });
+  changeListener_ = model_.AddChangeListener([this] { ModelChanged(); });
   selChangeListener_ = model_.AddSelChangeListener([this] {
     ModelChanged();
     emit SelChange();
@@ -83,13 +83,7 @@ void FlexGridWidget::SetRepaintPace(int ms) {
 // ---- Geometry -------------------------------------------------------------
 
 const std::vector<int>& FlexGridWidget::ColumnEdges() const {
-  const int tpp = TwipsPerPixel();
-  if (edgesDirty_ || tpp != edgesTwipsPerPixel_) {
-    edges_ = grid::ColumnEdges(model_, tpp);
-    edgesDirty_ = false;
-    edgesTwipsPerPixel_ = tpp;
-  }
-  return edges_;
+  return edges_.Edges(model_, TwipsPerPixel());
 }
 
 int FlexGridWidget::RowHeight() const { return fontMetrics().height() + grid::kRowPadding; }

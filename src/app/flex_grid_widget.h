@@ -7,6 +7,7 @@
 
 #include <QAbstractScrollArea>
 #include <QHash>
+#include <QKeySequence>
 #include <QPixmap>
 #include <QString>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "grid/column_edge_cache.h"
 #include "grid/flex_grid_model.h"
 #include "grid/grid_geometry.h"
 #include "grid/grid_input.h"
@@ -30,12 +32,21 @@ QString DecodeCellText(std::string_view bytes);
 // The Windows virtual-key code of a Qt key (Delete 46, arrows 37-40, A-Z
 // 65-90, ...); 0 for keys without one.
 int WindowsKeyCode(int qtKey);
+// The Qt key of a Windows virtual-key code, for the codes WindowsKeyCode
+// gives (modifier keys aside); 0 for others.
+int QtKeyOf(int windowsKey);
+
+// A menu shortcut text of the control inventory ("Ctrl+A") as Qt binds it,
+// read by form::ParseShortcut as the Win32 window reads it; an empty
+// sequence when the text names no key.
+QKeySequence ShortcutKeys(std::string_view text);
 
 class FlexGridWidget : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
-  // A grid showing a model of its own (tests, benchmarks).
+  // A grid showing a model of its own (tests, benchmarks). Either way the
+  // widget starts in the grid's font (grid_style.h).
   explicit FlexGridWidget(QWidget* parent = nullptr);
   // A grid showing `model`, owned elsewhere (the form). The widget listens
   // to the model until it is destroyed; the model must outlive every paint
@@ -117,9 +128,7 @@ class FlexGridWidget : public QAbstractScrollArea {
   QHash<sorvane::grid::PictureHandle, QPixmap> pictures_;
   sorvane::grid::RepaintPacer pacer_;
   QTimer refreshTimer_;
-  mutable std::vector<int> edges_;  // ColumnEdges, rebuilt after a model change
-  mutable bool edgesDirty_ = true;
-  mutable int edgesTwipsPerPixel_ = 0;
+  mutable sorvane::grid::ColumnEdgeCache edges_;
   mutable std::u16string textBuffer_;  // one cell's text while painting
   // Last, so the listeners go first when the widget is destroyed.
   sorvane::grid::ListenerConnection changeListener_;

@@ -2,140 +2,100 @@
 
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPolygonF>
+
+#include <vector>
 
 namespace sorvane::app::icons {
 
 namespace {
 
-const QColor kBlue(0, 64, 224);
-const QColor kLightBlue(96, 160, 255);
-const QColor kPurple(128, 0, 160);
-const QColor kYellow(255, 220, 0);
-const QColor kDarkOutline(96, 64, 0);
+namespace form = sorvane::form;
 
-// A transparent square pixmap and a painter that draws on a 32 x 32 grid
-// whatever the pixel size.
-struct Canvas {
-  explicit Canvas(int size) : pixmap(size, size) {
-    pixmap.fill(Qt::transparent);
-    painter.begin(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 32.0, size / 32.0);
-  }
-  QPixmap Done() {
-    painter.end();
-    return pixmap;
-  }
-  QPixmap pixmap;
-  QPainter painter;
-};
+QColor ColourOf(form::Rgb c) { return QColor(c.r, c.g, c.b); }
 
-qreal RotationFor(Direction direction) {
-  switch (direction) {
-    case Direction::kUp: return 0;
-    case Direction::kRight: return 90;
-    case Direction::kDown: return 180;
-    case Direction::kLeft: return 270;
+QPointF PointOf(form::IconPoint p) { return QPointF(p.x, p.y); }
+
+QRectF RectOf(const form::IconRect& r) { return QRectF(r.left, r.top, r.width, r.height); }
+
+QPen PenOf(const form::IconPen& pen) {
+  if (pen.width <= 0) return QPen(Qt::NoPen);
+  Qt::PenCapStyle cap = Qt::SquareCap;
+  switch (pen.cap) {
+    case form::LineCap::kFlat: cap = Qt::FlatCap; break;
+    case form::LineCap::kSquare: cap = Qt::SquareCap; break;
+    case form::LineCap::kRound: cap = Qt::RoundCap; break;
   }
-  return 0;
+  Qt::PenJoinStyle join = Qt::BevelJoin;
+  switch (pen.join) {
+    case form::LineJoin::kMiter: join = Qt::MiterJoin; break;
+    case form::LineJoin::kBevel: join = Qt::BevelJoin; break;
+    case form::LineJoin::kRound: join = Qt::RoundJoin; break;
+  }
+  return QPen(ColourOf(pen.colour), pen.width, Qt::SolidLine, cap, join);
 }
 
-QPixmap Face(int size, bool smiling) {
-  Canvas c(size);
-  QPainter& p = c.painter;
-  p.setPen(QPen(kDarkOutline, 1.5));
-  p.setBrush(kYellow);
-  p.drawEllipse(QRectF(2, 2, 28, 28));
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::black);
-  p.drawEllipse(QRectF(10, 10, 4, 5));
-  p.drawEllipse(QRectF(18, 10, 4, 5));
-  p.setPen(QPen(Qt::black, 2.2, Qt::SolidLine, Qt::RoundCap));
-  p.setBrush(Qt::NoBrush);
-  // Angles in 1/16 degree: the lower half of a circle smiles, the upper
-  // half of a lower circle frowns.
-  if (smiling)
-    p.drawArc(QRectF(9, 11, 14, 12), -20 * 16, -140 * 16);
-  else
-    p.drawArc(QRectF(9, 19, 14, 10), 20 * 16, 140 * 16);
-  return c.Done();
+QBrush BrushOf(const form::IconBrush& brush) {
+  if (!brush.filled) return QBrush(Qt::NoBrush);
+  if (!brush.Gradient()) return QBrush(ColourOf(brush.from));
+  QLinearGradient gradient(PointOf(brush.fromAt), PointOf(brush.toAt));
+  gradient.setColorAt(0, ColourOf(brush.from));
+  gradient.setColorAt(1, ColourOf(brush.to));
+  return QBrush(gradient);
+}
+
+QPolygonF PolygonOf(const std::vector<form::IconPoint>& points) {
+  QPolygonF polygon;
+  polygon.reserve(static_cast<qsizetype>(points.size()));
+  for (const form::IconPoint& p : points) polygon.append(PointOf(p));
+  return polygon;
+}
+
+void DrawShape(QPainter& p, const form::IconShape& shape) {
+  p.setPen(PenOf(shape.pen));
+  p.setBrush(BrushOf(shape.brush));
+  switch (shape.kind) {
+    case form::ShapeKind::kPolygon: p.drawPolygon(PolygonOf(shape.points)); break;
+    case form::ShapeKind::kPolyline: p.drawPolyline(PolygonOf(shape.points)); break;
+    case form::ShapeKind::kRect: p.drawRect(RectOf(shape.rect)); break;
+    case form::ShapeKind::kEllipse: p.drawEllipse(RectOf(shape.rect)); break;
+    case form::ShapeKind::kArc:
+      // Qt counts angles in sixteenths of a degree, the same way round.
+      p.drawArc(RectOf(shape.rect), qRound(shape.startDegrees * 16),
+                qRound(shape.spanDegrees * 16));
+      break;
+  }
+}
+
+form::Icon IconOf(Direction direction) {
+  switch (direction) {
+    case Direction::kUp: return form::Icon::kArrowUp;
+    case Direction::kDown: return form::Icon::kArrowDown;
+    case Direction::kLeft: return form::Icon::kArrowLeft;
+    case Direction::kRight: return form::Icon::kArrowRight;
+  }
+  return form::Icon::kNone;
 }
 
 }  // namespace
 
-QPixmap Arrow(Direction direction, int size) {
-  Canvas c(size);
-  QPainter& p = c.painter;
-  p.translate(16, 16);
-  p.rotate(RotationFor(direction));
-  p.translate(-16, -16);
-  const QPolygonF arrow({{16, 2}, {30, 16}, {21, 16}, {21, 30},
-                         {11, 30}, {11, 16}, {2, 16}});
-  QLinearGradient fill(QPointF(16, 2), QPointF(16, 30));
-  fill.setColorAt(0, kLightBlue);
-  fill.setColorAt(1, kBlue);
-  p.setPen(QPen(kPurple, 2.5, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-  p.setBrush(fill);
-  p.drawPolygon(arrow);
-  return c.Done();
+QPixmap Draw(form::Icon icon, int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(size / form::kIconGrid, size / form::kIconGrid);
+  for (const form::IconShape& shape : form::IconShapes(icon)) DrawShape(painter, shape);
+  painter.end();
+  return pixmap;
 }
 
-QPixmap ConcentricSquares(int size) {
-  Canvas c(size);
-  QPainter& p = c.painter;
-  const QColor colours[] = {QColor(220, 0, 0), QColor(255, 160, 0), QColor(255, 240, 0),
-                            QColor(0, 180, 0), QColor(0, 80, 255)};
-  p.setPen(Qt::NoPen);
-  qreal inset = 1;
-  for (const QColor& colour : colours) {
-    p.setBrush(colour);
-    p.drawRect(QRectF(inset, inset, 32 - 2 * inset, 32 - 2 * inset));
-    inset += 3;
-  }
-  return c.Done();
-}
-
-QPixmap WarningTriangle(int size) {
-  Canvas c(size);
-  QPainter& p = c.painter;
-  p.setPen(QPen(QColor(140, 0, 0), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.setBrush(QColor(230, 0, 0));
-  p.drawPolygon(QPolygonF({{16, 2}, {30.5, 29}, {1.5, 29}}));
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::white);
-  QPainterPath bar;
-  bar.moveTo(13.5, 10);
-  bar.lineTo(18.5, 10);
-  bar.lineTo(17.2, 21);
-  bar.lineTo(14.8, 21);
-  bar.closeSubpath();
-  p.drawPath(bar);
-  p.drawEllipse(QRectF(14, 22.5, 4, 4));
-  return c.Done();
-}
-
-QPixmap SmilingFace(int size) { return Face(size, true); }
-QPixmap FrowningFace(int size) { return Face(size, false); }
-
-QPixmap Envelope(int size) {
-  Canvas c(size);
-  QPainter& p = c.painter;
-  const QRectF body(2, 7, 28, 19);
-  p.setPen(QPen(QColor(0, 40, 140), 1.6, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-  p.setBrush(QColor(255, 250, 230));
-  p.drawRect(body);
-  p.setBrush(Qt::NoBrush);
-  p.drawPolyline(QPolygonF({{2, 7}, {16, 18}, {30, 7}}));
-  p.drawLine(QPointF(2, 26), QPointF(12.5, 15.5));
-  p.drawLine(QPointF(30, 26), QPointF(19.5, 15.5));
-  // A red seal where the flap closes, so the icon reads at 16 x 16 too.
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(210, 0, 0));
-  p.drawEllipse(QRectF(13, 15, 6, 6));
-  return c.Done();
-}
+QPixmap Arrow(Direction direction, int size) { return Draw(IconOf(direction), size); }
+QPixmap ConcentricSquares(int size) { return Draw(form::Icon::kConcentricSquares, size); }
+QPixmap WarningTriangle(int size) { return Draw(form::Icon::kWarningTriangle, size); }
+QPixmap SmilingFace(int size) { return Draw(form::Icon::kSmilingFace, size); }
+QPixmap FrowningFace(int size) { return Draw(form::Icon::kFrowningFace, size); }
+QPixmap Envelope(int size) { return Draw(form::Icon::kEnvelope, size); }
 
 QIcon BothSizes(QPixmap (*draw)(int size)) {
   QIcon icon;

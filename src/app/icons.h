@@ -1,14 +1,21 @@
 // The window's pictures, drawn in code so that no image files ship: the
 // arrows of the navigation buttons, the faces of the command buttons and the
-// window's own icon (also the flag mark of a grid row).
+// window's own icon (also the flag mark of a grid row). The shapes come from
+// form/icon_shapes.h, which the Win32 window draws too; this file only
+// paints them with Qt, antialiased, on a transparent square.
 #pragma once
 
 #include <QIcon>
 #include <QPixmap>
 
+#include "form/icon_shapes.h"
+
 namespace sorvane::app::icons {
 
 enum class Direction { kUp, kDown, kLeft, kRight };
+
+// `icon` as a `size` x `size` picture; transparent for kNone.
+QPixmap Draw(sorvane::form::Icon icon, int size);
 
 // A blue arrow with a purple outline pointing in `direction`.
 QPixmap Arrow(Direction direction, int size);

@@ -13,12 +13,13 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "form/window_texts.h"
+
 namespace sorvane::app {
 
 namespace {
 
 constexpr char kActivateMessage[] = "activate\n";
-constexpr char kUnwantedTitle[] = "Totally Unwanted Instance";
 // A running instance answers a local connection at once; the wait only
 // covers a busy machine.
 constexpr int kConnectTimeoutMs = 1000;
@@ -138,8 +139,10 @@ void PreviousInstanceActivate(QWidget* window, SingleInstance& instance) {
   (void)window;  // the running instance raises its own window
   // This instance steps aside under another title; the running one keeps
   // "Sorvane".
-  QCoreApplication::setApplicationName(QString::fromLatin1(kUnwantedTitle));
-  QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kUnwantedTitle));
+  const QString title = QString::fromUtf8(form::kUnwantedInstanceTitle.data(),
+                                          static_cast<qsizetype>(form::kUnwantedInstanceTitle.size()));
+  QCoreApplication::setApplicationName(title);
+  QGuiApplication::setApplicationDisplayName(title);
   instance.AskFirstToActivate();
 }
 
