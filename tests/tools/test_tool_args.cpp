@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "scan_fixtures.h"
 #include "tools/tool_args.h"
 #include "tools/tool_output.h"
 
@@ -100,20 +101,18 @@ TEST(ToolArgs, SplitOptionSplitsOnlyLongOptionsWithAValue) {
   }
 }
 
-// What an Output wrote to its stream, read back from a temporary file.
+// What an Output wrote to its stream, read back from a scratch file.
 std::string WrittenBy(void (*put)(sorvane::tools::Output&)) {
-  std::FILE* f = std::tmpfile();
-  if (f == nullptr) return "(no temporary file)";
+  scan_test::TempDrive drive;
+  const std::string path = drive.Root() + "/out";
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return "(cannot write " + path + ")";
   {
     sorvane::tools::Output out(f);
     put(out);
   }  // the destructor flushes
-  std::rewind(f);
-  std::string text;
-  char buf[256];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
   std::fclose(f);
-  return text;
+  return scan_test::ReadAll(path);
 }
 
 TEST(ToolOutput, EscapesKeepACellOnOneLineAndTheDestructorFlushes) {
@@ -127,7 +126,8 @@ TEST(ToolOutput, EscapesKeepACellOnOneLineAndTheDestructorFlushes) {
 }
 
 TEST(ToolOutput, DueOnceALineHasWaitedTheLatency) {
-  std::FILE* f = std::tmpfile();
+  scan_test::TempDrive drive;
+  std::FILE* f = std::fopen((drive.Root() + "/out").c_str(), "wb");
   ASSERT_NE(f, nullptr);
   {
     sorvane::tools::Output out(f);
