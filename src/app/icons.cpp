@@ -56,7 +56,15 @@ void DrawShape(QPainter& p, const form::IconShape& shape) {
   p.setBrush(BrushOf(shape.brush));
   switch (shape.kind) {
     case form::ShapeKind::kPolygon: p.drawPolygon(PolygonOf(shape.points)); break;
-    case form::ShapeKind::kPolyline: p.drawPolyline(PolygonOf(shape.points)); break;
+    case form::ShapeKind::kPolyline:
+      // Qt's stroker caps a lone segment a shade differently as a polyline;
+      // as a line it stays the picture the desktop icons were made from.
+      if (shape.points.size() == 2) {
+        p.drawLine(PointOf(shape.points[0]), PointOf(shape.points[1]));
+      } else {
+        p.drawPolyline(PolygonOf(shape.points));
+      }
+      break;
     case form::ShapeKind::kRect: p.drawRect(RectOf(shape.rect)); break;
     case form::ShapeKind::kEllipse: p.drawEllipse(RectOf(shape.rect)); break;
     case form::ShapeKind::kArc:
