@@ -18,7 +18,7 @@
 #include "app/single_instance.h"
 #include "form/control_inventory.h"
 #include "grid/grid_style.h"
-#include "form/queue_grid.h"
+#include "form/shortcut.h"
 #include "grid/twips.h"
 
 namespace {
@@ -88,6 +88,33 @@ QString ObjectName(std::string_view name, int index) {
 }
 
 }  // namespace
+
+// Key codes are the Windows virtual-key numbers; letters and digits share
+// theirs with Qt.
+QKeySequence frm_Sorvane::KeySequence(const sorvane::form::Shortcut& shortcut) {
+  struct Named {
+    int code;
+    Qt::Key key;
+  };
+  static constexpr Named kNamed[] = {
+      {8, Qt::Key_Backspace}, {9, Qt::Key_Tab},      {13, Qt::Key_Return},
+      {27, Qt::Key_Escape},   {32, Qt::Key_Space},   {33, Qt::Key_PageUp},
+      {34, Qt::Key_PageDown}, {35, Qt::Key_End},     {36, Qt::Key_Home},
+      {37, Qt::Key_Left},     {38, Qt::Key_Up},      {39, Qt::Key_Right},
+      {40, Qt::Key_Down},     {45, Qt::Key_Insert},  {46, Qt::Key_Delete}};
+  const int code = shortcut.key;
+  int key = 0;
+  if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9')) key = code;
+  if (code >= 112 && code <= 135) key = Qt::Key_F1 + (code - 112);
+  for (const Named& n : kNamed)
+    if (n.code == code) key = n.key;
+  if (key == 0) return {};
+  Qt::KeyboardModifiers modifiers;
+  if (shortcut.ctrl) modifiers |= Qt::ControlModifier;
+  if (shortcut.shift) modifiers |= Qt::ShiftModifier;
+  if (shortcut.alt) modifiers |= Qt::AltModifier;
+  return QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key)));
+}
 
 frm_Sorvane::frm_Sorvane(SorvaneDeps deps, QWidget* parent)
     : QMainWindow(parent),
@@ -170,9 +197,9 @@ void frm_Sorvane::CreateControls() {
       }
       case ControlKind::kGrid: {
         auto* grid = new sorvane::app::FlexGridWidget(form_.MSFlexGrid1, parent);
-        QFont gridFont(QStringLiteral("Courier New"));
+        QFont gridFont(Text(sorvane::grid::kGridFontFace));
         gridFont.setStyleHint(QFont::TypeWriter);
-        gridFont.setPointSizeF(sorvane::form::kGridFontPoints);
+        gridFont.setPointSizeF(sorvane::grid::kGridFontPoints);
         grid->setFont(gridFont);
         grid->RegisterPicture(form::SorvaneForm::kIconPicture, icons::Envelope(32));
         grid_ = grid;
@@ -222,7 +249,8 @@ void frm_Sorvane::CreateMenus() {
       }
       QAction* action = menu->addAction(Text(item.caption));
       action->setObjectName(ObjectName(item.name, item.index));
-      if (!item.shortcut.empty()) action->setShortcut(QKeySequence(Text(item.shortcut)));
+      if (const auto keys = form::ParseShortcut(item.shortcut))
+        action->setShortcut(KeySequence(*keys));
       connect(action, &QAction::triggered, this,
               [this, &item] { form_.Click(item.name, item.index); });
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QHash>
+#include <QKeySequence>
 #include <QMainWindow>
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "form/form_view.h"
+#include "form/shortcut.h"
 #include "form/sorvane_form.h"
 #include "platform/file_services.h"
 #include "platform/launcher.h"
@@ -51,6 +53,10 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
   const sorvane::form::SorvaneForm& form() const { return form_; }
   // The grid's model (what MSFlexGrid1 shows): the form's.
   sorvane::grid::FlexGridModel& Grid() { return form_.MSFlexGrid1; }
+
+  // The Qt key sequence of a menu shortcut read from the inventory's text;
+  // empty for a key Qt has no name for.
+  static QKeySequence KeySequence(const sorvane::form::Shortcut& shortcut);
 
   // Twips per pixel of this window's screen.
   int TwipsPerPixel() override;

@@ -21,6 +21,7 @@
 #include "app/flex_grid_widget.h"
 #include "app/icons.h"
 #include "form/control_inventory.h"
+#include "form/shortcut.h"
 #include "test_support.h"
 
 using testing_support::Harness;
@@ -124,6 +125,8 @@ class TestWindow : public QObject {
   void menuItems_data();
   void menuItems();
   void selectAllHasCtrlA();
+  void shortcutTextsBecomeQtSequences_data();
+  void shortcutTextsBecomeQtSequences();
   void titleSizeAndPlace();
   void pictureButtonsShowTheirIcons_data();
   void pictureButtonsShowTheirIcons();
@@ -295,6 +298,37 @@ void TestWindow::selectAllHasCtrlA() {
   for (const char* menu : {"MnuExplorer1", "MnuEXplorer2", "MnuPOPH", "MnuPOPB"})
     for (QAction* a : Named<QMenu>(w, menu)->actions())
       if (a != selectAll) QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->objectName()));
+}
+
+// The inventory's shortcut texts, read by the form's parser, give the keys Qt
+// itself reads from its own names for them.
+void TestWindow::shortcutTextsBecomeQtSequences_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("qtName");
+  const char* const rows[][2] = {
+      {"Ctrl+A", "Ctrl+A"},          {"ctrl+shift+z", "Ctrl+Shift+Z"},
+      {"Alt+Del", "Alt+Del"},        {"Shift+Delete", "Shift+Del"},
+      {"Ctrl+0", "Ctrl+0"},          {"Ctrl+9", "Ctrl+9"},
+      {"F1", "F1"},                  {"Alt+Shift+F24", "Alt+Shift+F24"},
+      {"Ins", "Ins"},                {"Enter", "Return"},
+      {"Esc", "Esc"},                {"Space", "Space"},
+      {"Tab", "Tab"},                {"Backspace", "Backspace"},
+      {"Home", "Home"},              {"End", "End"},
+      {"PgUp", "PgUp"},              {"Ctrl+PgDn", "Ctrl+PgDown"},
+      {"Up", "Up"},                  {"Down", "Down"},
+      {"Left", "Left"},              {"Right", "Right"},
+      {"Control+Alt+Shift+Q", "Ctrl+Alt+Shift+Q"}};
+  for (const auto& row : rows) QTest::newRow(row[0]) << row[0] << row[1];
+}
+
+void TestWindow::shortcutTextsBecomeQtSequences() {
+  QFETCH(QString, text);
+  QFETCH(QString, qtName);
+  const QKeySequence expected = QKeySequence::fromString(qtName, QKeySequence::PortableText);
+  QCOMPARE(expected.count(), 1);
+  const auto parsed = form::ParseShortcut(text.toStdString());
+  QVERIFY(parsed.has_value());
+  QCOMPARE(frm_Sorvane::KeySequence(*parsed), expected);
 }
 
 void TestWindow::titleSizeAndPlace() {
