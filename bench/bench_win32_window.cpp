@@ -27,10 +27,9 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 double HeadlessScan(int& rows) {
   sorvane::grid::FlexGridModel model;
-  sorvane::form::ScanHost host;
+  sorvane::form::QueueGridScan run(model, "P:\\Mercury\\Queue");
   const auto start = Clock::now();
-  sorvane::form::LoadQueue(model, "P:\\Mercury\\Queue", 124, host,
-                           sorvane::platform::RealFileServices());
+  sorvane::form::LoadQueue(run, 124, sorvane::platform::RealFileServices());
   const double s = Seconds(Clock::now() - start);
   rows = model.Rows() - 1;
   return s;

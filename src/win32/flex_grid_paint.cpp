@@ -26,7 +26,7 @@ void ClipTo(HDC dc, const grid::Rect& r) {
 }  // namespace
 
 // The whole client area is drawn off screen first, then copied in one go.
-void FlexGridWidget::OnPaint() {
+bool FlexGridWidget::OnPaint() {
   ScopedPaint dc(Handle());
   SyncLayout();
   RECT client;
@@ -38,6 +38,7 @@ void FlexGridWidget::OnPaint() {
   ScopedSelect fontIn(buffer, font_);
   Paint(buffer, client);
   ::BitBlt(dc, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
+  return true;
 }
 
 void FlexGridWidget::Paint(HDC dc, const RECT& client) {

@@ -156,7 +156,7 @@ void FlexGridWidget::UpdateScrollBars() {
   ::SetScrollInfo(Handle(), SB_HORZ, &si, TRUE);
 }
 
-void FlexGridWidget::OnScroll(int bar, int request) {
+bool FlexGridWidget::OnScroll(int bar, int request) {
   SyncLayout();
   const grid::ScrollRanges ranges = Geometry().Ranges();
   SCROLLINFO si{};
@@ -176,48 +176,38 @@ void FlexGridWidget::OnScroll(int bar, int request) {
     case SB_BOTTOM: value = bar == SB_VERT ? ranges.rowMax : ranges.xMax; break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: value = si.nTrackPos; break;
-    default: return;
+    default: return true;
   }
   ScrollTo(to);
+  return true;
 }
 
 // ---- Messages ---------------------------------------------------------------
 
-LRESULT FlexGridWidget::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT:
-      OnPaint();
-      return 0;
-    case WM_SIZE:
-      pacer_.LayoutChanged();
-      SyncLayout();
-      ::InvalidateRect(Handle(), nullptr, FALSE);
-      return 0;
-    case WM_TIMER:
-      if (wParam == kRefreshTimer) Refresh();
-      return 0;
-    case WM_VSCROLL:
-      OnScroll(SB_VERT, LOWORD(wParam));
-      return 0;
-    case WM_HSCROLL:
-      OnScroll(SB_HORZ, LOWORD(wParam));
-      return 0;
-    case WM_MOUSEWHEEL:
-      ScrollTo({scroll_.row - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3, scroll_.x});
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      ::InvalidateRect(Handle(), nullptr, FALSE);
-      return 0;
-    default:
-      if (OnInput(message, wParam, lParam)) return 0;
-      break;
-  }
-  return Wnd::OnMessage(message, wParam, lParam);
+bool FlexGridWidget::OnSize(UINT, int, int) {
+  pacer_.LayoutChanged();
+  SyncLayout();
+  ::InvalidateRect(Handle(), nullptr, FALSE);
+  return true;
+}
+
+bool FlexGridWidget::OnTimer(UINT_PTR id) {
+  if (id != kRefreshTimer) return false;
+  Refresh();
+  return true;
+}
+
+bool FlexGridWidget::OnMouseWheel(int delta, WPARAM) {
+  ScrollTo({scroll_.row - delta / WHEEL_DELTA * 3, scroll_.x});
+  return true;
+}
+
+std::optional<LRESULT> FlexGridWidget::OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+
+// The focus frame comes and goes.
+bool FlexGridWidget::OnFocus(bool) {
+  ::InvalidateRect(Handle(), nullptr, FALSE);
+  return true;
 }
 
 }  // namespace sorvane::win32

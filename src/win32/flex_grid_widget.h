@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,20 @@ class FlexGridWidget : public Wnd {
   int RowHeight() const { return rowHeight_; }
 
  protected:
-  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool OnPaint() override;
+  bool OnEraseBackground(HDC) override { return true; }  // painted whole
+  bool OnSize(UINT type, int width, int height) override;
+  bool OnTimer(UINT_PTR id) override;
+  bool OnScroll(int bar, int request) override;
+  bool OnMouseWheel(int delta, WPARAM keys) override;
+  std::optional<LRESULT> OnGetDlgCode() override;
+  bool OnFocus(bool gained) override;
+  bool OnMouseDown(MouseButton button, POINT at, WPARAM keys, bool doubleClick) override;
+  bool OnMouseUp(MouseButton button, POINT at, WPARAM keys) override;
+  bool OnMouseMove(POINT at, WPARAM keys) override;
+  bool OnKeyDown(int vk) override;
+  bool OnKeyUp(int vk) override;
+  bool OnNotify(NMHDR& header) override;
 
  private:
   // Layout and scrolling.
@@ -81,26 +95,18 @@ class FlexGridWidget : public Wnd {
   void UpdateScrollBars();
   void ScrollTo(grid::ScrollPos to);
   void Show(grid::Cell cell);
-  void OnScroll(int bar, int request);
 
   // flex_grid_paint.cpp
-  void OnPaint();
   void Paint(HDC dc, const RECT& client);
   void PaintArea(HDC dc, const grid::GridGeometry& g, const grid::PaintArea& area);
   void PaintCell(HDC dc, const grid::CellPlan& cell, int row, int col);
 
   // flex_grid_input.cpp
-  bool OnInput(UINT message, WPARAM wParam, LPARAM lParam);
-  void OnButtonDown(int button, LPARAM lParam, bool doubleClick);
-  void OnButtonUp(int button, LPARAM lParam);
-  void OnMouseMove(WPARAM wParam, LPARAM lParam);
-  void OnKeyDown(int virtualKey);
   void CreateToolTip(HINSTANCE instance);
   void UpdateToolTip();
-  bool OnToolTipText(LPARAM lParam);
 
   grid::FlexGridModel& model_;
-  HWND toolTip_ = nullptr;
+  OwnedWindow toolTip_;
   OwnedFont font_;
   int twipsPerPixel_;
   int rowHeight_ = 16;

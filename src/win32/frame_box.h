@@ -19,10 +19,12 @@ class FrameBox : public Wnd {
            HINSTANCE instance, HFONT font, HBRUSH back);
 
  protected:
-  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool OnPaint() override;
+  bool OnEraseBackground(HDC) override { return true; }  // OnPaint fills
+  bool OnSetFont(HFONT font, bool redraw) override;
+  HFONT OnGetFont() override { return font_; }
 
  private:
-  void OnPaint();
 
   const form::ControlSpec& spec_;
   HFONT font_;

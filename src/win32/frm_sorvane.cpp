@@ -21,8 +21,6 @@ using form::ControlSpec;
 
 COLORREF Colour(const form::Rgb& c) { return RGB(c.r, c.g, c.b); }
 
-std::string Key(std::string_view name) { return std::string(name); }
-
 // Icon group 1 of the program at the system's size `metric` (SM_CXICON,
 // SM_CXSMICON); null when the program has none.
 HICON ProgramIcon(HINSTANCE instance, int metric) {
@@ -52,8 +50,8 @@ frm_Sorvane::frm_Sorvane(HINSTANCE instance, SorvaneDeps deps)
   if (classIcon == nullptr) {  // a process without the icon (the tests): drawn
     bigIcon_ = MakeIcon(Icon::kEnvelope, 32);
     smallIcon_ = MakeIcon(Icon::kEnvelope, 16);
-    ::SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
-    ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+    ::SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.Get()));
+    ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
   }
 
   CreateMenus();
@@ -67,14 +65,14 @@ frm_Sorvane::frm_Sorvane(HINSTANCE instance, SorvaneDeps deps)
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The windows go before the fonts, brushes and icons they show: the grid
+// and the frames with their own tooltips and children, then the window's
+// tooltip (owned by the window, which would take it along), then the window.
 frm_Sorvane::~frm_Sorvane() {
   grid_.reset();
   frames_.clear();
-  if (toolTip_ != nullptr) ::DestroyWindow(toolTip_);
-  if (accelerators_ != nullptr) ::DestroyAcceleratorTable(accelerators_);
-  if (bigIcon_ != nullptr) ::DestroyIcon(bigIcon_);
-  if (smallIcon_ != nullptr) ::DestroyIcon(smallIcon_);
-  if (instanceMutex_ != nullptr) ::CloseHandle(instanceMutex_);
+  toolTip_.Reset();
+  DestroyUnbound();
 }
 
 int frm_Sorvane::TwipsPerPixel() { return grid::TwipsPerPixel(96); }
@@ -89,19 +87,46 @@ HFONT frm_Sorvane::DialogFont(double points, int dpi) {
 
 int frm_Sorvane::Pixels(int twips) { return grid::TwipsToPixels(twips, PixelTwips()); }
 
+const frm_Sorvane::BuiltControl* frm_Sorvane::Find(std::string_view name, int index) const {
+  for (const BuiltControl& c : controls_) {
+    if (c.spec->name == name && c.spec->index == index) return &c;
+  }
+  return nullptr;
+}
+
+frm_Sorvane::BuiltControl* frm_Sorvane::Find(HWND hwnd) {
+  if (hwnd == nullptr) return nullptr;
+  for (BuiltControl& c : controls_) {
+    if (c.hwnd == hwnd) return &c;
+  }
+  return nullptr;
+}
+
+const frm_Sorvane::BuiltControl* frm_Sorvane::FindById(int id) const {
+  const int at = id - kFirstControlId;
+  if (at < 0 || at >= static_cast<int>(controls_.size())) return nullptr;
+  return &controls_[static_cast<std::size_t>(at)];
+}
+
 HWND frm_Sorvane::Control(std::string_view name, int index) const {
-  const auto it = controls_.find({Key(name), index});
-  return it == controls_.end() ? nullptr : it->second;
+  const BuiltControl* c = Find(name, index);
+  return c == nullptr ? nullptr : c->hwnd;
 }
 
 UINT frm_Sorvane::MenuItem(std::string_view name, int index) const {
-  const auto it = commandIds_.find({Key(name), index});
-  return it == commandIds_.end() ? 0 : it->second;
+  for (std::size_t i = 0; i < menuNodes_.size(); ++i) {
+    const BuiltMenu& node = menuNodes_[i];
+    if (node.menu == nullptr && node.spec->name == name && node.spec->index == index)
+      return kFirstCommandId + static_cast<UINT>(i);
+  }
+  return 0;
 }
 
 HMENU frm_Sorvane::Menu(std::string_view name) const {
-  const auto it = menus_.find(Key(name));
-  return it == menus_.end() ? nullptr : it->second;
+  for (const BuiltMenu& node : menuNodes_) {
+    if (node.menu != nullptr && node.spec->name == name) return node.menu;
+  }
+  return nullptr;
 }
 
 HBRUSH frm_Sorvane::BrushOf(const form::Rgb& colour) {
@@ -115,23 +140,22 @@ HBRUSH frm_Sorvane::BrushOf(const form::Rgb& colour) {
 
 void frm_Sorvane::CreateControls() {
   font_.Reset(DialogFont(form::kDialogFontPoints, dpi_));
-  toolTip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                               WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
-                               instance_, nullptr);
+  toolTip_.Reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                   WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(),
+                                   nullptr, instance_, nullptr));
   ::SendMessageW(toolTip_, TTM_SETMAXTIPWIDTH, 0, 600);
 
   // In the order of the design, where each frame comes before what it holds;
   // then the tab order of the design, frames included.
   const auto all = form::Controls();
+  controls_.reserve(all.size());
   for (std::size_t i = 0; i < all.size(); ++i) {
     const ControlSpec& c = all[i];
     HWND parent = c.container.empty() ? Handle() : Control(c.container);
     if (parent == nullptr) parent = Handle();
     HWND w = CreateControl(c, parent, kFirstControlId + static_cast<int>(i));
-    controls_[{Key(c.name), c.index}] = w;
-    specOf_[w] = &c;
-    controlIds_[kFirstControlId + static_cast<int>(i)] = &c;
+    controls_.push_back(BuiltControl{&c, w, form::kDialogFontPoints, OwnedFont()});
     if (const std::string tip = form::ToolTipOf(c); !tip.empty() && c.kind != ControlKind::kGrid)
       AddToolTip(w, tip);
   }
@@ -206,29 +230,33 @@ void frm_Sorvane::AddToolTip(HWND control, std::string_view text) {
   ::SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
-void frm_Sorvane::OnDpiChanged(int dpi, const RECT& suggested) {
+// Places, fonts and the grid at the window's new `dpi`, then the window at
+// `suggested` (screen pixels), as Windows asks.
+bool frm_Sorvane::OnDpiChanged(int dpi, const RECT& suggested) {
   dpi_ = dpi;
   // The old fonts go once no control shows them any more.
   const OwnedFont oldFont = std::move(font_);
-  const auto oldFitted = std::move(fittedFonts_);
-  fittedFonts_.clear();
+  std::vector<OwnedFont> oldFitted;
   font_.Reset(DialogFont(form::kDialogFontPoints, dpi_));
-  for (const auto& [w, c] : specOf_) {
-    ::SetWindowPos(w, nullptr, Pixels(c->place.left), Pixels(c->place.top),
-                   Pixels(c->place.width), Pixels(c->place.height),
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-    if (c->kind != ControlKind::kGrid)
-      ::SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+  for (BuiltControl& c : controls_) {
+    const form::TwipsRect& place = c.spec->place;
+    ::SetWindowPos(c.hwnd, nullptr, Pixels(place.left), Pixels(place.top), Pixels(place.width),
+                   Pixels(place.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (c.spec->kind == ControlKind::kGrid) continue;
+    ::SendMessageW(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+    oldFitted.push_back(std::move(c.fittedFont));
+    c.fittedPoints = form::kDialogFontPoints;
   }
   grid_->SetTwipsPerPixel(PixelTwips());
   // A count shown smaller fits its box again at the new size.
-  for (const auto& [w, c] : specOf_) {
-    if (c->kind == ControlKind::kTextBox) ShowWhole(w);
+  for (BuiltControl& c : controls_) {
+    if (c.spec->kind == ControlKind::kTextBox) ShowWhole(c);
   }
   ::SetWindowPos(Handle(), nullptr, suggested.left, suggested.top,
                  suggested.right - suggested.left, suggested.bottom - suggested.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  return true;
 }
 
 // ---- Menus ------------------------------------------------------------------------
@@ -241,19 +269,23 @@ void frm_Sorvane::CreateMenus() {
                   Utf8ToWide(top.caption).c_str());
   }
   ::SetMenu(Handle(), menuBar_);
+  CreateAccelerators();
+}
+
+void frm_Sorvane::CreateAccelerators() {
   std::vector<ACCEL> keys;
-  for (const auto& [id, named] : commands_) {
-    const form::MenuSpec* item = form::FindMenu(named.name, named.index);
-    if (item != nullptr && item->shortcut == "Ctrl+A")
-      keys.push_back(ACCEL{FVIRTKEY | FCONTROL, 'A', static_cast<WORD>(id)});
+  for (std::size_t i = 0; i < menuNodes_.size(); ++i) {
+    const BuiltMenu& node = menuNodes_[i];
+    if (node.menu != nullptr || node.spec->shortcut != "Ctrl+A") continue;
+    keys.push_back(ACCEL{FVIRTKEY | FCONTROL, 'A', static_cast<WORD>(kFirstCommandId + i)});
   }
   if (!keys.empty())
-    accelerators_ = ::CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+    accelerators_.Reset(::CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size())));
 }
 
 HMENU frm_Sorvane::BuildMenu(const form::MenuSpec& spec, bool popup) {
   HMENU menu = popup ? ::CreatePopupMenu() : ::CreateMenu();
-  menus_[Key(spec.name)] = menu;
+  menuNodes_.push_back(BuiltMenu{&spec, menu});
   for (const form::MenuSpec& item : spec.items) {
     if (!item.items.empty()) {
       HMENU sub = BuildMenu(item, true);
@@ -265,9 +297,8 @@ HMENU frm_Sorvane::BuildMenu(const form::MenuSpec& spec, bool popup) {
       ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
       continue;
     }
-    const UINT id = kFirstCommandId + static_cast<UINT>(commands_.size());
-    commands_[id] = Named{item.name, item.index};
-    commandIds_[{Key(item.name), item.index}] = id;
+    const UINT id = kFirstCommandId + static_cast<UINT>(menuNodes_.size());
+    menuNodes_.push_back(BuiltMenu{&item, nullptr});
     std::wstring caption = Utf8ToWide(item.caption);
     if (!item.shortcut.empty()) caption += L"\t" + Utf8ToWide(item.shortcut);
     ::AppendMenuW(menu, MF_STRING, id, caption.c_str());
@@ -278,36 +309,38 @@ HMENU frm_Sorvane::BuildMenu(const form::MenuSpec& spec, bool popup) {
 // ---- Messages ---------------------------------------------------------------------
 
 void frm_Sorvane::RunCommand(UINT id) {
-  const auto it = commands_.find(id);
-  if (it != commands_.end()) form_.Click(it->second.name, it->second.index);
+  const std::size_t at = id - kFirstCommandId;
+  if (id < kFirstCommandId || at >= menuNodes_.size()) return;
+  const BuiltMenu& node = menuNodes_[at];
+  if (node.menu == nullptr) form_.Click(node.spec->name, node.spec->index);
 }
 
-void frm_Sorvane::OnCommand(WPARAM wParam, LPARAM lParam) {
-  const UINT id = LOWORD(wParam);
-  if (lParam == 0) {  // a menu item or the accelerator
-    RunCommand(id);
-    return;
+bool frm_Sorvane::OnCommand(int id, int code, HWND control) {
+  if (control == nullptr) {  // a menu item or an accelerator
+    RunCommand(static_cast<UINT>(id));
+    return true;
   }
-  if (HIWORD(wParam) != BN_CLICKED) return;
-  const auto it = controlIds_.find(static_cast<int>(id));
-  if (it != controlIds_.end()) form_.Click(it->second->name, it->second->index);
+  if (code != BN_CLICKED) return false;
+  if (const BuiltControl* c = FindById(id); c != nullptr && c->hwnd == control)
+    form_.Click(c->spec->name, c->spec->index);
+  return true;
 }
 
-LRESULT frm_Sorvane::OnColour(HDC dc, HWND control) {
-  const auto it = specOf_.find(control);
-  if (it == specOf_.end() || !it->second->back) return 0;
-  const ControlSpec& c = *it->second;
+HBRUSH frm_Sorvane::OnControlColour(HDC dc, HWND control) {
+  const BuiltControl* built = Find(control);
+  if (built == nullptr || !built->spec->back) return nullptr;
+  const ControlSpec& c = *built->spec;
   ::SetBkColor(dc, Colour(*c.back));
   if (c.fore) ::SetTextColor(dc, Colour(*c.fore));
-  return reinterpret_cast<LRESULT>(BrushOf(*c.back));
+  return BrushOf(*c.back);
 }
 
 // Graphical buttons show their colour and caption, picture buttons their
 // icon on the usual face; both sink while pressed.
-void frm_Sorvane::DrawButton(const DRAWITEMSTRUCT& item) {
-  const auto it = specOf_.find(item.hwndItem);
-  if (it == specOf_.end()) return;
-  const ControlSpec& c = *it->second;
+bool frm_Sorvane::OnDrawItem(const DRAWITEMSTRUCT& item) {
+  const BuiltControl* built = Find(item.hwndItem);
+  if (built == nullptr) return false;
+  const ControlSpec& c = *built->spec;
   RECT r = item.rcItem;
   const bool pressed = (item.itemState & ODS_SELECTED) != 0;
   if (c.back) {
@@ -334,43 +367,25 @@ void frm_Sorvane::DrawButton(const DRAWITEMSTRUCT& item) {
     RECT focus{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
     ::DrawFocusRect(item.hDC, &focus);
   }
+  return true;
 }
 
-LRESULT frm_Sorvane::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_COMMAND:
-      OnCommand(wParam, lParam);
-      return 0;
-    case WM_DRAWITEM:
-      DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-      return TRUE;
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORBTN:
-      if (LRESULT brush = OnColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)))
-        return brush;
-      break;
-    case WM_DPICHANGED:
-      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-      return 0;
-    case WM_SETCURSOR:
-      if (busy_) {
-        ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-        return TRUE;
-      }
-      break;
-    case WM_CLOSE:
-      // During a scan the form says "not now", stops the scan and calls
-      // Close once it has returned.
-      if (form_.QueryUnload()) ::DestroyWindow(Handle());
-      return 0;
-    case WM_DESTROY:
-      if (deps_.quitOnClose) ::PostQuitMessage(0);
-      return 0;
-    default:
-      break;
-  }
-  return Wnd::OnMessage(message, wParam, lParam);
+bool frm_Sorvane::OnSetCursor() {
+  if (!busy_) return false;
+  ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+  return true;
+}
+
+// During a scan the form says "not now", stops the scan and calls Close
+// once it has returned.
+bool frm_Sorvane::OnClose() {
+  if (form_.QueryUnload()) ::DestroyWindow(Handle());
+  return true;
+}
+
+bool frm_Sorvane::OnDestroy() {
+  if (deps_.quitOnClose) ::PostQuitMessage(0);
+  return true;
 }
 
 int frm_Sorvane::Run() {

@@ -59,7 +59,7 @@ class frm_Sorvane : public Wnd, public form::FormView {
   bool Form_Load() { return form_.Form_Load(); }
 
   form::SorvaneForm& form() { return form_; }
-  HACCEL Accelerators() const { return accelerators_; }
+  HACCEL Accelerators() const { return accelerators_.Get(); }
 
   // The window of the inventory's control `name` (`index` for an array
   // member), the command id of a menu item, a menu; null / 0 when none.
@@ -82,12 +82,29 @@ class frm_Sorvane : public Wnd, public form::FormView {
   int TwipsPerPixel() override;
 
  protected:
-  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool OnCommand(int id, int code, HWND control) override;
+  bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
+  HBRUSH OnControlColour(HDC dc, HWND control) override;
+  bool OnDpiChanged(int dpi, const RECT& suggested) override;
+  bool OnSetCursor() override;
+  bool OnClose() override;
+  bool OnDestroy() override;
 
  private:
-  struct Named {
-    std::string_view name;
-    int index;
+  // One control of the inventory as built: its window, its command id (the
+  // position in Controls() past kFirstControlId) and, for a text box
+  // showing a count too wide for the dialog font, the smaller font.
+  struct BuiltControl {
+    const form::ControlSpec* spec;
+    HWND hwnd;
+    double fittedPoints;  // form::kDialogFontPoints: the dialog font
+    OwnedFont fittedFont;
+  };
+  // One node of the menu tree as built: a menu (its handle) or an item (its
+  // command id, the position in menuNodes_ past kFirstCommandId).
+  struct BuiltMenu {
+    const form::MenuSpec* spec;
+    HMENU menu;  // null for an item
   };
 
   // frm_sorvane.cpp
@@ -96,20 +113,20 @@ class frm_Sorvane : public Wnd, public form::FormView {
   void ConnectGrid();
   void CreateMenus();
   HMENU BuildMenu(const form::MenuSpec& spec, bool popup);
+  void CreateAccelerators();
   void AddToolTip(HWND control, std::string_view text);
-  // Places, fonts and the grid at the window's new `dpi`, then the window
-  // at `suggested` (screen pixels), as Windows asks on WM_DPICHANGED.
-  void OnDpiChanged(int dpi, const RECT& suggested);
   // Twips as pixels of the window's monitor.
   int Pixels(int twips);
   int PixelTwips() const;
   // The dialog font at `points` for a screen of `dpi` dots per inch.
   static HFONT DialogFont(double points, int dpi);
-  void OnCommand(WPARAM wParam, LPARAM lParam);
   void RunCommand(UINT id);
-  LRESULT OnColour(HDC dc, HWND control);
-  void DrawButton(const DRAWITEMSTRUCT& item);
   HBRUSH BrushOf(const form::Rgb& colour);
+  // The built control of `name`, of window `hwnd`, of command id `id`;
+  // null when there is none.
+  const BuiltControl* Find(std::string_view name, int index) const;
+  BuiltControl* Find(HWND hwnd);
+  const BuiltControl* FindById(int id) const;
 
   // frm_sorvane_view.cpp: FormView on window handles. Start-up, the one instance by
   // a named mutex.
@@ -129,36 +146,30 @@ class frm_Sorvane : public Wnd, public form::FormView {
   void SetGridRepaintPace(int ms) override;
   void ShowPopup(form::Popup popup) override;
   std::string ExecutableFolder() override;
-  void ShowWhole(HWND edit);
+  void ShowWhole(BuiltControl& edit);
 
   HINSTANCE instance_;
   SorvaneDeps deps_;
   form::SorvaneForm form_;
-  // Brushes and fonts first: the windows below paint with them until they go.
+  // Brushes, fonts and icons first: the windows below use them until they go.
   std::map<std::uint32_t, OwnedBrush> brushes_;
   OwnedFont font_;
-  struct FittedFont {
-    double points;
-    OwnedFont font;
-  };
-  std::map<HWND, FittedFont> fittedFonts_;  // text boxes that show a smaller font
+  OwnedIcon bigIcon_;
+  OwnedIcon smallIcon_;
+  // In the order of form::Controls(); the fitted fonts in them outlive the
+  // windows only because every control is destroyed with the main window,
+  // before this object's members go (see the destructor).
+  std::vector<BuiltControl> controls_;
+  std::vector<BuiltMenu> menuNodes_;
   std::vector<std::unique_ptr<FrameBox>> frames_;
   std::unique_ptr<FlexGridWidget> grid_;
-  HWND toolTip_ = nullptr;
-  HMENU menuBar_ = nullptr;
-  HACCEL accelerators_ = nullptr;
-  HANDLE instanceMutex_ = nullptr;
+  OwnedWindow toolTip_;
+  HMENU menuBar_ = nullptr;  // the window's: destroyed with it
+  OwnedAccelerators accelerators_;
+  OwnedHandle instanceMutex_;
   bool busy_ = false;
-  std::map<std::pair<std::string, int>, HWND> controls_;
-  std::map<HWND, const form::ControlSpec*> specOf_;
-  std::map<int, const form::ControlSpec*> controlIds_;
-  std::map<std::string, HMENU> menus_;
-  std::map<std::pair<std::string, int>, UINT> commandIds_;
-  std::map<UINT, Named> commands_;
   std::vector<std::wstring> toolTipTexts_;
   int dpi_ = 96;
-  HICON bigIcon_ = nullptr;
-  HICON smallIcon_ = nullptr;
 };
 
 }  // namespace sorvane::win32

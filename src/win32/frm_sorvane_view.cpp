@@ -30,11 +30,10 @@ void frm_Sorvane::SetCaption(std::string_view caption) {
 
 // A named mutex per session: the first start owns it for its life.
 bool frm_Sorvane::ClaimSingleInstance() {
-  instanceMutex_ = ::CreateMutexW(nullptr, FALSE, deps_.instanceName.c_str());
+  instanceMutex_.Reset(::CreateMutexW(nullptr, FALSE, deps_.instanceName.c_str()));
   if (instanceMutex_ == nullptr) return true;  // no mutex: run unfindable
   if (::GetLastError() != ERROR_ALREADY_EXISTS) return true;
-  ::CloseHandle(instanceMutex_);
-  instanceMutex_ = nullptr;
+  instanceMutex_.Reset();
   return false;
 }
 
@@ -58,20 +57,22 @@ void frm_Sorvane::Show() {
 void frm_Sorvane::Close() { ::PostMessageW(Handle(), WM_CLOSE, 0, 0); }
 
 void frm_Sorvane::SetText(form::TextBox box, const std::string& text) {
-  HWND edit = Control(form::NameOf(box));
-  if (edit == nullptr) return;
+  BuiltControl* built = Find(Control(form::NameOf(box)));
+  if (built == nullptr) return;
+  HWND edit = built->hwnd;
   const std::wstring value = Utf8ToWide(text);
   wchar_t current[64];
   const int n = ::GetWindowTextW(edit, current, 64);
   if (value.size() < 63 && value == std::wstring_view(current, static_cast<std::size_t>(n)))
     return;  // unchanged: no repaint
   ::SetWindowTextW(edit, value.c_str());
-  ShowWhole(edit);
+  ShowWhole(*built);
 }
 
 // A count wider than its box gets a smaller font, and the box shows the
 // text from its start.
-void frm_Sorvane::ShowWhole(HWND edit) {
+void frm_Sorvane::ShowWhole(BuiltControl& box) {
+  HWND edit = box.hwnd;
   RECT format{};
   ::SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
   wchar_t text[64];
@@ -85,19 +86,13 @@ void frm_Sorvane::ShowWhole(HWND edit) {
         ::GetTextExtentPoint32W(dc, text, n, &extent);
         return static_cast<int>(extent.cx);
       });
-  const auto it = fittedFonts_.find(edit);
-  const double shownPoints =
-      it == fittedFonts_.end() ? form::kDialogFontPoints : it->second.points;
-  if (points != shownPoints) {
+  if (points != box.fittedPoints) {
     // The box lets go of a font before it is freed.
     OwnedFont fitted(points != form::kDialogFontPoints ? DialogFont(points, dpi_) : nullptr);
     const HFONT shown = fitted != nullptr ? fitted.Get() : font_.Get();
     ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(shown), TRUE);
-    if (fitted != nullptr) {
-      fittedFonts_[edit] = FittedFont{points, std::move(fitted)};
-    } else {
-      fittedFonts_.erase(edit);
-    }
+    box.fittedFont = std::move(fitted);
+    box.fittedPoints = points;
   }
   ::SendMessageW(edit, EM_SETSEL, 0, 0);
   ::SendMessageW(edit, EM_SCROLLCARET, 0, 0);

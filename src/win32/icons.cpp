@@ -150,7 +150,7 @@ void DrawIcon(HDC dc, const RECT& box, Icon icon) {
   }
 }
 
-HICON MakeIcon(Icon icon, int size) {
+OwnedIcon MakeIcon(Icon icon, int size) {
   // Drawn once on black and once on white: a pixel that comes out the same
   // on both belongs to the picture, any other is background.
   BITMAPINFO info{};
@@ -176,7 +176,7 @@ HICON MakeIcon(Icon icon, int size) {
       ::GdiFlush();
     }
   }
-  HICON result = nullptr;
+  OwnedIcon result;
   if (bits[0] != nullptr && bits[1] != nullptr) {
     auto* onBlack = static_cast<std::uint32_t*>(bits[0]);
     const auto* onWhite = static_cast<const std::uint32_t*>(bits[1]);
@@ -197,7 +197,7 @@ HICON MakeIcon(Icon icon, int size) {
     ii.fIcon = TRUE;
     ii.hbmMask = mask;
     ii.hbmColor = bitmaps[0];
-    result = ::CreateIconIndirect(&ii);
+    result.Reset(::CreateIconIndirect(&ii));
   }
   return result;
 }

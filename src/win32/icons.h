@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "form/control_inventory.h"
+#include "win32/scoped_win.h"
 
 namespace sorvane::win32 {
 
@@ -29,8 +30,8 @@ Icon IconOf(form::Face face);
 // the box as it was. Restores the DC's state.
 void DrawIcon(HDC dc, const RECT& box, Icon icon);
 
-// `icon` as an icon handle of `size` x `size` pixels with transparent
-// corners; the caller destroys it (DestroyIcon). Null on failure.
-HICON MakeIcon(Icon icon, int size);
+// `icon` as an icon of `size` x `size` pixels with transparent corners;
+// null on failure.
+OwnedIcon MakeIcon(Icon icon, int size);
 
 }  // namespace sorvane::win32

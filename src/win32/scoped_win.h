@@ -1,6 +1,7 @@
-// Small owners of GDI and window-manager handles, so that every object
-// selected into a DC is restored and every object made is freed on each
-// path out of a function. One thread: the one that made the handle.
+// Small owners of GDI, window-manager and kernel handles, so that every
+// object selected into a DC is restored and every handle made is freed on
+// each path out of a function or object. One thread: the one that made the
+// handle.
 #pragma once
 
 #include <windows.h>
@@ -9,39 +10,52 @@
 
 namespace sorvane::win32 {
 
-// An owned GDI object (brush, pen, font, bitmap): DeleteObject at the end.
-template <typename T>
-class OwnedGdi {
+// An owned handle of type H, given back with `Free` at the end (and on
+// Reset). Null is "none"; a moved-from owner holds none.
+template <typename H, auto Free>
+class Owned {
  public:
-  OwnedGdi() = default;
-  explicit OwnedGdi(T handle) : handle_(handle) {}
-  ~OwnedGdi() { Reset(); }
-  OwnedGdi(OwnedGdi&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  OwnedGdi& operator=(OwnedGdi&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      handle_ = std::exchange(other.handle_, nullptr);
-    }
+  Owned() = default;
+  explicit Owned(H handle) : handle_(handle) {}
+  ~Owned() { Reset(); }
+  Owned(Owned&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  Owned& operator=(Owned&& other) noexcept {
+    if (this != &other) Reset(std::exchange(other.handle_, nullptr));
     return *this;
   }
-  OwnedGdi(const OwnedGdi&) = delete;
-  OwnedGdi& operator=(const OwnedGdi&) = delete;
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
 
-  T Get() const { return handle_; }
-  operator T() const { return handle_; }
-  void Reset(T handle = nullptr) {
-    if (handle_ != nullptr) ::DeleteObject(handle_);
+  H Get() const { return handle_; }
+  operator H() const { return handle_; }
+  // Frees the handle held, if any, and takes `handle`.
+  void Reset(H handle = nullptr) {
+    if (handle_ != nullptr && handle_ != handle) Free(handle_);
     handle_ = handle;
   }
+  // Gives the handle up without freeing it.
+  [[nodiscard]] H Release() { return std::exchange(handle_, nullptr); }
 
  private:
-  T handle_ = nullptr;
+  H handle_ = nullptr;
 };
 
-using OwnedBrush = OwnedGdi<HBRUSH>;
-using OwnedPen = OwnedGdi<HPEN>;
-using OwnedFont = OwnedGdi<HFONT>;
-using OwnedBitmap = OwnedGdi<HBITMAP>;
+// GDI objects (brush, pen, font, bitmap): DeleteObject. One that is still
+// selected into a DC is not freed by the system, so the ScopedSelect of it
+// must end first (declare the owner before the selection).
+using OwnedBrush = Owned<HBRUSH, &::DeleteObject>;
+using OwnedPen = Owned<HPEN, &::DeleteObject>;
+using OwnedFont = Owned<HFONT, &::DeleteObject>;
+using OwnedBitmap = Owned<HBITMAP, &::DeleteObject>;
+// A window made for this object alone (a tooltip): DestroyWindow.
+using OwnedWindow = Owned<HWND, &::DestroyWindow>;
+using OwnedAccelerators = Owned<HACCEL, &::DestroyAcceleratorTable>;
+// An icon this program made (CreateIconIndirect); never a shared one of
+// LoadImage's LR_SHARED.
+using OwnedIcon = Owned<HICON, &::DestroyIcon>;
+// A kernel object (mutex, event, file) whose creator answers null on
+// failure: CloseHandle.
+using OwnedHandle = Owned<HANDLE, &::CloseHandle>;
 
 // Selects `object` into `dc` and puts the previous one back at the end.
 class ScopedSelect {

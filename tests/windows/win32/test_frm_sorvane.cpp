@@ -168,7 +168,9 @@ TEST_F(WindowTest, FollowsTheDpiOfItsMonitor) {
     EXPECT_EQ(frame.left, suggested.left);
     EXPECT_EQ(frame.right - frame.left, suggested.right - suggested.left);
     EXPECT_EQ(frame.bottom - frame.top, suggested.bottom - suggested.top);
-    if (c.dpi > firstDpi) EXPECT_GT(window_->MSFlexGrid1().RowHeight(), firstRow);
+    if (c.dpi > firstDpi) {
+      EXPECT_GT(window_->MSFlexGrid1().RowHeight(), firstRow);
+    }
   }
   EXPECT_EQ(window_->MSFlexGrid1().RowHeight(), firstRow);
 }
@@ -350,6 +352,20 @@ TEST_F(WindowTest, SecondStartActivatesTheFirstAndNeverShows) {
   EXPECT_FALSE(::IsWindowVisible(second.Handle()));
   EXPECT_EQ(TextOf(second.Handle()), L"Totally Unwanted Instance");
   EXPECT_EQ(second.form().QueueFolder, "");
+}
+
+// The instance mutex goes with its window: a start after the first window
+// has closed is the one instance again.
+TEST_F(WindowTest, AStartAfterTheFirstWindowClosedRuns) {
+  sorvane::win32::SorvaneDeps deps;
+  deps.instanceName = L"Local\\Sorvane.test." + std::to_wstring(::GetCurrentProcessId()) +
+                      L"." + std::to_wstring(windows_);
+  deps.launcher = &launcher_;
+  deps.quitOnClose = false;
+  window_.reset();
+  frm_Sorvane next(::GetModuleHandleW(nullptr), deps);
+  EXPECT_TRUE(next.Form_Load());
+  EXPECT_EQ(TextOf(next.Handle()), L"Sorvane");
 }
 
 // The real file system, closing the window as soon as the folder is listed.
