@@ -11,13 +11,13 @@ namespace sorvane::win32 {
 namespace {
 
 int ShiftState() {
-  return (::GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (::GetKeyState(VK_CONTROL) < 0 ? 2 : 0) |
-         (::GetKeyState(VK_MENU) < 0 ? 4 : 0);
+  return grid::ShiftState(::GetKeyState(VK_SHIFT) < 0, ::GetKeyState(VK_CONTROL) < 0,
+                          ::GetKeyState(VK_MENU) < 0);
 }
 
 int ButtonsHeld(WPARAM keys) {
-  return ((keys & MK_LBUTTON) ? 1 : 0) | ((keys & MK_RBUTTON) ? 2 : 0) |
-         ((keys & MK_MBUTTON) ? 4 : 0);
+  return grid::ButtonsHeld((keys & MK_LBUTTON) != 0, (keys & MK_RBUTTON) != 0,
+                           (keys & MK_MBUTTON) != 0);
 }
 
 int ButtonCode(MouseButton button) {
@@ -39,15 +39,14 @@ bool FlexGridWidget::OnMouseDown(MouseButton button, POINT at, WPARAM, bool doub
   SyncLayout();
   const grid::Point p = PointOf(at);
   const bool shift = ::GetKeyState(VK_SHIFT) < 0;
-  // The second press of a left double-click raises DblClick instead of a
-  // second MouseDown, so a double-click on the header sorts once.
-  if (doubleClick && button == MouseButton::kLeft) {
+  const int code = ButtonCode(button);
+  if (grid::EventOfPress(code, doubleClick) == grid::PressEvent::kDblClick) {
     Show(pointer_.DoublePress(Geometry(), p, shift));
     if (events_.DblClick) events_.DblClick();
     return true;
   }
-  Show(pointer_.Press(Geometry(), p, ButtonCode(button), shift));
-  if (events_.MouseDown) events_.MouseDown(ButtonCode(button), ShiftState(), p.x, p.y);
+  Show(pointer_.Press(Geometry(), p, code, shift));
+  if (events_.MouseDown) events_.MouseDown(code, ShiftState(), p.x, p.y);
   return true;
 }
 

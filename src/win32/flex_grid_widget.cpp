@@ -7,6 +7,7 @@
 
 #include "grid/grid_style.h"
 #include "grid/twips.h"
+#include "win32/win_text.h"
 
 namespace sorvane::win32 {
 namespace {
@@ -46,18 +47,17 @@ FlexGridWidget::~FlexGridWidget() {
 void FlexGridWidget::SetTwipsPerPixel(int twipsPerPixel) {
   twipsPerPixel_ = twipsPerPixel;
   MakeFont();
-  edgesDirty_ = true;
   UpdateScrollBars();
   ::InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-// Courier New 8.25 points at the screen's resolution, and the row height
-// it gives.
+// The grid's font at the screen's resolution, and the row height it gives.
 void FlexGridWidget::MakeFont() {
   const int dpi = 1440 / std::max(1, twipsPerPixel_);
-  font_.Reset(::CreateFontW(-((825 * dpi + 3600) / 7200), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
-                            FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                            DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New"));
+  font_.Reset(::CreateFontW(-grid::GridFontPixels(dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                            DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN,
+                            Utf8ToWide(grid::kGridFontFace).c_str()));
   if (ScopedGetDC dc(Handle()); dc != nullptr) {
     ScopedSelect font(dc, font_);
     TEXTMETRICW tm{};
@@ -79,11 +79,7 @@ void FlexGridWidget::SetRepaintPace(int ms) {
 // ---- Geometry and scrolling -------------------------------------------------
 
 const std::vector<int>& FlexGridWidget::ColumnEdges() const {
-  if (edgesDirty_) {
-    edges_ = grid::ColumnEdges(model_, twipsPerPixel_);
-    edgesDirty_ = false;
-  }
-  return edges_;
+  return edges_.Edges(model_, twipsPerPixel_);
 }
 
 grid::GridGeometry FlexGridWidget::Geometry() const {
@@ -120,7 +116,6 @@ void FlexGridWidget::ScrollTo(grid::ScrollPos to) {
 // ---- Model changes ----------------------------------------------------------
 
 void FlexGridWidget::ModelChanged() {
-  edgesDirty_ = true;
   const int wait = pacer_.Changed(grid::MonotonicMs());
   if (wait == grid::RepaintPacer::kPending) return;
   if (wait == 0) return Refresh();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/column_edge_cache.h"
 #include "grid/flex_grid_model.h"
 #include "grid/grid_geometry.h"
 #include "grid/grid_input.h"
@@ -116,8 +117,7 @@ class FlexGridWidget : public Wnd {
   std::map<grid::PictureHandle, Icon> pictures_;
   grid::ListenerConnection changed_;
   grid::ListenerConnection selChanged_;
-  mutable std::vector<int> edges_;
-  mutable bool edgesDirty_ = true;
+  mutable grid::ColumnEdgeCache edges_;
   grid::RepaintPacer pacer_;
   std::wstring toolTipText_;
 };

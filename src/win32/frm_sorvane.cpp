@@ -4,8 +4,11 @@
 
 #include <commctrl.h>
 
+#include <optional>
+
 #include "grid/grid_style.h"
 #include "form/queue_grid.h"
+#include "form/shortcut.h"
 #include "grid/twips.h"
 #include "win32/dpi.h"
 #include "win32/win_text.h"
@@ -272,12 +275,19 @@ void frm_Sorvane::CreateMenus() {
   CreateAccelerators();
 }
 
+// Every shortcut an item of the inventory names runs that item; one the
+// parser does not read stays text in the menu only.
 void frm_Sorvane::CreateAccelerators() {
   std::vector<ACCEL> keys;
   for (std::size_t i = 0; i < menuNodes_.size(); ++i) {
     const BuiltMenu& node = menuNodes_[i];
-    if (node.menu != nullptr || node.spec->shortcut != "Ctrl+A") continue;
-    keys.push_back(ACCEL{FVIRTKEY | FCONTROL, 'A', static_cast<WORD>(kFirstCommandId + i)});
+    if (node.menu != nullptr) continue;
+    const std::optional<form::Shortcut> key = form::ParseShortcut(node.spec->shortcut);
+    if (!key) continue;
+    const BYTE modifiers = static_cast<BYTE>((key->ctrl ? FCONTROL : 0) |
+                                             (key->shift ? FSHIFT : 0) | (key->alt ? FALT : 0));
+    keys.push_back(ACCEL{static_cast<BYTE>(FVIRTKEY | modifiers), static_cast<WORD>(key->key),
+                         static_cast<WORD>(kFirstCommandId + i)});
   }
   if (!keys.empty())
     accelerators_.Reset(::CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size())));

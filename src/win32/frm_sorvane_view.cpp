@@ -4,16 +4,11 @@
 
 #include <algorithm>
 
+#include "form/window_texts.h"
 #include "platform/launcher.h"
 #include "win32/win_text.h"
 
 namespace sorvane::win32 {
-
-namespace {
-
-constexpr wchar_t kUnwantedTitle[] = L"Totally Unwanted Instance";
-
-}  // namespace
 
 void frm_Sorvane::CentreOnScreen() {
   RECT r;
@@ -41,7 +36,7 @@ bool frm_Sorvane::ClaimSingleInstance() {
 // running instance's window, which is restored if minimised and brought to
 // the front. Nothing is reported.
 void frm_Sorvane::PreviousInstanceActivate() {
-  ::SetWindowTextW(Handle(), kUnwantedTitle);
+  ::SetWindowTextW(Handle(), Utf8ToWide(form::kUnwantedInstanceTitle).c_str());
   HWND first = ::FindWindowW(kClassName, Utf8ToWide(form::kApplicationTitle).c_str());
   if (first == nullptr || first == Handle()) return;
   if (::IsIconic(first)) ::OpenIcon(first);

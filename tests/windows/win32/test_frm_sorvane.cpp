@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "form/control_inventory.h"
+#include "form/shortcut.h"
 #include "grid/twips.h"
 #include "form_fixture.h"
 #include "platform/launcher.h"
@@ -199,12 +202,66 @@ TEST_F(WindowTest, MenuBarAndAcceleratorFollowTheMenuTree) {
     EXPECT_EQ(std::wstring(caption),
               sorvane::win32::Utf8ToWide(tree[static_cast<std::size_t>(i)].caption));
   }
-  ACCEL keys[4];
-  const int n = ::CopyAcceleratorTableW(window_->Accelerators(), keys, 4);
-  ASSERT_EQ(n, 1);
-  EXPECT_EQ(keys[0].key, 'A');
-  EXPECT_EQ(keys[0].fVirt & FCONTROL, FCONTROL);
-  EXPECT_EQ(keys[0].cmd, window_->MenuItem("MnuPOPBSelectAll"));
+}
+
+// Every item of the inventory that names a shortcut has an accelerator of
+// that key and those modifiers, as the shortcut parser reads it, and no
+// other accelerator exists.
+TEST_F(WindowTest, AcceleratorsAreTheShortcutsOfTheMenuTree) {
+  struct Key {
+    WORD key;
+    BYTE modifiers;
+    WORD cmd;
+    bool operator<(const Key& o) const { return std::tie(cmd, key, modifiers) < std::tie(o.cmd, o.key, o.modifiers); }
+    bool operator==(const Key&) const = default;
+  };
+  std::vector<Key> expected;
+  std::vector<const sorvane::form::MenuSpec*> todo;
+  for (const auto& top : sorvane::form::MenuBar()) todo.push_back(&top);
+  while (!todo.empty()) {
+    const sorvane::form::MenuSpec* m = todo.back();
+    todo.pop_back();
+    for (const auto& item : m->items) todo.push_back(&item);
+    if (m->shortcut.empty()) continue;
+    const auto parsed = sorvane::form::ParseShortcut(m->shortcut);
+    ASSERT_TRUE(parsed) << m->shortcut;
+    const BYTE modifiers = static_cast<BYTE>((parsed->ctrl ? FCONTROL : 0) |
+                                             (parsed->shift ? FSHIFT : 0) |
+                                             (parsed->alt ? FALT : 0));
+    expected.push_back(Key{static_cast<WORD>(parsed->key), modifiers,
+                           static_cast<WORD>(window_->MenuItem(m->name, m->index))});
+  }
+  ASSERT_FALSE(expected.empty());
+  std::vector<ACCEL> table(64);
+  table.resize(static_cast<std::size_t>(::CopyAcceleratorTableW(
+      window_->Accelerators(), table.data(), static_cast<int>(table.size()))));
+  std::vector<Key> actual;
+  for (const ACCEL& a : table) {
+    EXPECT_EQ(a.fVirt & FVIRTKEY, FVIRTKEY);
+    actual.push_back(Key{a.key, static_cast<BYTE>(a.fVirt & (FCONTROL | FSHIFT | FALT)), a.cmd});
+  }
+  std::sort(expected.begin(), expected.end());
+  std::sort(actual.begin(), actual.end());
+  EXPECT_EQ(actual, expected);
+}
+
+// Ctrl+A pressed over the grid runs Select All through the message loop's
+// accelerator translation; A alone does not.
+TEST_F(WindowTest, CtrlASelectsEveryJob) {
+  BYTE state[256] = {};
+  ::GetKeyboardState(state);
+  auto press = [&](bool ctrl) {
+    state[VK_CONTROL] = ctrl ? 0x80 : 0;
+    ::SetKeyboardState(state);
+    MSG msg{Grid(), WM_KEYDOWN, 'A', 0, 0, {}};
+    return ::TranslateAcceleratorW(window_->Handle(), window_->Accelerators(), &msg) != 0;
+  };
+  EXPECT_FALSE(press(false));
+  EXPECT_NE(SelectionOf(Model()), (Selection{1, 1, 4, 9}));
+  EXPECT_TRUE(press(true));
+  state[VK_CONTROL] = 0;
+  ::SetKeyboardState(state);
+  EXPECT_EQ(SelectionOf(Model()), (Selection{1, 1, 4, 9}));
 }
 
 TEST_F(WindowTest, FirstScanFillsTheGridAndTheCounters) {
