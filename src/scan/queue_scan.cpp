@@ -120,9 +120,12 @@ class JobSource {
 ScanOutcome ScanQueueFolder(const std::string& queueFolder, ScanSink& sink,
                             platform::FileServices& fs, ReaderPlan plan) {
   ScanOutcome outcome;
-  const auto keepGoing = [&sink] {
+  // A stop answered during the listing ends the scan without asking again.
+  bool stopped = false;
+  const auto keepGoing = [&sink, &stopped] {
     sink.WhileWaiting();
-    return !sink.StopRequested();
+    stopped = sink.StopRequested();
+    return !stopped;
   };
   // The listing is taken once; a folder that cannot be listed gives no
   // entry. A stop asked for before or during it lists nothing.
@@ -132,6 +135,10 @@ ScanOutcome ScanQueueFolder(const std::string& queueFolder, ScanSink& sink,
     return outcome;
   }
   outcome.listed = fs.List(queueFolder, queue::kDataFilePattern, entries, keepGoing);
+  if (stopped) {
+    outcome.listed = true;
+    return outcome;
+  }
 
   JobSource source(entries, queueFolder, fs, plan);
   ScannedEntry scanned;  // one record, reused for every file
