@@ -58,7 +58,7 @@ TEST(ScopedSettingsFixture, NestedReplacementsComeBackInTurn) {
   SiteSettings outer;
   outer.editor = "outer-editor";
   SiteSettings inner;
-  inner.scanReaders = 7;
+  inner.fileManager = "inner-fm";
   inner.drives['P' - 'A'] = "/srv/inner";
   {
     const support::ScopedSettings first(outer);
@@ -81,15 +81,15 @@ TEST(UserSettingsFileFixture, WrittenWhereThePlatformLooksAndUndone) {
   const std::optional<std::string> appData = Variable("APPDATA");
   std::string path;
   {
-    const support::UserSettingsFile file("[Scan]\nReaders = 3\n");
+    const support::UserSettingsFile file("[Programs]\nFileManager = fm\n");
     path = file.Path();
     EXPECT_EQ(sorvane::platform::SettingsFilePaths().back(), path);
     sorvane::platform::SettingsDiagnostics problems;
-    EXPECT_EQ(sorvane::platform::LoadSettingsFiles({path}, problems).scanReaders, 3);
+    EXPECT_EQ(sorvane::platform::LoadSettingsFiles({path}, problems).fileManager, "fm");
     file.Write("[Programs]\nEditor = ed\n");
     const SiteSettings rewritten = sorvane::platform::LoadSettingsFiles({path}, problems);
     EXPECT_EQ(rewritten.editor, "ed");
-    EXPECT_EQ(rewritten.scanReaders, 0);
+    EXPECT_EQ(rewritten.fileManager, "");
     EXPECT_EQ(problems, sorvane::platform::SettingsDiagnostics{});
   }
   EXPECT_EQ(Variable("XDG_CONFIG_HOME"), xdg);
