@@ -68,10 +68,9 @@ inline Timing Measure(const std::function<void()>& work) {
 // `rows` takes the grid's row count. The grid is freed outside the timing.
 inline Timing TimeHeadlessScan(const char* folder, int widthUnit, int& rows) {
   sorvane::grid::FlexGridModel grid(2, sorvane::form::kQueueGridCols, 1, 1);
-  sorvane::form::ScanHost host;
+  sorvane::form::QueueGridScan host(grid, folder);
   const Timing t = Measure([&] {
-    sorvane::form::LoadQueue(grid, folder, widthUnit, host,
-                             sorvane::platform::RealFileServices());
+    sorvane::form::LoadQueue(host, widthUnit, sorvane::platform::RealFileServices());
   });
   rows = grid.Rows();
   return t;
