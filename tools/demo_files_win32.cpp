@@ -43,7 +43,7 @@ bool MakeDirs(const std::string& path) {
 }
 
 bool HoldsDataFiles(const std::string& folder) {
-  struct _finddata64_t entry;
+  struct __finddata64_t entry;
   const intptr_t find = ::_findfirst64((folder + "/*").c_str(), &entry);
   if (find == -1) return false;
   bool found = false;
