@@ -95,7 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
   CheckKept(once.editor, "editor");
   CheckKept(once.fileManager, "file manager");
-  fuzz::Check(once.scanReaders >= 0 && once.scanReaders <= sorvane::platform::kMaxScanReaders,
-              "scan readers out of range");
+  for (const auto& r : once.scanReaders) CheckKept(r.value, "scan readers");
   return 0;
 }
