@@ -1,6 +1,9 @@
 #include "win32/icons.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "win32/scoped_win.h"
@@ -8,146 +11,81 @@
 namespace sorvane::win32 {
 namespace {
 
-constexpr COLORREF kBlue = RGB(48, 112, 240);
-constexpr COLORREF kPurple = RGB(128, 0, 160);
-constexpr COLORREF kYellow = RGB(255, 220, 0);
-constexpr COLORREF kDarkOutline = RGB(96, 64, 0);
+constexpr double kPi = 3.14159265358979323846;
 
-// Selects a pen and a brush (none when hollow) for the life of the object.
-class Tools {
- public:
-  Tools(HDC dc, COLORREF pen, int width, COLORREF brush, bool hollow = false)
-      : pen_(::CreatePen(PS_SOLID, width, pen)),
-        brush_(hollow ? nullptr : ::CreateSolidBrush(brush)),
-        penIn_(dc, pen_),
-        brushIn_(dc, hollow ? ::GetStockObject(NULL_BRUSH) : brush_.Get()) {}
+COLORREF Colour(const form::Rgb& c) { return RGB(c.r, c.g, c.b); }
 
- private:
-  OwnedPen pen_;
-  OwnedBrush brush_;
-  ScopedSelect penIn_;
-  ScopedSelect brushIn_;
+// The icon grid scaled onto a box of the DC.
+struct Scale {
+  const RECT& box;
+  double x, y;
+  int X(double gx) const { return box.left + static_cast<int>(std::lround(gx * x)); }
+  int Y(double gy) const { return box.top + static_cast<int>(std::lround(gy * y)); }
+  POINT At(const form::IconPoint& p) const { return POINT{X(p.x), Y(p.y)}; }
 };
 
-// Filled shapes without an outline.
-class Fill {
- public:
-  Fill(HDC dc, COLORREF colour)
-      : tools_(dc, colour, 0, colour), noPen_(dc, ::GetStockObject(NULL_PEN)) {}
-
- private:
-  Tools tools_;
-  ScopedSelect noPen_;
-};
-
-// The up arrow's outline, turned for the other directions about (16, 16).
-void DrawArrow(HDC dc, int quarterTurns) {
-  static constexpr POINT kUp[] = {{16, 2}, {30, 16}, {21, 16}, {21, 30},
-                                  {11, 30}, {11, 16}, {2, 16}};
-  POINT points[7];
-  for (int i = 0; i < 7; ++i) {
-    POINT p = kUp[i];
-    for (int t = 0; t < quarterTurns; ++t) p = POINT{32 - p.y, p.x};
-    points[i] = p;
-  }
-  Tools tools(dc, kPurple, 2, kBlue);
-  ::Polygon(dc, points, 7);
+// A geometric pen of the shape's outline; none for a width of 0.
+OwnedPen PenOf(const form::IconPen& pen, double scale) {
+  if (pen.width <= 0) return OwnedPen();
+  DWORD cap = PS_ENDCAP_SQUARE;
+  if (pen.cap == form::LineCap::kFlat) cap = PS_ENDCAP_FLAT;
+  if (pen.cap == form::LineCap::kRound) cap = PS_ENDCAP_ROUND;
+  DWORD join = PS_JOIN_BEVEL;
+  if (pen.join == form::LineJoin::kMiter) join = PS_JOIN_MITER;
+  if (pen.join == form::LineJoin::kRound) join = PS_JOIN_ROUND;
+  const LOGBRUSH brush{BS_SOLID, Colour(pen.colour), 0};
+  const DWORD width = static_cast<DWORD>(std::max(1L, std::lround(pen.width * scale)));
+  return OwnedPen(::ExtCreatePen(PS_GEOMETRIC | PS_SOLID | cap | join, width, &brush, 0, nullptr));
 }
 
-void DrawSquares(HDC dc) {
-  static constexpr COLORREF kColours[] = {RGB(220, 0, 0), RGB(255, 160, 0), RGB(255, 240, 0),
-                                          RGB(0, 180, 0), RGB(0, 80, 255)};
-  int inset = 1;
-  for (COLORREF colour : kColours) {
-    Fill fill(dc, colour);
-    ::Rectangle(dc, inset, inset, 32 - inset + 1, 32 - inset + 1);
-    inset += 3;
+// GDI fills in solid colours only: a gradient shows its middle colour.
+void DrawShape(HDC dc, const form::IconShape& shape, const Scale& at) {
+  const OwnedPen pen = PenOf(shape.pen, std::min(at.x, at.y));
+  const bool fills = shape.brush.filled && shape.kind != form::ShapeKind::kPolyline &&
+                     shape.kind != form::ShapeKind::kArc;
+  const OwnedBrush brush(fills ? ::CreateSolidBrush(Colour(shape.brush.Solid())) : nullptr);
+  const ScopedSelect penIn(dc, pen != nullptr ? static_cast<HGDIOBJ>(pen.Get())
+                                              : ::GetStockObject(NULL_PEN));
+  const ScopedSelect brushIn(dc, brush != nullptr ? static_cast<HGDIOBJ>(brush.Get())
+                                                  : ::GetStockObject(NULL_BRUSH));
+  std::vector<POINT> points;
+  for (const form::IconPoint& p : shape.points) points.push_back(at.At(p));
+  const form::IconRect& r = shape.rect;
+  const int left = at.X(r.left), top = at.Y(r.top);
+  const int right = at.X(r.left + r.width), bottom = at.Y(r.top + r.height);
+  switch (shape.kind) {
+    case form::ShapeKind::kPolygon:
+      ::Polygon(dc, points.data(), static_cast<int>(points.size()));
+      break;
+    case form::ShapeKind::kPolyline:
+      ::Polyline(dc, points.data(), static_cast<int>(points.size()));
+      break;
+    case form::ShapeKind::kRect: ::Rectangle(dc, left, top, right, bottom); break;
+    case form::ShapeKind::kEllipse: ::Ellipse(dc, left, top, right, bottom); break;
+    case form::ShapeKind::kArc: {
+      // GDI turns anticlockwise on the screen from the first radial to the
+      // second: a clockwise span is drawn from its end back to its start.
+      double from = shape.startDegrees, to = shape.startDegrees + shape.spanDegrees;
+      if (shape.spanDegrees < 0) std::swap(from, to);
+      const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
+      const double rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
+      auto x = [&](double deg) { return static_cast<int>(std::lround(cx + rx * std::cos(deg * kPi / 180))); };
+      auto y = [&](double deg) { return static_cast<int>(std::lround(cy - ry * std::sin(deg * kPi / 180))); };
+      ::Arc(dc, left, top, right, bottom, x(from), y(from), x(to), y(to));
+      break;
+    }
   }
-}
-
-void DrawTriangle(HDC dc) {
-  {
-    Tools tools(dc, RGB(140, 0, 0), 1, RGB(230, 0, 0));
-    const POINT points[] = {{16, 2}, {30, 29}, {2, 29}};
-    ::Polygon(dc, points, 3);
-  }
-  Fill fill(dc, RGB(255, 255, 255));
-  const POINT bar[] = {{14, 10}, {19, 10}, {17, 21}, {15, 21}};
-  ::Polygon(dc, bar, 4);
-  ::Ellipse(dc, 14, 23, 18, 27);
-}
-
-void DrawFace(HDC dc, bool smiling) {
-  {
-    Tools tools(dc, kDarkOutline, 1, kYellow);
-    ::Ellipse(dc, 2, 2, 30, 30);
-  }
-  {
-    Fill fill(dc, RGB(0, 0, 0));
-    ::Ellipse(dc, 10, 10, 14, 15);
-    ::Ellipse(dc, 18, 10, 22, 15);
-  }
-  Tools mouth(dc, RGB(0, 0, 0), 2, 0, /*hollow=*/true);
-  if (smiling) {
-    ::Arc(dc, 9, 11, 23, 23, 9, 18, 23, 18);  // the lower half of a circle
-  } else {
-    ::Arc(dc, 9, 19, 23, 29, 23, 23, 9, 23);  // the upper half of a lower one
-  }
-}
-
-void DrawEnvelope(HDC dc) {
-  {
-    Tools tools(dc, RGB(0, 40, 140), 2, RGB(255, 250, 230));
-    ::Rectangle(dc, 2, 7, 30, 26);
-    const POINT flap[] = {{2, 7}, {16, 18}, {30, 7}};
-    ::Polyline(dc, flap, 3);
-    ::MoveToEx(dc, 2, 26, nullptr);
-    ::LineTo(dc, 12, 16);
-    ::MoveToEx(dc, 30, 26, nullptr);
-    ::LineTo(dc, 20, 16);
-  }
-  // A red seal where the flap closes, so the icon reads at 16 x 16 too.
-  Fill fill(dc, RGB(210, 0, 0));
-  ::Ellipse(dc, 13, 15, 19, 21);
 }
 
 }  // namespace
 
-Icon IconOf(form::Face face) {
-  switch (face) {
-    case form::Face::kArrowUp: return Icon::kArrowUp;
-    case form::Face::kArrowDown: return Icon::kArrowDown;
-    case form::Face::kArrowLeft: return Icon::kArrowLeft;
-    case form::Face::kArrowRight: return Icon::kArrowRight;
-    case form::Face::kConcentricSquares: return Icon::kConcentricSquares;
-    case form::Face::kWarningTriangle: return Icon::kWarningTriangle;
-    case form::Face::kSmilingFace: return Icon::kSmilingFace;
-    case form::Face::kFrowningFace: return Icon::kFrowningFace;
-    case form::Face::kNone: break;
-  }
-  return Icon::kNone;
-}
-
 void DrawIcon(HDC dc, const RECT& box, Icon icon) {
   if (icon == Icon::kNone) return;
   ScopedSaveDC saved(dc);
-  // Every design is drawn on a 32 x 32 grid, scaled into the box.
-  ::SetMapMode(dc, MM_ANISOTROPIC);
-  ::SetWindowExtEx(dc, 32, 32, nullptr);
-  ::SetViewportExtEx(dc, box.right - box.left, box.bottom - box.top, nullptr);
-  ::SetViewportOrgEx(dc, box.left, box.top, nullptr);
-  switch (icon) {
-    case Icon::kArrowUp: DrawArrow(dc, 0); break;
-    case Icon::kArrowRight: DrawArrow(dc, 1); break;
-    case Icon::kArrowDown: DrawArrow(dc, 2); break;
-    case Icon::kArrowLeft: DrawArrow(dc, 3); break;
-    case Icon::kConcentricSquares: DrawSquares(dc); break;
-    case Icon::kWarningTriangle: DrawTriangle(dc); break;
-    case Icon::kSmilingFace: DrawFace(dc, true); break;
-    case Icon::kFrowningFace: DrawFace(dc, false); break;
-    case Icon::kEnvelope: DrawEnvelope(dc); break;
-    case Icon::kNone: break;
-  }
+  ::SetArcDirection(dc, AD_COUNTERCLOCKWISE);
+  const Scale at{box, (box.right - box.left) / form::kIconGrid,
+                 (box.bottom - box.top) / form::kIconGrid};
+  for (const form::IconShape& shape : form::IconShapes(icon)) DrawShape(dc, shape, at);
 }
 
 OwnedIcon MakeIcon(Icon icon, int size) {

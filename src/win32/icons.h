@@ -1,30 +1,19 @@
-// The window's pictures drawn with GDI, after the same 32 x 32 designs as
-// the Qt window's: the arrows of the navigation buttons, the faces of the
-// command buttons and the window's own icon (also the flag of a grid row).
+// The window's pictures drawn with GDI from the form's icon shapes, the
+// same the Qt window draws: the arrows of the navigation buttons, the faces
+// of the command buttons and the window's own icon (also the flag of a grid
+// row).
 #pragma once
 
 #include <windows.h>
 
-#include "form/control_inventory.h"
+#include "form/icon_shapes.h"
 #include "win32/scoped_win.h"
 
 namespace sorvane::win32 {
 
-enum class Icon {
-  kNone,
-  kArrowUp,
-  kArrowDown,
-  kArrowLeft,
-  kArrowRight,
-  kConcentricSquares,
-  kWarningTriangle,
-  kSmilingFace,
-  kFrowningFace,
-  kEnvelope,
-};
-
+using form::Icon;
 // The picture a picture button of the inventory shows.
-Icon IconOf(form::Face face);
+using form::IconOf;
 
 // Draws `icon` scaled into the square `box` of `dc`, leaving the rest of
 // the box as it was. Restores the DC's state.
