@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   window.show();
   QCoreApplication::processEvents();
 
-  const int widthUnit = sorvane::form::WidthUnit(sorvane::form::kGridFontPoints,
+  const int widthUnit = sorvane::form::WidthUnit(sorvane::grid::kGridFontPoints,
                                                  window.TwipsPerPixel());
   const int expectedRows = static_cast<int>(jobs) + 1;
   int rows = 0;

@@ -17,7 +17,6 @@
 #include "app/icons.h"
 #include "app/single_instance.h"
 #include "form/control_inventory.h"
-#include "grid/grid_style.h"
 #include "form/shortcut.h"
 #include "grid/twips.h"
 
@@ -197,10 +196,6 @@ void frm_Sorvane::CreateControls() {
       }
       case ControlKind::kGrid: {
         auto* grid = new sorvane::app::FlexGridWidget(form_.MSFlexGrid1, parent);
-        QFont gridFont(Text(sorvane::grid::kGridFontFace));
-        gridFont.setStyleHint(QFont::TypeWriter);
-        gridFont.setPointSizeF(sorvane::grid::kGridFontPoints);
-        grid->setFont(gridFont);
         grid->RegisterPicture(form::SorvaneForm::kIconPicture, icons::Envelope(32));
         grid_ = grid;
         w = grid;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "grid/flex_grid_model.h"
+#include "grid/grid_style.h"
 #include "platform/file_services.h"
 #include "queue/messages_q.h"
 #include "scan/queue_rows.h"
@@ -23,7 +24,6 @@ constexpr int kQueueGridCols = QueueCol::kCount;
 constexpr char kFormatString[] = " >|< |< | >| >|< |< |< |< |< ";
 extern const char* const* const kHeaderTexts;  // "N° " .. "ReturnPath: "
 extern const int kWidthMultiples[kQueueGridCols];       // 3, 8, 2, 3, 7, 18, 25, 15, 25, 25
-constexpr double kGridFontPoints = 8.25;
 constexpr char kGridToolTip[] =
     "Double-Click to Modify, Right-Click for PopupMenu,Left-Click on Hd to Sort";
 

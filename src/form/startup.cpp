@@ -212,7 +212,7 @@ void SorvaneForm::MSFlexGrid1_SelChange() {
 }
 
 int SorvaneForm::WidthUnit() {
-  return form::WidthUnit(form::kGridFontPoints, view_.TwipsPerPixel());
+  return form::WidthUnit(grid::kGridFontPoints, view_.TwipsPerPixel());
 }
 
 }  // namespace sorvane::form
