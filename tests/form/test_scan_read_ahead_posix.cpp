@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/demo_tree.h"
+#include "tools/demo_tree.h"
 #include "form/queue_grid.h"
 #include "scan/read_ahead.h"
 #include "platform/ascii.h"
