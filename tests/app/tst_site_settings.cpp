@@ -1,16 +1,14 @@
-// The site settings file as the real window meets it: read from
-// $XDG_CONFIG_HOME/sorvane/sorvane.ini on first use, its remailer pairs in
-// the tooltip of Frame1 and its drive folder scanned for drive P:.
+// The site settings file as the real window meets it: the user's file read
+// on first use, its remailer pairs in the tooltip of Frame1 and its drive
+// folder scanned for drive P:.
 #include <QGroupBox>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "environment.h"
+#include "site_settings.h"
 #include "test_support.h"
 
 using testing_support::Column;
@@ -25,28 +23,26 @@ class TestSiteSettings : public QObject {
   void windowShowsTheSiteFile();
 
  private:
-  QTemporaryDir config_;
+  // Declared in the order they are made; they go in reverse.
   std::unique_ptr<support::TempDrive> drive_;
+  std::unique_ptr<support::ScopedVariable> noDriveVariable_;
+  std::unique_ptr<support::UserSettingsFile> settings_;
 };
 
 void TestSiteSettings::initTestCase() {
-  QVERIFY(config_.isValid());
   // Drive P: only through the settings file.
   drive_ = std::make_unique<support::TempDrive>();
   drive_->MakeDir("Mercury/Queue/Wait");
   drive_->MakeDir("Mercury/Queue/Errors");
   drive_->Write("Mercury/Queue/SITE.QDF", "Subject: on the site drive\r\n\r\n");
-  ::unsetenv("SORVANE_DRIVE_P");
+  noDriveVariable_ = std::make_unique<support::ScopedVariable>("SORVANE_DRIVE_P", nullptr);
 
-  const std::string folder = config_.path().toStdString() + "/sorvane";
-  std::filesystem::create_directories(folder);
-  std::ofstream(folder + "/sorvane.ini")
-      << "[Remailers]\n"
-         "P:\\Mercury = relay.site.example\n"
-         "Q:\\Mercury = backup.site.example\n"
-         "[Drives]\n"
-         "P = " << drive_->Root() << "\n";
-  ::setenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit().constData(), 1);
+  settings_ = std::make_unique<support::UserSettingsFile>(
+      "[Remailers]\n"
+      "P:\\Mercury = relay.site.example\n"
+      "Q:\\Mercury = backup.site.example\n"
+      "[Drives]\n"
+      "P = " + drive_->Root() + "\n");
 }
 
 void TestSiteSettings::windowShowsTheSiteFile() {
