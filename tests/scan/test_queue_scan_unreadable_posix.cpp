@@ -2,26 +2,21 @@
 // what the file system told of it, on the scan's thread and on readers.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "platform/file_services.h"
-#include "platform/paths.h"
 #include "platform/system_error.h"
 #include "scan/queue_scan.h"
+#include "temp_drive.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace p = sorvane::platform;
 using sorvane::queue::QueueJobInfo;
 
@@ -75,26 +70,15 @@ class Jobs : public sorvane::scan::ScanSink {
 
 class UnreadableInScan : public ::testing::TestWithParam<int> {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "sorvane-su-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    ::setenv("SORVANE_DRIVE_U", root_.c_str(), 1);
-    p::ForgetFolderCache();
-    fs::create_directories(root_ + "/Queue");
-  }
-  void TearDown() override {
-    ::unsetenv("SORVANE_DRIVE_U");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  void SetUp() override { drive_.MakeDir("Queue"); }
   void Write(const std::string& name, const std::string& bytes, time_t lastWrite) const {
-    const std::string path = root_ + "/Queue/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
+    const std::string relative = "Queue\\" + name;
+    drive_.Write(relative, bytes);
+    const std::string path = drive_.Native(relative);
     const timespec times[2] = {{lastWrite, 0}, {lastWrite, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
   }
-  std::string root_;
+  support::TempDrive drive_{'U'};
 };
 
 TEST_P(UnreadableInScan, KeepsLengthLastWriteAndReasonButNoHeader) {

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include "environment.h"
 
 namespace {
 
@@ -31,21 +31,20 @@ TEST(ParseScanReaders, TakesOnlyWholeNumbersInRange) {
 }
 
 TEST(ScanReaderPlan, FollowsTheEnvironmentAndNamesABadValueOnce) {
-  ::unsetenv("SORVANE_SCAN_READERS");
+  const support::ScopedVariable variable("SORVANE_SCAN_READERS", nullptr);
   const g::ReaderPlan unset = g::ScanReaderPlan();  // the settings file's, else growing
-  ::setenv("SORVANE_SCAN_READERS", "1", 1);
+  variable.Set("1");
   EXPECT_EQ(g::ScanReaderPlan(), (g::ReaderPlan{1, 1}));
-  ::setenv("SORVANE_SCAN_READERS", "12", 1);
+  variable.Set("12");
   EXPECT_EQ(g::ScanReaderPlan(), (g::ReaderPlan{12, 12}));
 
-  ::setenv("SORVANE_SCAN_READERS", "a few", 1);
+  variable.Set("a few");
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(g::ScanReaderPlan(), unset);
   EXPECT_EQ(g::ScanReaderPlan(), unset);
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("SORVANE_SCAN_READERS=\"a few\" ignored"), std::string::npos) << err;
   EXPECT_EQ(err.find("ignored"), err.rfind("ignored")) << err;  // said once
-  ::unsetenv("SORVANE_SCAN_READERS");
 }
 
 // One step of a scan as the growth rule sees it: `jobs` jobs read at the

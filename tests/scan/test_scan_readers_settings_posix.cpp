@@ -2,49 +2,33 @@
 // file's [Scan] Readers, else the default.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "scan/scan_readers.h"
+#include "environment.h"
 #include "platform/settings.h"
+#include "scan/scan_readers.h"
+#include "site_settings.h"
 
 namespace {
 
 using sorvane::scan::ReaderPlan;
 using sorvane::scan::ScanReaderPlan;
-using sorvane::platform::ReplaceSettingsForTesting;
 using sorvane::platform::SiteSettings;
 
 // The process's settings and the variable as one test sets them, put back
-// after.
+// after; the variable starts removed.
 class ScanReaders : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = sorvane::platform::Settings();
-    const char* v = std::getenv("SORVANE_SCAN_READERS");
-    hadVariable_ = v != nullptr;
-    if (hadVariable_) variable_ = v;
-  }
-  void TearDown() override {
-    ReplaceSettingsForTesting(saved_);
-    if (hadVariable_) {
-      ::setenv("SORVANE_SCAN_READERS", variable_.c_str(), 1);
-    } else {
-      ::unsetenv("SORVANE_SCAN_READERS");
-    }
-  }
-  static void SettingsReaders(int n) {
+  void SettingsReaders(int n) const {
     SiteSettings s;
     if (n > 0) s.scanReaders = {{std::to_string(n), "site.ini", 2}};
-    ReplaceSettingsForTesting(s);
+    settings_.Replace(s);
   }
 
- private:
-  SiteSettings saved_;
-  bool hadVariable_ = false;
-  std::string variable_;
+  support::ScopedSettings settings_;
+  support::ScopedVariable variable_{"SORVANE_SCAN_READERS", nullptr};
 };
 
 TEST_F(ScanReaders, VariableThenSettingsThenDefault) {
@@ -61,11 +45,7 @@ TEST_F(ScanReaders, VariableThenSettingsThenDefault) {
   };
   for (const Case& c : cases) {
     SettingsReaders(c.settings);
-    if (c.variable != nullptr) {
-      ::setenv("SORVANE_SCAN_READERS", c.variable, 1);
-    } else {
-      ::unsetenv("SORVANE_SCAN_READERS");
-    }
+    variable_.Set(c.variable);
     EXPECT_EQ(ScanReaderPlan(), c.expected)
         << "settings " << c.settings << ", variable " << (c.variable ? c.variable : "(unset)");
   }
@@ -76,8 +56,8 @@ TEST_F(ScanReaders, ASettingsFileLineSetsTheCount) {
   sorvane::platform::SettingsDiagnostics problems;
   sorvane::platform::ParseSettings("[Scan]\nReaders = 6\n", "site.ini", s, problems);
   ASSERT_TRUE(problems.empty());
-  ReplaceSettingsForTesting(s);
-  ::unsetenv("SORVANE_SCAN_READERS");
+  settings_.Replace(s);
+  variable_.Set(nullptr);
   EXPECT_EQ(ScanReaderPlan(), (ReaderPlan{6, 6}));
 }
 
