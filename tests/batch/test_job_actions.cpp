@@ -7,11 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "scan_fixtures.h"
+#include "platform/file_services.h"
+#include "queue_files.h"
 
 namespace {
 
 namespace s = sorvane::batch;
+using support::QueueDrive;
 
 TEST(JobActions, OnlyTheThreeBrowsedFoldersAreQueueFolders) {
   const struct {
@@ -84,15 +86,15 @@ TEST(JobActions, OnlyAMoveIntoItsOwnFolderIsRefused) {
 }
 
 TEST(JobActions, AJobAlreadyWhereTheMoveTakesItIsNotDone) {
-  scan_test::TempDrive drive('Q');
+  QueueDrive drive;
   drive.Write("Mercury/Queue/A.QDF", "Subject: a\r\n\r\n");
-  const auto folders = s::BrowsedFolders("Q:\\Mercury\\Queue");
+  const auto folders = s::BrowsedFolders(QueueDrive::kQueue);
   ASSERT_TRUE(folders);
   for (auto mode : {sorvane::queue::RunMode::kChange, sorvane::queue::RunMode::kDryRun}) {
     const s::ActionOutcome got = s::ActOnJob(s::JobAction::kRelease, *folders, "A.QDF", "",
                                              sorvane::platform::RealFileServices(), mode);
     EXPECT_EQ(got.status, s::ActionStatus::kFailed);
-    EXPECT_EQ(got.text, "failed: already in Q:\\Mercury\\Queue");
+    EXPECT_EQ(got.text, "failed: already in P:\\Mercury\\Queue");
   }
   EXPECT_EQ(drive.Read("Mercury/Queue/A.QDF"), "Subject: a\r\n\r\n");
 }
@@ -145,24 +147,22 @@ TEST(JobActions, ARunActsOnEachJobAsActOnJobDoes) {
   };
   const Step steps[] = {
       {s::JobAction::kHold, "A.QDF", "", s::ActionStatus::kDone,
-       "moved to Q:\\Mercury\\Queue\\Wait\\a.qdf"},
+       "moved to P:\\Mercury\\Queue\\Wait\\a.qdf"},
       {s::JobAction::kHold, "X.QDF", "", s::ActionStatus::kDone, ""},
       {s::JobAction::kHold, "GONE.QDF", "", s::ActionStatus::kGone, "gone"},
       {s::JobAction::kHold, "..", "", s::ActionStatus::kFailed,
        "failed: not a plain data file name"},
       {s::JobAction::kError, "B.QDF", "", s::ActionStatus::kDone,
-       "moved to Q:\\Mercury\\Queue\\Errors\\b.qdf"},
+       "moved to P:\\Mercury\\Queue\\Errors\\b.qdf"},
       {s::JobAction::kDelete, "C.QDF", "C.QIF", s::ActionStatus::kDone, "deleted"},
       {s::JobAction::kDelete, "GONE.QDF", "", s::ActionStatus::kGone, "gone"},
   };
   for (const bool asRun : {true, false}) {
-    scan_test::TempDrive drive('Q');
-    drive.MakeDir("Mercury/Queue/Wait");
-    drive.MakeDir("Mercury/Queue/Errors");
+    QueueDrive drive;
     for (const char* name : {"A.QDF", "X.QDF", "B.QDF", "C.QDF", "C.QCF", "C.QIF"})
       drive.Write(std::string("Mercury/Queue/") + name, name);
     drive.Write("Mercury/Queue/Wait/X.QDF", "there");
-    const auto folders = s::BrowsedFolders("Q:\\Mercury\\Queue");
+    const auto folders = s::BrowsedFolders(QueueDrive::kQueue);
     ASSERT_TRUE(folders);
     std::optional<s::ActionRun> hold, error, remove;
     hold.emplace(s::JobAction::kHold, *folders, real, RunMode::kChange);
@@ -179,7 +179,7 @@ TEST(JobActions, ARunActsOnEachJobAsActOnJobDoes) {
       if (*st.text != '\0') {
         EXPECT_EQ(got.text, st.text) << st.job;
       } else {
-        EXPECT_EQ(got.text.rfind("moved to Q:\\Mercury\\Queue\\Wait\\~col", 0), 0u) << got.text;
+        EXPECT_EQ(got.text.rfind("moved to P:\\Mercury\\Queue\\Wait\\~col", 0), 0u) << got.text;
       }
     }
     EXPECT_EQ(drive.Read("Mercury/Queue/Wait/a.qdf"), "A.QDF");

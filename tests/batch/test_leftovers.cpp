@@ -1,4 +1,4 @@
-// Leftovers on a real temporary drive Q: with the three queue folders: the
+// Leftovers on a real temporary drive P: with the three queue folders: the
 // control and QIF files a held and deleted job leaves behind, empty data
 // files, what keeps a file off the list, and the checks a delete makes again.
 #include "batch/leftovers.h"
@@ -26,14 +26,12 @@ namespace q = sorvane::queue;
 namespace s = sorvane::batch;
 using s::LeftoverKind;
 using s::LeftoverStatus;
+using support::QueueDrive;
 using support::TempDrive;
 
-constexpr char kQueue[] = "Q:\\Mercury\\Queue";
-constexpr char kWait[] = "Q:\\Mercury\\Queue\\Wait";
-constexpr char kErrors[] = "Q:\\Mercury\\Queue\\Errors";
-constexpr char kDriveRoot[] = "Q:\\Mercury\\";
+constexpr char kDriveRoot[] = "P:\\Mercury\\";
 
-const q::JobFolders kRoot{"Q:\\Mercury", "\\Queue", kQueue};
+const q::JobFolders kRoot{"P:\\Mercury", "\\Queue", QueueDrive::kQueue};
 
 std::int64_t Now() {
   return std::chrono::duration_cast<std::chrono::seconds>(
@@ -41,15 +39,15 @@ std::int64_t Now() {
       .count();
 }
 
-// A temporary drive with Queue, Wait and Errors; a file is named by its
-// folder's last component and its name ("Queue\\A.QCF", "Wait\\a.qdf"); other
-// paths are relative to ROOT.
+// The queue drive with Queue, Wait and Errors (Wait left out on request); a
+// file is named by its folder's last component and its name ("Queue\\A.QCF",
+// "Wait\\a.qdf"); other paths are relative to ROOT.
 class Drive {
  public:
   explicit Drive(bool withWait = true) {
-    drive_.MakeDir("Mercury\\Queue");
-    if (withWait) drive_.MakeDir("Mercury\\Queue\\Wait");
-    drive_.MakeDir("Mercury\\Queue\\Errors");
+    if (withWait) return;
+    std::filesystem::remove(drive_.Native(QueueDrive::Wait()));
+    p::ForgetFolderCache();
   }
 
   void Write(const std::string& file, const std::string& bytes) const {
@@ -80,7 +78,7 @@ class Drive {
     return (special ? "Mercury\\Queue\\" : "Mercury\\") + file;
   }
 
-  TempDrive drive_{'Q'};
+  QueueDrive drive_;
 };
 
 // "Queue\\A.QCF control file" for each leftover, in order.
@@ -116,7 +114,7 @@ TEST(Leftovers, AHeldThenDeletedJobLeavesItsControlAndQifFiles) {
   p::FileServices& fs = p::RealFileServices();
   // Hold, then delete the held job from Wait, as the window does.
   ASSERT_EQ(q::MoveJob(kRoot, q::TargetQueue::kWait, "A.QDF", fs).outcome, q::MoveOutcome::kMoved);
-  ASSERT_TRUE(q::DeleteJob(kWait, "a.qdf", "A0000001.QIF", fs).data.outcome ==
+  ASSERT_TRUE(q::DeleteJob(QueueDrive::kWait, "a.qdf", "A0000001.QIF", fs).data.outcome ==
               q::FileOutcome::kDeleted);
 
   const s::LeftoverList list = Listed();
@@ -192,7 +190,7 @@ TEST(Leftovers, AnUnreadableLiveControlFileKeepsTheQifFiles) {
     using FileServices::OpenForReading;
     p::OpenedFile OpenForReading(const std::string& path, p::ReadCheck check,
                                  p::ReadScratch* scratch) override {
-      if (path != std::string(kQueue) + "\\Y.QCF")
+      if (path != std::string(QueueDrive::kQueue) + "\\Y.QCF")
         return ForwardingFileServices::OpenForReading(path, check, scratch);
       p::OpenedFile f;
       f.state = p::OpenedFile::State::kUnreadable;
@@ -246,8 +244,8 @@ TEST(Leftovers, EmptyDataFilesInFolderThenListingOrder) {
   const s::Leftover& empty = Find(list, "m.qdf");
   EXPECT_EQ(empty.size, 0u);
   EXPECT_TRUE(empty.lastWriteKnown);
-  EXPECT_EQ(empty.folder, kWait);
-  EXPECT_EQ(Find(list, "Y.QCF").folder, kErrors);
+  EXPECT_EQ(empty.folder, QueueDrive::kWait);
+  EXPECT_EQ(Find(list, "Y.QCF").folder, QueueDrive::kErrors);
 }
 
 TEST(Leftovers, AMissingWaitFolderIsSkipped) {
@@ -266,7 +264,7 @@ TEST(Leftovers, AFolderThatCannotBeListedFailsTheListing) {
     using FileServices::List;
     bool List(const std::string& folder, std::string_view pattern,
               std::vector<p::DirEntry>& out, const p::KeepListing& keepGoing) override {
-      if (folder == kWait) return false;
+      if (folder == QueueDrive::kWait) return false;
       return ForwardingFileServices::List(folder, pattern, out, keepGoing);
     }
   };
@@ -277,15 +275,15 @@ TEST(Leftovers, AFolderThatCannotBeListedFailsTheListing) {
   s::LeftoverList list;
   EXPECT_FALSE(s::ListLeftovers(kRoot, fs, list));
   EXPECT_TRUE(list.items.empty());
-  EXPECT_EQ(list.unlistedFolder, kWait);
+  EXPECT_EQ(list.unlistedFolder, QueueDrive::kWait);
 }
 
 TEST(Leftovers, NoQueueFolderFailsTheListing) {
-  TempDrive empty('Q');
+  TempDrive empty('P');
   empty.MakeDir("Mercury");
   s::LeftoverList list;
   EXPECT_FALSE(s::ListLeftovers(kRoot, p::RealFileServices(), list));
-  EXPECT_EQ(list.unlistedFolder, kQueue);
+  EXPECT_EQ(list.unlistedFolder, QueueDrive::kQueue);
 }
 
 TEST(Leftovers, AStopEndsTheListingEmpty) {
@@ -313,7 +311,8 @@ TEST(Leftovers, ACollisionNameLeavesControlFilesUnjudged) {
   d.Age("Queue\\E.QDF", 3600);
   const s::LeftoverList list = Listed();
   EXPECT_FALSE(list.ControlFilesJudged());
-  EXPECT_EQ(list.collisionDataFiles, std::vector<std::string>{std::string(kWait) + "\\~colK3Z9.qdf"});
+  EXPECT_EQ(list.collisionDataFiles,
+            std::vector<std::string>{std::string(QueueDrive::kWait) + "\\~colK3Z9.qdf"});
   ASSERT_EQ(list.items.size(), 3u);
   for (const s::Leftover& l : list.items) {
     SCOPED_TRACE(l.name);
@@ -462,7 +461,7 @@ TEST(Leftovers, ANameThatIsNoLeftoversIsRefused) {
     SCOPED_TRACE(c.name);
     s::Leftover l;
     l.kind = c.kind;
-    l.folder = kQueue;
+    l.folder = QueueDrive::kQueue;
     l.name = c.name;
     l.controlName = "X.QCF";
     l.queue = kRoot;
