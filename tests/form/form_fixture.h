@@ -32,14 +32,9 @@ namespace p = sorvane::platform;
 using sorvane::form::SorvaneForm;
 using sorvane::grid::FlexGridModel;
 
-// The queue folders and the drive P: that holds them (support::QueueDrive).
-inline constexpr const char* kQueue = support::QueueDrive::kQueue;
-inline constexpr const char* kWait = support::QueueDrive::kWait;
-inline constexpr const char* kErrors = support::QueueDrive::kErrors;
-using Drive = support::QueueDrive;
-
 using support::Job;
 using support::JobSpec;
+using support::QueueDrive;
 using support::QueueFile;
 using support::WriteJob;
 using support::WriteSizedJobs;
@@ -83,7 +78,7 @@ class RecordingFiles : public p::ForwardingFileServices {
 // Everything one form needs, in construction order. `form` is built last
 // and goes first.
 struct FormRig {
-  Drive drive;
+  QueueDrive drive;
   RecordingFiles files;
   p::RecordingLauncher launcher;
   FakeView view;
@@ -100,7 +95,8 @@ struct FormRig {
 // and which folders were listed.
 inline std::vector<std::string> Snapshot(const FormRig& rig) {
   std::vector<std::string> out;
-  for (const std::string& folder : {Drive::Queue(), Drive::Wait(), Drive::Errors()}) {
+  for (const std::string& folder :
+       {QueueDrive::Queue(), QueueDrive::Wait(), QueueDrive::Errors()}) {
     for (const std::string& name : rig.drive.List(folder)) {
       const std::string relative = folder + "\\" + name;
       out.push_back("file " + relative + " = " + rig.drive.Read(relative));
@@ -179,7 +175,7 @@ inline std::vector<std::string> Counters(const FakeView& view) {
 }
 
 // Jobs `bases` in `folder` of the drive, each with its own subject.
-inline void WriteJobs(const Drive& drive, const std::string& folder,
+inline void WriteJobs(const QueueDrive& drive, const std::string& folder,
                       const std::vector<std::string>& bases) {
   for (const std::string& base : bases) {
     JobSpec job = Job(base);

@@ -107,9 +107,9 @@ TEST_P(MailItem, FollowsTheQueueFolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Queues, MailItem,
-                         ::testing::Values(MailCase{"normal", 1, kQueue},
-                                           MailCase{"wait", 2, kWait},
-                                           MailCase{"errors", 3, kErrors}),
+                         ::testing::Values(MailCase{"normal", 1, QueueDrive::kQueue},
+                                           MailCase{"wait", 2, QueueDrive::kWait},
+                                           MailCase{"errors", 3, QueueDrive::kErrors}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // "/n" asks for a new window each time: nothing is merged or skipped.

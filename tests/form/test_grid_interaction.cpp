@@ -67,7 +67,7 @@ void MoveTo(SorvaneForm& form, int r, int c) {
 }
 
 // Jobs A..E with distinct senders; listed in name order.
-void WriteFiveJobs(const Drive& drive) {
+void WriteFiveJobs(const QueueDrive& drive) {
   const char* const froms[] = {"eve@x.org", "carol@x.org", "dave@x.org", "alice@x.org",
                                "bob@x.org"};
   for (int i = 0; i < 5; ++i) {

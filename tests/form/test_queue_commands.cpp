@@ -19,7 +19,7 @@ using Handler = void (SorvaneForm::*)();
 
 // JOB1 .. JOB<n> in `folder`, each with a control file naming QIF<i>.QIF and
 // that QIF file; the scan lists them in this order.
-void WriteJobs(const Drive& drive, int n, const std::string& folder = "Mercury\\Queue",
+void WriteJobs(const QueueDrive& drive, int n, const std::string& folder = "Mercury\\Queue",
                const std::string& prefix = "JOB") {
   for (int i = 1; i <= n; ++i) {
     JobSpec job = Job(prefix + std::to_string(i));
@@ -58,9 +58,9 @@ const std::vector<std::string> kUntouchedWait = Sorted(
     {"WJ1.QCF", "WJ1.QDF", "WJ2.QCF", "WJ2.QDF", "WJ3.QCF", "WJ3.QDF", "QIF1.QIF", "QIF2.QIF",
      "QIF3.QIF"});
 
-std::string Q(const std::string& name) { return std::string(kQueue) + "\\" + name; }
-std::string W(const std::string& name) { return std::string(kWait) + "\\" + name; }
-std::string E(const std::string& name) { return std::string(kErrors) + "\\" + name; }
+std::string Q(const std::string& name) { return std::string(QueueDrive::kQueue) + "\\" + name; }
+std::string W(const std::string& name) { return std::string(QueueDrive::kWait) + "\\" + name; }
+std::string E(const std::string& name) { return std::string(QueueDrive::kErrors) + "\\" + name; }
 
 struct CommandCase {
   const char* name;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "environment.h"
 #include "form_fixture.h"
 #include "scan/number_format.h"
 #include "form/queue_grid.h"
@@ -106,11 +106,11 @@ struct OptionDuringScanCase {
 };
 
 const OptionDuringScanCase kOptionDuringScanCases[] = {
-    {"Option3_2_in_queue", 1, 3, 2, kQueue, "", {"Q1.QDF"}},
-    {"Option3_3_in_queue", 1, 3, 3, kQueue, "", {"Q1.QDF"}},
-    {"Option3_1_in_wait", 2, 3, 1, kWait, "\\Wait", {"W1.QDF"}},
-    {"Option2_1_in_errors", 3, 2, 1, kErrors, "\\Errors", {"E1.QDF"}},
-    {"Option1_1_in_wait", 2, 1, 1, kWait, "\\Wait", {"W1.QDF"}},
+    {"Option3_2_in_queue", 1, 3, 2, QueueDrive::kQueue, "", {"Q1.QDF"}},
+    {"Option3_3_in_queue", 1, 3, 3, QueueDrive::kQueue, "", {"Q1.QDF"}},
+    {"Option3_1_in_wait", 2, 3, 1, QueueDrive::kWait, "\\Wait", {"W1.QDF"}},
+    {"Option2_1_in_errors", 3, 2, 1, QueueDrive::kErrors, "\\Errors", {"E1.QDF"}},
+    {"Option1_1_in_wait", 2, 1, 1, QueueDrive::kWait, "\\Wait", {"W1.QDF"}},
 };
 
 using OptionDuringScan = FormTestWithParam<OptionDuringScanCase>;
@@ -244,7 +244,7 @@ TEST_F(Scan, CloseDuringScanWithReadersEndsEveryReader) {
   WriteJobs(drive, "Mercury\\Queue", bases);
   ThreadedFiles threaded;
   SorvaneForm other(view, threaded, launcher);
-  ::setenv("SORVANE_SCAN_READERS", "8", 1);
+  const support::ScopedVariable readers("SORVANE_SCAN_READERS", "8");
   ASSERT_TRUE(other.Form_Load());
 
   int rounds = 0;
@@ -256,7 +256,6 @@ TEST_F(Scan, CloseDuringScanWithReadersEndsEveryReader) {
     }
   };
   other.cmd_GO_Click();
-  ::unsetenv("SORVANE_SCAN_READERS");
 
   EXPECT_GT(liveReadersSeen, 0);  // the files were read ahead
   EXPECT_EQ(sorvane::scan::ReadAhead::LiveReaders(), 0);

@@ -25,7 +25,7 @@ namespace q = sorvane::queue;
 constexpr g::PictureHandle kIcon = 1;
 constexpr int kUnit = 124;
 
-const q::JobFolders kNormalQueue{"P:\\Mercury", "\\Queue", kQueue};
+const q::JobFolders kNormalQueue{"P:\\Mercury", "\\Queue", QueueDrive::kQueue};
 
 struct Row {
   std::string name;  // column 1
@@ -38,9 +38,9 @@ void Fill(FlexGridModel& grid, const std::vector<Row>& rows) {
   sorvane::form::SetupGrid(grid, kUnit);
   for (const Row& r : rows) {
     q::QueueJobInfo info;
-    info.Path = std::string(kQueue) + "\\" + r.name;
+    info.Path = std::string(QueueDrive::kQueue) + "\\" + r.name;
     info.QifName = r.qif;
-    sorvane::form::AddQueueRow(grid, info, kQueue);
+    sorvane::form::AddQueueRow(grid, info, QueueDrive::kQueue);
   }
   if (grid.Rows() > grid.FixedRows() + 1) grid.RemoveItem(grid.Rows() - 1);
 }
@@ -56,7 +56,7 @@ std::vector<Row> TenJobs() {
 }
 
 // The job of `row`: its data and control files and, when named, its QIF file.
-void WriteRowJob(const Drive& drive, const Row& row) {
+void WriteRowJob(const QueueDrive& drive, const Row& row) {
   JobSpec job = Job(row.name.substr(0, row.name.size() - 4));
   job.qif = row.qif;
   WriteJob(drive, job);
@@ -64,14 +64,14 @@ void WriteRowJob(const Drive& drive, const Row& row) {
 }
 
 // The jobs of `rows` on the drive and their rows in the grid.
-void WriteAndFill(const Drive& drive, FlexGridModel& grid, const std::vector<Row>& rows) {
+void WriteAndFill(const QueueDrive& drive, FlexGridModel& grid, const std::vector<Row>& rows) {
   for (const Row& r : rows) WriteRowJob(drive, r);
   Fill(grid, rows);
 }
 
 // What the form's per-job procedures do with a row's cells.
 void DeleteRow(const FlexGridModel& grid, int row) {
-  q::DeleteJob(kQueue, grid.TextMatrix(row, 1), grid.TextMatrix(row, 2),
+  q::DeleteJob(QueueDrive::kQueue, grid.TextMatrix(row, 1), grid.TextMatrix(row, 2),
                sorvane::platform::RealFileServices());
 }
 void MoveRow(const FlexGridModel& grid, int row, q::TargetQueue target) {
@@ -81,7 +81,7 @@ void MoveRow(const FlexGridModel& grid, int row, q::TargetQueue target) {
 // ---- The driver of Delete and the moves ------------------------------------
 
 struct DriverFixture : ::testing::Test {
-  Drive drive;
+  QueueDrive drive;
   FlexGridModel grid{2, sorvane::form::kQueueGridCols, 1, 1};
   std::vector<std::string> handled;  // column 1 of each handled row, in order
   int setups = 0;
@@ -185,7 +185,7 @@ TEST_F(DriverFixture, TheSameCommandTwiceActsOnNoRowTheSecondTime) {
 }
 
 TEST(Driver, TheEmptyRowOfAnEmptyGridTouchesNoFileAndResetsTheGrid) {
-  Drive drive;
+  QueueDrive drive;
   drive.Write(QueueFile("OTHER.TXT"), "x");
   FlexGridModel grid(2, sorvane::form::kQueueGridCols, 1, 1);
   Fill(grid, {});
@@ -231,7 +231,7 @@ TEST(Driver, AFlagOutsideTheSelectionStaysOnItsRow) {
 }
 
 TEST(Driver, HoldRemovesTheRowAndMovesOnlyItsDataFile) {
-  Drive drive;
+  QueueDrive drive;
   FlexGridModel grid(2, sorvane::form::kQueueGridCols, 1, 1);
   WriteAndFill(drive, grid, {{"AB.QDF", "AB.QIF"}, {"CD.QDF", ""}});
   Select(grid, {1, 2, 1, 2});
@@ -247,7 +247,7 @@ TEST(Driver, HoldRemovesTheRowAndMovesOnlyItsDataFile) {
 }
 
 TEST(Driver, ReleaseWhileBrowsingTheQueueKeepsTheFileAndDropsTheRow) {
-  Drive drive;
+  QueueDrive drive;
   FlexGridModel grid(2, sorvane::form::kQueueGridCols, 1, 1);
   WriteAndFill(drive, grid, {{"AB.QDF", ""}, {"CD.QDF", ""}});
   const std::vector<std::string> before = support::Tree(drive);
@@ -269,7 +269,8 @@ TEST(RowsRestoring, ThreeRowsGiveSixEditorLinesInOrderAndKeepTheSelection) {
   std::vector<std::string> lines;
 
   f::ForEachSelectedRowRestoring(grid, [&](int row) {
-    for (const std::string& line : q::EditDataAndControlFileLines(kQueue, grid.TextMatrix(row, 1)))
+    for (const std::string& line :
+         q::EditDataAndControlFileLines(QueueDrive::kQueue, grid.TextMatrix(row, 1)))
       lines.push_back(line);
   });
 

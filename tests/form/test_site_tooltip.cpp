@@ -7,6 +7,7 @@
 
 #include "form/control_inventory.h"
 #include "platform/settings.h"
+#include "site_settings.h"
 
 namespace {
 
@@ -16,21 +17,18 @@ using sorvane::form::FindControl;
 using sorvane::form::RemailerToolTip;
 using sorvane::form::ToolTipOf;
 using sorvane::platform::RemailerPair;
-using sorvane::platform::ReplaceSettingsForTesting;
 using sorvane::platform::SiteSettings;
 
 // The process's settings replaced for one test, the earlier ones back after.
 class SiteToolTip : public ::testing::Test {
  protected:
-  void SetUp() override { saved_ = sorvane::platform::Settings(); }
-  void TearDown() override { ReplaceSettingsForTesting(saved_); }
-  SiteSettings saved_;
+  support::ScopedSettings settings_;
 };
 
 TEST_F(SiteToolTip, Frame1NamesTheSitePairsInFileOrder) {
   SiteSettings s;
   s.remailers = {{"R:\\Mercury", "relay.site.example"}, {"P:\\Mercury", "mx.site.example"}};
-  ReplaceSettingsForTesting(s);
+  settings_.Replace(s);
   const ControlSpec* frame1 = FindControl("Frame1");
   ASSERT_NE(frame1, nullptr);
   EXPECT_EQ(ToolTipOf(*frame1),
@@ -38,7 +36,7 @@ TEST_F(SiteToolTip, Frame1NamesTheSitePairsInFileOrder) {
 }
 
 TEST_F(SiteToolTip, WithoutPairsFrame1ShowsTheInventoryExample) {
-  ReplaceSettingsForTesting(SiteSettings{});
+  settings_.Replace(SiteSettings{});
   const ControlSpec* frame1 = FindControl("Frame1");
   ASSERT_NE(frame1, nullptr);
   EXPECT_EQ(ToolTipOf(*frame1), std::string(frame1->toolTip));
@@ -48,7 +46,7 @@ TEST_F(SiteToolTip, WithoutPairsFrame1ShowsTheInventoryExample) {
 TEST_F(SiteToolTip, OtherControlsKeepTheInventoryTooltip) {
   SiteSettings s;
   s.remailers = {{"P:\\Mercury", "mx.site.example"}};
-  ReplaceSettingsForTesting(s);
+  settings_.Replace(s);
   for (const ControlSpec& c : Controls()) {
     if (c.name == "Frame1") continue;
     EXPECT_EQ(ToolTipOf(c), std::string(c.toolTip)) << c.name << "(" << c.index << ")";

@@ -12,7 +12,7 @@ namespace {
 
 using sorvane::form::TextBox;
 
-void WriteJobs(const Drive& drive, int count) {
+void WriteJobs(const QueueDrive& drive, int count) {
   for (int i = 0; i < count; ++i) WriteJob(drive, Job("J" + std::to_string(100 + i)));
 }
 

@@ -51,13 +51,13 @@ TEST_F(Startup, FirstScanRunsAfterShowAndBeforeFormLoaded) {
   EXPECT_EQ(seen[0].shows, 1);
   EXPECT_FALSE(seen[0].formLoaded);
   EXPECT_TRUE(seen[0].busy);
-  EXPECT_EQ(seen[0].folder, kQueue);
+  EXPECT_EQ(seen[0].folder, QueueDrive::kQueue);
   EXPECT_EQ(seen[0].counters, (std::vector<std::string>{"0", "0", "0"}));
   EXPECT_EQ(seen[0].checked, (std::array<int, 4>{0, 1, 1, 1}));
   EXPECT_EQ(files.patterns, (std::vector<std::string>{"*.qdf"}));
 
   EXPECT_TRUE(form.FormLoaded);
-  EXPECT_EQ(form.QueueFolder, kQueue);
+  EXPECT_EQ(form.QueueFolder, QueueDrive::kQueue);
   EXPECT_EQ(view.checked, (std::array<int, 4>{0, 1, 1, 1}));
   EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"A.QDF", "B.QDF"}));
   EXPECT_EQ(view.texts[TextBox::txt_Info1], " 2");
@@ -118,9 +118,9 @@ TEST_F(Startup, OptionsBeforeFormLoadedNeverScan) {
   form.Option1_Click(1);
   form.Option2_Click(1);
   form.Option3_Click(3);
-  EXPECT_EQ(form.QueueFolder, kErrors);
+  EXPECT_EQ(form.QueueFolder, QueueDrive::kErrors);
   form.Option3_Click(2);
-  EXPECT_EQ(form.QueueFolder, kWait);
+  EXPECT_EQ(form.QueueFolder, QueueDrive::kWait);
   EXPECT_EQ(form.RootFolder, "P:\\Mercury");
   EXPECT_EQ(form.QueueSubfolder, "\\Queue");
   EXPECT_EQ(form.SpecialSubfolder, "\\Wait");
@@ -138,7 +138,7 @@ TEST_F(Startup, GoScansAlsoBeforeFormLoaded) {
   form.Option2_Click(1);
   form.Option3_Click(3);
   form.cmd_GO_Click();
-  EXPECT_EQ(files.listed, (std::vector<std::string>{kErrors}));
+  EXPECT_EQ(files.listed, (std::vector<std::string>{QueueDrive::kErrors}));
   EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"E1.QDF"}));
   EXPECT_FALSE(form.FormLoaded);
 }
@@ -154,16 +154,16 @@ struct OptionCase {
 };
 
 const OptionCase kOptionCases[] = {
-    {"Option3_2_wait", 1, 3, 2, kWait, 2, 1},
-    {"Option3_3_errors", 1, 3, 3, kErrors, 3, 1},
-    {"Option3_1_from_errors", 3, 3, 1, kQueue, 1, 1},
-    {"Option3_2_again", 2, 3, 2, kWait, 2, 1},
-    {"Option2_resets_errors", 3, 2, 1, kQueue, 1, 1},
-    {"Option2_resets_wait", 2, 2, 1, kQueue, 1, 1},
-    {"Option1_keeps_wait", 2, 1, 1, kWait, 2, 1},
-    {"no_Option3_4", 2, 3, 4, kWait, 2, 0},
-    {"no_Option2_2", 3, 2, 2, kErrors, 3, 0},
-    {"no_Option1_0", 3, 1, 0, kErrors, 3, 0},
+    {"Option3_2_wait", 1, 3, 2, QueueDrive::kWait, 2, 1},
+    {"Option3_3_errors", 1, 3, 3, QueueDrive::kErrors, 3, 1},
+    {"Option3_1_from_errors", 3, 3, 1, QueueDrive::kQueue, 1, 1},
+    {"Option3_2_again", 2, 3, 2, QueueDrive::kWait, 2, 1},
+    {"Option2_resets_errors", 3, 2, 1, QueueDrive::kQueue, 1, 1},
+    {"Option2_resets_wait", 2, 2, 1, QueueDrive::kQueue, 1, 1},
+    {"Option1_keeps_wait", 2, 1, 1, QueueDrive::kWait, 2, 1},
+    {"no_Option3_4", 2, 3, 4, QueueDrive::kWait, 2, 0},
+    {"no_Option2_2", 3, 2, 2, QueueDrive::kErrors, 3, 0},
+    {"no_Option1_0", 3, 1, 0, QueueDrive::kErrors, 3, 0},
 };
 
 using OptionHandlers = FormTestWithParam<OptionCase>;
@@ -196,8 +196,8 @@ TEST_P(OptionHandlers, RecomposeAndRescan) {
   EXPECT_EQ(view.checked[static_cast<std::size_t>(c.handler)], c.index);
   EXPECT_EQ(files.listed.back(), c.folder);
   const std::map<std::string, std::vector<std::string>> expected = {
-      {kQueue, {"Q1.QDF", "Q2.QDF"}}, {kWait, {"W1.QDF"}},
-      {kErrors, {"E1.QDF", "E2.QDF", "E3.QDF"}}};
+      {QueueDrive::kQueue, {"Q1.QDF", "Q2.QDF"}}, {QueueDrive::kWait, {"W1.QDF"}},
+      {QueueDrive::kErrors, {"E1.QDF", "E2.QDF", "E3.QDF"}}};
   EXPECT_EQ(Column(grid, 1), expected.at(c.folder));
 }
 
@@ -212,7 +212,7 @@ TEST_F(Startup, GoRescansTheSameFolder) {
   WriteJobs(drive, "Mercury\\Queue", {"B"});
   form.cmd_GO_Click();
   EXPECT_EQ(files.Listings(), 2);
-  EXPECT_EQ(files.listed.back(), kQueue);
+  EXPECT_EQ(files.listed.back(), QueueDrive::kQueue);
   EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"A.QDF", "B.QDF"}));
   EXPECT_EQ(view.texts[TextBox::txt_Info1], " 2");
 

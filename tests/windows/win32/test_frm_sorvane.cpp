@@ -26,7 +26,7 @@
 namespace {
 
 using form_test::Column;
-using form_test::Drive;
+using support::QueueDrive;
 using form_test::Job;
 using form_test::Selection;
 using form_test::SelectionOf;
@@ -84,7 +84,7 @@ class WindowTest : public ::testing::Test {
   }
 
   static inline int windows_ = 0;
-  Drive drive_;
+  QueueDrive drive_;
   sorvane::platform::RecordingLauncher launcher_;
   std::vector<HMENU> popups_;
   UINT choice_ = 0;
@@ -442,7 +442,7 @@ class CloseWhileListing : public sorvane::platform::ForwardingFileServices {
 // The close box works during a scan: the scan stops after the entry it is
 // on, and the window closes once the scan has returned.
 TEST(WindowClose, ClosingDuringAScanStopsItAndThenCloses) {
-  Drive drive;
+  QueueDrive drive;
   for (const char* base : {"A", "B", "C", "D"}) WriteJob(drive, Job(base));
   CloseWhileListing files;
   sorvane::platform::RecordingLauncher launcher;
