@@ -1,11 +1,10 @@
-// The temporary drive and the environment on POSIX systems.
+// The temporary drive on POSIX systems.
 #include "temp_drive.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -41,17 +40,6 @@ void UnlockFolders(const std::string& root) {
 }
 
 }  // namespace
-
-std::optional<std::string> Variable(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-
-void SetVariable(const std::string& name, const std::optional<std::string>& value) {
-  const int result = value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
-  if (result != 0) throw std::runtime_error("cannot set the variable " + name);
-}
 
 TempDrive::TempDrive(char letter, const std::string& parent) {
   const fs::path base = parent.empty() ? fs::temp_directory_path() : fs::path(parent);
