@@ -1,5 +1,5 @@
 // The portable half of the environment helpers; Variable and SetVariable
-// are the system's (temp_drive.cpp, tests/windows/temp_drive_win32.cpp).
+// are the system's (environment_posix.cpp, tests/windows/temp_drive_win32.cpp).
 #include "environment.h"
 
 #include <utility>
