@@ -18,11 +18,6 @@
 
 namespace testing_support {
 
-TempDrive::TempDrive() : support::TempDrive('P') {
-  MakeDir("Mercury/Queue/Wait");
-  MakeDir("Mercury/Queue/Errors");
-}
-
 // ---- CountingFiles -------------------------------------------------------------
 
 CountingFiles::CountingFiles()

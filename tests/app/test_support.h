@@ -1,5 +1,5 @@
-// Shared fixtures for the window tests: a temporary drive P: with a queue
-// tree, job files written as the mail server writes them, and a window wired
+// Shared fixtures for the window tests: the queue drive P: and job files
+// written as the mail server writes them (tests/support), and a window wired
 // to recording stand-ins.
 #pragma once
 
@@ -25,18 +25,12 @@
 #include "platform/file_services.h"
 #include "platform/launcher.h"
 #include "queue_files.h"
-#include "temp_drive.h"
 
 namespace testing_support {
 
-// The shared temporary drive as drive P:, with Mercury\Queue, \Wait and
-// \Errors created. SORVANE_DRIVE_P points at it while the object lives.
-class TempDrive : public support::TempDrive {
- public:
-  TempDrive();
-};
-
-// Jobs as the server writes them (tests/support).
+// Drive P: with the queue tree, and jobs as the server writes them
+// (tests/support).
+using support::QueueDrive;
 using support::Job;
 using support::JobSpec;
 using support::QueueFile;

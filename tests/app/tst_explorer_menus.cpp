@@ -22,7 +22,7 @@ class TestExplorerMenus : public QObject {
 void TestExplorerMenus::meStartsTheProgramsFolderOnce() {
   const std::string me = ExecutableFolder();
   QVERIFY(!me.empty());
-  TempDrive drive;
+  QueueDrive drive;
   auto h = MakeLoadedWindow();
   QAction* item = Named<QAction>(*h->window, "MnuSExplorer1", 1);
   QVERIFY(item != nullptr);

@@ -43,7 +43,7 @@ void MoveTo(FlexGridWidget* grid, QPoint pos) {
 }
 
 // Jobs A..E with distinct senders; listed in name order.
-void WriteFiveJobs(const TempDrive& drive) {
+void WriteFiveJobs(const QueueDrive& drive) {
   const char* const froms[] = {"eve@x.org", "carol@x.org", "dave@x.org", "alice@x.org",
                                "bob@x.org"};
   for (int i = 0; i < 5; ++i) {
@@ -72,7 +72,7 @@ class TestGridInteraction : public QObject {
 // Sizes 9, 10 and 100 sort apart as numbers and as text. One click sorts
 // ascending; a second run of the handler would have sorted descending.
 void TestGridInteraction::headerClickSortsOnce() {
-  TempDrive drive;
+  QueueDrive drive;
   WriteSizedJobs(drive);
   auto h = MakeLoadedWindow();
   FlexGridModel& model = h->window->Grid();
@@ -95,7 +95,7 @@ void TestGridInteraction::rightClickOpensPopupAtPointer_data() {
 void TestGridInteraction::rightClickOpensPopupAtPointer() {
   QFETCH(int, row);
   QFETCH(QString, popup);
-  TempDrive drive;
+  QueueDrive drive;
   WriteFiveJobs(drive);
   auto h = MakeLoadedWindow();
   FlexGridWidget* grid = GridWidget(*h->window);
@@ -112,7 +112,7 @@ void TestGridInteraction::rightClickOpensPopupAtPointer() {
 
 // The release of the key, not its press, runs the form's KeyUp.
 void TestGridInteraction::deleteKeyReleaseDeletesSelectedJobs() {
-  TempDrive drive;
+  QueueDrive drive;
   WriteFiveJobs(drive);
   auto h = MakeLoadedWindow();
   FlexGridWidget* grid = GridWidget(*h->window);
@@ -127,7 +127,7 @@ void TestGridInteraction::deleteKeyReleaseDeletesSelectedJobs() {
 }
 
 void TestGridInteraction::doubleClickOpensDataFileOnce() {
-  TempDrive drive;
+  QueueDrive drive;
   WriteFiveJobs(drive);
   auto h = MakeLoadedWindow();
 
@@ -138,7 +138,7 @@ void TestGridInteraction::doubleClickOpensDataFileOnce() {
 }
 
 void TestGridInteraction::moveSetsToolTipOfCellUnderPointer() {
-  TempDrive drive;
+  QueueDrive drive;
   WriteFiveJobs(drive);
   auto h = MakeLoadedWindow();
   FlexGridWidget* grid = GridWidget(*h->window);

@@ -20,7 +20,7 @@ namespace {
 
 // JOB1 .. JOB<n> in the normal queue, each with a control file and a QIF file
 // QIF<i>.QIF; the scan lists them in this order.
-void WriteJobs(const TempDrive& drive, int n) {
+void WriteJobs(const QueueDrive& drive, int n) {
   for (int i = 1; i <= n; ++i) {
     JobSpec job;
     job.base = "JOB" + std::to_string(i);
@@ -61,7 +61,7 @@ class TstOperations : public QObject {
 };
 
 void TstOperations::dragThenHoldMovesExactlyThoseDataFiles() {
-  TempDrive drive;
+  QueueDrive drive;
   WriteJobs(drive, 5);
   auto h = MakeLoadedWindow();
 
@@ -77,7 +77,7 @@ void TstOperations::dragThenHoldMovesExactlyThoseDataFiles() {
 
 // Three rows, two files each: six editors, not twelve.
 void TstOperations::magic2ButtonStartsTheEditorsOnce() {
-  TempDrive drive;
+  QueueDrive drive;
   WriteJobs(drive, 4);
   auto h = MakeLoadedWindow();
   Select(Model(*h), {4, 6, 2, 1});
@@ -95,7 +95,7 @@ void TstOperations::magic2ButtonStartsTheEditorsOnce() {
 // The window registers the flag's picture with its grid: a flagged cell is
 // drawn differently, an unflagged one as before.
 void TstOperations::flagButtonPaintsTheEnvelope() {
-  TempDrive drive;
+  QueueDrive drive;
   WriteJobs(drive, 5);
   auto h = MakeLoadedWindow();
   auto* grid = GridWidget(*h->window);

@@ -20,7 +20,7 @@ class TestScanStop : public QObject {
 };
 
 void TestScanStop::closeDuringFirstScanStopsItAndClosesAfter() {
-  TempDrive drive;
+  QueueDrive drive;
   for (const char* base : {"A", "B", "C", "D", "E"}) WriteJob(drive, Job(base));
   CountingFiles files;
   auto h = MakeWindow(&files);

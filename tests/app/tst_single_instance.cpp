@@ -30,7 +30,7 @@ using sorvane::app::PreviousInstanceActivate;
 using sorvane::app::SingleInstance;
 using testing_support::CountingFiles;
 using testing_support::MakeLoadedWindow;
-using testing_support::TempDrive;
+using testing_support::QueueDrive;
 using testing_support::UniqueInstanceKey;
 
 namespace {
@@ -224,7 +224,7 @@ void TestSingleInstance::staleSocketIsTakenOver() {
 // The second window on the same key asks the first to come back from the
 // taskbar and ends without being shown or scanning.
 void TestSingleInstance::secondWindowActivatesFirstAndNeverShows() {
-  TempDrive drive;
+  QueueDrive drive;
   auto first = MakeLoadedWindow();
   frm_Sorvane& w1 = *first->window;
   w1.showMinimized();
@@ -255,7 +255,7 @@ void TestSingleInstance::secondWindowActivatesFirstAndNeverShows() {
 void TestSingleInstance::secondProgramActivatesFirstWindowAndEnds() {
   ProgramEnvironment env;
   QVERIFY(env.ValidKey());
-  TempDrive drive;
+  QueueDrive drive;
   sorvane::platform::RecordingLauncher launcher;
   SorvaneDeps deps;
   deps.launcher = &launcher;  // deps.instance stays null: the window's own check

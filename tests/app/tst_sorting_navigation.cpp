@@ -18,7 +18,7 @@ using namespace testing_support;
 
 namespace {
 
-void WriteJobs(const TempDrive& drive, int count) {
+void WriteJobs(const QueueDrive& drive, int count) {
   for (int i = 0; i < count; ++i) {
     WriteJob(drive, Job("J" + std::to_string(100 + i)));
   }
@@ -38,7 +38,7 @@ class TestSortingNavigation : public QObject {
 // "Sort -" from the header popup on the current column: by size, largest
 // first, marked "-".
 void TestSortingNavigation::sortMenuItemSortsOnce() {
-  TempDrive drive;
+  QueueDrive drive;
   WriteSizedJobs(drive);
   auto h = MakeLoadedWindow();
   FlexGridModel& model = h->window->Grid();
@@ -50,7 +50,7 @@ void TestSortingNavigation::sortMenuItemSortsOnce() {
 }
 
 void TestSortingNavigation::ctrlAOnGridSelectsAll() {
-  TempDrive drive;
+  QueueDrive drive;
   WriteJobs(drive, 12);
   auto h = MakeLoadedWindow();
   frm_Sorvane& w = *h->window;
@@ -69,7 +69,7 @@ void TestSortingNavigation::ctrlAOnGridSelectsAll() {
 
 // One click, one step: a second run would have moved two rows.
 void TestSortingNavigation::navigationButtonMovesOneStep() {
-  TempDrive drive;
+  QueueDrive drive;
   WriteJobs(drive, 12);
   auto h = MakeLoadedWindow();
   frm_Sorvane& w = *h->window;

@@ -24,11 +24,7 @@ using namespace testing_support;
 
 namespace {
 
-constexpr char kQueue[] = "P:\\Mercury\\Queue";
-constexpr char kWait[] = "P:\\Mercury\\Queue\\Wait";
-constexpr char kErrors[] = "P:\\Mercury\\Queue\\Errors";
-
-void WriteJobs(const TempDrive& drive, const std::string& folder,
+void WriteJobs(const QueueDrive& drive, const std::string& folder,
                const std::vector<std::string>& bases) {
   for (const std::string& base : bases) {
     JobSpec job;
@@ -83,8 +79,8 @@ class TestStartup : public QObject {
 // The text boxes show their design texts until start-up, then what the form
 // sets; the window is on screen when the folder is listed.
 void TestStartup::windowIsShownBeforeTheFirstScan() {
-  TempDrive drive;
-  WriteJobs(drive, "Mercury\\Queue", {"A", "B"});
+  QueueDrive drive;
+  WriteJobs(drive, QueueDrive::Queue(), {"A", "B"});
   CountingFiles files;
   auto h = MakeWindow(&files);
   frm_Sorvane& w = *h->window;
@@ -117,8 +113,8 @@ void TestStartup::windowIsShownBeforeTheFirstScan() {
 void TestStartup::clickOnOptionButtonRescansOnce_data() {
   QTest::addColumn<int>("index");
   QTest::addColumn<QString>("folder");
-  QTest::newRow("wait") << 2 << kWait;
-  QTest::newRow("errors") << 3 << kErrors;
+  QTest::newRow("wait") << 2 << QueueDrive::kWait;
+  QTest::newRow("errors") << 3 << QueueDrive::kErrors;
 }
 
 // A real click runs the handler once: checking the button from inside the
@@ -126,9 +122,9 @@ void TestStartup::clickOnOptionButtonRescansOnce_data() {
 void TestStartup::clickOnOptionButtonRescansOnce() {
   QFETCH(int, index);
   QFETCH(QString, folder);
-  TempDrive drive;
-  WriteJobs(drive, "Mercury\\Queue\\Wait", {"W1"});
-  WriteJobs(drive, "Mercury\\Queue\\Errors", {"E1"});
+  QueueDrive drive;
+  WriteJobs(drive, QueueDrive::Wait(), {"W1"});
+  WriteJobs(drive, QueueDrive::Errors(), {"E1"});
   CountingFiles files;
   auto h = MakeLoadedWindow(&files);
   frm_Sorvane& w = *h->window;
@@ -142,32 +138,32 @@ void TestStartup::clickOnOptionButtonRescansOnce() {
   // Option2 brings the grid back to the queue, in one scan.
   QTest::mouseClick(Named<QRadioButton>(w, "Option2", 1), Qt::LeftButton, {}, QPoint(6, 6));
   QCOMPARE(files.listings, 3);
-  QCOMPARE(w.form().QueueFolder, std::string(kQueue));
+  QCOMPARE(w.form().QueueFolder, std::string(QueueDrive::kQueue));
   QCOMPARE(CheckedOption3(w), 1);
 }
 
 // A real click on GO runs cmd_GO once: one listing, and the boxes show the
 // new count.
 void TestStartup::clickOnGoRescansOnce() {
-  TempDrive drive;
-  WriteJobs(drive, "Mercury\\Queue", {"A"});
+  QueueDrive drive;
+  WriteJobs(drive, QueueDrive::Queue(), {"A"});
   CountingFiles files;
   auto h = MakeLoadedWindow(&files);
   frm_Sorvane& w = *h->window;
   QCOMPARE(Named<QLineEdit>(w, "txt_Info1")->text(), QString(" 1"));
 
-  WriteJobs(drive, "Mercury\\Queue", {"B"});
+  WriteJobs(drive, QueueDrive::Queue(), {"B"});
   QTest::mouseClick(Named<QPushButton>(w, "cmd_GO"), Qt::LeftButton);
   QCOMPARE(files.listings, 2);
-  QCOMPARE(files.listedFolders.back(), std::string(kQueue));
+  QCOMPARE(files.listedFolders.back(), std::string(QueueDrive::kQueue));
   QCOMPARE(Named<QLineEdit>(w, "txt_Info1")->text(), QString(" 2"));
 }
 
 // While files are read the window is disabled with the hourglass; real
 // clicks and keys reach nothing; afterwards all is back.
 void TestStartup::windowIgnoresInputDuringScan() {
-  TempDrive drive;
-  WriteJobs(drive, "Mercury\\Queue", {"A", "B", "C"});
+  QueueDrive drive;
+  WriteJobs(drive, QueueDrive::Queue(), {"A", "B", "C"});
   CountingFiles files;
   auto h = MakeLoadedWindow(&files);
   frm_Sorvane& w = *h->window;
@@ -198,7 +194,7 @@ void TestStartup::windowIgnoresInputDuringScan() {
   }
   QCOMPARE(files.listings, listings + 1);
   QCOMPARE(CheckedOption3(w), 1);
-  QCOMPARE(w.form().QueueFolder, std::string(kQueue));
+  QCOMPARE(w.form().QueueFolder, std::string(QueueDrive::kQueue));
   QCOMPARE(selectAlls, 0);
 
   const Sample after = Observe(w);
@@ -213,8 +209,8 @@ void TestStartup::windowIgnoresInputDuringScan() {
 // runs, would leave a process without a window that still holds the
 // single-instance socket: the disabled window cannot be closed.
 void TestStartup::windowStaysOpenUntilScanEnds() {
-  TempDrive drive;
-  WriteJobs(drive, "Mercury\\Queue", {"A", "B"});
+  QueueDrive drive;
+  WriteJobs(drive, QueueDrive::Queue(), {"A", "B"});
   CountingFiles files;
   auto h = MakeWindow(&files);
   frm_Sorvane& w = *h->window;
@@ -234,9 +230,9 @@ void TestStartup::windowStaysOpenUntilScanEnds() {
 // with its request: the buttons, QueueFolder and the grid keep showing the
 // folder that is being listed, so the commands act on the files shown.
 void TestStartup::optionClickDuringScanKeepsGridAndFolderTogether() {
-  TempDrive drive;
-  WriteJobs(drive, "Mercury\\Queue", {"Q1"});
-  WriteJobs(drive, "Mercury\\Queue\\Wait", {"W1"});
+  QueueDrive drive;
+  WriteJobs(drive, QueueDrive::Queue(), {"Q1"});
+  WriteJobs(drive, QueueDrive::Wait(), {"W1"});
   CountingFiles files;
   auto h = MakeLoadedWindow(&files);
   frm_Sorvane& w = *h->window;
@@ -254,23 +250,23 @@ void TestStartup::optionClickDuringScanKeepsGridAndFolderTogether() {
 
   QVERIFY(clickedInsideScan);
   QCOMPARE(files.listings, listings + 1);
-  QCOMPARE(optionFolderDuringScan, std::string(kQueue));
-  QCOMPARE(w.form().QueueFolder, std::string(kQueue));
+  QCOMPARE(optionFolderDuringScan, std::string(QueueDrive::kQueue));
+  QCOMPARE(w.form().QueueFolder, std::string(QueueDrive::kQueue));
   QCOMPARE(w.form().SpecialSubfolder, std::string());
   QCOMPARE(CheckedOption3(w), 1);
   QCOMPARE(Column(w.Grid(), 1), (std::vector<std::string>{"Q1.QDF"}));
 
   // The same click after the scan works.
   QTest::mouseClick(Named<QRadioButton>(w, "Option3", 2), Qt::LeftButton, {}, QPoint(6, 6));
-  QCOMPARE(w.form().QueueFolder, std::string(kWait));
+  QCOMPARE(w.form().QueueFolder, std::string(QueueDrive::kWait));
   QCOMPARE(Column(w.Grid(), 1), (std::vector<std::string>{"W1.QDF"}));
 }
 
 // A selection change in the grid reaches the form, and the two boxes show
 // its counts.
 void TestStartup::selectionCountersFollowGrid() {
-  TempDrive drive;
-  WriteJobs(drive, "Mercury\\Queue", {"A", "B", "C", "D"});
+  QueueDrive drive;
+  WriteJobs(drive, QueueDrive::Queue(), {"A", "B", "C", "D"});
   auto h = MakeLoadedWindow();
   frm_Sorvane& w = *h->window;
   Select(w.Grid(), {4, 9, 1, 1});

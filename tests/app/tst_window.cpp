@@ -29,7 +29,7 @@ using testing_support::MakeLoadedWindow;
 using testing_support::MakeWindow;
 using testing_support::GridWidget;
 using testing_support::Named;
-using testing_support::TempDrive;
+using testing_support::QueueDrive;
 
 namespace icons = sorvane::app::icons;
 
@@ -112,7 +112,7 @@ class TestWindow : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { drive_ = std::make_unique<TempDrive>(); }
+  void init() { drive_ = std::make_unique<QueueDrive>(); }
   void cleanup() {
     h_.reset();
     drive_.reset();
@@ -141,7 +141,7 @@ class TestWindow : public QObject {
     return *h_->window;
   }
 
-  std::unique_ptr<TempDrive> drive_;
+  std::unique_ptr<QueueDrive> drive_;
   std::unique_ptr<Harness> h_;
 };
 
