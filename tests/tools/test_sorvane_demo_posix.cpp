@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "environment.h"
 #include "scan_fixtures.h"
 
 namespace {
@@ -63,9 +64,10 @@ std::vector<std::vector<std::string>> JobRows(const std::string& out) {
 }
 
 TEST(SorvaneDemo, WritesAVariedDriveTree) {
-  TempDrive drive('P');
+  TempDrive drive;
   const std::string root = drive.Native("drive");
-  setenv("SORVANE_DRIVE_P", root.c_str(), 1);
+  // Drive P: is the tree the demo writes, below the scratch files.
+  const support::ScopedVariable driveP("SORVANE_DRIVE_P", root.c_str());
 
   const scan_test::RunResult demo = RunTool(kDemo, {root, "--jobs", "60", "--seed", "7"}, drive.Root());
   ASSERT_EQ(demo.exitCode, 0) << demo.err;

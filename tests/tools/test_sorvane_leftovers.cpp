@@ -19,13 +19,13 @@
 namespace {
 
 using scan_test::RunTool;
-using scan_test::TempDrive;
+using support::QueueDrive;
 
 const std::string kList = SORVANE_LIST_BIN;
 const std::string kQueueBin = SORVANE_QUEUE_BIN;
-const std::string kQueue = "Q:\\Mercury\\Queue";
-const std::string kWait = "Q:\\Mercury\\Queue\\Wait";
-const std::string kErrors = "Q:\\Mercury\\Queue\\Errors";
+const std::string kQueue = QueueDrive::kQueue;
+const std::string kWait = QueueDrive::kWait;
+const std::string kErrors = QueueDrive::kErrors;
 const std::vector<std::string> kFields = {"kind", "folder", "file", "size", "queued", "control"};
 
 // The queue after the window's user held jobs A and B and then deleted A
@@ -34,9 +34,7 @@ const std::vector<std::string> kFields = {"kind", "folder", "file", "size", "que
 // old empty data file, Queue one written just now.
 class Leftovers : public ::testing::Test {
  protected:
-  Leftovers() : drive_('Q') {
-    drive_.MakeDir("Mercury/Queue/Wait");
-    drive_.MakeDir("Mercury/Queue/Errors");
+  Leftovers() {
     for (const char* base : {"A", "B"}) {
       const std::string b = base;
       drive_.Write("Mercury/Queue/" + b + ".QDF", "From: x@example.com\r\nSubject: s\r\n\r\nbody\r\n");
@@ -67,7 +65,7 @@ class Leftovers : public ::testing::Test {
     return tree;
   }
 
-  TempDrive drive_;
+  QueueDrive drive_;
 };
 
 // A record without its time: checked apart.
@@ -179,7 +177,7 @@ TEST_F(Leftovers, EveryFormatHoldsTheSameRecords) {
   // Cells escaped as the grid's: a folder's "\" doubled.
   const std::vector<std::string> qif = support::Split(lines[3], '\t');
   ASSERT_EQ(qif.size(), kFields.size()) << lines[3];
-  EXPECT_EQ(qif[1], "Q:\\\\Mercury\\\\Queue");
+  EXPECT_EQ(qif[1], "P:\\\\Mercury\\\\Queue");
   EXPECT_EQ(qif[2], "QIF0000A.QIF");
   EXPECT_EQ(qif[5], "A.QCF");
   EXPECT_EQ(lines.back(), "#\t4\t54");  // 46 + 8 bytes
@@ -267,11 +265,11 @@ TEST_F(Leftovers, UsageErrorsActOnNothing) {
       {&kList, {"--leftovers", "--raw", "--format", "json", kQueue}, "--raw"},
       {&kList, {"--leftovers", "-0", kQueue}, "--null"},
       {&kList, {"--leftovers=yes", kQueue}, "--leftovers"},
-      {&kList, {"--leftovers", "Q:\\Mercury"}, "not a queue folder"},
+      {&kList, {"--leftovers", "P:\\Mercury"}, "not a queue folder"},
       {&kQueueBin, {"delete-leftovers", "--all", kQueue}, "selection"},
       {&kQueueBin, {"delete-leftovers", "--from", "x", kQueue}, "selection"},
       {&kQueueBin, {"delete-leftovers", "--names", "-", kQueue}, "selection"},
-      {&kQueueBin, {"delete-leftovers", "Q:\\Mercury"}, "not a queue folder"},
+      {&kQueueBin, {"delete-leftovers", "P:\\Mercury"}, "not a queue folder"},
       {&kQueueBin, {"delete-leftover", kQueue}, "delete-leftover"},
   };
   const std::vector<std::string> before = Tree();

@@ -8,16 +8,14 @@
 #include <string>
 
 #include "killed_run_posix.h"
-#include "scan_fixtures.h"
+#include "queue_files.h"
 
 namespace {
 
 TEST(SorvaneLeftoversKill, EveryDeletedFileHasItsLineWhenTheRunIsKilled) {
   constexpr std::size_t kFiles = 30000;
-  scan_test::TempDrive drive('Q');
-  drive.MakeDir("Mercury/Queue/Wait");
-  drive.MakeDir("Mercury/Queue/Errors");
-  const std::string queue = drive.Native("Mercury/Queue");
+  const support::QueueDrive drive;
+  const std::string queue = drive.Native(drive.Queue());
   // Control files of jobs deleted from Wait: every one a leftover.
   for (std::size_t i = 0; i < kFiles; ++i) {
     char name[16];
@@ -29,8 +27,8 @@ TEST(SorvaneLeftoversKill, EveryDeletedFileHasItsLineWhenTheRunIsKilled) {
   // (Wait and Errors count as two entries).
   const auto deleted = [&] { return kFiles + 2 - tools_test::EntriesIn(queue); };
   const tools_test::KilledRun run = tools_test::RunUntilKilled(
-      {SORVANE_QUEUE_BIN, "delete-leftovers", "Q:\\Mercury\\Queue"}, drive.Root() + "/.kill-out",
-      deleted, 300);
+      {SORVANE_QUEUE_BIN, "delete-leftovers", support::QueueDrive::kQueue},
+      drive.Root() + "/.kill-out", deleted, 300);
   ASSERT_EQ(run.error, "");
   ASSERT_TRUE(run.killed) << "the run ended before it was killed";
 

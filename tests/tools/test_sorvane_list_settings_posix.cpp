@@ -3,12 +3,13 @@
 // version the tool reports.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "environment.h"
 #include "scan_fixtures.h"
+#include "site_settings.h"
 
 namespace {
 
@@ -17,38 +18,18 @@ using scan_test::TempDrive;
 
 const std::string kBin = SORVANE_LIST_BIN;
 
-// XDG_CONFIG_HOME and SORVANE_DRIVE_P as one test sets them, put back after.
+// A user settings file of the test's own, and no SORVANE_DRIVE_P, while one
+// test runs; both put back after.
 class ListSettings : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Save("XDG_CONFIG_HOME", config_);
-    Save("SORVANE_DRIVE_P", drive_);
-    ::setenv("XDG_CONFIG_HOME", (home_.Root() + "/config").c_str(), 1);
-    ::unsetenv("SORVANE_DRIVE_P");
-  }
-  void TearDown() override {
-    Restore("XDG_CONFIG_HOME", config_);
-    Restore("SORVANE_DRIVE_P", drive_);
-  }
-  void WriteSettings(const std::string& text) { home_.Write("config/sorvane/sorvane.ini", text); }
-  std::string SettingsPath() const { return home_.Native("config/sorvane/sorvane.ini"); }
+  void WriteSettings(const std::string& text) const { settings_.Write(text); }
+  const std::string& SettingsPath() const { return settings_.Path(); }
 
-  TempDrive home_;  // holds the configuration folder and the tool's output files
+  TempDrive home_;  // holds the tool's output files
 
  private:
-  using Saved = std::pair<bool, std::string>;
-  static void Save(const char* name, Saved& into) {
-    const char* v = std::getenv(name);
-    into = {v != nullptr, v != nullptr ? v : ""};
-  }
-  static void Restore(const char* name, const Saved& saved) {
-    if (saved.first) {
-      ::setenv(name, saved.second.c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  Saved config_, drive_;
+  support::ScopedVariable noDrive_{"SORVANE_DRIVE_P", nullptr};
+  support::UserSettingsFile settings_{""};
 };
 
 TEST_F(ListSettings, ListsTheDriveTheSettingsGiveAndNamesEachFaultOnce) {

@@ -8,22 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "queue_files.h"
 #include "scan_fixtures.h"
 
 namespace {
 
 using scan_test::RunTool;
-using scan_test::TempDrive;
+using support::QueueDrive;
 
 const std::string kBin = SORVANE_QUEUE_BIN;
 const std::string kList = SORVANE_LIST_BIN;
-const std::string kQueue = "Q:\\Mercury\\Queue";
+const std::string kQueue = QueueDrive::kQueue;
 
 class SorvaneQueue : public ::testing::Test {
  protected:
-  SorvaneQueue() : drive_('Q') {
-    drive_.MakeDir("Mercury/Queue/Wait");
-    drive_.MakeDir("Mercury/Queue/Errors");
+  SorvaneQueue() {
     Job("Mercury/Queue", "A", "x@spam.example", "QIF0000A.QIF");
     Job("Mercury/Queue", "B", "bob@ok.example", "QIF0000B.QIF");
     Job("Mercury/Queue", "C", "y@spam.example", "QIF0000C.QIF");
@@ -46,15 +45,15 @@ class SorvaneQueue : public ::testing::Test {
   }
   std::vector<std::string> Files(const std::string& folder) { return drive_.List(folder); }
 
-  TempDrive drive_;
+  QueueDrive drive_;
 };
 
 TEST_F(SorvaneQueue, HoldMovesTheSelectedDataFilesInListingOrder) {
   const scan_test::RunResult r = Queue({"hold", "--from", "spam\\.example"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out,
-            "hold\tA.QDF\tmoved to Q:\\Mercury\\Queue\\Wait\\a.qdf\n"
-            "hold\tC.QDF\tmoved to Q:\\Mercury\\Queue\\Wait\\c.qdf\n");
+            "hold\tA.QDF\tmoved to P:\\Mercury\\Queue\\Wait\\a.qdf\n"
+            "hold\tC.QDF\tmoved to P:\\Mercury\\Queue\\Wait\\c.qdf\n");
   EXPECT_EQ(r.err, "sorvane-queue: hold: 2 done, 0 gone, 0 failed\n");
   // As the window's Hold: the data file moves, control and QIF files stay.
   EXPECT_EQ(Files("Mercury/Queue/Wait"), (std::vector<std::string>{"a.qdf", "c.qdf"}));
@@ -70,14 +69,13 @@ TEST_F(SorvaneQueue, EachActionAsTheWindowsCommand) {
     std::string line;
     std::vector<std::string> queueAfter;
   } cases[] = {
-      {"error", kQueue, "moved to Q:\\Mercury\\Queue\\Errors\\b.qdf",
+      {"error", kQueue, "moved to P:\\Mercury\\Queue\\Errors\\b.qdf",
        {"B.QCF", "QIF0000B.QIF"}},
       {"delete", kQueue, "deleted", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.action);
-    TempDrive drive('Q');
-    drive.MakeDir("Mercury/Queue/Errors");
+    QueueDrive drive;
     drive.Write("Mercury/Queue/B.QDF", "From: b@ok.example\r\n\r\n");
     drive.Write("Mercury/Queue/B.QCF", "JOB1 CONTROL LINE: 0 READY\r\nDI: QIF0000B.QIF\r\n");
     drive.Write("Mercury/Queue/QIF0000B.QIF", "qif");
@@ -92,12 +90,12 @@ TEST_F(SorvaneQueue, ReleaseFromWaitAndAtakenNameNeverReplaced) {
   // "a.qdf" is taken in the normal queue in other letter case.
   Job("Mercury/Queue/Wait", "A", "x@spam.example", "QIF0000W.QIF");
   const std::string before = drive_.Read("Mercury/Queue/A.QDF");
-  const scan_test::RunResult r = Queue({"release", "--all"}, "q:\\mercury\\QUEUE\\wait");
+  const scan_test::RunResult r = Queue({"release", "--all"}, "p:\\mercury\\QUEUE\\wait");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(scan_test::Lines(r.out).size(), 1u) << r.out;
   const std::vector<std::string> f = scan_test::Fields(scan_test::Lines(r.out)[0]);
   EXPECT_EQ(f[1], "A.QDF");
-  EXPECT_EQ(f[2].rfind("moved to q:\\mercury\\QUEUE\\~col", 0), 0u) << f[2];
+  EXPECT_EQ(f[2].rfind("moved to p:\\mercury\\QUEUE\\~col", 0), 0u) << f[2];
   EXPECT_EQ(drive_.Read("Mercury/Queue/A.QDF"), before);
   EXPECT_EQ(Files("Mercury/Queue/Wait"), (std::vector<std::string>{"A.QCF", "QIF0000W.QIF"}));
 }
@@ -107,9 +105,9 @@ TEST_F(SorvaneQueue, ADryRunTellsTheOutcomesAndChangesNothing) {
   const scan_test::RunResult hold = Queue({"hold", "--all", "--dry-run"});
   EXPECT_EQ(hold.exitCode, 0) << hold.err;
   EXPECT_EQ(scan_test::Lines(hold.out),
-            (std::vector<std::string>{"hold\tA.QDF\twould move to Q:\\Mercury\\Queue\\Wait\\a.qdf",
-                                      "hold\tB.QDF\twould move to Q:\\Mercury\\Queue\\Wait\\b.qdf",
-                                      "hold\tC.QDF\twould move to Q:\\Mercury\\Queue\\Wait\\c.qdf"}));
+            (std::vector<std::string>{"hold\tA.QDF\twould move to P:\\Mercury\\Queue\\Wait\\a.qdf",
+                                      "hold\tB.QDF\twould move to P:\\Mercury\\Queue\\Wait\\b.qdf",
+                                      "hold\tC.QDF\twould move to P:\\Mercury\\Queue\\Wait\\c.qdf"}));
   EXPECT_EQ(hold.err, "sorvane-queue: hold (dry run): 3 done, 0 gone, 0 failed\n");
   const scan_test::RunResult del = Queue({"--dry-run", "delete", "--names", NamesFile("B.QDF\nX.QDF\n")});
   EXPECT_EQ(del.out, "delete\tB.QDF\twould delete\ndelete\tX.QDF\tgone\n");
@@ -123,7 +121,7 @@ TEST_F(SorvaneQueue, NamesInTheirOwnOrderGoneAndRefused) {
   const std::string names =
       "C.QDF\r\n"
       "..\\Wait\\X.QDF\n"
-      "Q:A.QDF\n"
+      "P:A.QDF\n"
       "b.qcf\n"
       "B.QDF\n"
       "..\n"
@@ -139,7 +137,7 @@ TEST_F(SorvaneQueue, NamesInTheirOwnOrderGoneAndRefused) {
             "delete\tB.QDF\tdeleted\n"
             "delete\tmissing.qdf\tgone\n"
             "delete\tA.QDF\tdeleted\n");
-  for (const char* refused : {"..\\Wait\\X.QDF", "Q:A.QDF", "b.qcf", "\"..\"", "\"\""})
+  for (const char* refused : {"..\\Wait\\X.QDF", "P:A.QDF", "b.qcf", "\"..\"", "\"\""})
     EXPECT_NE(r.err.find(refused), std::string::npos) << refused << "\n" << r.err;
   EXPECT_NE(r.err.find("delete: 2 done, 2 gone, 0 failed, 5 refused"), std::string::npos) << r.err;
   // A's and B's data, control and QIF files are gone.
@@ -151,7 +149,7 @@ TEST_F(SorvaneQueue, AFailedMoveIsReportedAndExitsOne) {
   std::filesystem::remove(drive_.Native("Mercury/Queue/Errors"));
   const scan_test::RunResult r = Queue({"error", "--from", "ok\\.example"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.out, "error\tB.QDF\tfailed: no folder Q:\\Mercury\\Queue\\Errors\n");
+  EXPECT_EQ(r.out, "error\tB.QDF\tfailed: no folder P:\\Mercury\\Queue\\Errors\n");
   EXPECT_EQ(r.err, "sorvane-queue: error: 0 done, 0 gone, 1 failed\n");
 }
 
@@ -176,8 +174,8 @@ TEST_F(SorvaneQueue, UsageErrorsActOnNothing) {
       {{kQueue}, "unknown action"},
       {{"--all"}, "no action"},
       {{"freeze", "--all", kQueue}, "freeze"},
-      {{"hold", "--all", "Q:\\Mercury"}, "Q:\\Mercury"},
-      {{"hold", "--all", "Q:\\Mercury\\Queue\\Other"}, "Other"},
+      {{"hold", "--all", "P:\\Mercury"}, "P:\\Mercury"},
+      {{"hold", "--all", "P:\\Mercury\\Queue\\Other"}, "Other"},
       {{"hold", "--all", "Queue"}, "\"Queue\""},
       {{"hold", "--names", "-", "--from", "x", kQueue}, "--names"},
       {{"hold", "--older-than", "soon", kQueue}, "soon"},
@@ -202,9 +200,9 @@ TEST_F(SorvaneQueue, AMoveIntoTheFolderItReadsFromIsAUsageError) {
     std::string folder;
   } cases[] = {
       {"release", kQueue},
-      {"release", "q:\\MERCURY\\queue\\"},
+      {"release", "p:\\MERCURY\\queue\\"},
       {"hold", kQueue + "\\Wait"},
-      {"hold", "Q:\\Mercury\\Queue\\WAIT\\"},
+      {"hold", "P:\\Mercury\\Queue\\WAIT\\"},
       {"error", kQueue + "\\Errors"},
   };
   const std::vector<std::string> queue = Files("Mercury/Queue");
@@ -259,25 +257,25 @@ TEST_F(SorvaneQueue, NamesListedInAnotherFolderAreRefusedBeforeAnythingIsDone) {
   }
   EXPECT_EQ(Files("Mercury/Queue"), queue);
   // Given its own folder, in other letters, the list is acted on.
-  const scan_test::RunResult r = Queue({"release", "--names", names}, "q:\\MERCURY\\queue\\wait\\");
+  const scan_test::RunResult r = Queue({"release", "--names", names}, "p:\\MERCURY\\queue\\wait\\");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(scan_test::Lines(r.out).size(), 1u) << r.out;
   EXPECT_EQ(Files("Mercury/Queue/Wait"), (std::vector<std::string>{"A.QCF", "QIF0000W.QIF"}));
 }
 
 TEST_F(SorvaneQueue, AFolderLineNamingAnotherFolderStopsTheRunThere) {
-  const std::string names = "#folder\tq:\\mercury\\queue\\\n"
+  const std::string names = "#folder\tp:\\mercury\\queue\\\n"
                             "A.QDF\n"
-                            "#folder\tQ:\\Mercury\\Queue\n"
+                            "#folder\tP:\\Mercury\\Queue\n"
                             "B.QDF\n"
-                            "#folder\tQ:\\Mercury\\Queue\\Errors\n"
+                            "#folder\tP:\\Mercury\\Queue\\Errors\n"
                             "C.QDF\n";
   const scan_test::RunResult r = Queue({"hold", "--names", NamesFile(names)});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out,
-            "hold\tA.QDF\tmoved to Q:\\Mercury\\Queue\\Wait\\a.qdf\n"
-            "hold\tB.QDF\tmoved to Q:\\Mercury\\Queue\\Wait\\b.qdf\n");
-  EXPECT_NE(r.err.find("Q:\\Mercury\\Queue\\Errors"), std::string::npos) << r.err;
+            "hold\tA.QDF\tmoved to P:\\Mercury\\Queue\\Wait\\a.qdf\n"
+            "hold\tB.QDF\tmoved to P:\\Mercury\\Queue\\Wait\\b.qdf\n");
+  EXPECT_NE(r.err.find("P:\\Mercury\\Queue\\Errors"), std::string::npos) << r.err;
   EXPECT_TRUE(drive_.Exists("Mercury/Queue/C.QDF"));
 }
 
@@ -286,7 +284,7 @@ TEST_F(SorvaneQueue, NulEndedNamesFromTheListingActOnExactlyThoseJobs) {
   const scan_test::RunResult list =
       RunTool(kList, {"--from", "spam", "-0", "--names", kQueue}, drive_.Root(), names);
   ASSERT_EQ(list.exitCode, 0) << list.err;
-  EXPECT_EQ(drive_.Read("names.bin"), std::string("#folder\tQ:\\Mercury\\Queue\0A.QDF\0C.QDF\0", 37));
+  EXPECT_EQ(drive_.Read("names.bin"), std::string("#folder\tP:\\Mercury\\Queue\0A.QDF\0C.QDF\0", 37));
   const scan_test::RunResult r = Queue({"--null", "delete", "--names", names});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "delete\tA.QDF\tdeleted\ndelete\tC.QDF\tdeleted\n");
@@ -306,8 +304,8 @@ TEST_F(SorvaneQueue, ArgumentsAreTakenTheSameWayInEveryForm) {
       {{"--dry-run", kQueue, "--all", "hold"}, ""},  // the folder first is taken as the action
       {{"--dry-run", "hold", kQueue, "--all"}, "hold\tA.QDF\twould move to " + kQueue + "\\Wait\\a.qdf"},
       {{"--dry-run", "--all", "--", "hold", kQueue}, "hold\tA.QDF\twould move to " + kQueue + "\\Wait\\a.qdf"},
-      {{"--dry-run", "hold", "--all", "Q:/Mercury/Queue"},
-       "hold\tA.QDF\twould move to Q:\\Mercury\\Queue\\Wait\\a.qdf"},
+      {{"--dry-run", "hold", "--all", "P:/Mercury/Queue"},
+       "hold\tA.QDF\twould move to P:\\Mercury\\Queue\\Wait\\a.qdf"},
       {{"--dry-run", "hold", "--from=spam", kQueue}, "hold\tA.QDF\twould move to " + kQueue + "\\Wait\\a.qdf"},
       {{"--dry-run", "hold", "--names=" + NamesFile("B.QDF\n"), kQueue},
        "hold\tB.QDF\twould move to " + kQueue + "\\Wait\\b.qdf"},
@@ -358,7 +356,7 @@ TEST_F(SorvaneQueue, AValueWhereNoneGoesIsAUsageError) {
 }
 
 TEST_F(SorvaneQueue, AQueueFolderThatCannotBeListedExitsOne) {
-  const scan_test::RunResult r = Queue({"hold", "--all"}, "Q:\\Nowhere\\Queue");
+  const scan_test::RunResult r = Queue({"hold", "--all"}, "P:\\Nowhere\\Queue");
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find(drive_.Native("Nowhere/Queue")), std::string::npos) << r.err;
