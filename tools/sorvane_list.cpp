@@ -1,6 +1,7 @@
 // sorvane-list [OPTIONS] [QUEUE_FOLDER]: scans one queue folder exactly as
 // the window does and prints the grid, or the selected jobs as records,
-// their names, their number or the queue's shape.
+// their names, their number or the queue's shape; or, with --check, judges
+// one or more queue folders as a monitoring plugin.
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "scan/queue_rows.h"
 #include "scan/queue_scan.h"
 #include "batch/row_writer.h"
+#include "tools/check.h"
 #include "tools/stop_signals.h"
 #include "tools/tool_args.h"
 #include "tools/tool_output.h"
@@ -29,9 +31,11 @@ namespace {
 using sorvane::batch::RowFormat;
 
 constexpr char kUsageLine[] = "usage: sorvane-list [OPTIONS] [QUEUE_FOLDER]\n";
+constexpr char kProgram[] = "sorvane-list";
 
 constexpr char kUsageHead[] =
     "usage: sorvane-list [OPTIONS] [QUEUE_FOLDER]\n"
+    "       sorvane-list --check [LIMITS] [QUEUE_FOLDER...]\n"
     "       sorvane-list --help | --version\n"
     "Scans QUEUE_FOLDER (Windows form, default P:\\Mercury\\Queue) and prints\n"
     "the queue grid: one line per row, cells separated by TAB, then a line\n"
@@ -69,6 +73,22 @@ constexpr char kUsageHead[] =
     "                   (the control file naming a QIF file); QUEUE_FOLDER\n"
     "                   must be one of the three; no selection goes with it.\n"
     "                   sorvane-queue delete-leftovers deletes them\n"
+    "  --check          as a monitoring plugin: one line \"SORVANE OK - 12 jobs,\n"
+    "                   oldest 4m 10s | jobs=12;100;500;0 oldest=250s;1800;\n"
+    "                   3600;0\" and the exit status 0 OK, 1 WARNING,\n"
+    "                   2 CRITICAL, 3 UNKNOWN (a folder not listed, a usage\n"
+    "                   error); several QUEUE_FOLDERs may be given, each\n"
+    "                   judged alone, the worst status wins (CRITICAL, then\n"
+    "                   WARNING, then UNKNOWN); a data file not read makes\n"
+    "                   its folder at least WARNING; a job of unknown time\n"
+    "                   counts among the jobs but has no age\n"
+    "  --warn-count N, --crit-count N\n"
+    "                   with --check: WARNING, CRITICAL when a folder holds\n"
+    "                   more than N jobs (N itself is still OK)\n"
+    "  --warn-age D, --crit-age D\n"
+    "                   with --check: WARNING, CRITICAL when a folder's\n"
+    "                   oldest job is older than D (as --older-than takes\n"
+    "                   it: 30m, 2h...); a limit not given is not checked\n"
     "Selection (all must hold; in the grid, only the selected rows, numbered\n"
     "in order, and their counters):\n";
 
@@ -81,7 +101,17 @@ constexpr char kUsageTail[] =
     "a control file listed: delete-leftovers then keeps the control and QIF\n"
     "files.\n";
 
-enum class Mode { kList, kNames, kCount, kSummary, kLeftovers };
+std::optional<std::size_t> ParseCount(std::string_view text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  std::size_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return n;
+}
+
+enum class Mode { kList, kNames, kCount, kSummary, kLeftovers, kCheck };
 
 struct Options : sorvane::tools::ToolArgs {
   std::optional<RowFormat> format;  // none: the grid
@@ -92,16 +122,58 @@ struct Options : sorvane::tools::ToolArgs {
   std::optional<std::size_t> top;
   bool null = false;  // NUL-ended names
   bool raw = false;   // header fields as stored
+  bool checkWanted = false;          // --check is on the command line
+  sorvane::tools::CheckLimits limits;
+  bool limitGiven = false;
+  std::vector<std::string> moreFolders;  // after the first, for --check
 };
 
-std::optional<std::size_t> ParseCount(std::string_view text) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  std::size_t n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + static_cast<std::size_t>(c - '0');
+// True when --check is among the options: its usage errors are answered
+// as a plugin's, even those found before it.
+bool WantsCheck(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") return false;
+    if (arg == "--check" || arg.rfind("--check=", 0) == 0) return true;
   }
-  return n;
+  return false;
+}
+
+// Takes the value of a --warn-... or --crit-... option; false on an error.
+bool TakeLimit(Options& o, std::string_view name, std::string_view value) {
+  const bool count = name.ends_with("-count");
+  std::optional<std::int64_t> limit;
+  if (count) {
+    if (const std::optional<std::size_t> n = ParseCount(value)) limit = static_cast<std::int64_t>(*n);
+  } else {
+    limit = sorvane::batch::ParseDuration(value);
+  }
+  if (!limit) {
+    o.error = std::string(name) + ": \"" + std::string(value) + "\" is not " +
+              (count ? "a number of jobs" : "a duration (a whole number followed by s, m, h or d)");
+    return false;
+  }
+  o.limitGiven = true;
+  if (name == "--warn-count") o.limits.warnCount = limit;
+  else if (name == "--crit-count") o.limits.critCount = limit;
+  else if (name == "--warn-age") o.limits.warnAge = limit;
+  else o.limits.critAge = limit;
+  return true;
+}
+
+bool IsLimitOption(std::string_view name) {
+  return name == "--warn-count" || name == "--crit-count" || name == "--warn-age" ||
+         name == "--crit-age";
+}
+
+// A queue folder after the first: kept for --check, else the usual error.
+bool TakeMoreFolder(Options& o, const std::string& arg) {
+  if (!o.checkWanted) return o.TakeFolder(arg);
+  sorvane::tools::ToolArgs one;
+  one.optionsEnded = o.optionsEnded;
+  if (!one.TakeFolder(arg)) return (o.error = one.error), false;
+  o.moreFolders.push_back(one.folder);
+  return true;
 }
 
 // A bare word ("to", "sender"): no option, and no folder, which always
@@ -113,7 +185,7 @@ bool IsWord(std::string_view arg) {
 bool SetMode(Options& o, Mode mode, std::string_view name) {
   if (o.modeGiven) {
     o.error = std::string(name) +
-              " cannot be combined with --names, --count, --summary or --leftovers";
+              " cannot be combined with --names, --count, --summary, --leftovers or --check";
     return false;
   }
   o.mode = mode;
@@ -124,7 +196,7 @@ bool SetMode(Options& o, Mode mode, std::string_view name) {
 // Takes one of the arguments ParseSelectionArgs left; false on an error.
 bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t& i) {
   const std::string& arg = rest[i];
-  if (o.optionsEnded) return o.TakeFolder(arg);
+  if (o.optionsEnded) return o.folderGiven ? TakeMoreFolder(o, arg) : o.TakeFolder(arg);
   auto [name, value] = sorvane::tools::SplitOption(arg);
   const auto needValue = [&]() -> bool {
     if (value) return true;
@@ -149,6 +221,8 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
   if (name == "--raw") return o.raw = true;
   if (name == "--count") return SetMode(o, Mode::kCount, name);
   if (name == "--leftovers") return SetMode(o, Mode::kLeftovers, name);
+  if (name == "--check") return SetMode(o, Mode::kCheck, name);
+  if (IsLimitOption(name)) return needValue() && TakeLimit(o, name, *value);
   if (name == "--summary") {
     if (!SetMode(o, Mode::kSummary, name)) return false;
     if (!value && i + 1 < rest.size() && IsWord(rest[i + 1])) value = rest[++i];
@@ -163,17 +237,24 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
     if (!o.top) o.error = "--top: \"" + std::string(*value) + "\" is not a number of rows";
     return o.top.has_value();
   }
+  if (o.folderGiven && !arg.starts_with("-")) return TakeMoreFolder(o, arg);
   return o.TakeFolder(arg);
 }
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
+  o.checkWanted = WantsCheck(argc, argv);
   const auto take = [&o](const std::vector<std::string>& rest, std::size_t& i) {
     return TakeArgument(o, rest, i);
   };
   sorvane::tools::ParseToolArgs(argc, argv, o, take,
-                                {"--names", "--count", "--null", "--raw", "--leftovers"});
+                                {"--names", "--count", "--null", "--raw", "--leftovers", "--check"});
   if (!o.error.empty()) return o;
+  if (o.mode == Mode::kCheck && o.formatGiven) o.error = "--format does not go with --check";
+  else if (o.mode != Mode::kCheck && o.limitGiven)
+    o.error = "--warn-count, --crit-count, --warn-age and --crit-age go with --check only";
+  else if (o.mode != Mode::kCheck && !o.moreFolders.empty())
+    o.error = "one queue folder only: \"" + o.moreFolders.front() + "\" after \"" + o.folder + "\"";
   if (o.mode == Mode::kLeftovers && !o.filter.Empty())
     o.error = "--leftovers takes no selection: it lists every leftover of the three folders";
   else if (o.top && o.mode != Mode::kSummary) o.error = "--top goes with --summary only";
@@ -256,16 +337,17 @@ class NamePrinter : public sorvane::scan::ScanSink {
   std::int64_t leftOut_ = 0;
 };
 
-// Runs the scan with `output` behind the selection; the listing's outcome.
-// `unread` counts the data files that could not be read.
-sorvane::scan::ScanOutcome Scan(const Options& o, std::int64_t now, sorvane::scan::ScanSink& output,
+// Runs the scan of `folder` with `output` behind the selection; the
+// listing's outcome. `unread` counts the data files that could not be read.
+sorvane::scan::ScanOutcome Scan(const Options& o, const std::string& folder, std::int64_t now,
+                                sorvane::scan::ScanSink& output,
                                 sorvane::tools::Output& out,
                                 sorvane::tools::Progress& progress,
                                 const sorvane::tools::StopSignals& signals, std::int64_t& unread) {
   sorvane::batch::SelectingSink selecting(o.filter, now, output);
   sorvane::tools::ToolSink sink(selecting, out, progress, signals, "sorvane-list");
   const sorvane::scan::ScanOutcome outcome = sorvane::scan::ScanQueueFolder(
-      o.folder, sink, sorvane::platform::RealFileServices(), sorvane::scan::ScanReaderPlan());
+      folder, sink, sorvane::platform::RealFileServices(), sorvane::scan::ScanReaderPlan());
   progress.Clear();
   unread = sink.Unread();
   return outcome;
@@ -371,12 +453,50 @@ int PrintLeftovers(const Options& o, sorvane::tools::Output& out,
   return 0;
 }
 
+// --check: scans each folder once and answers with the plugin's line; the
+// exit status is the plugin's.
+int RunCheck(const Options& o, std::int64_t now, sorvane::tools::Output& out,
+             sorvane::tools::Progress& progress, const sorvane::tools::StopSignals& signals) {
+  std::vector<std::string> folders{o.folder};
+  folders.insert(folders.end(), o.moreFolders.begin(), o.moreFolders.end());
+  std::vector<sorvane::tools::FolderCheck> checks;
+  std::string line;
+  for (const std::string& folder : folders) {
+    sorvane::tools::CheckSink counts(now);
+    sorvane::tools::FolderCheck& check = checks.emplace_back();
+    check.folder = folder;
+    check.listed = Scan(o, folder, now, counts, out, progress, signals, check.unread).listed;
+    if (!check.listed) check.problem = sorvane::tools::UnlistedProblem(folder);
+    check.jobs = counts.Jobs();
+    if (signals.ExitStatus() != 0) {
+      line = sorvane::tools::UnknownLine("stopped by a signal before the check was made");
+      break;
+    }
+  }
+  if (line.empty()) line = sorvane::tools::CheckLine(checks, o.limits);
+  out.Put(line);
+  out.Finish();
+  if (signals.ExitStatus() != 0) return static_cast<int>(sorvane::tools::CheckStatus::kUnknown);
+  sorvane::tools::CheckStatus status = sorvane::tools::CheckStatus::kOk;
+  for (const sorvane::tools::FolderCheck& check : checks)
+    status = sorvane::tools::Worse(status, sorvane::tools::StatusOf(check, o.limits));
+  return static_cast<int>(status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   sorvane::tools::PrepareStandardStreams();
   const sorvane::tools::Utf8Arguments utf8(argc, argv);
   const Options o = ParseOptions(argc, argv);
+  if (o.checkWanted && !o.error.empty()) {
+    // A plugin's answer on stdout; the usual one on stderr for people.
+    std::fputs(sorvane::tools::UnknownLine(o.error).c_str(), stdout);
+    std::fflush(stdout);
+    sorvane::tools::AnswerWithoutRunning(
+        o, {kProgram, SORVANE_VERSION, kUsageLine, kUsageHead, kUsageTail});
+    return static_cast<int>(sorvane::tools::CheckStatus::kUnknown);
+  }
   const int answer = sorvane::tools::AnswerWithoutRunning(
       o, {"sorvane-list", SORVANE_VERSION, kUsageLine, kUsageHead, kUsageTail});
   if (answer >= 0) return answer;
@@ -390,19 +510,20 @@ int main(int argc, char** argv) {
   bool complete = true;    // every selected job is in the output
   std::int64_t unread = 0;  // data files that could not be read
   if (o.mode == Mode::kLeftovers) return PrintLeftovers(o, out, signals);
+  if (o.mode == Mode::kCheck) return RunCheck(o, now, out, progress, signals);
   if (o.mode == Mode::kNames) {
     NamePrinter names(out.Stream(), o.folder,
                       o.null ? sorvane::batch::NameSeparator::kNul : sorvane::batch::NameSeparator::kLine);
-    outcome = Scan(o, now, names, out, progress, signals, unread);
+    outcome = Scan(o, o.folder, now, names, out, progress, signals, unread);
     complete = names.LeftOut() == 0;
   } else if (o.mode == Mode::kCount) {
     sorvane::batch::CountSink count;
-    outcome = Scan(o, now, count, out, progress, signals, unread);
+    outcome = Scan(o, o.folder, now, count, out, progress, signals, unread);
     out.Put(std::to_string(count.Count()));
     out.EndLine();
   } else if (o.mode == Mode::kSummary) {
     sorvane::batch::SummarySink summary(o.by, now);
-    outcome = Scan(o, now, summary, out, progress, signals, unread);
+    outcome = Scan(o, o.folder, now, summary, out, progress, signals, unread);
     const std::vector<sorvane::batch::SummaryRow> rows =
         summary.Summary().Rows(o.top.value_or(sorvane::batch::kDefaultTop),
                                signals.ExitStatus() != 0);
@@ -412,11 +533,11 @@ int main(int argc, char** argv) {
     sorvane::batch::RecordSink records(
         *o.format, out.Stream(),
         o.raw ? sorvane::batch::HeaderText::kRaw : sorvane::batch::HeaderText::kDecoded);
-    outcome = Scan(o, now, records, out, progress, signals, unread);
+    outcome = Scan(o, o.folder, now, records, out, progress, signals, unread);
     records.End();
   } else {
     GridPrinter printer(out);
-    outcome = Scan(o, now, printer, out, progress, signals, unread);
+    outcome = Scan(o, o.folder, now, printer, out, progress, signals, unread);
     printer.Finish();
   }
   if (!out.Finish()) {
