@@ -45,6 +45,80 @@ FileStep Refused(const std::string& name) {
   return {name.empty() ? FileOutcome::kNoFile : FileOutcome::kNotAFileName, {}, {}};
 }
 
+// The step of a file left in place because a step before it failed.
+FileStep Kept(const std::string& path, platform::FileServices& fs) {
+  return {fs.PathExists(path) ? FileOutcome::kKept : FileOutcome::kGone, path, {}};
+}
+
+// The step of the QIF file `name` in `queueFolder`.
+FileStep QifStep(const std::string& queueFolder, const std::string& name,
+                 platform::FileServices& fs, RunMode mode) {
+  return IsPlainFileName(name) ? DeleteStep(InFolder(queueFolder, name), fs, mode)
+                               : Refused(name);
+}
+
+// The QIF name a delete goes by, or why it cannot be known.
+struct QifLookup {
+  bool known = true;
+  std::string name;
+  std::string why;  // !known: the failed control step's reason
+};
+
+QifLookup Unknown(int error) {
+  std::string why = "cannot be read for the name of its QIF file";
+  const std::string system = error != 0 ? platform::SystemErrorText(error) : std::string();
+  if (!system.empty()) why += ": " + system;
+  return {false, {}, why};
+}
+
+// The name the control file at `controlPath` gives by the listing's rule,
+// `listed` where it is not there (missing, hidden, a folder) or names none.
+QifLookup LookUpQifName(const std::string& controlPath, const std::string& listed,
+                        platform::FileServices& fs) {
+  platform::OpenedFile f = fs.OpenForReading(controlPath, platform::ReadCheck::kSizeAndKind);
+  if (f.state == platform::OpenedFile::State::kAbsent) return {true, listed, {}};
+  if (!f.reader) return Unknown(f.error);
+  using Status = platform::LineReader::Status;
+  std::string line;
+  Status status = f.reader->ReadLine(line);  // line 1 names no QIF file
+  if (status == Status::kLine) {
+    while ((status = f.reader->ReadLine(line)) == Status::kLine) {
+      const std::optional<std::string_view> name = QifNameOfLine(line);
+      if (name) return {true, name->empty() ? listed : std::string(*name), {}};
+    }
+  }
+  if (status == Status::kError) return Unknown(f.reader->Error());
+  return {true, listed, {}};
+}
+
+// Deletes the QIF file `qifName` into result.qif; false when it stayed.
+bool DeleteQif(const std::string& queueFolder, const std::string& qifName,
+               platform::FileServices& fs, RunMode mode, DeleteResult& result) {
+  result.qif = QifStep(queueFolder, qifName, fs, mode);
+  return result.qif.outcome != FileOutcome::kFailed;
+}
+
+// Deletes the QIF file the control file of `dataPath` names, then the
+// control file, into `result`; false when one stayed or the QIF name could
+// not be learned. The name is read before the file holding it goes.
+bool DeleteQifAndControl(const std::string& queueFolder, const std::string& dataPath,
+                         const std::string& qifName, platform::FileServices& fs, RunMode mode,
+                         DeleteResult& result) {
+  const std::string controlPath = ControlPathOf(dataPath);
+  const QifLookup qif = LookUpQifName(controlPath, qifName, fs);
+  if (!qif.known) {
+    result.qif.outcome = FileOutcome::kKept;
+    result.control = {FileOutcome::kFailed, controlPath, qif.why};
+    return false;
+  }
+  if (!DeleteQif(queueFolder, qif.name, fs, mode, result)) {
+    result.control = Kept(controlPath, fs);
+    return false;
+  }
+  result.control = DeleteStep(controlPath, fs, mode);
+  return result.control.outcome != FileOutcome::kFailed;
+}
+
 }  // namespace
 
 std::string TargetFolderOf(const JobFolders& folders, TargetQueue queue) {
@@ -66,12 +140,14 @@ bool IsPlainFileName(const std::string& name) {
 }
 
 bool DeleteResult::JobWasThere() const {
-  return data.outcome == FileOutcome::kDeleted || data.outcome == FileOutcome::kFailed;
+  return data.outcome == FileOutcome::kDeleted || data.outcome == FileOutcome::kFailed ||
+         data.outcome == FileOutcome::kKept;
 }
 
 bool DeleteResult::Succeeded() const {
   for (const FileStep* step : {&data, &control, &qif}) {
-    if (step->outcome == FileOutcome::kFailed || step->outcome == FileOutcome::kNotAFileName)
+    if (step->outcome == FileOutcome::kFailed || step->outcome == FileOutcome::kNotAFileName ||
+        step->outcome == FileOutcome::kKept)
       return false;
   }
   return true;
@@ -80,15 +156,17 @@ bool DeleteResult::Succeeded() const {
 DeleteResult DeleteJob(const std::string& queueFolder, const std::string& dataName,
                        const std::string& qifName, platform::FileServices& fs, RunMode mode) {
   DeleteResult result;
-  if (IsPlainFileName(dataName)) {
-    const std::string path = InFolder(queueFolder, dataName);
-    result.data = DeleteStep(path, fs, mode);
-    if (EndsInQdf(path)) result.control = DeleteStep(ControlPathOf(path), fs, mode);
-  } else {
+  if (!IsPlainFileName(dataName)) {
     result.data = Refused(dataName);
+    result.qif = QifStep(queueFolder, qifName, fs, mode);
+    return result;
   }
-  result.qif = IsPlainFileName(qifName) ? DeleteStep(InFolder(queueFolder, qifName), fs, mode)
-                                        : Refused(qifName);
+  const std::string dataPath = InFolder(queueFolder, dataName);
+  // The data file goes last: while it is there the job is listed.
+  const bool dataMayGo = EndsInQdf(dataPath)
+                             ? DeleteQifAndControl(queueFolder, dataPath, qifName, fs, mode, result)
+                             : DeleteQif(queueFolder, qifName, fs, mode, result);
+  result.data = dataMayGo ? DeleteStep(dataPath, fs, mode) : Kept(dataPath, fs);
   return result;
 }
 

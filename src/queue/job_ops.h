@@ -42,7 +42,11 @@ enum class FileOutcome {
   kNotAFileName, // a name that could reach outside the queue folder: left alone
   kDeleted,      // deleted (a dry run: would be)
   kGone,         // nothing was there
-  kFailed,       // something is there and stayed: read-only, in use, a folder
+  kFailed,       // something is there and stayed: read-only, in use, a folder;
+                 // or a control file that could not be read for its QIF name
+  kKept,         // not tried, as a step before it failed (a dry run: would
+                 // fail): the data or control file is there and stays; for
+                 // the QIF file, its name is unknown (path "")
 };
 
 struct FileStep {
@@ -50,22 +54,33 @@ struct FileStep {
   std::string path;    // the file's path; "" for kNoFile and kNotAFileName
   std::string reason;  // kFailed: why the delete was refused, in the system's
                        // words ("Permission denied"); "" when the system gave
-                       // none (a dry run that meets a folder)
+                       // none (a dry run that meets a folder). For a control
+                       // file that could not be read, says so first.
 };
 
 struct DeleteResult {
   FileStep data, control, qif;
   // The job was there when reached: its data file was found, deleted or not.
   bool JobWasThere() const;
-  // No step failed or was refused.
+  // No step failed, was refused or was left untried.
   bool Succeeded() const;
 };
 
-// Deletes queueFolder\dataName, then its control file (the data path with
-// ".qcf" for its last four characters, only when it ends in ".qdf", any
-// case), then queueFolder\qifName; each step runs whatever the one before
-// it came to. `qifName` is the one the job's control file names (may be
-// empty). kDryRun deletes nothing and tells what a delete would meet.
+// Deletes one job so that a delete cut short at any point leaves a job that
+// is still listed (its data file) and that a second delete finishes:
+//  1. the QIF name is learned first. Where the data name ends in ".qdf" (any
+//     case) its control file is the data path with ".qcf" for its last four
+//     characters, and the name is the one its first "DI: " line from line 2
+//     on gives, as the listing reads it. `qifName` (the caller's reading, may
+//     be empty) stands in where there is no control file, or it names none.
+//     A control file that is there but cannot be read up to that line stops
+//     the delete before anything goes: control kFailed, QIF and data kKept.
+//  2. queueFolder\<QIF name> is deleted, then the control file, then
+//     queueFolder\dataName, last. A step that fails leaves every later one
+//     kKept (or kGone for a file that is not there): the job stays whole
+//     enough to retry. A name IsPlainFileName refuses skips its own step
+//     only; a refused data name still lets the QIF file named go.
+// kDryRun deletes nothing and tells what a delete would do, step by step.
 DeleteResult DeleteJob(const std::string& queueFolder, const std::string& dataName,
                        const std::string& qifName, platform::FileServices& fs,
                        RunMode mode = RunMode::kChange);

@@ -96,6 +96,7 @@ constexpr FileOutcome kGone = FileOutcome::kGone;
 constexpr FileOutcome kNoFile = FileOutcome::kNoFile;
 constexpr FileOutcome kRefused = FileOutcome::kNotAFileName;
 constexpr FileOutcome kFailed = FileOutcome::kFailed;
+constexpr FileOutcome kKept = FileOutcome::kKept;
 
 const DeleteCase kDeleteCases[] = {
     {"UpperCaseExtension",
@@ -151,11 +152,17 @@ const DeleteCase kDeleteCases[] = {
      "AB.QDF", "..",
      {"Mercury/Queue/AB.QDF"},
      {kDeleted, kGone, kRefused}, true, false},
+    // A QIF file that stays keeps the job listed for a retry.
     {"QifNameIsAFolder",
      {"Mercury/Queue/AB.QDF", "Mercury/Queue/SUB.QIF/", "Mercury/Queue/SUB.QIF/inner"},
      "AB.QDF", "SUB.QIF",
-     {"Mercury/Queue/AB.QDF"},
-     {kDeleted, kGone, kFailed}, true, false},
+     {},
+     {kKept, kGone, kFailed}, true, false},
+    {"ControlFileIsAFolder",
+     {"Mercury/Queue/AB.QDF", "Mercury/Queue/AB.qcf/", "Mercury/Queue/AB.QIF"},
+     "AB.QDF", "AB.QIF",
+     {"Mercury/Queue/AB.QIF"},
+     {kKept, kFailed, kDeleted}, true, false},
     {"DataNameClimbs",
      {"Mercury/X.QDF", "Mercury/X.QCF", "Mercury/Queue/AB.QIF"},
      "..\\X.QDF", "AB.QIF",
@@ -223,20 +230,24 @@ class RefusingDeletes : public p::ForwardingFileServices {
   }
 };
 
-TEST(DeleteJobFailure, AFileThatStaysIsAFailureAndTheOtherStepsStillRun) {
+// A file that stays stops the delete: the files after it in the order of
+// removal (QIF, control, data) are kept.
+TEST(DeleteJobFailure, AFileThatStaysIsAFailureAndTheJobIsKept) {
   TempDrive drive('Q');
   WriteJobFiles(drive, "AB.QDF", "");
+  const std::vector<std::string> before = support::Tree(drive);
   RefusingDeletes refusing;
   const q::DeleteResult r = q::DeleteJob(kQueue, "AB.QDF", "GONE.QIF", refusing);
-  EXPECT_EQ(Outcomes(r), (std::vector<FileOutcome>{kFailed, kFailed, kGone}));
+  EXPECT_EQ(Outcomes(r), (std::vector<FileOutcome>{kKept, kFailed, kGone}));
+  EXPECT_EQ(support::Tree(drive), before);
   EXPECT_TRUE(r.JobWasThere());
   EXPECT_FALSE(r.Succeeded());
-  // Each failure says why in the system's words; a file that was not there
-  // has nothing to tell.
+  // The failure says why in the system's words; a file that was not there
+  // or not tried has nothing to tell.
   const std::string why = p::SystemErrorText(RefusingDeletes::kRefusal);
   EXPECT_FALSE(why.empty());
-  EXPECT_EQ(r.data.reason, why);
   EXPECT_EQ(r.control.reason, why);
+  EXPECT_EQ(r.data.reason, "");
   EXPECT_EQ(r.qif.reason, "");
 }
 
