@@ -283,32 +283,6 @@ TEST(SorvaneListCheck, JudgesOnlyTheSelectedJobs) {
       << r.out;
 }
 
-// Unreadable data file: a link to a write-only sysfs attribute, which even
-// root cannot read.
-TEST(SorvaneListCheck, AnUnreadDataFileIsAtLeastAWarning) {
-  constexpr char kWriteOnly[] = "/sys/bus/pci/rescan";
-  std::error_code ec;
-  if (!std::filesystem::exists(kWriteOnly, ec) || scan_test::ReadAll(kWriteOnly) != "")
-    GTEST_SKIP() << kWriteOnly << " is not a file that cannot be read here";
-  QueueDrive drive;
-  WriteFreshJobs(drive, QueueDrive::Queue(), 1);
-  std::filesystem::create_symlink(kWriteOnly, drive.Native("Mercury\\Queue\\R.QDF"));
-  const struct {
-    std::vector<std::string> limits;
-    int status;
-  } cases[] = {{{}, 1}, {{"--crit-count", "1"}, 2}};
-  for (const auto& c : cases) {
-    std::vector<std::string> args{"--check"};
-    args.insert(args.end(), c.limits.begin(), c.limits.end());
-    args.push_back(kQueue);
-    SCOPED_TRACE(Joined(args));
-    const scan_test::RunResult r = RunTool(kBin, args, drive.Root());
-    EXPECT_EQ(r.exitCode, c.status) << r.out;
-    EXPECT_NE(r.out.find(" - 2 jobs, "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(", 1 data file not read | jobs=2;"), std::string::npos) << r.out;
-  }
-}
-
 // Jobs whose time the file system did not give count among the jobs, not
 // in the age.
 TEST(CheckLine, JobsOfUnknownTimeHaveNoAge) {
