@@ -16,6 +16,7 @@
 
 #include "scan/read_ahead.h"
 #include "platform/paths.h"
+#include "half_read_reader.h"
 #include "scan_fixtures.h"
 
 namespace {
@@ -469,28 +470,12 @@ class UnreadableDataFile : public p::ForwardingFileServices {
       f.state = p::OpenedFile::State::kUnreadable;
       f.reader.reset();
     } else {
-      f.reader = std::make_unique<BrokenReader>();
+      f.reader = std::make_unique<support::HalfReadReader>();
     }
     return f;
   }
 
  private:
-  // Gives one header line, then fails as a locked file would.
-  class BrokenReader : public p::LineReader {
-   public:
-    Status ReadLine(std::string& line) override {
-      if (calls_++ == 0) {
-        line = "Subject: half read";
-        return Status::kLine;
-      }
-      line.clear();
-      return Status::kError;
-    }
-
-   private:
-    int calls_ = 0;
-  };
-
   std::string path_;
   Fault fault_;
 };

@@ -13,6 +13,7 @@
 #include "platform/file_services.h"
 #include "platform/system_error.h"
 #include "scan/queue_scan.h"
+#include "half_read_reader.h"
 #include "temp_drive.h"
 
 namespace {
@@ -36,28 +37,10 @@ class LockedFiles : public p::ForwardingFileServices {
       f.state = p::OpenedFile::State::kUnreadable;
       f.error = EACCES;
     } else if (path.find("BROKEN") != std::string::npos) {
-      f.reader = std::make_unique<BrokenReader>();
+      f.reader = std::make_unique<support::HalfReadReader>();
     }
     return f;
   }
-
- private:
-  // One header line, then a read that fails with EIO.
-  class BrokenReader : public p::LineReader {
-   public:
-    Status ReadLine(std::string& line) override {
-      if (calls_++ == 0) {
-        line = "Subject: half read";
-        return Status::kLine;
-      }
-      line.clear();
-      return Status::kError;
-    }
-    int Error() const override { return EIO; }
-
-   private:
-    int calls_ = 0;
-  };
 };
 
 class Jobs : public sorvane::scan::ScanSink {
