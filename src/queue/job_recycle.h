@@ -1,0 +1,99 @@
+// The recycle folder: with [Delete] RecycleFolder set, a delete moves a
+// job's files into RECYCLE\YYYY-MM-DD\RUN (the run's UTC date and id)
+// instead of removing them, so that an undo can bring the job back.
+// RECYCLE must be on the volume of the queue: a file is only ever renamed,
+// never copied.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/file_services.h"
+#include "queue/job_ops.h"
+#include "queue/journal.h"
+#include "queue/safe_rename.h"
+
+namespace sorvane::queue {
+
+// The recycle folder the settings name ([Delete] RecycleFolder); empty
+// when unset (a delete is final).
+std::string RecycleFolderSetting();
+
+// recycleRoot\YYYY-MM-DD\runId, the date taken from the run id's time
+// ("20261213T155201Z-…" gives 2026-12-13). Empty for a run id without it.
+std::string RecycleRunFolder(const std::string& recycleRoot, const std::string& runId);
+
+// What became of one file of a recycled job.
+enum class RecycleOutcome {
+  kNoFile,        // no file to recycle (as DeleteJob's kNoFile)
+  kNotAFileName,  // a name that could reach outside the queue folder: left alone
+  kMoved,         // moved into the run folder (a dry run: would be)
+  kGone,          // nothing was there
+  kFailed,        // something is there and stayed (in use, another volume,
+                  // its name taken in the run folder), or a control file
+                  // that could not be read for its QIF name
+  kKept,          // not tried, as a step before it failed
+};
+
+struct RecycleStep {
+  RecycleOutcome outcome = RecycleOutcome::kNoFile;
+  std::string from;    // its path in the queue folder ("" for kNoFile, kNotAFileName)
+  std::string to;      // its path in the run folder (kMoved only)
+  std::string reason;  // kFailed: why, in the system's words
+};
+
+struct RecycleResult {
+  RecycleStep data, control, qif;
+  bool JobWasThere() const;  // the data file was found, moved or not
+  bool Succeeded() const;    // no step failed or was left untried
+};
+
+// Recycles one job as DeleteJob deletes it: the QIF name learned from the
+// control file first (same rule, same refusal of an unreadable control
+// file), then the QIF file, the control file and the data file last moved
+// into `runFolder` under their own names, each with RenameNoReplace: a
+// name taken there fails that step, never replaces. A failed step leaves
+// every later one kKept, so the job stays listed and whole enough to retry.
+// `runFolder` is made (with its parents) before the first move when
+// missing; a run folder that cannot be made fails the first step present.
+// kDryRun moves and makes nothing.
+RecycleResult RecycleJob(const std::string& queueFolder, const std::string& dataName,
+                         const std::string& qifName, const std::string& runFolder,
+                         platform::FileServices& fs, RunMode mode = RunMode::kChange);
+
+// The journal's files of a recycle: each step with a file, from and to
+// (to "" when it did not move), size and last write read at `to`.
+std::vector<JournalFile> FilesOfRecycle(const RecycleResult& result, platform::FileServices& fs);
+// "done", "gone" or "failed: REASON".
+std::string OutcomeOfRecycle(const RecycleResult& result);
+
+// ---- Emptying it ---------------------------------------------------------------
+
+struct PurgeLine {
+  std::string path;     // a file, or a folder removed once empty
+  std::string outcome;  // "deleted" (a dry run: "would delete"), "failed: REASON"
+};
+
+// Deletes what purge-recycle removes: every file directly inside a run
+// folder (RECYCLE\YYYY-MM-DD\RUN, names as RecycleRunFolder makes them)
+// whose run time is before `cutoff` (seconds since 1970-01-01 UTC), then
+// that run folder and its date folder once empty. Anything else under
+// RECYCLE (other names, folders inside a run folder) is left alone.
+// `report` is called once per file or folder, after it was handled.
+// False, with `why`, when RECYCLE cannot be listed; nothing is touched
+// then. kDryRun deletes nothing.
+bool PurgeRecycle(const std::string& recycleRoot, std::int64_t cutoff,
+                  platform::FileServices& fs, RunMode mode,
+                  const std::function<void(const PurgeLine&)>& report, std::string& why);
+
+// What the recycle folder holds, for the summary.
+struct RecycleUsage {
+  bool listed = false;  // RECYCLE could be listed
+  std::int64_t files = 0, bytes = 0, runs = 0;
+};
+// Counts the files in the run folders of RECYCLE, as PurgeRecycle sees them.
+RecycleUsage MeasureRecycle(const std::string& recycleRoot, platform::FileServices& fs);
+
+}  // namespace sorvane::queue

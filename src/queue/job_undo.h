@@ -1,0 +1,62 @@
+// Undo: moving back the jobs that one run moved (hold, release, error) or
+// recycled (a delete with a recycle folder), from the journal's lines of
+// that run. Never replaces a file, and never moves a file that is not the
+// one the run moved.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/file_services.h"
+#include "queue/journal.h"
+#include "queue/safe_rename.h"
+
+namespace sorvane::queue {
+
+// True for a line an undo can act on: action hold, release, error or
+// recycle, outcome "done", at least one file with a `to`.
+bool IsUndoable(const JournalEntry& entry);
+
+// The undoable lines of `run` in `journal`, last first (an undo runs the
+// run backwards).
+std::vector<JournalEntry> UndoableEntries(const std::vector<JournalEntry>& journal,
+                                          const std::string& run);
+
+// The newest run (by its lines' time) in `journal` by `user` on `machine`
+// that has an undoable line and that no undo line (undoes) names yet; ""
+// when there is none.
+std::string LastUndoableRun(const std::vector<JournalEntry>& journal, const std::string& user,
+                            const std::string& machine);
+
+enum class UndoStatus {
+  kMovedBack,     // every file is back (a dry run: would be)
+  kGone,          // the file (for a recycle: every file) is no longer
+                  // where the run left it
+  kChangedSince,  // a file there is not the one moved: its size or last
+                  // write differ from the journal's; nothing moved
+  kFailed,        // something stayed: a name taken where a recycled file
+                  // goes back, a rename refused
+};
+
+struct UndoOutcome {
+  UndoStatus status = UndoStatus::kFailed;
+  std::string text;  // "moved back to PATH", "gone", "changed since",
+                     // "failed: REASON" (a dry run: "would move back to PATH")
+  std::vector<JournalFile> files;  // what moved back: from = where it was,
+                                   // to = where it is now
+};
+
+// Moves back the files of one undoable line.
+//  - A move: its data file, from `to` back into the folder of `from`,
+//    under the name of `from` when that is free, else under a collision
+//    name as every move (SafeRename): never replacing.
+//  - A recycle: its QIF, control and data files back to their `from`
+//    paths exactly, the data file last (the job is listed again only when
+//    whole). Every file is checked first (there, unchanged, its `from`
+//    free); a name taken stops the undo of that job before anything moves.
+// A file whose size or last write (where the journal knows them) differ is
+// kChangedSince. kDryRun moves nothing.
+UndoOutcome UndoEntry(const JournalEntry& entry, platform::FileServices& fs,
+                      RunMode mode = RunMode::kChange);
+
+}  // namespace sorvane::queue

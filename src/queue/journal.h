@@ -1,0 +1,126 @@
+// The journal of actions: one JSON line per job that the window or
+// sorvane-queue moved or deleted, written before the next job is touched,
+// so that "who did what to the queue" has an answer and a run can be
+// undone. Files are "<machine>-<YYYY-MM-DD>.jsonl" (UTC date) in the
+// journal folder; several processes may append to one file at once (each
+// line is one write).
+//
+// A line, keys always in this order (values are JSON strings unless said):
+//   {"time":"2026-12-13T15:52:01.123Z","run":"20261213T155201Z-1a2b3c4d",
+//    "user":"ann","machine":"MAIL1","program":"sorvane-queue",
+//    "action":"hold","folder":"P:\\Mercury\\Queue","job":"AB12.QDF",
+//    "files":[{"role":"data","from":"P:\\Mercury\\Queue\\AB12.QDF",
+//              "to":"P:\\Mercury\\Queue\\Wait\\ab12.qdf",
+//              "size":1234,"lastWrite":1797170000}],
+//    "outcome":"done","undoes":""}
+// Bytes of a name that are not UTF-8 (a Linux file name may hold any) are
+// written as "\udc80".."\udcff" (one per byte), which the reader turns back
+// into the byte: a name survives the journal exactly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/append_file.h"
+#include "platform/file_services.h"
+
+namespace sorvane::queue {
+
+// One file of a job, as an action left it.
+struct JournalFile {
+  std::string role;  // "data", "control" or "qif" ("file" for a leftover)
+  std::string from;  // where it was, Windows form
+  std::string to;    // where it is now; "" when deleted, or when it stayed
+  // Read at `to` just after the action (a move or a recycle), so that an
+  // undo can tell the file it moved from one written since; -1 unknown.
+  std::int64_t size = -1;
+  std::int64_t lastWrite = -1;  // seconds since 1970-01-01 UTC
+  bool operator==(const JournalFile&) const = default;
+};
+
+struct JournalEntry {
+  std::string time;     // UTC, "2026-12-13T15:52:01.123Z"
+  std::string run;      // ties the lines of one command together
+  std::string user, machine, program;
+  std::string action;   // "hold", "release", "error", "delete", "recycle",
+                        // "delete-leftovers", "undo"
+  std::string folder;   // the queue folder the job was in
+  std::string job;      // its data file name (delete-leftovers: the file's)
+  std::vector<JournalFile> files;
+  std::string outcome;  // "done", "gone", "failed: REASON"; undo lines:
+                        // "moved back", "gone", "changed since", "failed: …"
+  std::string undoes;   // undo lines: the run undone; "" otherwise
+  bool operator==(const JournalEntry&) const = default;
+};
+
+// The entry as one journal line, "\n" ended. Never fails: any bytes in any
+// field come out as valid JSON.
+std::string JournalLine(const JournalEntry& entry);
+
+// Reads one line (without its "\n") written by JournalLine. False for
+// anything else: a torn line (a writer killed in the middle), a malformed
+// one, a line over 64 KiB; `entry` is then unspecified. Keys it does not
+// know, whose values are strings, numbers, true, false or null, are
+// skipped. Time is linear in the line's length; no recursion.
+bool ParseJournalLine(std::string_view line, JournalEntry& entry);
+
+// Now, UTC, as "2026-12-13T15:52:01.123Z".
+std::string JournalTimeNow();
+
+// A fresh run id: the UTC time of the call, "20261213T155201Z", "-", and 8
+// lower-case hex digits drawn from the system's random source and the
+// process id. Two runs in one second on one or several machines differ.
+std::string NewRunId();
+
+// The journal folder: the one the settings name ([Journal] Folder, a site
+// journal), else UserStateFolder()\journal. Empty when neither is known.
+std::string JournalFolder();
+
+// Appends journal lines for one process.
+class JournalWriter {
+ public:
+  // Opens `folder`\<machine>-<UTC date of now>.jsonl, making the folder
+  // when missing. False, with `why` naming the path and the system's words,
+  // when either cannot be done; nothing is written then.
+  bool Open(const std::string& folder, const std::string& machine, std::string& why);
+
+  // Appends the entry's line in one write and hands it to the system
+  // before returning (see AppendFile::Append). False, with `why`, when the
+  // line could not be written whole; the caller stops before the next job.
+  bool Write(const JournalEntry& entry, std::string& why);
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  platform::AppendFile file_;
+  std::string path_;
+};
+
+// What to read back; an empty field matches anything.
+struct JournalFilter {
+  std::string since;   // entries at or after this time (a prefix of the
+                       // time format: "2026-12-13", "2026-12-13T15")
+  std::string until;   // entries before this time (same form)
+  std::string user;    // exactly
+  std::string action;  // exactly
+  std::string run;     // exactly
+};
+bool Matches(const JournalEntry& entry, const JournalFilter& filter);
+
+struct JournalRead {
+  bool listed = false;                // the folder could be listed
+  std::vector<JournalEntry> entries;  // matching, ordered by time; equal
+                                      // times keep file and line order
+  // One text per line that could not be read, "PATH:LINE: torn or
+  // malformed line skipped", and per file that could not be opened or
+  // read to its end, "PATH: cannot be read: REASON".
+  std::vector<std::string> skipped;
+};
+
+// Reads every "*.jsonl" file of `folder` (letter case ignored).
+JournalRead ReadJournal(const std::string& folder, const JournalFilter& filter,
+                        platform::FileServices& fs);
+
+}  // namespace sorvane::queue
