@@ -63,6 +63,15 @@ RecycleResult RecycleJob(const std::string& queueFolder, const std::string& data
                          const std::string& qifName, const std::string& runFolder,
                          platform::FileServices& fs, RunMode mode = RunMode::kChange);
 
+// The planned files of a recycle for RunJournal::Begin: QIF (when
+// `qifName` is given), control (data name ending in ".qdf") and data file,
+// each to runFolder\<its name>, with size and last write read now.
+std::vector<JournalFile> PlannedRecycleFiles(const std::string& queueFolder,
+                                             const std::string& dataName,
+                                             const std::string& qifName,
+                                             const std::string& runFolder,
+                                             platform::FileServices& fs);
+
 // The journal's files of a recycle: each step with a file, from and to
 // (to "" when it did not move), size and last write read at `to`.
 std::vector<JournalFile> FilesOfRecycle(const RecycleResult& result, platform::FileServices& fs);

@@ -14,11 +14,13 @@
 namespace sorvane::queue {
 
 // True for a line an undo can act on: action hold, release, error or
-// recycle, outcome "done", at least one file with a `to`.
+// recycle, outcome "done" or "started" (a run killed before the job's
+// outcome line: its planned `to`), at least one file with a `to`.
 bool IsUndoable(const JournalEntry& entry);
 
 // The undoable lines of `run` in `journal`, last first (an undo runs the
-// run backwards).
+// run backwards): for each job of the run only its last line counts
+// ("done" after "started" replaces it; a "started" line alone stays).
 std::vector<JournalEntry> UndoableEntries(const std::vector<JournalEntry>& journal,
                                           const std::string& run);
 

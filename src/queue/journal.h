@@ -49,7 +49,8 @@ struct JournalEntry {
   std::string folder;   // the queue folder the job was in
   std::string job;      // its data file name (delete-leftovers: the file's)
   std::vector<JournalFile> files;
-  std::string outcome;  // "done", "gone", "failed: REASON"; undo lines:
+  std::string outcome;  // "started" (about to be touched), "done", "gone",
+                        // "failed: REASON"; undo lines:
                         // "moved back", "gone", "changed since", "failed: …"
   std::string undoes;   // undo lines: the run undone; "" otherwise
   bool operator==(const JournalEntry&) const = default;

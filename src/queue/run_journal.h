@@ -22,6 +22,16 @@ class RunJournal {
   const std::string& RunId() const { return base_.run; }
   bool Kept() const { return writer_ != nullptr; }
 
+  // Writes the line that says a job is about to be touched, before it is:
+  // outcome "started", `planned` giving each file's `from`, the `to` it is
+  // meant to reach ("" for a delete) and its size and last write now. A
+  // run killed between Begin and Record leaves "started" as the job's last
+  // line: the journal then still names every job the run may have
+  // changed, and an undo looks for the file at its planned `to` (checked
+  // against that size and last write). True when written or no journal is
+  // kept; false with `why` otherwise, and the job must not be touched.
+  bool Begin(const std::string& job, std::vector<JournalFile> planned, std::string& why);
+
   // Writes the line of one job: the time now, the run's fields, `job`,
   // `files` and `outcome`, with `undoes` set on an undo's lines. True when
   // written or when no journal is kept; false with `why` otherwise.
@@ -32,6 +42,19 @@ class RunJournal {
   JournalWriter* writer_;
   JournalEntry base_;
 };
+
+// The planned files of a move for Begin: the data file, from
+// folders.QueueFolder\dataName to the target folder under its lower-case
+// name (the name a move takes when it is free), size and last write read
+// at `from`.
+std::vector<JournalFile> PlannedMoveFiles(const JobFolders& folders, TargetQueue target,
+                                          const std::string& dataName,
+                                          platform::FileServices& fs);
+// The planned files of a final delete for Begin: data, control (when the
+// data name ends in ".qdf") and QIF (when `qifName` is given), to "".
+std::vector<JournalFile> PlannedDeleteFiles(const std::string& queueFolder,
+                                            const std::string& dataName,
+                                            const std::string& qifName);
 
 // The files of a move: the data file, from and to (to "" when it did not
 // move), with size and last write read at `to` through `fs`.
