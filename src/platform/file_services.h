@@ -62,7 +62,11 @@ struct OpenedFile {
 // What is at a path, whatever its name says.
 struct PathFacts {
   bool folder = false;
-  std::uint64_t size = 0;  // 0 for a folder
+  std::uint64_t size = 0;        // 0 for a folder
+  std::int64_t lastWrite = 0;    // seconds since 1970-01-01 UTC, when
+                                 // lastWriteKnown; a folder's too
+  bool lastWriteKnown = false;   // lastWrite holds the file system's answer,
+                                 // within the years 1601 to 9999
 };
 
 // Every path argument is in Windows form; implementations map it with

@@ -246,6 +246,9 @@ class RealFiles : public FileServices {
     if (!StatInLetterCase(path, st)) return false;
     facts.folder = S_ISDIR(st.st_mode);
     facts.size = facts.folder ? 0 : static_cast<std::uint64_t>(st.st_size);
+    const std::int64_t seconds = static_cast<std::int64_t>(st.st_mtime);
+    facts.lastWriteKnown = internal::LastWriteInRange(seconds);
+    facts.lastWrite = facts.lastWriteKnown ? seconds : 0;
     return true;
   }
 

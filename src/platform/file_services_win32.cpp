@@ -208,6 +208,8 @@ class RealFiles : public FileServices {
     if (!AttributesOf(path, data)) return false;
     facts.folder = IsFolder(data);
     facts.size = facts.folder ? 0 : SizeOf(data);
+    facts.lastWriteKnown = UnixSeconds(data.ftLastWriteTime, facts.lastWrite);
+    if (!facts.lastWriteKnown) facts.lastWrite = 0;
     return true;
   }
 

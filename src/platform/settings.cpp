@@ -16,7 +16,7 @@ namespace {
 // file and is not read into memory.
 constexpr std::size_t kMaxFileBytes = 1 << 20;
 
-enum class Section { kNone, kUnknown, kRemailers, kDrives, kPrograms, kScan };
+enum class Section { kNone, kUnknown, kRemailers, kDrives, kPrograms, kScan, kJournal, kDelete };
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -31,6 +31,8 @@ Section SectionNamed(std::string_view name) {
   if (EqualsIgnoringCase(name, "Drives")) return Section::kDrives;
   if (EqualsIgnoringCase(name, "Programs")) return Section::kPrograms;
   if (EqualsIgnoringCase(name, "Scan")) return Section::kScan;
+  if (EqualsIgnoringCase(name, "Journal")) return Section::kJournal;
+  if (EqualsIgnoringCase(name, "Delete")) return Section::kDelete;
   return Section::kUnknown;
 }
 
@@ -70,6 +72,8 @@ class Parser {
       case Section::kDrives: return Drive(key, value);
       case Section::kPrograms: return Program(key, value);
       case Section::kScan: return Scan(key, value);
+      case Section::kJournal: return Journal(key, value);
+      case Section::kDelete: return Delete(key, value);
       default: return;
     }
   }
@@ -93,7 +97,8 @@ class Parser {
     section_ = SectionNamed(name);
     if (section_ == Section::kUnknown)
       Report("unknown section [" + std::string(name) +
-             "] (known: Remailers, Drives, Programs, Scan); its lines are ignored");
+             "] (known: Remailers, Drives, Programs, Scan, Journal, Delete); its lines are "
+             "ignored");
   }
 
   void Remailer(std::string_view root, std::string_view host) {
@@ -131,6 +136,18 @@ class Parser {
     if (!EqualsIgnoringCase(key, "Readers"))
       return Skip("unknown key " + Quoted(key) + " in [Scan] (known: Readers)");
     scanReaders_.push_back({std::string(value), std::string(fileName_), lineNumber_});
+  }
+
+  void Journal(std::string_view key, std::string_view folder) {
+    if (!EqualsIgnoringCase(key, "Folder"))
+      return Skip("unknown key " + Quoted(key) + " in [Journal] (known: Folder)");
+    into_.journalFolder = folder;
+  }
+
+  void Delete(std::string_view key, std::string_view folder) {
+    if (!EqualsIgnoringCase(key, "RecycleFolder"))
+      return Skip("unknown key " + Quoted(key) + " in [Delete] (known: RecycleFolder)");
+    into_.recycleFolder = folder;
   }
 
   // A line that is skipped.

@@ -15,6 +15,13 @@
 //                FileManager = nemo   manager (Linux)
 //   [Scan]       Readers = 4          read-ahead readers, kept as written with
 //                                     its place: the scan owns its rule
+//   [Journal]    Folder = J:\Journal  a shared folder for a site journal of
+//                                     deletes and moves instead of the
+//                                     per-user one; kept as written
+//   [Delete]     RecycleFolder = P:\Recycle
+//                                     where Delete moves a job's files
+//                                     instead of removing them; kept as
+//                                     written (unset: Delete is final)
 // Section names and keys ignore ASCII letter case; values are kept as
 // written. Blanks around names, keys and values are dropped. A line whose
 // first non-blank character is ";" or "#" is a comment; there are no
@@ -61,6 +68,8 @@ struct SiteSettings {
   // Every [Scan] Readers line, weakest first; a file applied again
   // replaces the lines it gave before.
   std::vector<PlacedValue> scanReaders;
+  std::string journalFolder;  // [Journal] Folder
+  std::string recycleFolder;  // [Delete] RecycleFolder
   bool operator==(const SiteSettings&) const = default;
 };
 
