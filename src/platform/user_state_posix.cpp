@@ -41,8 +41,9 @@ std::string UserStateFolder() {
   // The XDG base directory rules: a relative XDG_STATE_HOME is ignored.
   const char* state = std::getenv("XDG_STATE_HOME");
   if (state != nullptr && state[0] == '/') return Below(state, "sorvane");
-  const char* home = NonEmpty("HOME");
-  if (home == nullptr) return {};
+  // A relative HOME would put the journal wherever the program was started.
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') return {};
   return Below(home, ".local/state/sorvane");
 }
 

@@ -21,6 +21,8 @@
 #include <map>
 #include <sstream>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -429,6 +431,72 @@ TEST_F(FileServicesTest, OpenGivesLengthAndLastWriteStatPathGivesKind) {
     if (!c.there) continue;
     EXPECT_EQ(facts.folder, c.folder) << c.path;
     EXPECT_EQ(facts.size, c.size) << c.path;
+  }
+}
+
+// The last write StatPath gives, a folder's too, found in other letters,
+// before 1970 as well; the recycle folder dates its folders by it.
+TEST_F(FileServicesTest, StatPathGivesLastWrite) {
+  Write("Queue/AB.QDF", "1234567");
+  Write("Queue/OLD.QDF", "old");
+  fs::create_directories(Native("Queue/Dated"));
+  struct Case {
+    const char* native;
+    const char* path;
+    std::int64_t seconds;
+  };
+  const Case cases[] = {
+      {"Queue/AB.QDF", "F:\\queue\\ab.qdf", 1700000123},
+      {"Queue/OLD.QDF", "F:\\Queue\\OLD.QDF", -1000000000},  // 1938
+      {"Queue/Dated", "F:\\Queue\\dated", 1600000007},
+  };
+  for (const Case& c : cases) {
+    const timespec times[2] = {{1, 0}, {static_cast<time_t>(c.seconds), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Native(c.native).c_str(), times, 0), 0) << c.native;
+  }
+  for (const Case& c : cases) {
+    sorvane::platform::PathFacts facts;
+    ASSERT_TRUE(files.StatPath(c.path, facts)) << c.path;
+    EXPECT_TRUE(facts.lastWriteKnown) << c.path;
+    EXPECT_EQ(facts.lastWrite, c.seconds) << c.path;
+  }
+}
+
+// A time stamp outside the years 1601 to 9999 is unknown, with lastWrite 0;
+// the edges themselves are believed. On tmpfs, which keeps any time stamp
+// (ext4 clamps it into range).
+TEST(StatPathLastWrite, OutsideYears1601To9999IsUnknown) {
+  std::optional<support::TempDrive> drive;
+  try {
+    drive.emplace('F', "/dev/shm");
+  } catch (const std::runtime_error&) {
+    GTEST_SKIP() << "no /dev/shm to write in";
+  }
+  struct Case {
+    std::int64_t seconds;
+    bool known;
+  };
+  const Case cases[] = {
+      {-11644473601, false},  // the last second of 1600
+      {-11644473600, true},   // 1601-01-01T00:00:00Z
+      {253402300799, true},   // 9999-12-31T23:59:59Z
+      {253402300800, false},  // 10000-01-01T00:00:00Z
+      {std::int64_t{1} << 50, false},
+  };
+  FileServices& files = RealFileServices();
+  for (const Case& c : cases) {
+    const std::string name = "T" + std::to_string(&c - cases);
+    drive->Write(name, "x");
+    const std::string native = drive->Native(name);
+    const timespec times[2] = {{1, 0}, {static_cast<time_t>(c.seconds), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, native.c_str(), times, 0), 0) << c.seconds;
+    struct stat st;
+    ASSERT_EQ(::stat(native.c_str(), &st), 0);
+    if (st.st_mtime != c.seconds) GTEST_SKIP() << "this file system changes time stamps";
+    sorvane::platform::PathFacts facts;
+    ASSERT_TRUE(files.StatPath("F:\\" + name, facts)) << c.seconds;
+    EXPECT_EQ(facts.lastWriteKnown, c.known) << c.seconds;
+    EXPECT_EQ(facts.lastWrite, c.known ? c.seconds : 0) << c.seconds;
   }
 }
 
