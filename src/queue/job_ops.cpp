@@ -57,38 +57,11 @@ FileStep QifStep(const std::string& queueFolder, const std::string& name,
                                : Refused(name);
 }
 
-// The QIF name a delete goes by, or why it cannot be known.
-struct QifLookup {
-  bool known = true;
-  std::string name;
-  std::string why;  // !known: the failed control step's reason
-};
-
 QifLookup Unknown(int error) {
   std::string why = "cannot be read for the name of its QIF file";
   const std::string system = error != 0 ? platform::SystemErrorText(error) : std::string();
   if (!system.empty()) why += ": " + system;
   return {false, {}, why};
-}
-
-// The name the control file at `controlPath` gives by the listing's rule,
-// `listed` where it is not there (missing, hidden, a folder) or names none.
-QifLookup LookUpQifName(const std::string& controlPath, const std::string& listed,
-                        platform::FileServices& fs) {
-  platform::OpenedFile f = fs.OpenForReading(controlPath, platform::ReadCheck::kSizeAndKind);
-  if (f.state == platform::OpenedFile::State::kAbsent) return {true, listed, {}};
-  if (!f.reader) return Unknown(f.error);
-  using Status = platform::LineReader::Status;
-  std::string line;
-  Status status = f.reader->ReadLine(line);  // line 1 names no QIF file
-  if (status == Status::kLine) {
-    while ((status = f.reader->ReadLine(line)) == Status::kLine) {
-      const std::optional<std::string_view> name = QifNameOfLine(line);
-      if (name) return {true, name->empty() ? listed : std::string(*name), {}};
-    }
-  }
-  if (status == Status::kError) return Unknown(f.reader->Error());
-  return {true, listed, {}};
 }
 
 // Deletes the QIF file `qifName` into result.qif; false when it stayed.
@@ -120,6 +93,24 @@ bool DeleteQifAndControl(const std::string& queueFolder, const std::string& data
 }
 
 }  // namespace
+
+QifLookup LookUpQifName(const std::string& controlPath, const std::string& listed,
+                        platform::FileServices& fs) {
+  platform::OpenedFile f = fs.OpenForReading(controlPath, platform::ReadCheck::kSizeAndKind);
+  if (f.state == platform::OpenedFile::State::kAbsent) return {true, listed, {}};
+  if (!f.reader) return Unknown(f.error);
+  using Status = platform::LineReader::Status;
+  std::string line;
+  Status status = f.reader->ReadLine(line);  // line 1 names no QIF file
+  if (status == Status::kLine) {
+    while ((status = f.reader->ReadLine(line)) == Status::kLine) {
+      const std::optional<std::string_view> name = QifNameOfLine(line);
+      if (name) return {true, name->empty() ? listed : std::string(*name), {}};
+    }
+  }
+  if (status == Status::kError) return Unknown(f.reader->Error());
+  return {true, listed, {}};
+}
 
 std::string TargetFolderOf(const JobFolders& folders, TargetQueue queue) {
   const std::string normal = folders.RootFolder + folders.QueueSubfolder;

@@ -66,6 +66,22 @@ struct DeleteResult {
   bool Succeeded() const;
 };
 
+// The QIF name a delete (or a recycle) of a job goes by, or why it cannot
+// be known.
+struct QifLookup {
+  bool known = true;
+  std::string name;
+  std::string why;  // !known: what the failed control step reports
+};
+
+// Learns the QIF name from the control file at `controlPath` as the listing
+// reads it: the name its first "DI: " line from line 2 on gives. `listed`
+// (the caller's reading, may be empty) where the control file is not there
+// (missing, hidden, a folder) or names none. A control file that is there
+// but cannot be read up to that line gives !known, with why.
+QifLookup LookUpQifName(const std::string& controlPath, const std::string& listed,
+                        platform::FileServices& fs);
+
 // Deletes one job so that a delete cut short at any point leaves a job that
 // is still listed (its data file) and that a second delete finishes:
 //  1. the QIF name is learned first. Where the data name ends in ".qdf" (any

@@ -1,0 +1,472 @@
+// The recycle folder on a real temporary drive: a recycle moves a job's
+// files in DeleteJob's order without ever replacing one, leaves a listed job
+// when cut short, and purge-recycle empties only the run folders it made.
+#include "queue/job_recycle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/file_services.h"
+#include "platform/settings.h"
+#include "queue/job_ops.h"
+#include "queue_files.h"
+#include "temp_drive.h"
+
+namespace {
+
+namespace p = sorvane::platform;
+namespace q = sorvane::queue;
+using q::RecycleOutcome;
+using q::RunMode;
+using support::QueueDrive;
+
+const std::string kQueue = QueueDrive::kQueue;
+constexpr char kRecycle[] = "P:\\Recycle";
+constexpr char kRun[] = "20261213T155201Z-1a2b3c4d";
+const std::string kRunFolder = std::string(kRecycle) + "\\2026-12-13\\" + kRun;
+const std::string kRunRel = "Recycle/2026-12-13/" + std::string(kRun) + "/";
+
+const std::string kData = kQueue + "\\AB.QDF";
+const std::string kControl = kQueue + "\\AB.QCF";
+const std::string kQif = kQueue + "\\AB000001.QIF";
+
+std::string InQueue(const std::string& name) { return QueueDrive::Queue() + "\\" + name; }
+
+// Job AB with its QIF file, and job CD that no recycle of AB may touch.
+void WriteJobs(const QueueDrive& drive) {
+  support::JobSpec ab = support::Job("AB");
+  ab.qif = "AB000001.QIF";
+  drive.Write(ab);
+  drive.Write(InQueue(ab.qif), "qif of AB");
+  support::JobSpec cd = support::Job("CD");
+  cd.qif = "CD000001.QIF";
+  drive.Write(cd);
+  drive.Write(InQueue(cd.qif), "qif of CD");
+}
+
+// The tree with the files `names` of the queue folder moved to `to`, and
+// the run folder made.
+std::vector<std::string> Moved(std::vector<std::string> tree, const std::vector<std::string>& names,
+                               const std::string& to) {
+  for (const std::string& name : names) {
+    tree.erase(std::remove(tree.begin(), tree.end(), "Mercury/Queue/" + name), tree.end());
+    tree.push_back(to + name);
+  }
+  for (const std::string& folder : {std::string("Recycle/"), std::string("Recycle/2026-12-13/"),
+                                    kRunRel}) {
+    if (std::find(tree.begin(), tree.end(), folder) == tree.end())
+      tree.push_back(folder);
+  }
+  std::sort(tree.begin(), tree.end());
+  return tree;
+}
+
+bool Listed(const std::string& dataName) {
+  std::vector<p::DirEntry> entries;
+  EXPECT_TRUE(p::RealFileServices().List(kQueue, "*.qdf", entries));
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const p::DirEntry& e) { return e.name == dataName; });
+}
+
+// Records every rename asked for; from the `allowed`-th on (counting from 0)
+// refuses them and leaves the file, as a run cut short there would.
+class CutShort : public p::ForwardingFileServices {
+ public:
+  static constexpr int kRefusal = 13;
+  explicit CutShort(int allowed = 1000)
+      : ForwardingFileServices(p::RealFileServices()), allowed_(allowed) {}
+  bool RenameNoReplace(const std::string& from, const std::string& to, int* error) override {
+    asked.emplace_back(from, to);
+    if (static_cast<int>(asked.size()) > allowed_) {
+      if (error != nullptr) *error = kRefusal;
+      return false;
+    }
+    return inner().RenameNoReplace(from, to, error);
+  }
+  bool DeleteOneFile(const std::string& path, int* error) override {
+    deleted.push_back(path);
+    return inner().DeleteOneFile(path, error);
+  }
+  std::vector<std::pair<std::string, std::string>> asked;
+  std::vector<std::string> deleted;
+
+ private:
+  int allowed_;
+};
+
+TEST(RecycleJob, MovesTheQifThenTheControlAndTheDataFileLastIntoTheRunFolder) {
+  QueueDrive drive;
+  WriteJobs(drive);
+  const std::vector<std::string> before = support::Tree(drive);
+  CutShort recording;
+  const q::RecycleResult r = q::RecycleJob(kQueue, "AB.QDF", "", kRunFolder, recording);
+  using Rename = std::pair<std::string, std::string>;
+  EXPECT_EQ(recording.asked, (std::vector<Rename>{{kQif, kRunFolder + "\\AB000001.QIF"},
+                                                  {kControl, kRunFolder + "\\AB.QCF"},
+                                                  {kData, kRunFolder + "\\AB.QDF"}}));
+  EXPECT_TRUE(recording.deleted.empty());
+  EXPECT_TRUE(r.Succeeded());
+  EXPECT_TRUE(r.JobWasThere());
+  EXPECT_EQ(r.data.to, kRunFolder + "\\AB.QDF");
+  EXPECT_EQ(support::Tree(drive), Moved(before, {"AB.QDF", "AB.QCF", "AB000001.QIF"}, kRunRel));
+  EXPECT_EQ(drive.Read(kRunRel + "AB000001.QIF"), "qif of AB");
+  EXPECT_EQ(q::OutcomeOfRecycle(r), "done");
+}
+
+// Refused at each rename in turn: the steps after it are kept, the job is
+// still listed, and a second recycle finishes it.
+TEST(RecycleJob, CutShortAtEachStepLeavesAListedJobThatASecondRecycleFinishes) {
+  const std::vector<std::string> order = {"AB000001.QIF", "AB.QCF", "AB.QDF"};
+  for (int moved = 0; moved < 3; ++moved) {
+    SCOPED_TRACE(std::to_string(moved) + " moved before the refusal");
+    QueueDrive drive;
+    WriteJobs(drive);
+    const std::vector<std::string> before = support::Tree(drive);
+    CutShort cut(moved);
+    const q::RecycleResult first = q::RecycleJob(kQueue, "AB.QDF", "", kRunFolder, cut);
+    EXPECT_EQ(support::Tree(drive),
+              Moved(before, std::vector<std::string>(order.begin(), order.begin() + moved),
+                    kRunRel));
+    EXPECT_TRUE(Listed("AB.QDF"));
+    EXPECT_FALSE(first.Succeeded());
+    EXPECT_TRUE(first.JobWasThere());
+    const q::RecycleStep* steps[] = {&first.qif, &first.control, &first.data};
+    EXPECT_EQ(steps[moved]->outcome, RecycleOutcome::kFailed);
+    EXPECT_NE(steps[moved]->reason, "");
+    for (int later = moved + 1; later < 3; ++later)
+      EXPECT_EQ(steps[later]->outcome, RecycleOutcome::kKept);
+    EXPECT_EQ(q::OutcomeOfRecycle(first).rfind("failed: " + kQueue + "\\" + order[moved], 0), 0u)
+        << q::OutcomeOfRecycle(first);
+
+    const q::RecycleResult second =
+        q::RecycleJob(kQueue, "AB.QDF", "", kRunFolder, p::RealFileServices());
+    EXPECT_TRUE(second.Succeeded());
+    EXPECT_EQ(support::Tree(drive), Moved(before, order, kRunRel));
+  }
+}
+
+// A name already in the run folder is never replaced: that step fails, the
+// file stays, and so do the steps after it.
+TEST(RecycleJob, ANameTakenInTheRunFolderFailsAndIsNotReplaced) {
+  QueueDrive drive;
+  WriteJobs(drive);
+  drive.Write(kRunRel + "AB.QCF", "another job's control file");
+  const q::RecycleResult r =
+      q::RecycleJob(kQueue, "AB.QDF", "", kRunFolder, p::RealFileServices());
+  EXPECT_EQ(r.qif.outcome, RecycleOutcome::kMoved);
+  EXPECT_EQ(r.control.outcome, RecycleOutcome::kFailed);
+  EXPECT_EQ(r.control.to, "");
+  EXPECT_EQ(r.data.outcome, RecycleOutcome::kKept);
+  EXPECT_EQ(drive.Read(kRunRel + "AB.QCF"), "another job's control file");
+  EXPECT_TRUE(drive.Exists(InQueue("AB.QCF")));
+  EXPECT_TRUE(Listed("AB.QDF"));
+}
+
+TEST(RecycleJob, DryRunChangesNothingAndForetellsEachStep) {
+  QueueDrive drive;
+  WriteJobs(drive);
+  const std::vector<std::string> before = support::Tree(drive);
+  CutShort recording;
+  const q::RecycleResult r =
+      q::RecycleJob(kQueue, "AB.QDF", "", kRunFolder, recording, RunMode::kDryRun);
+  EXPECT_TRUE(recording.asked.empty());
+  EXPECT_EQ(support::Tree(drive), before);
+  EXPECT_TRUE(r.Succeeded());
+  EXPECT_EQ(r.qif.outcome, RecycleOutcome::kMoved);
+  EXPECT_EQ(r.data.to, kRunFolder + "\\AB.QDF");
+
+  drive.Write(kRunRel + "AB.QDF", "taken");
+  const std::vector<std::string> taken = support::Tree(drive);
+  const q::RecycleResult t =
+      q::RecycleJob(kQueue, "AB.QDF", "", kRunFolder, recording, RunMode::kDryRun);
+  EXPECT_EQ(t.data.outcome, RecycleOutcome::kFailed);
+  EXPECT_EQ(support::Tree(drive), taken);
+}
+
+// The control file cannot be read for the QIF name: nothing moves, and no
+// run folder is made.
+class UnreadableControl : public p::ForwardingFileServices {
+ public:
+  UnreadableControl() : ForwardingFileServices(p::RealFileServices()) {}
+  p::OpenedFile OpenForReading(const std::string& path, p::ReadCheck check,
+                               p::ReadScratch* scratch) override {
+    if (path != kControl) return inner().OpenForReading(path, check, scratch);
+    p::OpenedFile f;
+    f.state = p::OpenedFile::State::kUnreadable;
+    f.error = CutShort::kRefusal;
+    return f;
+  }
+};
+
+TEST(RecycleJob, AnUnreadableControlFileStopsItBeforeAnythingMoves) {
+  QueueDrive drive;
+  WriteJobs(drive);
+  const std::vector<std::string> before = support::Tree(drive);
+  UnreadableControl fs;
+  const q::RecycleResult r = q::RecycleJob(kQueue, "AB.QDF", "AB000001.QIF", kRunFolder, fs);
+  EXPECT_EQ(r.control.outcome, RecycleOutcome::kFailed);
+  EXPECT_NE(r.control.reason.find("QIF"), std::string::npos);
+  EXPECT_EQ(r.qif.outcome, RecycleOutcome::kKept);
+  EXPECT_EQ(r.data.outcome, RecycleOutcome::kKept);
+  EXPECT_EQ(support::Tree(drive), before);
+}
+
+// A file where the date folder goes: the run folder cannot be made, the
+// first file there fails with the reason, and nothing moves.
+TEST(RecycleJob, ARunFolderThatCannotBeMadeFailsTheFirstFilePresent) {
+  QueueDrive drive;
+  WriteJobs(drive);
+  drive.Write("Recycle/2026-12-13", "a file, not a folder");
+  // No QIF file: the control file is the first file present.
+  ASSERT_TRUE(p::RealFileServices().DeleteOneFile(kQif));
+  const std::vector<std::string> withoutQif = support::Tree(drive);
+  const q::RecycleResult r =
+      q::RecycleJob(kQueue, "AB.QDF", "", kRunFolder, p::RealFileServices());
+  EXPECT_EQ(r.qif.outcome, RecycleOutcome::kGone);
+  EXPECT_EQ(r.control.outcome, RecycleOutcome::kFailed);
+  EXPECT_NE(r.control.reason.find(kRunFolder), std::string::npos) << r.control.reason;
+  EXPECT_EQ(r.data.outcome, RecycleOutcome::kKept);
+  EXPECT_EQ(support::Tree(drive), withoutQif);
+}
+
+TEST(RecycleJob, AJobNoLongerThereIsGoneAndMakesNoRunFolder) {
+  QueueDrive drive;
+  const q::RecycleResult r =
+      q::RecycleJob(kQueue, "AB.QDF", "AB000001.QIF", kRunFolder, p::RealFileServices());
+  EXPECT_FALSE(r.JobWasThere());
+  EXPECT_TRUE(r.Succeeded());
+  EXPECT_EQ(q::OutcomeOfRecycle(r), "gone");
+  EXPECT_FALSE(drive.Exists("Recycle"));
+}
+
+// A name that could reach outside the queue folder never reaches a rename.
+TEST(RecycleJob, ANameOutsideTheQueueFolderIsLeftAlone) {
+  QueueDrive drive;
+  WriteJobs(drive);
+  const std::vector<std::string> before = support::Tree(drive);
+  CutShort recording;
+  const q::RecycleResult r = q::RecycleJob(kQueue, "..\\AB.QDF", "..", kRunFolder, recording);
+  EXPECT_EQ(r.data.outcome, RecycleOutcome::kNotAFileName);
+  EXPECT_EQ(r.qif.outcome, RecycleOutcome::kNotAFileName);
+  EXPECT_TRUE(recording.asked.empty());
+  EXPECT_EQ(support::Tree(drive), before);
+  EXPECT_EQ(q::OutcomeOfRecycle(r), "failed: not a file name");
+}
+
+// What the journal is told before the recycle is what it is told after:
+// the same files, to the same places, with the same size and last write.
+TEST(RecycleJournalFiles, PlannedFilesAreTheFilesARecycleLeaves) {
+  QueueDrive drive;
+  WriteJobs(drive);
+  p::FileServices& fs = p::RealFileServices();
+  std::vector<q::JournalFile> planned =
+      q::PlannedRecycleFiles(kQueue, "AB.QDF", "AB000001.QIF", kRunFolder, fs);
+  const q::RecycleResult r = q::RecycleJob(kQueue, "AB.QDF", "AB000001.QIF", kRunFolder, fs);
+  std::vector<q::JournalFile> done = q::FilesOfRecycle(r, fs);
+  ASSERT_EQ(done.size(), 3u);
+  EXPECT_EQ(done[0].role, "data");
+  EXPECT_EQ(done[0].from, kData);
+  EXPECT_EQ(done[0].size, static_cast<std::int64_t>(drive.Read(kRunRel + "AB.QDF").size()));
+  for (const q::JournalFile& f : done) EXPECT_GT(f.lastWrite, 0) << f.role;
+  auto byRole = [](const q::JournalFile& a, const q::JournalFile& b) { return a.role < b.role; };
+  std::sort(planned.begin(), planned.end(), byRole);
+  std::sort(done.begin(), done.end(), byRole);
+  EXPECT_EQ(planned, done);
+}
+
+TEST(RecycleJournalFiles, AFileThatStayedHasNoToAndNoFacts) {
+  QueueDrive drive;
+  WriteJobs(drive);
+  drive.Write(kRunRel + "AB.QCF", "taken");
+  p::FileServices& fs = p::RealFileServices();
+  const q::RecycleResult r = q::RecycleJob(kQueue, "AB.QDF", "", kRunFolder, fs);
+  const std::vector<q::JournalFile> files = q::FilesOfRecycle(r, fs);
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_EQ(files[0], (q::JournalFile{"data", kData, "", -1, -1}));
+  EXPECT_EQ(files[1], (q::JournalFile{"control", kControl, "", -1, -1}));
+  EXPECT_EQ(files[2].to, kRunFolder + "\\AB000001.QIF");
+}
+
+struct RunFolderCase {
+  const char* root;
+  const char* run;
+  const char* folder;  // "" when the run id is refused
+};
+void PrintTo(const RunFolderCase& c, std::ostream* os) { *os << c.root << " " << c.run; }
+
+class RecycleRunFolderTest : public testing::TestWithParam<RunFolderCase> {};
+
+TEST_P(RecycleRunFolderTest, NamesTheDateAndRunFoldersOfAValidRunIdOnly) {
+  EXPECT_EQ(q::RecycleRunFolder(GetParam().root, GetParam().run), GetParam().folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecycleRunFolderTest,
+    testing::Values(
+        RunFolderCase{"P:\\Recycle", "20261213T155201Z-1a2b3c4d",
+                      "P:\\Recycle\\2026-12-13\\20261213T155201Z-1a2b3c4d"},
+        RunFolderCase{"P:\\Recycle\\", "20240229T000000Z-00000000",
+                      "P:\\Recycle\\2024-02-29\\20240229T000000Z-00000000"},
+        RunFolderCase{"", "20261213T155201Z-1a2b3c4d", ""},
+        RunFolderCase{"P:\\Recycle", "20230229T000000Z-00000000", ""},   // no such day
+        RunFolderCase{"P:\\Recycle", "20261313T155201Z-1a2b3c4d", ""},   // month 13
+        RunFolderCase{"P:\\Recycle", "20261213T245201Z-1a2b3c4d", ""},   // hour 24
+        RunFolderCase{"P:\\Recycle", "20261213T155201Z-1A2B3C4D", ""},   // capitals
+        RunFolderCase{"P:\\Recycle", "20261213T155201Z-1a2b3c4", ""},    // short
+        RunFolderCase{"P:\\Recycle", "20261213T155201Z-1a2b3c4d\\x", ""},
+        RunFolderCase{"P:\\Recycle", "..", ""}));
+
+TEST(RecycleFolderSetting, IsTheSettingsRecycleFolder) {
+  p::SiteSettings settings;
+  settings.recycleFolder = "P:\\Recycle";
+  p::ReplaceSettingsForTesting(settings);
+  EXPECT_EQ(q::RecycleFolderSetting(), "P:\\Recycle");
+  p::ReplaceSettingsForTesting({});
+  EXPECT_EQ(q::RecycleFolderSetting(), "");
+}
+
+// ---- Purge and measure ---------------------------------------------------------
+
+// Seconds since 1970 of 2026-12-10 00:00 UTC: runs of 12-01 are older,
+// those of 12-13 newer.
+constexpr std::int64_t kCutoff = 1796860800;
+
+constexpr char kOldRun[] = "Recycle/2026-12-01/20261201T100000Z-0000000a/";
+constexpr char kOldRun2[] = "Recycle/2026-12-01/20261201T235959Z-ffffffff/";
+constexpr char kNested[] = "Recycle/2026-12-02/20261202T080000Z-12345678/";
+constexpr char kNewRun[] = "Recycle/2026-12-13/20261213T155201Z-1a2b3c4d/";
+
+// Old runs, a new run, and what a purge must leave alone: names it does
+// not make, a run id under another date, a folder inside an old run.
+void WriteRecycle(const QueueDrive& drive) {
+  drive.Write(std::string(kOldRun) + "A.QDF", "0123456789");
+  drive.Write(std::string(kOldRun) + "A.QCF", "01234");
+  drive.Write(std::string(kOldRun2) + "B.QDF", "012");
+  drive.Write(std::string(kNested) + "C.QDF", "0123456");
+  drive.Write(std::string(kNested) + "inner/D.QDF", "x");
+  drive.Write(std::string(kNewRun) + "E.QDF", "01234567890123456789");
+  drive.Write("Recycle/notes.txt", "keep");
+  drive.Write("Recycle/2026-12-03/20261201T100000Z-0000000b/F.QDF", "other date");
+  drive.Write("Recycle/2026-12-01x/20261201T100000Z-0000000c/G.QDF", "bad date folder");
+  drive.Write("Recycle/2026-11-30/keep-me/H.QDF", "not a run id");
+}
+
+// What a purge at kCutoff leaves.
+std::vector<std::string> AfterPurge(std::vector<std::string> tree) {
+  const std::vector<std::string> gone = {
+      "Recycle/2026-12-01/",        kOldRun, kOldRun2, std::string(kOldRun) + "A.QDF",
+      std::string(kOldRun) + "A.QCF", std::string(kOldRun2) + "B.QDF",
+      std::string(kNested) + "C.QDF"};
+  for (const std::string& g : gone) tree.erase(std::remove(tree.begin(), tree.end(), g), tree.end());
+  return tree;
+}
+
+std::vector<std::string> Relative(std::vector<q::PurgeLine> lines, const std::string& outcome) {
+  std::vector<std::string> paths;
+  for (const q::PurgeLine& line : lines) {
+    EXPECT_EQ(line.outcome, outcome) << line.path;
+    std::string rel = line.path.substr(3);
+    std::replace(rel.begin(), rel.end(), '\\', '/');
+    paths.push_back(rel);
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+TEST(PurgeRecycle, DeletesOldRunsOnlyAndLeavesEverythingElse) {
+  QueueDrive drive;
+  WriteRecycle(drive);
+  const std::vector<std::string> before = support::Tree(drive);
+  std::vector<q::PurgeLine> lines;
+  std::string why;
+  ASSERT_TRUE(q::PurgeRecycle(kRecycle, kCutoff, p::RealFileServices(), RunMode::kChange,
+                              [&](const q::PurgeLine& l) { lines.push_back(l); }, why));
+  EXPECT_EQ(support::Tree(drive), AfterPurge(before));
+  // Folders are named without a final "/" in the report.
+  std::vector<std::string> expected = {
+      "Recycle/2026-12-01",
+      std::string(kOldRun).substr(0, std::string(kOldRun).size() - 1),
+      std::string(kOldRun2).substr(0, std::string(kOldRun2).size() - 1),
+      std::string(kOldRun) + "A.QCF",
+      std::string(kOldRun) + "A.QDF",
+      std::string(kOldRun2) + "B.QDF",
+      std::string(kNested) + "C.QDF"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Relative(lines, "deleted"), expected);
+}
+
+TEST(PurgeRecycle, DryRunDeletesNothingAndReportsTheSame) {
+  QueueDrive drive;
+  WriteRecycle(drive);
+  const std::vector<std::string> before = support::Tree(drive);
+  std::vector<q::PurgeLine> dry, real;
+  std::string why;
+  ASSERT_TRUE(q::PurgeRecycle(kRecycle, kCutoff, p::RealFileServices(), RunMode::kDryRun,
+                              [&](const q::PurgeLine& l) { dry.push_back(l); }, why));
+  EXPECT_EQ(support::Tree(drive), before);
+  ASSERT_TRUE(q::PurgeRecycle(kRecycle, kCutoff, p::RealFileServices(), RunMode::kChange,
+                              [&](const q::PurgeLine& l) { real.push_back(l); }, why));
+  EXPECT_EQ(Relative(dry, "would delete"), Relative(real, "deleted"));
+}
+
+// A file that cannot be deleted is reported, and its run folder stays.
+class RefusesOneDelete : public p::ForwardingFileServices {
+ public:
+  explicit RefusesOneDelete(std::string path)
+      : ForwardingFileServices(p::RealFileServices()), path_(std::move(path)) {}
+  bool DeleteOneFile(const std::string& path, int* error) override {
+    if (path != path_) return inner().DeleteOneFile(path, error);
+    if (error != nullptr) *error = CutShort::kRefusal;
+    return false;
+  }
+
+ private:
+  std::string path_;
+};
+
+TEST(PurgeRecycle, AFileThatStaysIsReportedAndKeepsItsFolders) {
+  QueueDrive drive;
+  drive.Write(std::string(kOldRun) + "A.QDF", "0123456789");
+  const std::string path = std::string(kRecycle) + "\\2026-12-01\\20261201T100000Z-0000000a\\A.QDF";
+  RefusesOneDelete fs(path);
+  std::vector<q::PurgeLine> lines;
+  std::string why;
+  ASSERT_TRUE(q::PurgeRecycle(kRecycle, kCutoff, fs, RunMode::kChange,
+                              [&](const q::PurgeLine& l) { lines.push_back(l); }, why));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].path, path);
+  EXPECT_EQ(lines[0].outcome.rfind("failed: ", 0), 0u);
+  EXPECT_GT(lines[0].outcome.size(), std::string("failed: ").size());
+  EXPECT_TRUE(drive.Exists(std::string(kOldRun) + "A.QDF"));
+}
+
+TEST(PurgeRecycle, AFolderThatCannotBeListedTouchesNothing) {
+  QueueDrive drive;
+  std::vector<q::PurgeLine> lines;
+  std::string why;
+  EXPECT_FALSE(q::PurgeRecycle(kRecycle, kCutoff, p::RealFileServices(), RunMode::kChange,
+                               [&](const q::PurgeLine& l) { lines.push_back(l); }, why));
+  EXPECT_NE(why.find(kRecycle), std::string::npos);
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST(MeasureRecycle, CountsTheFilesOfTheRunFoldersAsPurgeSeesThem) {
+  QueueDrive drive;
+  WriteRecycle(drive);
+  const q::RecycleUsage usage = q::MeasureRecycle(kRecycle, p::RealFileServices());
+  EXPECT_TRUE(usage.listed);
+  EXPECT_EQ(usage.runs, 4);
+  EXPECT_EQ(usage.files, 5);  // A.QDF, A.QCF, B.QDF, C.QDF, E.QDF
+  EXPECT_EQ(usage.bytes, 10 + 5 + 3 + 7 + 20);
+
+  const q::RecycleUsage none = q::MeasureRecycle("P:\\NoSuchFolder", p::RealFileServices());
+  EXPECT_FALSE(none.listed);
+  EXPECT_EQ(none.files, 0);
+}
+
+}  // namespace
