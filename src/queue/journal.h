@@ -3,7 +3,8 @@
 // so that "who did what to the queue" has an answer and a run can be
 // undone. Files are "<machine>-<YYYY-MM-DD>.jsonl" (UTC date) in the
 // journal folder; several processes may append to one file at once (each
-// line is one write).
+// line is one write). Lines end in CR LF: the queue's line reader ends a
+// line at CR, and a JSON reader takes the CR as a blank.
 //
 // A line, keys always in this order (values are JSON strings unless said):
 //   {"time":"2026-12-13T15:52:01.123Z","run":"20261213T155201Z-1a2b3c4d",
@@ -18,6 +19,7 @@
 // into the byte: a name survives the journal exactly.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +27,7 @@
 
 #include "platform/append_file.h"
 #include "platform/file_services.h"
+#include "platform/line_reader.h"
 
 namespace sorvane::queue {
 
@@ -56,15 +59,24 @@ struct JournalEntry {
   bool operator==(const JournalEntry&) const = default;
 };
 
-// The entry as one journal line, "\n" ended. Never fails: any bytes in any
-// field come out as valid JSON.
+// The longest line, without its line end, that is read back: one byte
+// less than the line reader keeps, so that a line it cut is never taken
+// for a whole one.
+inline constexpr std::size_t kMaxJournalLineBytes = platform::LineReader::kMaxLineBytes - 1;
+
+// The entry as one journal line, "\r\n" ended. Never fails: any bytes in
+// any field come out as valid JSON (one that is too long for a reader is
+// refused by JournalWriter::Write, not here).
 std::string JournalLine(const JournalEntry& entry);
 
-// Reads one line (without its "\n") written by JournalLine. False for
+// Reads one line (without its line end) written by JournalLine. False for
 // anything else: a torn line (a writer killed in the middle), a malformed
-// one, a line over 64 KiB; `entry` is then unspecified. Keys it does not
-// know, whose values are strings, numbers, true, false or null, are
-// skipped. Time is linear in the line's length; no recursion.
+// one (a key of the entry or of a file missing or given twice, a value of
+// the wrong kind, a time not in the form above, anything after the
+// object), a line over kMaxJournalLineBytes; `entry` is then unspecified.
+// Keys may come in any order. Keys it does not know, whose values are
+// strings, numbers, true, false or null, are skipped. Time is linear in
+// the line's length; no recursion.
 bool ParseJournalLine(std::string_view line, JournalEntry& entry);
 
 // Now, UTC, as "2026-12-13T15:52:01.123Z".
@@ -83,20 +95,30 @@ std::string JournalFolder();
 class JournalWriter {
  public:
   // Opens `folder`\<machine>-<UTC date of now>.jsonl, making the folder
-  // when missing. False, with `why` naming the path and the system's words,
-  // when either cannot be done; nothing is written then.
+  // when missing; bytes of `machine` outside [A-Za-z0-9._-], and a leading
+  // ".", become "_" ("unknown" when empty). False, with `why` naming the
+  // path and the system's words, when either cannot be done; nothing is
+  // written then.
   bool Open(const std::string& folder, const std::string& machine, std::string& why);
 
   // Appends the entry's line in one write and hands it to the system
-  // before returning (see AppendFile::Append). False, with `why`, when the
-  // line could not be written whole; the caller stops before the next job.
+  // before returning (see AppendFile::Append), into the file of the UTC
+  // date of `entry.time` (a process running past midnight opens the next
+  // day's file). False, with `why`, when the line could not be written
+  // whole, when no file is open, and for a line longer than
+  // kMaxJournalLineBytes (it could not be read back); the caller stops
+  // before the next job.
   bool Write(const JournalEntry& entry, std::string& why);
 
   const std::string& Path() const { return path_; }
 
  private:
+  bool OpenDay(const std::string& folder, const std::string& machine, const std::string& day,
+               std::string& why);
+
   platform::AppendFile file_;
   std::string path_;
+  std::string folder_, machine_, day_;  // of the file open
 };
 
 // What to read back; an empty field matches anything.
@@ -120,8 +142,16 @@ struct JournalRead {
   std::vector<std::string> skipped;
 };
 
-// Reads every "*.jsonl" file of `folder` (letter case ignored).
+// Reads every "*.jsonl" file of `folder` (letter case ignored), in listing
+// order. A line that does not parse but ends in a whole line (a torn line
+// another writer appended to) is reported skipped, and that whole line is
+// read.
 JournalRead ReadJournal(const std::string& folder, const JournalFilter& filter,
                         platform::FileServices& fs);
+
+namespace internal {
+// JournalTimeNow's text for a moment given in milliseconds since 1970.
+std::string JournalTimeOf(std::int64_t millisecondsSince1970);
+}  // namespace internal
 
 }  // namespace sorvane::queue
