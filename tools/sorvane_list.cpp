@@ -1,7 +1,8 @@
 // sorvane-list [OPTIONS] [QUEUE_FOLDER]: scans one queue folder exactly as
 // the window does and prints the grid, or the selected jobs as records,
 // their names, their number or the queue's shape; or, with --check, judges
-// one or more queue folders as a monitoring plugin.
+// one or more queue folders as a monitoring plugin; or, with --journal,
+// prints the journal of actions.
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -12,15 +13,21 @@
 #include <vector>
 
 #include "platform/file_services.h"
+#include "platform/folder_check.h"
+#include "platform/paths.h"
 #include "batch/job_actions.h"
 #include "batch/job_listing.h"
 #include "batch/job_record.h"
 #include "batch/leftovers.h"
 #include "batch/name_list.h"
+#include "batch/queue_summary.h"
+#include "queue/job_recycle.h"
+#include "queue/journal.h"
 #include "scan/queue_rows.h"
 #include "scan/queue_scan.h"
 #include "batch/row_writer.h"
 #include "tools/check.h"
+#include "tools/journal_list.h"
 #include "tools/stop_signals.h"
 #include "tools/tool_args.h"
 #include "tools/tool_output.h"
@@ -36,6 +43,8 @@ constexpr char kProgram[] = "sorvane-list";
 constexpr char kUsageHead[] =
     "usage: sorvane-list [OPTIONS] [QUEUE_FOLDER]\n"
     "       sorvane-list --check [LIMITS] [QUEUE_FOLDER...]\n"
+    "       sorvane-list --journal [--since T] [--until T] [--user U] [--action A]\n"
+    "                    [--run R] [--format json]\n"
     "       sorvane-list --help | --version\n"
     "Scans QUEUE_FOLDER (Windows form, default P:\\Mercury\\Queue) and prints\n"
     "the queue grid: one line per row, cells separated by TAB, then a line\n"
@@ -63,7 +72,10 @@ constexpr char kUsageHead[] =
     "  --count          only the number of jobs\n"
     "  --summary [to|from]\n"
     "                   jobs per recipient (or sender) domain and age; as a\n"
-    "                   table, or as tsv, csv or json with --format\n"
+    "                   table, or as tsv, csv or json with --format; with\n"
+    "                   [Delete] RecycleFolder set, a row RECYCLE after the\n"
+    "                   TOTAL: the recycle folder's files (as total and\n"
+    "                   unknown) and bytes\n"
     "  --top N          domain rows of the summary (default 20)\n"
     "  --leftovers      instead of the jobs, the files no job listing shows,\n"
     "                   in the three folders of QUEUE_FOLDER's root (ROOT\\Queue,\n"
@@ -89,6 +101,24 @@ constexpr char kUsageHead[] =
     "                   with --check: WARNING, CRITICAL when a folder's\n"
     "                   oldest job is older than D (as --older-than takes\n"
     "                   it: 30m, 2h...); a limit not given is not checked\n"
+    "  --journal        instead of the jobs, the journal of deletes and moves\n"
+    "                   (the [Journal] Folder setting, else the user's state\n"
+    "                   folder's journal), in time order, one line per entry:\n"
+    "                   time, user, machine, program, run, action, folder,\n"
+    "                   job, outcome, files (\"from>to\" joined by \";\", \";\"\n"
+    "                   and \">\" in a path escaped as \"\\;\" and \"\\>\"),\n"
+    "                   separated by TAB and escaped as the grid's cells;\n"
+    "                   --format json prints the lines as stored. A torn or\n"
+    "                   malformed line is skipped, named on stderr, and the\n"
+    "                   exit status is 1; no selection or folder goes with it\n"
+    "  --since T, --until T\n"
+    "                   with --journal: entries at or after, before T (UTC,\n"
+    "                   the journal's form or a prefix of it: 2026-12-13,\n"
+    "                   2026-12-13T15, 2026-12-13T15:52:01.123Z)\n"
+    "  --user U, --action A, --run R\n"
+    "                   with --journal: entries of that user, action (hold,\n"
+    "                   release, error, delete, recycle, delete-leftovers,\n"
+    "                   undo) or run id, exactly\n"
     "Selection (all must hold; in the grid, only the selected rows, numbered\n"
     "in order, and their counters):\n";
 
@@ -111,7 +141,7 @@ std::optional<std::size_t> ParseCount(std::string_view text) {
   return n;
 }
 
-enum class Mode { kList, kNames, kCount, kSummary, kLeftovers, kCheck };
+enum class Mode { kList, kNames, kCount, kSummary, kLeftovers, kCheck, kJournal };
 
 struct Options : sorvane::tools::ToolArgs {
   std::optional<RowFormat> format;  // none: the grid
@@ -126,6 +156,8 @@ struct Options : sorvane::tools::ToolArgs {
   sorvane::tools::CheckLimits limits;
   bool limitGiven = false;
   std::vector<std::string> moreFolders;  // after the first, for --check
+  sorvane::queue::JournalFilter journal;
+  bool journalFilterGiven = false;
 };
 
 // True when --check is among the options: its usage errors are answered
@@ -185,11 +217,41 @@ bool IsWord(std::string_view arg) {
 bool SetMode(Options& o, Mode mode, std::string_view name) {
   if (o.modeGiven) {
     o.error = std::string(name) +
-              " cannot be combined with --names, --count, --summary, --leftovers or --check";
+              " cannot be combined with --names, --count, --summary, --leftovers, --check or "
+              "--journal";
     return false;
   }
   o.mode = mode;
   o.modeGiven = true;
+  return true;
+}
+
+bool IsJournalFilterOption(std::string_view name) {
+  return name == "--since" || name == "--until" || name == "--user" || name == "--action" ||
+         name == "--run";
+}
+
+// Takes the value of a --journal filter option; false on an error.
+bool TakeJournalFilter(Options& o, std::string_view name, std::string_view value) {
+  if (value.empty()) {
+    o.error = std::string(name) + " needs a value";
+    return false;
+  }
+  const bool time = name == "--since" || name == "--until";
+  if (time && !sorvane::tools::IsJournalTimePrefix(value)) {
+    o.error = std::string(name) + ": \"" + std::string(value) +
+              "\" is not a UTC time as the journal writes it (2026-12-13, 2026-12-13T15, "
+              "2026-12-13T15:52:01.123Z)";
+    return false;
+  }
+  o.journalFilterGiven = true;
+  sorvane::queue::JournalFilter& f = o.journal;
+  std::string& field = name == "--since"   ? f.since
+                       : name == "--until" ? f.until
+                       : name == "--user"  ? f.user
+                       : name == "--action" ? f.action
+                                            : f.run;
+  field.assign(value);
   return true;
 }
 
@@ -222,6 +284,8 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
   if (name == "--count") return SetMode(o, Mode::kCount, name);
   if (name == "--leftovers") return SetMode(o, Mode::kLeftovers, name);
   if (name == "--check") return SetMode(o, Mode::kCheck, name);
+  if (name == "--journal") return SetMode(o, Mode::kJournal, name);
+  if (IsJournalFilterOption(name)) return needValue() && TakeJournalFilter(o, name, *value);
   if (IsLimitOption(name)) return needValue() && TakeLimit(o, name, *value);
   if (name == "--summary") {
     if (!SetMode(o, Mode::kSummary, name)) return false;
@@ -241,6 +305,17 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
   return o.TakeFolder(arg);
 }
 
+// The journal is not a queue folder's: nothing that chooses jobs goes with it.
+void CheckJournalOptions(Options& o) {
+  if (!o.filter.Empty())
+    o.error = "--journal takes no selection: filter it with --since, --until, --user, "
+              "--action and --run";
+  else if (o.folderGiven)
+    o.error = "--journal takes no queue folder: it reads the journal folder";
+  else if (o.formatGiven && o.format != RowFormat::kJson)
+    o.error = "--journal goes with --format json only";
+}
+
 Options ParseOptions(int argc, char** argv) {
   Options o;
   o.checkWanted = WantsCheck(argc, argv);
@@ -248,7 +323,8 @@ Options ParseOptions(int argc, char** argv) {
     return TakeArgument(o, rest, i);
   };
   sorvane::tools::ParseToolArgs(argc, argv, o, take,
-                                {"--names", "--count", "--null", "--raw", "--leftovers", "--check"});
+                                {"--names", "--count", "--null", "--raw", "--leftovers", "--check",
+                                 "--journal"});
   if (!o.error.empty()) return o;
   if (o.mode == Mode::kCheck && o.formatGiven) o.error = "--format does not go with --check";
   else if (o.mode != Mode::kCheck && o.limitGiven)
@@ -264,6 +340,10 @@ Options ParseOptions(int argc, char** argv) {
     o.error = "--null goes with --names only";
   else if (o.raw && (o.mode != Mode::kList || !o.format))
     o.error = "--raw goes with --format tsv, csv, spreadsheet or json only";
+  if (!o.error.empty()) return o;
+  if (o.journalFilterGiven && o.mode != Mode::kJournal)
+    o.error = "--since, --until, --user, --action and --run go with --journal only";
+  else if (o.mode == Mode::kJournal) CheckJournalOptions(o);
   return o;
 }
 
@@ -453,6 +533,29 @@ int PrintLeftovers(const Options& o, sorvane::tools::Output& out,
   return 0;
 }
 
+// With a recycle folder set, its row after the TOTAL; false, naming the
+// folder on stderr, when it exists but cannot be listed (no row then). A
+// recycle folder not made yet holds nothing.
+bool AddRecycleRow(std::vector<sorvane::batch::SummaryRow>& rows) {
+  const std::string recycle = sorvane::queue::RecycleFolderSetting();
+  if (recycle.empty()) return true;
+  sorvane::platform::FileServices& fs = sorvane::platform::RealFileServices();
+  sorvane::queue::RecycleUsage usage;
+  if (fs.PathExists(recycle)) {
+    usage = sorvane::queue::MeasureRecycle(recycle, fs);
+    if (!usage.listed) {
+      const std::string native = sorvane::platform::NativePath(recycle);
+      std::string reason = sorvane::platform::FolderProblem(native);
+      if (reason.empty()) reason = "it could not be listed";
+      std::fprintf(stderr, "sorvane-list: cannot list the recycle folder %s: %s\n",
+                   sorvane::batch::EscapedName(native).c_str(), reason.c_str());
+      return false;
+    }
+  }
+  sorvane::batch::InsertRecycleRow(rows, usage.files, static_cast<std::uint64_t>(usage.bytes));
+  return true;
+}
+
 // --check: scans each folder once and answers with the plugin's line; the
 // exit status is the plugin's.
 int RunCheck(const Options& o, std::int64_t now, sorvane::tools::Output& out,
@@ -511,6 +614,12 @@ int main(int argc, char** argv) {
   std::int64_t unread = 0;  // data files that could not be read
   if (o.mode == Mode::kLeftovers) return PrintLeftovers(o, out, signals);
   if (o.mode == Mode::kCheck) return RunCheck(o, now, out, progress, signals);
+  if (o.mode == Mode::kJournal) {
+    return sorvane::tools::ListJournal(
+        sorvane::queue::JournalFolder(), o.journal,
+        o.format ? sorvane::tools::JournalFormat::kJson : sorvane::tools::JournalFormat::kTable,
+        out, stderr, sorvane::platform::RealFileServices());
+  }
   if (o.mode == Mode::kNames) {
     NamePrinter names(out.Stream(), o.folder,
                       o.null ? sorvane::batch::NameSeparator::kNul : sorvane::batch::NameSeparator::kLine);
@@ -524,9 +633,10 @@ int main(int argc, char** argv) {
   } else if (o.mode == Mode::kSummary) {
     sorvane::batch::SummarySink summary(o.by, now);
     outcome = Scan(o, o.folder, now, summary, out, progress, signals, unread);
-    const std::vector<sorvane::batch::SummaryRow> rows =
+    std::vector<sorvane::batch::SummaryRow> rows =
         summary.Summary().Rows(o.top.value_or(sorvane::batch::kDefaultTop),
                                signals.ExitStatus() != 0);
+    complete = AddRecycleRow(rows);
     if (o.format) sorvane::batch::WriteSummaryRows(rows, *o.format, out.Stream());
     else sorvane::batch::WriteSummaryTable(rows, out.Stream());
   } else if (o.format) {

@@ -154,6 +154,15 @@ std::vector<SummaryRow> QueueSummary::Rows(std::size_t top, bool partial) const 
   return domains;
 }
 
+void InsertRecycleRow(std::vector<SummaryRow>& rows, std::int64_t files, std::uint64_t bytes) {
+  SummaryRow recycle;
+  recycle.domain = kRecycleRow;
+  recycle.total = files;
+  recycle.unknown = files;
+  recycle.bytes = bytes;
+  rows.insert(rows.begin() + (rows.empty() ? 0 : 1), std::move(recycle));
+}
+
 void WriteSummaryTable(std::span<const SummaryRow> rows, std::ostream& out) {
   std::vector<std::vector<std::string>> cells;
   std::vector<std::string> header;

@@ -27,6 +27,12 @@
 //
 // A summary of a scan that was stopped before its end is partial: its TOTAL
 // row is labelled "TOTAL (partial)" instead of "TOTAL", in every format.
+//
+// With a recycle folder set, the tool adds the row "RECYCLE" right after the
+// TOTAL (InsertRecycleRow): the files of the recycle folder as `total` and
+// as `unknown` (they have no age in the queue), their bytes; every age
+// bucket 0, no oldest. Its place tells it from a domain whose decoded text
+// reads "RECYCLE" (as the first row's place tells the TOTAL).
 #pragma once
 
 #include <array>
@@ -57,6 +63,7 @@ inline constexpr std::array<Column, 6 + kAgeBucketCount> kSummaryColumns = {{
 inline constexpr char kTotalRow[] = "TOTAL";
 inline constexpr char kPartialTotalRow[] = "TOTAL (partial)";
 inline constexpr char kOtherDomains[] = "(other)";
+inline constexpr char kRecycleRow[] = "RECYCLE";
 inline constexpr std::size_t kDefaultTop = 20;
 
 // The bucket (0 for "5m" ... 9 for "1280m+") of an age in seconds; a
@@ -96,6 +103,10 @@ class QueueSummary {
   SummaryRow total_;
   std::unordered_map<std::string, SummaryRow> domains_;  // by the stored bytes
 };
+
+// Puts the RECYCLE row of `files` files and `bytes` bytes after the first
+// row of `rows` (the TOTAL), or first when `rows` is empty.
+void InsertRecycleRow(std::vector<SummaryRow>& rows, std::int64_t files, std::uint64_t bytes);
 
 // The rows as an aligned table for people: a header line of the column
 // names, the domain and file columns left-aligned, the others

@@ -1,0 +1,107 @@
+#include "tools/journal_list.h"
+
+#include <cstring>
+
+#include "batch/name_list.h"
+#include "platform/folder_check.h"
+#include "platform/paths.h"
+
+namespace sorvane::tools {
+namespace {
+
+// The journal's time form; '0' stands for any digit.
+constexpr std::string_view kTimeForm = "0000-00-00T00:00:00.000Z";
+constexpr std::size_t kYearLength = 4;
+
+// A file's path with the separators of the files field escaped too.
+void PutFilePath(std::string_view path, Output& out) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (path[i] != ';' && path[i] != '>') continue;
+    out.PutEscaped(path.substr(start, i - start));
+    out.Put('\\');
+    out.Put(path[i]);
+    start = i + 1;
+  }
+  out.PutEscaped(path.substr(start));
+}
+
+void PutFiles(const std::vector<queue::JournalFile>& files, Output& out) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (i > 0) out.Put(';');
+    PutFilePath(files[i].from, out);
+    out.Put('>');
+    PutFilePath(files[i].to, out);
+  }
+}
+
+// A stored line, ended by LF as every JSON line sorvane-list prints.
+void PutJsonLine(std::string_view line, Output& out) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  out.Put(line);
+  out.EndLine();
+}
+
+// The exit status once the listing is out; `complete` false when lines,
+// files or the folder were skipped.
+int FinishOutput(Output& out, std::FILE* err, bool complete) {
+  if (!out.Finish()) {
+    if (out.PipeClosed()) return kPipeClosedStatus;
+    std::fprintf(err, "sorvane-list: writing the journal: %s\n", std::strerror(out.Error()));
+    return 1;
+  }
+  return complete ? 0 : 1;
+}
+
+}  // namespace
+
+bool IsJournalTimePrefix(std::string_view text) {
+  if (text.size() < kYearLength || text.size() > kTimeForm.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char want = kTimeForm[i];
+    const bool ok = want == '0' ? text[i] >= '0' && text[i] <= '9' : text[i] == want;
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void PutJournalRow(const queue::JournalEntry& entry, Output& out) {
+  for (const std::string* field :
+       {&entry.time, &entry.user, &entry.machine, &entry.program, &entry.run, &entry.action,
+        &entry.folder, &entry.job, &entry.outcome}) {
+    out.PutEscaped(*field);
+    out.Put('\t');
+  }
+  PutFiles(entry.files, out);
+  out.EndLine();
+}
+
+int ListJournal(const std::string& folder, const queue::JournalFilter& filter,
+                JournalFormat format, Output& out, std::FILE* err, platform::FileServices& fs) {
+  if (folder.empty()) {
+    std::fprintf(err,
+                 "sorvane-list: no journal folder: [Journal] Folder is not set and the "
+                 "user's state folder is not known\n");
+    return 1;
+  }
+  // No action was journalled yet: an empty journal, not a fault.
+  if (!fs.PathExists(folder)) return FinishOutput(out, err, true);
+  const queue::JournalRead read = queue::ReadJournal(folder, filter, fs);
+  if (!read.listed) {
+    const std::string native = platform::NativePath(folder);
+    std::string reason = platform::FolderProblem(native);
+    if (reason.empty()) reason = "it could not be listed";
+    std::fprintf(err, "sorvane-list: cannot list the journal folder %s: %s\n",
+                 batch::EscapedName(native).c_str(), reason.c_str());
+    return FinishOutput(out, err, false);
+  }
+  for (const std::string& skipped : read.skipped)
+    std::fprintf(err, "sorvane-list: %s\n", batch::EscapedName(skipped).c_str());
+  for (const queue::JournalEntry& entry : read.entries) {
+    if (format == JournalFormat::kJson) PutJsonLine(queue::JournalLine(entry), out);
+    else PutJournalRow(entry, out);
+  }
+  return FinishOutput(out, err, read.skipped.empty());
+}
+
+}  // namespace sorvane::tools

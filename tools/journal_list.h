@@ -1,0 +1,43 @@
+// sorvane-list --journal: the journal of actions read back (queue/journal.h),
+// one line per entry, filtered by time, user, action or run.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "platform/file_services.h"
+#include "queue/journal.h"
+#include "tools/tool_output.h"
+
+namespace sorvane::tools {
+
+// True when `text` can bound --since or --until: a prefix of the journal's
+// time form "2026-12-13T15:52:01.123Z" of at least the year ("2026",
+// "2026-12-13", "2026-12-13T15"), digits where the form has digits and its
+// other characters where it has them.
+bool IsJournalTimePrefix(std::string_view text);
+
+// One entry as sorvane-list prints it: time, user, machine, program, run,
+// action, folder, job, outcome and the files, separated by TAB, then LF.
+// Every field is escaped as the grid's cells ("\\", "\t", "\n", "\r"); the
+// files are "from>to" joined by ";", "to" empty for a file deleted or left
+// where it was, and inside them ";" and ">" are also escaped ("\;",
+// "\>"), so a script can split them back whatever the names hold.
+void PutJournalRow(const queue::JournalEntry& entry, Output& out);
+
+// kJson: the lines as stored, each ended by LF (the journal's files end
+// them by CR LF).
+enum class JournalFormat { kTable, kJson };
+
+// Reads the journal in `folder` (Windows form) through `fs` with `filter`
+// and prints each matching entry in time order to `out`; `err` takes one
+// line "sorvane-list: ..." per line or file skipped, or for a folder that
+// cannot be listed. A folder that does not exist is a journal with no
+// entry yet. The exit status: 0; 1 when something was skipped, the folder
+// is unknown ("") or could not be listed, or the output was not written
+// whole; 141 when the reader closed the pipe.
+int ListJournal(const std::string& folder, const queue::JournalFilter& filter,
+                JournalFormat format, Output& out, std::FILE* err, platform::FileServices& fs);
+
+}  // namespace sorvane::tools
