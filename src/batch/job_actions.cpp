@@ -1,6 +1,10 @@
 #include "batch/job_actions.h"
 
+#include <utility>
+
 #include "platform/ascii.h"
+#include "queue/job_recycle.h"
+#include "queue/run_journal.h"
 
 namespace sorvane::batch {
 namespace {
@@ -36,15 +40,24 @@ std::string WithReason(std::string what, const std::string& reason) {
   return what;
 }
 
-ActionOutcome Failed(std::string reason) { return {ActionStatus::kFailed, "failed: " + reason}; }
+ActionOutcome Told(ActionStatus status, std::string text) {
+  ActionOutcome outcome;
+  outcome.status = status;
+  outcome.text = std::move(text);
+  return outcome;
+}
+
+ActionOutcome Failed(std::string reason) {
+  return Told(ActionStatus::kFailed, "failed: " + reason);
+}
 
 ActionOutcome MoveOutcomeOf(const queue::MoveResult& r, const std::string& target, bool dry) {
   using queue::MoveOutcome;
   switch (r.outcome) {
     case MoveOutcome::kMoved:
-      return {ActionStatus::kDone, (dry ? "would move to " : "moved to ") + r.to};
+      return Told(ActionStatus::kDone, (dry ? "would move to " : "moved to ") + r.to);
     case MoveOutcome::kSameFolder: return Failed("already in " + target);
-    case MoveOutcome::kGone: return {ActionStatus::kGone, "gone"};
+    case MoveOutcome::kGone: return Told(ActionStatus::kGone, "gone");
     case MoveOutcome::kNotAFileName: return Failed("not a plain data file name");
     case MoveOutcome::kNoSourceFolder: return Failed("no queue folder");
     case MoveOutcome::kNoTargetFolder: return Failed("no folder " + target);
@@ -55,8 +68,8 @@ ActionOutcome MoveOutcomeOf(const queue::MoveResult& r, const std::string& targe
 }
 
 ActionOutcome DeleteOutcomeOf(const queue::DeleteResult& r, bool dry) {
-  if (!r.JobWasThere()) return {ActionStatus::kGone, "gone"};
-  if (r.Succeeded()) return {ActionStatus::kDone, dry ? "would delete" : "deleted"};
+  if (!r.JobWasThere()) return Told(ActionStatus::kGone, "gone");
+  if (r.Succeeded()) return Told(ActionStatus::kDone, dry ? "would delete" : "deleted");
   for (const queue::FileStep* step : {&r.data, &r.control, &r.qif}) {
     if (step->outcome == queue::FileOutcome::kFailed)
       return Failed(WithReason("could not delete " + step->path, step->reason));
@@ -64,6 +77,27 @@ ActionOutcome DeleteOutcomeOf(const queue::DeleteResult& r, bool dry) {
       return Failed("a file name that leaves the queue folder");
   }
   return Failed("not deleted");
+}
+
+ActionOutcome RecycleOutcomeOf(const queue::RecycleResult& r, bool dry) {
+  using queue::RecycleOutcome;
+  if (!r.JobWasThere()) return Told(ActionStatus::kGone, "gone");
+  if (r.Succeeded())
+    return Told(ActionStatus::kDone, (dry ? "would recycle to " : "recycled to ") + r.data.to);
+  for (const queue::RecycleStep* step : {&r.data, &r.control, &r.qif}) {
+    if (step->outcome == RecycleOutcome::kFailed)
+      return Failed(WithReason("could not recycle " + step->from, step->reason));
+    if (step->outcome == RecycleOutcome::kNotAFileName)
+      return Failed("a file name that leaves the queue folder");
+  }
+  return Failed("not recycled");
+}
+
+// The outcome of a job whose journal line could not be written before it.
+ActionOutcome NotTouched(std::string why) {
+  ActionOutcome outcome = Told(ActionStatus::kNotTouched, "");
+  outcome.journalFault = std::move(why);
+  return outcome;
 }
 
 }  // namespace
@@ -116,19 +150,81 @@ ActionOutcome ActOnJob(JobAction action, const queue::JobFolders& folders,
 }
 
 ActionRun::ActionRun(JobAction action, const queue::JobFolders& folders,
-                     platform::FileServices& fs, queue::RunMode mode)
-    : action_(action), folders_(folders), fs_(fs), mode_(mode) {
+                     platform::FileServices& fs, queue::RunMode mode, RunSetup setup)
+    : action_(action), folders_(folders), fs_(fs), mode_(mode), setup_(std::move(setup)) {
   if (action == JobAction::kDelete) return;
-  mover_.emplace(folders, TargetOf(action), fs, mode);
-  target_ = queue::TargetFolderOf(folders, TargetOf(action));
+  targetQueue_ = TargetOf(action);
+  mover_.emplace(folders, targetQueue_, fs, mode);
+  target_ = queue::TargetFolderOf(folders, targetQueue_);
 }
 
 ActionOutcome ActionRun::Act(const std::string& dataName, const std::string& qifName) {
-  const bool dry = mode_ == queue::RunMode::kDryRun;
-  if (!mover_)
-    return DeleteOutcomeOf(queue::DeleteJob(folders_.QueueFolder, dataName, qifName, fs_, mode_),
-                           dry);
-  return MoveOutcomeOf(mover_->Move(dataName), target_, dry);
+  if (mover_) return Move(dataName);
+  if (!setup_.recycleRunFolder.empty()) return Recycle(dataName, qifName);
+  return Delete(dataName, qifName);
+}
+
+// Each of the three: the planned files are read only for a journal kept,
+// and the outcome line is written before the report sees the job.
+ActionOutcome ActionRun::Move(const std::string& dataName) {
+  std::string fault;
+  if (Journalled()) {
+    JournalStep step = setup_.journal->Begin(
+        dataName, queue::PlannedMoveFiles(folders_, targetQueue_, dataName, fs_));
+    if (!step.mayTouch) return NotTouched(std::move(step.fault));
+    fault = std::move(step.fault);
+  }
+  const queue::MoveResult r = mover_->Move(dataName);
+  ActionOutcome outcome = MoveOutcomeOf(r, target_, mode_ == queue::RunMode::kDryRun);
+  if (Journalled())
+    fault = setup_.journal->Record(dataName, queue::FilesOfMove(r, fs_), queue::OutcomeOfMove(r))
+                .fault;
+  outcome.journalFault = std::move(fault);
+  return outcome;
+}
+
+ActionOutcome ActionRun::Delete(const std::string& dataName, const std::string& qifName) {
+  std::string fault;
+  if (Journalled()) {
+    JournalStep step = setup_.journal->Begin(
+        dataName, queue::PlannedDeleteFiles(folders_.QueueFolder, dataName, qifName));
+    if (!step.mayTouch) return NotTouched(std::move(step.fault));
+    fault = std::move(step.fault);
+  }
+  const queue::DeleteResult r =
+      queue::DeleteJob(folders_.QueueFolder, dataName, qifName, fs_, mode_);
+  ActionOutcome outcome = DeleteOutcomeOf(r, mode_ == queue::RunMode::kDryRun);
+  if (Journalled())
+    fault = setup_.journal->Record(dataName, queue::FilesOfDelete(r), queue::OutcomeOfDelete(r))
+                .fault;
+  outcome.journalFault = std::move(fault);
+  return outcome;
+}
+
+ActionOutcome ActionRun::Recycle(const std::string& dataName, const std::string& qifName) {
+  const std::string& runFolder = setup_.recycleRunFolder;
+  std::string fault;
+  if (Journalled()) {
+    JournalStep step = setup_.journal->Begin(
+        dataName,
+        queue::PlannedRecycleFiles(folders_.QueueFolder, dataName, qifName, runFolder, fs_));
+    if (!step.mayTouch) return NotTouched(std::move(step.fault));
+    fault = std::move(step.fault);
+  }
+  const queue::RecycleResult r =
+      queue::RecycleJob(folders_.QueueFolder, dataName, qifName, runFolder, fs_, mode_);
+  ActionOutcome outcome = RecycleOutcomeOf(r, mode_ == queue::RunMode::kDryRun);
+  if (Journalled())
+    fault = setup_.journal
+                ->Record(dataName, queue::FilesOfRecycle(r, fs_), queue::OutcomeOfRecycle(r))
+                .fault;
+  outcome.journalFault = std::move(fault);
+  return outcome;
+}
+
+std::string JournalActionOf(JobAction action, bool recycles) {
+  if (action == JobAction::kDelete && recycles) return "recycle";
+  return std::string(NameOf(action));
 }
 
 void ActionTally::Count(ActionStatus status) {
@@ -136,6 +232,7 @@ void ActionTally::Count(ActionStatus status) {
     case ActionStatus::kDone: ++done; break;
     case ActionStatus::kGone: ++gone; break;
     case ActionStatus::kFailed: ++failed; break;
+    case ActionStatus::kNotTouched: break;
   }
 }
 

@@ -1,6 +1,7 @@
 // What sorvane-queue does to one job: the window's Hold, Release, Errore
 // and Delete commands on one row, through the same queue operations
-// (queue/job_ops.h), with the outcome put in words for its report.
+// (queue/job_ops.h, queue/job_recycle.h), with the outcome put in words for
+// its report and, in a run, its lines in the journal.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "batch/job_journal.h"
 #include "platform/file_services.h"
 #include "queue/job_ops.h"
 
@@ -39,11 +41,16 @@ enum class ActionStatus {
   kGone,    // the job had left the folder before it was reached
   kFailed,  // something stayed undone, or the job is already where the move
             // would take it
+  kNotTouched,  // left alone: the journal's line before it could not be
+                // written (a run only); the run must stop
 };
 
 struct ActionOutcome {
   ActionStatus status = ActionStatus::kFailed;
-  std::string text;  // "moved to <path>", "would delete", "gone", "failed: <reason>"
+  std::string text;  // "moved to <path>", "would delete", "recycled to
+                     // <path>", "gone", "failed: <reason>"; "" for kNotTouched
+  std::string journalFault;  // a run's journal line for this job could not be
+                             // written: why (see JobJournal)
 };
 
 // Acts on the job whose data file is folders.QueueFolder\dataName as the
@@ -56,24 +63,48 @@ ActionOutcome ActOnJob(JobAction action, const queue::JobFolders& folders,
                        const std::string& dataName, const std::string& qifName,
                        platform::FileServices& fs, queue::RunMode mode);
 
+// What a run keeps beside its jobs.
+struct RunSetup {
+  JobJournal* journal = nullptr;  // null: no journal is kept (a dry run)
+  // Set: a delete recycles the job into this run folder
+  // (queue::RecycleRunFolder) instead of deleting it; "recycled to PATH"
+  // names the data file's new path ("would recycle to PATH" in a dry run).
+  std::string recycleRunFolder;
+};
+
 // ActOnJob for every job of one run: the same action on jobs of one
 // folder, with the folders checked once and, for a move, the target's
-// names listed once (queue::JobMover). Each Act answers as ActOnJob would.
-// `folders` must outlive it.
+// names listed once (queue::JobMover). Each Act answers as ActOnJob would,
+// or recycles for a delete when the setup names a run folder. With a
+// journal, each Act writes the job's planned files (outcome "started")
+// before it is touched and its files and outcome after, before it
+// returns; a required journal that cannot write the first line leaves the
+// job alone (kNotTouched). `folders` and the journal must outlive it.
 class ActionRun {
  public:
   ActionRun(JobAction action, const queue::JobFolders& folders, platform::FileServices& fs,
-            queue::RunMode mode);
+            queue::RunMode mode, RunSetup setup = {});
   ActionOutcome Act(const std::string& dataName, const std::string& qifName);
 
  private:
+  ActionOutcome Move(const std::string& dataName);
+  ActionOutcome Delete(const std::string& dataName, const std::string& qifName);
+  ActionOutcome Recycle(const std::string& dataName, const std::string& qifName);
+  bool Journalled() const { return setup_.journal != nullptr && setup_.journal->Kept(); }
+
   JobAction action_;
   const queue::JobFolders& folders_;
   platform::FileServices& fs_;
   queue::RunMode mode_;
+  RunSetup setup_;
   std::optional<queue::JobMover> mover_;  // set for a move
+  queue::TargetQueue targetQueue_ = queue::TargetQueue::kQueue;
   std::string target_;                    // a move's target folder, for its report
 };
+
+// The journal's action of a run: the action's name, "recycle" for a
+// delete that recycles.
+std::string JournalActionOf(JobAction action, bool recycles);
 
 // The outcomes of a run, for its summary line.
 struct ActionTally {
@@ -82,6 +113,7 @@ struct ActionTally {
   // wrong name, not a job the server took meanwhile.
   bool goneFails = false;
 
+  // kNotTouched counts as nothing: the job was not reached.
   void Count(ActionStatus status);
   // Every job handled (or gone, unless goneFails), no name refused.
   bool AllWell() const { return failed == 0 && refused == 0 && (!goneFails || gone == 0); }
