@@ -1,6 +1,8 @@
 // sorvane-queue ACTION [SELECTION] [QUEUE_FOLDER]: holds, releases, fails
-// or deletes the selected jobs of one queue folder, each as the window's
-// command of that name does to a selected row.
+// or deletes (or recycles) the selected jobs of one queue folder, each as
+// the window's command of that name does to a selected row, keeping a
+// journal of what it did; undoes a journalled run (queue_undo.h) and
+// empties the recycle folder (queue_purge.h).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,12 +15,16 @@
 #include <vector>
 
 #include "platform/file_services.h"
+#include "queue/job_recycle.h"
 #include "queue/messages_q.h"
 #include "batch/job_actions.h"
 #include "batch/job_listing.h"
 #include "batch/leftovers.h"
 #include "batch/name_list.h"
 #include "scan/queue_scan.h"
+#include "tools/queue_journal.h"
+#include "tools/queue_purge.h"
+#include "tools/queue_undo.h"
 #include "tools/stop_signals.h"
 #include "tools/tool_args.h"
 #include "tools/tool_output.h"
@@ -33,6 +39,8 @@ constexpr char kUsageLine[] = "usage: sorvane-queue ACTION [SELECTION] [QUEUE_FO
 constexpr char kUsageHead[] =
     "usage: sorvane-queue ACTION [SELECTION] [--dry-run] [QUEUE_FOLDER]\n"
     "       sorvane-queue delete-leftovers [--dry-run] [QUEUE_FOLDER]\n"
+    "       sorvane-queue undo RUN|--last [--dry-run]\n"
+    "       sorvane-queue purge-recycle --older-than D [--dry-run]\n"
     "       sorvane-queue --help | --version\n"
     "Acts on the selected jobs of QUEUE_FOLDER (Windows form, default\n"
     "P:\\Mercury\\Queue), which must be ROOT\\Queue, ROOT\\Queue\\Wait or\n"
@@ -40,7 +48,9 @@ constexpr char kUsageHead[] =
     "  hold             move into ROOT\\Queue\\Wait\n"
     "  release          move into ROOT\\Queue\n"
     "  error            move into ROOT\\Queue\\Errors\n"
-    "  delete           delete the data, control and QIF files\n"
+    "  delete           delete the data, control and QIF files; with\n"
+    "                   [Delete] RecycleFolder set, move them into\n"
+    "                   RECYCLE\\YYYY-MM-DD\\RUN instead (recycled to PATH)\n"
     "  delete-leftovers delete what sorvane-list --leftovers lists, in the\n"
     "                   three folders of QUEUE_FOLDER's root: control and\n"
     "                   QIF files whose data file is in none of them, and\n"
@@ -49,17 +59,33 @@ constexpr char kUsageHead[] =
     "                   under a collision name (~col*.qdf) may be its job's,\n"
     "                   and an empty data file written in the last 10\n"
     "                   minutes. No selection goes with it\n"
+    "  undo RUN         move back the jobs run RUN moved or recycled, last\n"
+    "                   first, never replacing a file; --last: the newest\n"
+    "                   run of this user on this machine not undone yet.\n"
+    "                   A line per job: undo TAB JOB TAB moved back to PATH,\n"
+    "                   gone, changed since (the file there is not the one\n"
+    "                   moved: left alone) or failed: REASON\n"
+    "  purge-recycle    delete the recycled files of runs older than D\n"
+    "                   (--older-than D, as the selection's); a line per\n"
+    "                   file: purge-recycle TAB PATH TAB deleted|failed: R\n"
     "A move never replaces a file: a name taken in the target folder (in any\n"
     "letter case) gives the job a collision name.\n"
     "Release on ROOT\\Queue, hold on ROOT\\Queue\\Wait and error on\n"
     "ROOT\\Queue\\Errors are usage errors: the jobs are there already.\n"
     "Prints a line per job, action TAB file name TAB outcome (moved to PATH,\n"
-    "deleted, gone, failed: REASON), then a summary on stderr;\n"
-    "delete-leftovers a line per file, its path for its name (outcomes\n"
-    "deleted, kept: WHY, gone, failed: REASON).\n"
+    "deleted, recycled to PATH, gone, failed: REASON), then a summary on\n"
+    "stderr; delete-leftovers a line per file, its path for its name\n"
+    "(outcomes deleted, kept: WHY, gone, failed: REASON).\n"
+    "Every run but a dry run keeps a journal, a line per job before it is\n"
+    "touched and one after ([Journal] Folder, else the user's journal\n"
+    "folder), and says \"run RUN, journal PATH\" on stderr first. A journal\n"
+    "that cannot be written stops the run before the next job (exit 1).\n"
     "\n"
     "  --dry-run        change nothing; tell what would happen (would move\n"
-    "                   to PATH, would delete)\n"
+    "                   to PATH, would delete, would recycle to PATH); no\n"
+    "                   journal is kept\n"
+    "  --journal-optional  go on without a journal that cannot be written\n"
+    "                   (one warning on stderr)\n"
     "Selection (at least one; all must hold):\n"
     "  --all            every job of the folder\n"
     "  --names FILE     the data file names in FILE, one a line, as\n"
@@ -72,10 +98,12 @@ constexpr char kUsageHead[] =
 
 constexpr char kUsageTail[] =
     "Exit status: 0 when every job was handled or gone, 1 when any failed,\n"
-    "a name was refused or not in the folder, or the folder could not be\n"
-    "listed, 2 for a usage error. delete-leftovers: 0 when every file was\n"
-    "deleted, kept or gone, 1 when any failed or a folder could not be\n"
-    "listed.\n";
+    "a name was refused or not in the folder, the folder could not be\n"
+    "listed or the journal written, 2 for a usage error. delete-leftovers:\n"
+    "0 when every file was deleted, kept or gone, 1 when any failed or a\n"
+    "folder could not be listed. undo: 0 when every job moved back or was\n"
+    "gone, 1 otherwise or for a run not in the journal. purge-recycle: 0\n"
+    "when every file went, 1 when any failed, 2 with no recycle folder set.\n";
 
 struct Options : sorvane::tools::ToolArgs {
   std::optional<JobAction> action;
@@ -83,15 +111,22 @@ struct Options : sorvane::tools::ToolArgs {
   std::optional<std::string> names;  // FILE, "-" for standard input
   bool null = false;                 // NUL-ended names
   sorvane::queue::RunMode mode = sorvane::queue::RunMode::kChange;
+  sorvane::batch::JournalNeed journal = sorvane::batch::JournalNeed::kRequired;
   bool leftovers = false;  // the action is delete-leftovers
 
   bool HasAction() const { return action.has_value() || leftovers; }
 };
 
 constexpr char kDeleteLeftovers[] = "delete-leftovers";
+constexpr char kUndo[] = "undo";
+constexpr char kPurgeRecycle[] = "purge-recycle";
 
 bool TakeAction(Options& o, const std::string& arg) {
   if (arg == kDeleteLeftovers) return o.leftovers = true;
+  if (arg == kUndo || arg == kPurgeRecycle) {
+    o.error = arg + " comes first, before any option: sorvane-queue " + arg + " ...";
+    return false;
+  }
   o.action = sorvane::batch::JobActionNamed(arg);
   if (!o.action)
     o.error = "unknown action \"" + arg + "\" (hold, release, error, delete or delete-leftovers)";
@@ -103,6 +138,10 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
   if (o.optionsEnded) return o.HasAction() ? o.TakeFolder(arg) : TakeAction(o, arg);
   if (arg == "--all") return o.all = true;
   if (arg == "-0" || arg == "--null") return o.null = true;
+  if (arg == "--journal-optional") {
+    o.journal = sorvane::batch::JournalNeed::kOptional;
+    return true;
+  }
   if (arg == "--dry-run") {
     o.mode = sorvane::queue::RunMode::kDryRun;
     return true;
@@ -124,7 +163,8 @@ Options ParseOptions(int argc, char** argv) {
   const auto take = [&o](const std::vector<std::string>& rest, std::size_t& i) {
     return TakeArgument(o, rest, i);
   };
-  sorvane::tools::ParseToolArgs(argc, argv, o, take, {"--all", "--dry-run", "--null"});
+  sorvane::tools::ParseToolArgs(argc, argv, o, take,
+                                {"--all", "--dry-run", "--null", "--journal-optional"});
   if (!o.error.empty() || o.help || o.version) return o;
   if (!o.HasAction()) o.error = "no action (hold, release, error, delete or delete-leftovers)";
   else if (o.leftovers && (o.all || o.names || o.null || !o.filter.Empty()))
@@ -139,16 +179,27 @@ Options ParseOptions(int argc, char** argv) {
   return o;
 }
 
-// One run: the folders, the output and the tally.
+// One run: the folders, the journal, the output and the tally.
 class Run {
  public:
-  Run(const Options& o, const sorvane::queue::JobFolders& folders, sorvane::tools::Output& out)
-      : o_(o), folders_(folders), out_(out) {
+  Run(const Options& o, const sorvane::queue::JobFolders& folders,
+      sorvane::tools::QueueRunJournal& journal, const std::string& recycleRunFolder,
+      sorvane::tools::Output& out)
+      : o_(o),
+        folders_(folders),
+        journal_(journal),
+        out_(out),
+        action_(*o.action, folders, fs_, o.mode, {&journal.Jobs(), recycleRunFolder}) {
     tally_.goneFails = o.names.has_value();
   }
 
   void Act(const std::string& name, const std::string& qifName) {
+    if (stopped_) return;  // the scan may hand over a job before it stops
     const sorvane::batch::ActionOutcome outcome = action_.Act(name, qifName);
+    if (outcome.status == sorvane::batch::ActionStatus::kNotTouched) {
+      stopped_ = journal_.Report(outcome.journalFault);
+      return;
+    }
     tally_.Count(outcome.status);
     out_.Put(sorvane::batch::NameOf(*o_.action));
     out_.Put('\t');
@@ -159,6 +210,7 @@ class Run {
     // The line reaches the reader before the next job is touched: a run cut
     // short, even by SIGKILL, leaves a line for every job it changed.
     out_.Flush();
+    if (journal_.Report(outcome.journalFault)) stopped_ = true;
   }
   void Refuse(const std::string& name, const std::string& why) {
     ++tally_.refused;
@@ -174,6 +226,8 @@ class Run {
     return job.QifName;
   }
   const sorvane::batch::ActionTally& Tally() const { return tally_; }
+  // The journal could not be written: no further job is touched.
+  bool Stopped() const { return stopped_; }
 
  private:
   // A line break or other control character (in a name made on Linux)
@@ -184,11 +238,30 @@ class Run {
 
   const Options& o_;
   const sorvane::queue::JobFolders& folders_;
+  sorvane::tools::QueueRunJournal& journal_;
   sorvane::tools::Output& out_;
   sorvane::platform::FileServices& fs_ = sorvane::platform::RealFileServices();
   // One for the run: the folders checked and the target listed once.
-  sorvane::batch::ActionRun action_{*o_.action, folders_, fs_, o_.mode};
+  sorvane::batch::ActionRun action_;
   sorvane::batch::ActionTally tally_;
+  bool stopped_ = false;
+};
+
+// Stands between the scan and the tool's sink: the scan also stops once
+// the run has stopped for its journal.
+class StoppingSink : public sorvane::scan::ScanSink {
+ public:
+  StoppingSink(sorvane::scan::ScanSink& next, const Run& run) : next_(next), run_(run) {}
+  void Job(const sorvane::queue::QueueJobInfo& job, std::string_view fileName) override {
+    next_.Job(job, fileName);
+  }
+  void EmptyDataFile(std::string_view fileName) override { next_.EmptyDataFile(fileName); }
+  void WhileWaiting() override { next_.WhileWaiting(); }
+  bool StopRequested() override { return run_.Stopped() || next_.StopRequested(); }
+
+ private:
+  sorvane::scan::ScanSink& next_;
+  const Run& run_;
 };
 
 // Acts on each selected job as the scan hands it over, in listing order.
@@ -230,7 +303,7 @@ NamesRun ActOnNames(std::streambuf& in, const Options& o, Run& run, sorvane::too
     if (r.kind == Kind::kSameFolder) continue;
     if (!r.refusal.empty()) run.Refuse(r.text, r.refusal);
     else run.Act(r.text, run.QifNameOf(r.text));
-    if (signals.Signal() != 0 || out.Failed()) break;
+    if (signals.Signal() != 0 || out.Failed() || run.Stopped()) break;
   }
   return NamesRun::kRead;
 }
@@ -254,7 +327,8 @@ bool RunOnScan(const Options& o, Run& run, sorvane::tools::Output& out,
   ActingSink acting(run);
   sorvane::batch::SelectingSink selecting(o.filter, static_cast<std::int64_t>(std::time(nullptr)),
                                          acting);
-  sorvane::tools::ToolSink sink(selecting, out, progress, signals, "sorvane-queue");
+  sorvane::tools::ToolSink toolSink(selecting, out, progress, signals, "sorvane-queue");
+  StoppingSink sink(toolSink, run);
   const sorvane::scan::ScanOutcome outcome = sorvane::scan::ScanQueueFolder(
       o.folder, sink, sorvane::platform::RealFileServices(), sorvane::scan::ScanReaderPlan());
   progress.Clear();
@@ -289,11 +363,21 @@ struct LeftoverTally {
   }
 };
 
+// The journal's outcome of a leftover: as the report's, "deleted" as "done".
+std::string JournalOutcomeOf(const sorvane::batch::LeftoverOutcome& outcome) {
+  if (outcome.status == sorvane::batch::LeftoverStatus::kDeleted) return "done";
+  return outcome.text;
+}
+
 // delete-leftovers: lists the leftovers of the three folders, then deletes
-// them one by one, each judged again just before its delete and its line
-// written before the next is touched. The exit status.
+// them one by one, each judged again just before its delete, its journal
+// lines and its report line written before the next is touched. The exit
+// status.
 int DeleteLeftovers(const Options& o, const sorvane::queue::JobFolders& folders) {
   const sorvane::tools::StopSignals signals;
+  sorvane::tools::QueueRunJournal journal(kDeleteLeftovers, folders.QueueFolder, o.journal,
+                                          o.mode);
+  if (!journal.Ready()) return 1;
   sorvane::tools::Output out(stdout);
   sorvane::platform::FileServices& fs = sorvane::platform::RealFileServices();
   sorvane::batch::LeftoverList list;
@@ -312,9 +396,20 @@ int DeleteLeftovers(const Options& o, const sorvane::queue::JobFolders& folders)
                  more > 0 ? (" (and " + std::to_string(more) + " more)").c_str() : "");
   }
   LeftoverTally tally;
+  bool stopped = false;
   for (const sorvane::batch::Leftover& l : list.items) {
     if (signals.Signal() != 0 || out.Failed()) break;
+    const sorvane::batch::JournalStep begun =
+        journal.Jobs().Begin(l.name, {{"file", l.Path(), "", static_cast<std::int64_t>(l.size),
+                                       l.lastWriteKnown ? l.lastWrite : -1}});
+    const bool stop = journal.Report(begun.fault);
+    if (!begun.mayTouch || stop) {
+      stopped = true;
+      break;
+    }
     const sorvane::batch::LeftoverOutcome outcome = sorvane::batch::DeleteLeftover(l, fs, o.mode);
+    const sorvane::batch::JournalStep recorded = journal.Jobs().Record(
+        l.name, {{"file", l.Path(), "", -1, -1}}, JournalOutcomeOf(outcome));
     tally.Count(outcome.status);
     out.Put(kDeleteLeftovers);
     out.Put('\t');
@@ -324,6 +419,10 @@ int DeleteLeftovers(const Options& o, const sorvane::queue::JobFolders& folders)
     out.EndLine();
     // As for jobs: a run cut short leaves a line for every file it deleted.
     out.Flush();
+    if (journal.Report(recorded.fault)) {
+      stopped = true;
+      break;
+    }
   }
   const bool written = out.Finish();
   if (!written && !out.PipeClosed())
@@ -331,7 +430,7 @@ int DeleteLeftovers(const Options& o, const sorvane::queue::JobFolders& folders)
   std::fprintf(stderr, "sorvane-queue: %s\n", tally.Line(o.mode).c_str());
   if (const int status = signals.ExitStatus(); status != 0) return status;
   if (out.PipeClosed()) return sorvane::tools::kPipeClosedStatus;
-  return listed && written && tally.failed == 0 && tally.refused == 0 ? 0 : 1;
+  return listed && written && !stopped && tally.failed == 0 && tally.refused == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -339,9 +438,14 @@ int DeleteLeftovers(const Options& o, const sorvane::queue::JobFolders& folders)
 int main(int argc, char** argv) {
   sorvane::tools::PrepareStandardStreams();
   const sorvane::tools::Utf8Arguments utf8(argc, argv);
+  const sorvane::tools::ToolTexts texts{"sorvane-queue", SORVANE_VERSION, kUsageLine, kUsageHead,
+                                        kUsageTail};
+  if (argc >= 2 && std::string_view(argv[1]) == kUndo)
+    return sorvane::tools::RunUndo(argc, argv, texts);
+  if (argc >= 2 && std::string_view(argv[1]) == kPurgeRecycle)
+    return sorvane::tools::RunPurge(argc, argv, texts);
   const Options o = ParseOptions(argc, argv);
-  const int answer = sorvane::tools::AnswerWithoutRunning(
-      o, {"sorvane-queue", SORVANE_VERSION, kUsageLine, kUsageHead, kUsageTail});
+  const int answer = sorvane::tools::AnswerWithoutRunning(o, texts);
   if (answer >= 0) return answer;
   const std::optional<sorvane::queue::JobFolders> folders = sorvane::batch::BrowsedFolders(o.folder);
   if (!folders) {
@@ -361,8 +465,16 @@ int main(int argc, char** argv) {
 
   // Before the scan starts its readers: they inherit the blocked signals.
   const sorvane::tools::StopSignals signals;
+  const std::string recycleRoot =
+      *o.action == JobAction::kDelete ? sorvane::queue::RecycleFolderSetting() : "";
+  sorvane::tools::QueueRunJournal journal(
+      sorvane::batch::JournalActionOf(*o.action, !recycleRoot.empty()), folders->QueueFolder,
+      o.journal, o.mode);
+  if (!journal.Ready()) return 1;
+  const std::string recycleRunFolder =
+      recycleRoot.empty() ? "" : sorvane::queue::RecycleRunFolder(recycleRoot, journal.RunId());
   sorvane::tools::Output out(stdout);
-  Run run(o, *folders, out);
+  Run run(o, *folders, journal, recycleRunFolder, out);
   bool ran = true;
   if (o.names) {
     const NamesRun names = RunOnNames(o, run, out, signals);
@@ -381,5 +493,5 @@ int main(int argc, char** argv) {
                sorvane::batch::SummaryLine(*o.action, run.Tally(), o.mode).c_str());
   if (const int status = signals.ExitStatus(); status != 0) return status;
   if (out.PipeClosed()) return sorvane::tools::kPipeClosedStatus;
-  return ran && written && run.Tally().AllWell() ? 0 : 1;
+  return ran && written && !run.Stopped() && run.Tally().AllWell() ? 0 : 1;
 }
