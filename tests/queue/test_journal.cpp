@@ -15,6 +15,8 @@
 #include "half_read_reader.h"
 #include "platform/file_services.h"
 #include "platform/system_error.h"
+#include "platform/user_state.h"
+#include "site_settings.h"
 #include "temp_drive.h"
 
 namespace {
@@ -438,6 +440,16 @@ TEST(JournalFilter, MatchesEachField) {
     EXPECT_EQ(sorvane::queue::Matches(e, f), c.matches)
         << f.since << "|" << f.until << "|" << f.user << "|" << f.action << "|" << f.run;
   }
+}
+
+TEST(JournalFolder, TheSiteFolderOfTheSettingsElseTheUsersOwn) {
+  platform::SiteSettings site;
+  site.journalFolder = "J:\\Site Journal";
+  support::ScopedSettings settings(site);
+  EXPECT_EQ(sorvane::queue::JournalFolder(), "J:\\Site Journal");
+  settings.Replace({});
+  const std::string state = platform::UserStateFolder();
+  EXPECT_EQ(sorvane::queue::JournalFolder(), state.empty() ? "" : state + "\\journal");
 }
 
 // ---- Writer ------------------------------------------------------------------

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "environment.h"
 #include "platform/file_services.h"
 #include "queue/journal.h"
+#include "site_settings.h"
 #include "temp_drive.h"
 
 namespace {
@@ -99,6 +101,32 @@ TEST(JournalWriters, TwoProcessesAppendWholeLinesToOneFile) {
       q::ReadJournal("J:\\site", {}, sorvane::platform::RealFileServices());
   EXPECT_EQ(read.entries.size(), 2u * kLines);
   EXPECT_TRUE(read.skipped.empty());
+}
+
+// The per-user journal on Linux: a native folder with "\\journal" after it
+// is made and written where XDG_STATE_HOME says, else under HOME.
+TEST(JournalFolder, TheUsersJournalIsMadeUnderTheStateFolder) {
+  support::ScopedSettings noSite;
+  support::TempDrive home;
+  const struct {
+    const char* state;
+    const char* made;
+  } cases[] = {{"xdg/state", "xdg/state/sorvane/journal"},
+               {nullptr, ".local/state/sorvane/journal"}};
+  for (const auto& c : cases) {
+    const std::string state = c.state ? home.Native(c.state) : std::string();
+    support::ScopedVariable xdg("XDG_STATE_HOME", c.state ? state.c_str() : nullptr);
+    support::ScopedVariable homeVariable("HOME", home.Root().c_str());
+    q::JournalWriter writer;
+    std::string why;
+    ASSERT_TRUE(writer.Open(q::JournalFolder(), "M", why)) << why;
+    q::JournalEntry e;
+    e.time = q::JournalTimeNow();
+    ASSERT_TRUE(writer.Write(e, why)) << why;
+    const std::string name = "M-" + e.time.substr(0, 10) + ".jsonl";
+    EXPECT_EQ(home.List(c.made), std::vector<std::string>{name}) << c.made;
+    EXPECT_EQ(home.Read(std::string(c.made) + "/" + name), q::JournalLine(e));
+  }
 }
 
 }  // namespace
