@@ -14,8 +14,10 @@
 namespace sorvane::queue {
 
 // True for a line an undo can act on: action hold, release, error or
-// recycle, outcome "done" or "started" (a run killed before the job's
-// outcome line: its planned `to`), at least one file with a `to`.
+// recycle, outcome "done", "started" (a run killed before the job's
+// outcome line: its planned `to`) or "failed: …" (a recycle that moved
+// some files of the job before a step failed), at least one file with a
+// `to`.
 bool IsUndoable(const JournalEntry& entry);
 
 // The undoable lines of `run` in `journal`, last first (an undo runs the
@@ -50,14 +52,20 @@ struct UndoOutcome {
 
 // Moves back the files of one undoable line.
 //  - A move: its data file, from `to` back into the folder of `from`,
-//    under the name of `from` when that is free, else under a collision
-//    name as every move (SafeRename): never replacing.
+//    under the name of `from` when that is free in any letter case, else
+//    under a collision name as every move (SafeRename): never replacing.
 //  - A recycle: its QIF, control and data files back to their `from`
 //    paths exactly, the data file last (the job is listed again only when
 //    whole). Every file is checked first (there, unchanged, its `from`
-//    free); a name taken stops the undo of that job before anything moves.
+//    free); a name taken or a file gone (while others are there) stops the
+//    undo of that job before anything moves. A file no longer at its `to`
+//    but at its `from`, unchanged, is back already (a recycle stopped
+//    before moving it, an undo stopped half way) and needs nothing. A
+//    rename refused half way puts the files already moved back where the
+//    run left them (`files` names any that could not be).
 // A file whose size or last write (where the journal knows them) differ is
-// kChangedSince. kDryRun moves nothing.
+// kChangedSince. kDryRun moves nothing; `files` then says what would move.
+// A line that is not IsUndoable is kFailed.
 UndoOutcome UndoEntry(const JournalEntry& entry, platform::FileServices& fs,
                       RunMode mode = RunMode::kChange);
 
