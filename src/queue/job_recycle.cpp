@@ -297,13 +297,17 @@ std::vector<JournalFile> FilesOfRecycle(const RecycleResult& result, platform::F
 }
 
 std::string OutcomeOfRecycle(const RecycleResult& result) {
+  // A failure first: a job whose data file was gone may still have had a
+  // QIF file that stayed.
   for (const RecycleStep* step : {&result.qif, &result.control, &result.data}) {
     if (step->outcome != RecycleOutcome::kFailed) continue;
-    std::string text = "failed: " + step->from;
+    std::string text = "failed: could not move " + step->from;
     if (!step->reason.empty()) text += ": " + step->reason;
     return text;
   }
-  if (result.data.outcome == RecycleOutcome::kNotAFileName) return "failed: not a file name";
+  for (const RecycleStep* step : {&result.qif, &result.control, &result.data})
+    if (step->outcome == RecycleOutcome::kNotAFileName)
+      return "failed: a file name that leaves the queue folder";
   return result.JobWasThere() ? "done" : "gone";
 }
 

@@ -140,7 +140,9 @@ TEST(RecycleJob, CutShortAtEachStepLeavesAListedJobThatASecondRecycleFinishes) {
     EXPECT_NE(steps[moved]->reason, "");
     for (int later = moved + 1; later < 3; ++later)
       EXPECT_EQ(steps[later]->outcome, RecycleOutcome::kKept);
-    EXPECT_EQ(q::OutcomeOfRecycle(first).rfind("failed: " + kQueue + "\\" + order[moved], 0), 0u)
+    EXPECT_EQ(q::OutcomeOfRecycle(first).rfind(
+                  "failed: could not move " + kQueue + "\\" + order[moved] + ": ", 0),
+              0u)
         << q::OutcomeOfRecycle(first);
 
     const q::RecycleResult second =
@@ -255,7 +257,7 @@ TEST(RecycleJob, ANameOutsideTheQueueFolderIsLeftAlone) {
   EXPECT_EQ(r.qif.outcome, RecycleOutcome::kNotAFileName);
   EXPECT_TRUE(recording.asked.empty());
   EXPECT_EQ(support::Tree(drive), before);
-  EXPECT_EQ(q::OutcomeOfRecycle(r), "failed: not a file name");
+  EXPECT_EQ(q::OutcomeOfRecycle(r), "failed: a file name that leaves the queue folder");
 }
 
 // What the journal is told before the recycle is what it is told after:
