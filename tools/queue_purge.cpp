@@ -99,12 +99,12 @@ int RunPurge(int argc, char** argv, const ToolTexts& texts) {
     out.EndLine();
     out.Flush();
   };
+  platform::FileServices& fs = platform::RealFileServices();
   std::string why;
-  const bool listed =
-      queue::PurgeRecycle(root, cutoff, platform::RealFileServices(), a.mode, report, why);
-  if (!listed)
-    std::fprintf(stderr, "%s: the recycle folder %s cannot be listed: %s\n", kProgram,
-                 root.c_str(), why.c_str());
+  // No folder yet (nothing was ever recycled): nothing to purge.
+  const bool listed = !fs.PathExists(root) ||
+                      queue::PurgeRecycle(root, cutoff, fs, a.mode, report, why);
+  if (!listed) std::fprintf(stderr, "%s: %s: %s\n", kProgram, kAction, why.c_str());
   const bool written = out.Finish();
   if (!written && !out.PipeClosed())
     std::fprintf(stderr, "%s: writing the report: %s\n", kProgram, std::strerror(out.Error()));

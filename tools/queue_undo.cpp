@@ -9,6 +9,7 @@
 #include "batch/job_journal.h"
 #include "batch/name_list.h"
 #include "platform/file_services.h"
+#include "platform/paths.h"
 #include "platform/user_state.h"
 #include "queue/job_undo.h"
 #include "queue/journal.h"
@@ -136,13 +137,13 @@ std::string RunToUndo(const UndoArgs& a, const queue::JournalRead& read,
     const std::string run = queue::LastUndoableRun(read.entries, user, machine);
     if (run.empty())
       std::fprintf(stderr, "%s: no run of %s on %s to undo in the journal %s\n", kProgram,
-                   user.c_str(), machine.c_str(), folder.c_str());
+                   user.c_str(), machine.c_str(), platform::NativePath(folder).c_str());
     return run;
   }
   for (const queue::JournalEntry& e : read.entries)
     if (e.run == a.run) return a.run;
   std::fprintf(stderr, "%s: no run %s in the journal %s\n", kProgram,
-               batch::EscapedName(a.run).c_str(), folder.c_str());
+               batch::EscapedName(a.run).c_str(), platform::NativePath(folder).c_str());
   return "";
 }
 
@@ -171,8 +172,10 @@ int RunUndo(int argc, char** argv, const ToolTexts& texts) {
   const queue::JournalRead read = queue::ReadJournal(folder, filter, fs);
   for (const std::string& skipped : read.skipped)
     std::fprintf(stderr, "%s: %s\n", kProgram, skipped.c_str());
-  if (!read.listed) {
-    std::fprintf(stderr, "%s: the journal folder %s cannot be read\n", kProgram, folder.c_str());
+  // No folder yet: no run was ever journalled, which RunToUndo says.
+  if (!read.listed && fs.PathExists(folder)) {
+    std::fprintf(stderr, "%s: the journal folder %s cannot be read\n", kProgram,
+                 platform::NativePath(folder).c_str());
     return 1;
   }
   const std::string run = RunToUndo(a, read, folder);
