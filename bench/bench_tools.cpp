@@ -11,6 +11,16 @@
 //   (j) delete --all of a fresh copy of the queue against (k) a bare loop
 //       of unlinks of the files the action deletes (data and control
 //       files; the generated control files name no QIF file).
+// (e), (h) and (j) keep the journal, as every run does unless told; the
+// journal's and the recycle folder's cost is measured against runs without
+// one (--journal-optional, the journal folder under a plain file so that
+// it cannot be made):
+//   (l) hold --all without a journal, against which (e): at most 20 % over;
+//   (m) delete --all without a journal, against which (j) and
+//   (n) delete --all with [Delete] RecycleFolder set (a folder beside the
+//       queue, on its file system) and the journal: each at most 20 % over.
+// The runs get a settings folder and a state folder of their own under
+// WORK_DIR (XDG_CONFIG_HOME, XDG_STATE_HOME): the user's are never used.
 // Between runs, off the clock, released jobs get their upper-case names
 // back (the server's) and deleted queues are copied afresh.
 // usage: bench_tools [WORK_DIR] [--reps N] [--jobs N]   (--jobs: (e) to (k),
@@ -121,17 +131,63 @@ bool TimeList(const std::vector<std::string>& args, bench::Timing& best) {
   return false;
 }
 
+// The environment and options of one kind of sorvane-queue run.
+struct QueueRun {
+  std::vector<std::string> env;    // "NAME=value"
+  std::vector<std::string> extra;  // options before the folder
+};
+
 // One run of sorvane-queue `action` --all on `folder`, kept when best;
 // false when it failed or `after` does not find every job handled.
 bool TimeQueue(const char* action, const char* folder, std::size_t jobs,
-               const std::function<std::size_t()>& after, bench::Timing& best) {
+               const std::function<std::size_t()>& after, bench::Timing& best,
+               const QueueRun& run) {
   int status = 0;
-  best.KeepBest(bench::TimeProcess(SORVANE_QUEUE_BIN, {action, "--all", folder}, {}, status));
+  std::vector<std::string> args{action, "--all"};
+  args.insert(args.end(), run.extra.begin(), run.extra.end());
+  args.emplace_back(folder);
+  best.KeepBest(bench::TimeProcess(SORVANE_QUEUE_BIN, args, run.env, status));
   const std::size_t handled = after();
   if (status == 0 && handled == jobs) return true;
   std::fprintf(stderr, "bench_tools: sorvane-queue %s exited %d, handled %zu of %zu\n", action,
                status, handled, jobs);
   return false;
+}
+
+// The number of files anywhere under `folder`.
+std::size_t FilesUnder(const std::string& folder) {
+  std::error_code ec;
+  std::size_t n = 0;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    if (it->is_regular_file(ec)) ++n;
+  return n;
+}
+
+// Writes `text` into the file `path`, its folders made; false on a failure.
+bool WriteFile(const std::string& path, const std::string& text) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+// The three kinds of run: without a journal, with one, and with one and a
+// recycle folder; false when their folders cannot be made.
+bool PrepareRuns(const std::string& work, QueueRun& none, QueueRun& journal, QueueRun& recycle) {
+  const std::string plain = work + "/plain-file", state = work + "/state";
+  const std::string config = work + "/config", recycleConfig = work + "/config-recycle";
+  if (!WriteFile(plain, "not a folder\n") || !WriteFile(config + "/sorvane/sorvane.ini", "") ||
+      !WriteFile(recycleConfig + "/sorvane/sorvane.ini",
+                 "[Delete]\nRecycleFolder = D:\\Recycle\n"))
+    return false;
+  none = {{"XDG_CONFIG_HOME=" + config, "XDG_STATE_HOME=" + plain + "/state"},
+          {"--journal-optional"}};
+  journal = {{"XDG_CONFIG_HOME=" + config, "XDG_STATE_HOME=" + state}, {}};
+  recycle = {{"XDG_CONFIG_HOME=" + recycleConfig, "XDG_STATE_HOME=" + state}, {}};
+  return true;
 }
 
 // Takes "--jobs N" out of the command line; 0 when it is malformed.
@@ -184,6 +240,17 @@ int main(int argc, char** argv) {
   ::setenv("SORVANE_DRIVE_T", large.c_str(), 1);
   ::setenv("SORVANE_DRIVE_H", hold.c_str(), 1);
   ::setenv("SORVANE_DRIVE_D", doomed.c_str(), 1);
+  // The runs' own settings and state: a variable given twice would be
+  // found first where the parent has it.
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::unsetenv("XDG_STATE_HOME");
+  QueueRun noJournal, withJournal, withRecycle;
+  if (!PrepareRuns(work, noJournal, withJournal, withRecycle)) {
+    std::fprintf(stderr, "bench_tools: cannot write the settings under %s\n", work.c_str());
+    return 1;
+  }
+  const std::string recycleFolder = doomed + "/Recycle";
+  const std::string stateFolder = work + "/state";
 
   // One sender domain of six in the generated queue.
   const std::string pattern = "@example\\.org";
@@ -193,7 +260,7 @@ int main(int argc, char** argv) {
   }
   const std::size_t jobs = actJobs;
   bench::Timing grid, json, from, summary, queueHold, bareHold, holdScan, queueRelease,
-      bareRelease, queueDelete, bareDelete;
+      bareRelease, queueDelete, bareDelete, holdBare, deleteBare, deleteRecycle, untimed;
   for (int r = 0; r < reps; ++r) {
     if (!TimeList({kListFolder}, grid) || !TimeList({"--format", "json", kListFolder}, json) ||
         !TimeList({"--from", pattern, kListFolder}, from) ||
@@ -202,8 +269,12 @@ int main(int argc, char** argv) {
 
     const auto held = [&] { return DataFiles(holdWait).size(); };
     const auto released = [&] { return DataFiles(holdQueue).size(); };
-    if (!TimeQueue("hold", kHoldFolder, jobs, held, queueHold) ||
-        !TimeQueue("release", kWaitFolder, jobs, released, queueRelease))
+    if (!TimeQueue("hold", kHoldFolder, jobs, held, queueHold, withJournal) ||
+        !TimeQueue("release", kWaitFolder, jobs, released, queueRelease, withJournal))
+      return 1;
+    MoveBack(holdQueue, holdQueue);
+    if (!TimeQueue("hold", kHoldFolder, jobs, held, holdBare, noJournal) ||
+        !TimeQueue("release", kWaitFolder, jobs, released, untimed, noJournal))
       return 1;
     MoveBack(holdQueue, holdQueue);
 
@@ -216,7 +287,17 @@ int main(int argc, char** argv) {
 
     if (!CopyQueue(pristineQueue, doomedQueue)) return 1;
     const auto deleted = [&] { return jobs - FilesEndingIn(doomedQueue, ".qcf").size(); };
-    if (!TimeQueue("delete", kDeleteFolder, jobs, deleted, queueDelete)) return 1;
+    if (!TimeQueue("delete", kDeleteFolder, jobs, deleted, queueDelete, withJournal)) return 1;
+    if (!CopyQueue(pristineQueue, doomedQueue)) return 1;
+    if (!TimeQueue("delete", kDeleteFolder, jobs, deleted, deleteBare, noJournal)) return 1;
+    if (!CopyQueue(pristineQueue, doomedQueue)) return 1;
+    if (!TimeQueue("delete", kDeleteFolder, jobs, deleted, deleteRecycle, withRecycle)) return 1;
+    if (const std::size_t recycled = FilesUnder(recycleFolder); recycled != 2 * jobs) {
+      std::fprintf(stderr, "bench_tools: %zu files recycled of %zu\n", recycled, 2 * jobs);
+      return 1;
+    }
+    bench::RemoveFolder(recycleFolder);
+    bench::RemoveFolder(stateFolder);  // each repetition starts a fresh journal
     if (!CopyQueue(pristineQueue, doomedQueue)) return 1;
     std::size_t unlinked = 0;
     bareDelete.KeepBest(bench::Measure([&] { unlinked = BareDelete(doomedQueue); }));
@@ -245,6 +326,12 @@ int main(int argc, char** argv) {
   Row("(j) sorvane-queue delete --all", queueDelete);
   Row("(k) bare loop of the same unlinks", bareDelete);
   Ratio("    (j) / (k)", queueDelete, bareDelete, "<= 1.50x");
+  Row("(l) hold --all without a journal", holdBare);
+  Ratio("    (e) / (l)", queueHold, holdBare, "<= 1.20x");
+  Row("(m) delete --all without a journal", deleteBare);
+  Ratio("    (j) / (m)", queueDelete, deleteBare, "<= 1.20x");
+  Row("(n) delete --all to the recycle folder", deleteRecycle);
+  Ratio("    (n) / (m)", deleteRecycle, deleteBare, "<= 1.20x");
 
   if (temporary) bench::RemoveFolder(work);
   return 0;

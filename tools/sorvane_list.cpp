@@ -125,8 +125,9 @@ constexpr char kUsageHead[] =
 constexpr char kUsageTail[] =
     "A data file that cannot be read is named on stderr with the reason.\n"
     "Exit status: 0, 1 when the folder could not be listed, a data file not\n"
-    "read (the listing is incomplete), a name left out or the output not\n"
-    "written, 2 for a usage error. With --leftovers, a warning on stderr\n"
+    "read (the listing is incomplete), a name left out, a journal line or\n"
+    "file skipped, the journal or recycle folder not listed or the output\n"
+    "not written, 2 for a usage error. With --leftovers, a warning on stderr\n"
     "when a data file under a collision name (~col*.qdf) may be the job of\n"
     "a control file listed: delete-leftovers then keeps the control and QIF\n"
     "files.\n";
