@@ -14,6 +14,23 @@ bool Fail(int* error, DWORD code) {
 
 HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
+// One byte far beyond any end of file that every writer locks around its
+// write. FILE_APPEND_DATA alone is not enough everywhere: Wine finds the
+// end and writes there in two steps, so two writers can land on one
+// offset. No reader or writer touches that byte, so the lock holds up only
+// other writers, and it goes with the handle if the process dies.
+constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
+constexpr DWORD kLockOffsetLow = 0xFFFFFFFE;
+
+// Takes the writers' lock; false when the file system has no locks, and
+// the write then goes on unlocked.
+bool LockWriters(HANDLE handle, OVERLAPPED& at) {
+  at = OVERLAPPED{};
+  at.Offset = kLockOffsetLow;
+  at.OffsetHigh = kLockOffsetHigh;
+  return ::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) != 0;
+}
+
 }  // namespace
 
 AppendFile::~AppendFile() { Close(); }
@@ -45,10 +62,15 @@ bool AppendFile::Append(std::string_view bytes, int* error) {
   if (handle_ == kNoHandle) return Fail(error, ERROR_INVALID_HANDLE);
   if (bytes.empty()) return true;
   if (bytes.size() > MAXDWORD) return Fail(error, ERROR_INVALID_PARAMETER);
+  const HANDLE handle = AsHandle(handle_);
+  OVERLAPPED lock;
+  const bool locked = LockWriters(handle, lock);
   DWORD written = 0;
-  if (!::WriteFile(AsHandle(handle_), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                   nullptr))
-    return Fail(error, ::GetLastError());
+  const bool wrote =
+      ::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0;
+  const DWORD code = wrote ? 0 : ::GetLastError();
+  if (locked) ::UnlockFileEx(handle, 0, 1, 0, &lock);
+  if (!wrote) return Fail(error, code);
   // A short write is not completed: a second write could land after
   // another writer's line.
   if (written != bytes.size()) return Fail(error, ERROR_DISK_FULL);

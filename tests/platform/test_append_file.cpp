@@ -16,7 +16,7 @@ using sorvane::platform::AppendFile;
 
 class AppendFileTest : public ::testing::Test {
  protected:
-  support::TempDrive drive_{'J'};
+  support::TempDrive drive_{'T'};
 };
 
 // The line `n` of writer `who`: long enough that a write split in two, or
@@ -33,7 +33,7 @@ std::string LineOf(char who, int n) {
 TEST_F(AppendFileTest, TwoWritersInterleaveWholeLines) {
   drive_.MakeDir("Journal");
   constexpr int kLines = 400;
-  const std::string path = "J:\\Journal\\M1.jsonl";
+  const std::string path = "T:\\Journal\\M1.jsonl";
   std::vector<std::thread> writers;
   std::vector<int> failures(2, 0);
   for (int w = 0; w < 2; ++w) {
@@ -75,13 +75,13 @@ TEST_F(AppendFileTest, NeverTruncatesAndWritesThrough) {
   drive_.Write("Journal/M1.jsonl", "{\"old\":1}\nno line end");
   AppendFile file;
   int error = -1;
-  ASSERT_TRUE(file.Open("J:\\Journal\\M1.jsonl", &error));
+  ASSERT_TRUE(file.Open("T:\\Journal\\M1.jsonl", &error));
   EXPECT_TRUE(file.IsOpen());
   ASSERT_TRUE(file.Append("\n{\"new\":2}\n", &error));
   EXPECT_EQ(drive_.Read("Journal/M1.jsonl"), "{\"old\":1}\nno line end\n{\"new\":2}\n");
 
   drive_.Write("Journal/M2.jsonl", "two\n");
-  ASSERT_TRUE(file.Open("J:\\Journal\\M2.jsonl", &error));
+  ASSERT_TRUE(file.Open("T:\\Journal\\M2.jsonl", &error));
   ASSERT_TRUE(file.Append("three\n", &error));
   EXPECT_EQ(drive_.Read("Journal/M2.jsonl"), "two\nthree\n");
   EXPECT_EQ(drive_.Read("Journal/M1.jsonl"), "{\"old\":1}\nno line end\n{\"new\":2}\n");
@@ -93,7 +93,7 @@ TEST_F(AppendFileTest, NeverTruncatesAndWritesThrough) {
 TEST_F(AppendFileTest, MakesMissingFileInFolderOfOtherLetters) {
   drive_.MakeDir("JOURNAL");
   AppendFile file;
-  ASSERT_TRUE(file.Open("J:\\journal\\M1.jsonl", nullptr));
+  ASSERT_TRUE(file.Open("T:\\journal\\M1.jsonl", nullptr));
   ASSERT_TRUE(file.Append("one\n", nullptr));
   file.Close();
   EXPECT_FALSE(file.IsOpen());
@@ -127,16 +127,16 @@ TEST_P(AppendFileFails, OpenFailsWithErrorCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppendFileFails,
-    ::testing::Values(FailCase{"MissingFolder", "J:\\Missing\\M1.jsonl"},
-                      FailCase{"FolderOfTheName", "J:\\Journal\\M1.jsonl"}),
+    ::testing::Values(FailCase{"MissingFolder", "T:\\Missing\\M1.jsonl"},
+                      FailCase{"FolderOfTheName", "T:\\Journal\\M1.jsonl"}),
     [](const ::testing::TestParamInfo<FailCase>& info) { return std::string(info.param.name); });
 
 // A failed Open closes the file opened before: nothing goes to the old one.
 TEST_F(AppendFileTest, FailedOpenClosesTheEarlierFile) {
   drive_.Write("Journal/M1.jsonl", "");
   AppendFile file;
-  ASSERT_TRUE(file.Open("J:\\Journal\\M1.jsonl", nullptr));
-  EXPECT_FALSE(file.Open("J:\\Missing\\M1.jsonl", nullptr));
+  ASSERT_TRUE(file.Open("T:\\Journal\\M1.jsonl", nullptr));
+  EXPECT_FALSE(file.Open("T:\\Missing\\M1.jsonl", nullptr));
   EXPECT_FALSE(file.Append("stray\n", nullptr));
   EXPECT_EQ(drive_.Read("Journal/M1.jsonl"), "");
 }

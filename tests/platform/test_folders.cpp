@@ -28,21 +28,21 @@ class FoldersTest : public ::testing::Test {
     return sorvane::platform::RealFileServices().StatPath(path, facts) && facts.folder;
   }
 
-  support::TempDrive drive_{'R'};
+  support::TempDrive drive_{'T'};
 };
 
 TEST_F(FoldersTest, MakesEveryMissingFolderAndAcceptsOnesThere) {
   int error = -1;
-  ASSERT_TRUE(MakeFolders("R:\\Recycle\\2024-05-01\\Queue", &error));
-  EXPECT_TRUE(IsFolder("R:\\Recycle\\2024-05-01\\Queue"));
+  ASSERT_TRUE(MakeFolders("T:\\Recycle\\2024-05-01\\Queue", &error));
+  EXPECT_TRUE(IsFolder("T:\\Recycle\\2024-05-01\\Queue"));
   // There already, also written with a trailing separator or in other
   // letters (the folder is found, not made twice).
-  EXPECT_TRUE(MakeFolders("R:\\Recycle\\2024-05-01\\Queue", &error));
-  EXPECT_TRUE(MakeFolders("R:\\recycle\\", &error));
-  EXPECT_TRUE(MakeFolders("R:\\RECYCLE\\2024-05-01\\Queue\\Deeper", &error));
-  EXPECT_TRUE(IsFolder("R:\\Recycle\\2024-05-01\\Queue\\Deeper"));
+  EXPECT_TRUE(MakeFolders("T:\\Recycle\\2024-05-01\\Queue", &error));
+  EXPECT_TRUE(MakeFolders("T:\\recycle\\", &error));
+  EXPECT_TRUE(MakeFolders("T:\\RECYCLE\\2024-05-01\\Queue\\Deeper", &error));
+  EXPECT_TRUE(IsFolder("T:\\Recycle\\2024-05-01\\Queue\\Deeper"));
   std::vector<sorvane::platform::DirEntry> top;
-  ASSERT_TRUE(sorvane::platform::RealFileServices().List("R:\\", "*", top));
+  ASSERT_TRUE(sorvane::platform::RealFileServices().List("T:\\", "*", top));
   ASSERT_EQ(top.size(), 1u) << "made again in other letters";
   EXPECT_EQ(top[0].name, "Recycle");
   EXPECT_EQ(error, -1) << "error set on success";
@@ -52,7 +52,7 @@ TEST_F(FoldersTest, MakesEveryMissingFolderAndAcceptsOnesThere) {
 // another between the look and the make is a folder there.
 TEST_F(FoldersTest, MakingOneTreeAtOnceSucceedsEverywhere) {
   for (int round = 0; round < 20; ++round) {
-    const std::string path = "R:\\Race" + std::to_string(round) + "\\a\\b\\c\\d";
+    const std::string path = "T:\\Race" + std::to_string(round) + "\\a\\b\\c\\d";
     std::vector<int> made(4, 0);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
@@ -82,8 +82,8 @@ TEST_P(MakeFoldersBlocked, FailsAndLeavesTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MakeFoldersBlocked,
-    ::testing::Values(BlockedCase{"TheFolderItself", "R:\\Recycle\\Day"},
-                      BlockedCase{"AFolderAbove", "R:\\Recycle\\Day\\Queue\\More"}),
+    ::testing::Values(BlockedCase{"TheFolderItself", "T:\\Recycle\\Day"},
+                      BlockedCase{"AFolderAbove", "T:\\Recycle\\Day\\Queue\\More"}),
     [](const ::testing::TestParamInfo<BlockedCase>& info) {
       return std::string(info.param.name);
     });
@@ -94,11 +94,11 @@ TEST_F(FoldersTest, RemovesOnlyAnEmptyFolder) {
   drive_.MakeDir("Recycle/HasFolder/Inner");
 
   int error = -1;
-  EXPECT_TRUE(RemoveEmptyFolder("R:\\Recycle\\Empty", &error));
+  EXPECT_TRUE(RemoveEmptyFolder("T:\\Recycle\\Empty", &error));
   EXPECT_EQ(error, -1) << "error set on success";
   EXPECT_FALSE(drive_.Exists("Recycle/Empty"));
 
-  for (const char* full : {"R:\\Recycle\\Full", "R:\\Recycle\\HasFolder"}) {
+  for (const char* full : {"T:\\Recycle\\Full", "T:\\Recycle\\HasFolder"}) {
     error = 0;
     EXPECT_FALSE(RemoveEmptyFolder(full, &error)) << full;
     EXPECT_EQ(error, kNotEmpty) << full;
@@ -110,7 +110,7 @@ TEST_F(FoldersTest, RemovesOnlyAnEmptyFolder) {
 // Neither a file nor a missing name is removed or made.
 TEST_F(FoldersTest, RemoveRefusesAFileAndAMissingName) {
   drive_.Write("Recycle/AB.QDF", "job");
-  for (const char* path : {"R:\\Recycle\\AB.QDF", "R:\\Recycle\\None"}) {
+  for (const char* path : {"T:\\Recycle\\AB.QDF", "T:\\Recycle\\None"}) {
     int error = 0;
     EXPECT_FALSE(RemoveEmptyFolder(path, &error)) << path;
     EXPECT_NE(error, 0) << path;
