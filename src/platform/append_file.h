@@ -31,7 +31,11 @@ class AppendFile {
   // the file. No fsync: a power failure may lose the last lines. True when
   // every byte was written; false (error as for Open) otherwise, and when
   // no file is open. A write cut short by the system is not completed by a
-  // second write (it could interleave with another writer's line).
+  // second write (it could interleave with another writer's line). On
+  // Windows a writer also holds a lock on one byte far past any end of the
+  // file during the write, so that writers append one at a time (without
+  // it two appending handles were seen to overwrite each other's lines);
+  // it holds up no reader.
   bool Append(std::string_view bytes, int* error);
 
   bool IsOpen() const { return handle_ != kNoHandle; }

@@ -12,7 +12,9 @@ namespace sorvane::platform {
 //   Windows  %APPDATA%\Sorvane
 //   Linux    $XDG_STATE_HOME/sorvane when XDG_STATE_HOME is absolute, else
 //            $HOME/.local/state/sorvane.
-// Empty when it cannot be known (no APPDATA, no HOME). Not made here.
+// Empty when it cannot be known (no APPDATA; on Linux no HOME, or a
+// relative one: state never lands in whatever folder the program was
+// started from). Not made here.
 std::string UserStateFolder();
 
 // The login name of the user running the process (Windows: GetUserNameW;
