@@ -138,3 +138,10 @@ function(sorvane_windows_parity_test)
             ${CMAKE_BINARY_DIR} ${SORVANE_WINE_DRIVES} ${SORVANE_LINUX_BUILD}/sorvane-demo)
   sorvane_windows_under_wine(sorvane_reader_stress)
 endfunction()
+
+# The journal, undo, the recycle folder and the check's exit codes, with
+# the programs run under Wine on a small queue on the scratch drive P:.
+add_test(NAME sorvane_journal_undo
+  COMMAND ${SORVANE_WINDOWS_TESTS}/journal.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
+          $<TARGET_FILE:sorvane-list> $<TARGET_FILE:sorvane-queue> ${SORVANE_WINE_DRIVES})
+sorvane_windows_under_wine(sorvane_journal_undo)
