@@ -7,7 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "batch/job_journal.h"
 #include "platform/file_services.h"
+#include "queue/journal.h"
+#include "queue/run_journal.h"
 #include "queue_files.h"
 
 namespace {
@@ -188,6 +191,38 @@ TEST(JobActions, ARunActsOnEachJobAsActOnJobDoes) {
     for (const char* gone : {"C.QDF", "C.QCF", "C.QIF", "A.QDF", "X.QDF"})
       EXPECT_FALSE(std::filesystem::exists(drive.Native(std::string("Mercury/Queue/") + gone)))
           << gone;
+  }
+}
+
+// A journal whose lines cannot be written (its writer never opened): a
+// required one leaves the job untouched and says why; an optional one says
+// why once, is dropped, and every job is acted on.
+TEST(JobActions, AJournalThatCannotWriteStopsARequiredRunOnly) {
+  using sorvane::queue::RunMode;
+  auto& real = sorvane::platform::RealFileServices();
+  for (const auto need : {s::JournalNeed::kRequired, s::JournalNeed::kOptional}) {
+    const bool required = need == s::JournalNeed::kRequired;
+    SCOPED_TRACE(required ? "required" : "optional");
+    QueueDrive drive;
+    drive.Write("Mercury/Queue/A.QDF", "a");
+    drive.Write("Mercury/Queue/B.QDF", "b");
+    const auto folders = s::BrowsedFolders(QueueDrive::kQueue);
+    ASSERT_TRUE(folders);
+    sorvane::queue::JournalWriter unopened;
+    sorvane::queue::RunJournal run(&unopened, "test", "hold", folders->QueueFolder);
+    s::JobJournal journal(&run, need);
+    s::ActionRun hold(s::JobAction::kHold, *folders, real, RunMode::kChange, {&journal, ""});
+
+    const s::ActionOutcome a = hold.Act("A.QDF", "");
+    EXPECT_NE(a.journalFault, "");
+    EXPECT_EQ(a.status, required ? s::ActionStatus::kNotTouched : s::ActionStatus::kDone);
+    EXPECT_EQ(drive.Exists("Mercury/Queue/A.QDF"), required);
+    EXPECT_EQ(journal.Kept(), required);
+    if (required) continue;
+    const s::ActionOutcome b = hold.Act("B.QDF", "");
+    EXPECT_EQ(b.status, s::ActionStatus::kDone);
+    EXPECT_EQ(b.journalFault, "");
+    EXPECT_EQ(drive.List("Mercury/Queue/Wait"), (std::vector<std::string>{"a.qdf", "b.qdf"}));
   }
 }
 
