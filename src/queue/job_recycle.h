@@ -54,7 +54,10 @@ struct RecycleResult {
 // control file first (same rule, same refusal of an unreadable control
 // file), then the QIF file, the control file and the data file last moved
 // into `runFolder` under their own names, each with RenameNoReplace: a
-// name taken there fails that step, never replaces. A failed step leaves
+// name taken there fails that step, never replaces. The control file of a
+// data name ending in ".QDF" as written is named "….QCF" (the server's
+// capitals), so that an undo gives it back under the server's name even
+// where the disk tells letter case apart. A failed step leaves
 // every later one kKept, so the job stays listed and whole enough to retry.
 // `runFolder` is made (with its parents) before the first move when
 // missing; a run folder that cannot be made fails the first step present.
