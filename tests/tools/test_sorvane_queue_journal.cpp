@@ -325,4 +325,25 @@ TEST_F(SorvaneQueueJournal, PurgeRecycleKeepsYoungRunsAndEmptiesOldOnes) {
   EXPECT_EQ(drive_.List(young), (std::vector<std::string>{"A.QCF", "A.QDF", "QA.QIF"}));
 }
 
+TEST_F(SorvaneQueueJournal, DeleteLeftoversJournalsEachFile) {
+  drive_.Write("Mercury/Queue/X.QCF", "JOB1 CONTROL LINE: 0 READY\r\n");  // no data file
+  const scan_test::RunResult r = Queue({"delete-leftovers", kQueue});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "delete-leftovers\t" + kQueue + "\\X.QCF\tdeleted\n");
+  const sorvane::queue::JournalRead read = ReadJournal(RunIdOf(r.err));
+  ASSERT_EQ(read.entries.size(), 2u);
+  const std::string outcomes[] = {"started", "done"};
+  for (int i = 0; i < 2; ++i) {
+    const JournalEntry& e = read.entries[i];
+    EXPECT_EQ(e.action, "delete-leftovers");
+    EXPECT_EQ(e.job, "X.QCF");
+    EXPECT_EQ(e.outcome, outcomes[i]);
+    ASSERT_EQ(e.files.size(), 1u);
+    EXPECT_EQ(e.files[0].role, "file");
+    EXPECT_EQ(e.files[0].from, kQueue + "\\X.QCF");
+    EXPECT_EQ(e.files[0].to, "");
+  }
+  EXPECT_FALSE(drive_.Exists("Mercury/Queue/X.QCF"));
+}
+
 }  // namespace
