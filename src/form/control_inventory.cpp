@@ -100,6 +100,11 @@ MenuSpec Item(std::string_view name, std::string_view caption, int index = 0,
 
 MenuSpec Separator(std::string_view name) { return MenuSpec{name, 0, "", "", {}}; }
 
+MenuSpec Disabled(MenuSpec item) {
+  item.enabled = false;
+  return item;
+}
+
 // "Explorer1" and "Explorer2" hold the same seven folders.
 MenuSpec ExplorerMenu(std::string_view menu, std::string_view caption,
                       std::string_view items) {
@@ -127,7 +132,9 @@ std::vector<MenuSpec> BuildMenuBar() {
                 Separator("sep2"),
                 Item("MnuPOPBErrore", "Errore"),
                 Item("MnuPOPBHold", "Hold"),
-                Item("MnuPOPBRelease", "Release")};
+                Item("MnuPOPBRelease", "Release"),
+                Separator("sep3"),
+                Disabled(Item("MnuPOPBUndo", "Undo"))};
   MenuSpec gridMenu{"MnuGrid", 0, "Grid", "", {std::move(header), std::move(body)}};
   return {ExplorerMenu("MnuExplorer1", "Explorer1", "MnuSExplorer1"),
           ExplorerMenu("MnuEXplorer2", "Explorer2", "MnuSExplorer2"), std::move(gridMenu)};

@@ -102,6 +102,9 @@ struct MenuSpec {
   std::string_view caption;  // "Grid", "P:\Mercury\Logs\Mercury_C"
   std::string_view shortcut; // "Ctrl+A" or ""
   std::vector<MenuSpec> items;
+  // Enabled when the window is built; the form enables and greys an item
+  // later through FormView::SetMenuItemEnabled.
+  bool enabled = true;
 
   bool IsSeparator() const { return caption.empty() && items.empty(); }
 };

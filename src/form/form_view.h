@@ -51,6 +51,16 @@ class FormView {
   // ---- Popups ----
   // Shows `popup` at the mouse pointer; the chosen item runs its handler.
   virtual void ShowPopup(Popup popup) = 0;
+  // Enables or greys the menu item `name` (its inventory name) wherever it
+  // shows: in the popup and in the menu bar's copy of it. A greyed item
+  // cannot be chosen.
+  virtual void SetMenuItemEnabled(std::string_view name, bool enabled) = 0;
+
+  // ---- Messages ----
+  // Shows `text` (UTF-8, lines separated by "\n") in a modal message box
+  // titled with the application's title, with one OK button; returns once
+  // the user has closed it.
+  virtual void ShowMessage(const std::string& text) = 0;
 
   // ---- Environment ----
   // The folder that holds the program's executable ("Me").

@@ -2,10 +2,13 @@
 // Release, Magic1-3, and the eight command buttons that run them. The grid
 // is edited in place; the folder is not rescanned. The jobs' files are the
 // queue layer's: a row gives it the names in its cells, and what it reports
-// is not shown.
+// goes to the journal (command_journal.cpp), not to the window.
+#include "form/command_run.h"
+#include "form/queue_grid.h"
 #include "form/selection_walks.h"
 #include "form/sorvane_form.h"
-#include "form/queue_grid.h"
+#include "queue/job_recycle.h"
+#include "queue/run_journal.h"
 
 namespace sorvane::form {
 
@@ -35,36 +38,71 @@ void SorvaneForm::MnuPOPBUnFlag_Click() {
 // ---- Delete and the moves -------------------------------------------------------------
 
 void SorvaneForm::MnuPOPBDelete_Click() {
-  ForEachSelectedJobAndRemove(
-      MSFlexGrid1, [this](int row) { DeleteJobFiles(row); }, [this] { SetupGrid(); });
+  // Read once: every job of one Delete goes the same way.
+  const std::string recycleRoot = queue::RecycleFolderSetting();
+  if (recycleRoot.empty()) {
+    RunRemovingCommand("Delete", "delete",
+                       [this](CommandRun& run, int row) { return DeleteJobFiles(run, row); });
+    return;
+  }
+  RunRemovingCommand("Delete", "recycle", [this, &recycleRoot](CommandRun& run, int row) {
+    return RecycleJobFiles(run, row, recycleRoot);
+  });
 }
 
 void SorvaneForm::MnuPOPBErrore_Click() {
-  ForEachSelectedJobAndRemove(
-      MSFlexGrid1, [this](int row) { MoveJobToErrors(row); }, [this] { SetupGrid(); });
+  RunRemovingCommand("Errore", "error",
+                     [this](CommandRun& run, int row) { return MoveJobToErrors(run, row); });
 }
 
 void SorvaneForm::MnuPOPBHold_Click() {
-  ForEachSelectedJobAndRemove(
-      MSFlexGrid1, [this](int row) { MoveJobToWait(row); }, [this] { SetupGrid(); });
+  RunRemovingCommand("Hold", "hold",
+                     [this](CommandRun& run, int row) { return MoveJobToWait(run, row); });
 }
 
 void SorvaneForm::MnuPOPBRelease_Click() {
-  ForEachSelectedJobAndRemove(
-      MSFlexGrid1, [this](int row) { MoveJobToQueue(row); }, [this] { SetupGrid(); });
+  RunRemovingCommand("Release", "release",
+                     [this](CommandRun& run, int row) { return MoveJobToQueue(run, row); });
 }
 
-void SorvaneForm::DeleteJobFiles(int row) {
-  queue::DeleteJob(QueueFolder, MSFlexGrid1.TextMatrix(row, kFileNameCol),
-                   MSFlexGrid1.TextMatrix(row, kQifNameCol), files_);
+JobStep SorvaneForm::DeleteJobFiles(CommandRun& run, int row) {
+  const std::string name = MSFlexGrid1.TextMatrix(row, kFileNameCol);
+  const std::string qif = MSFlexGrid1.TextMatrix(row, kQifNameCol);
+  if (!BeginJob(run, name, queue::PlannedDeleteFiles(QueueFolder, name, qif)))
+    return JobStep::kStopBefore;
+  const queue::DeleteResult result = queue::DeleteJob(QueueFolder, name, qif, files_);
+  return RecordJob(run, name, queue::FilesOfDelete(result), queue::OutcomeOfDelete(result));
 }
 
-void SorvaneForm::MoveJobToErrors(int row) { MoveJobTo(row, queue::TargetQueue::kErrors); }
-void SorvaneForm::MoveJobToWait(int row) { MoveJobTo(row, queue::TargetQueue::kWait); }
-void SorvaneForm::MoveJobToQueue(int row) { MoveJobTo(row, queue::TargetQueue::kQueue); }
+JobStep SorvaneForm::RecycleJobFiles(CommandRun& run, int row, const std::string& recycleRoot) {
+  const std::string name = MSFlexGrid1.TextMatrix(row, kFileNameCol);
+  const std::string qif = MSFlexGrid1.TextMatrix(row, kQifNameCol);
+  const std::string runFolder = queue::RecycleRunFolder(recycleRoot, run.RunId());
+  if (!BeginJob(run, name,
+                queue::PlannedRecycleFiles(QueueFolder, name, qif, runFolder, files_)))
+    return JobStep::kStopBefore;
+  const queue::RecycleResult result = queue::RecycleJob(QueueFolder, name, qif, runFolder, files_);
+  return RecordJob(run, name, queue::FilesOfRecycle(result, files_),
+                   queue::OutcomeOfRecycle(result));
+}
 
-void SorvaneForm::MoveJobTo(int row, queue::TargetQueue target) {
-  queue::MoveJob(CurrentFolders(), target, MSFlexGrid1.TextMatrix(row, kFileNameCol), files_);
+JobStep SorvaneForm::MoveJobToErrors(CommandRun& run, int row) {
+  return MoveJobTo(run, row, queue::TargetQueue::kErrors);
+}
+JobStep SorvaneForm::MoveJobToWait(CommandRun& run, int row) {
+  return MoveJobTo(run, row, queue::TargetQueue::kWait);
+}
+JobStep SorvaneForm::MoveJobToQueue(CommandRun& run, int row) {
+  return MoveJobTo(run, row, queue::TargetQueue::kQueue);
+}
+
+JobStep SorvaneForm::MoveJobTo(CommandRun& run, int row, queue::TargetQueue target) {
+  const std::string name = MSFlexGrid1.TextMatrix(row, kFileNameCol);
+  const queue::JobFolders folders = CurrentFolders();
+  if (!BeginJob(run, name, queue::PlannedMoveFiles(folders, target, name, files_)))
+    return JobStep::kStopBefore;
+  const queue::MoveResult result = queue::MoveJob(folders, target, name, files_);
+  return RecordJob(run, name, queue::FilesOfMove(result, files_), queue::OutcomeOfMove(result));
 }
 
 // ---- The outside editor -----------------------------------------------------------------

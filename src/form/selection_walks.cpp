@@ -13,19 +13,28 @@ constexpr int kFlagCol = form::QueueCol::kRe;
 }  // namespace
 
 void ForEachSelectedJobAndRemove(grid::FlexGridModel& grid,
-                                 const std::function<void(int row)>& perJob,
+                                 const std::function<JobStep(int row)>& perJob,
                                  const std::function<void()>& setupGrid) {
   const grid::SelectionRect rect = grid::CommandSelection(grid);
   // The handled row leaves the grid, so the next selected row moves up into
   // `top`: the same index serves every job, top down in display order.
-  for (int i = rect.top; i <= rect.bottom; ++i) {
-    perJob(rect.top);
+  int left = rect.Empty() ? 0 : rect.bottom - rect.top + 1;  // rows not handled yet
+  while (left > 0) {
+    const JobStep step = perJob(rect.top);
+    if (step == JobStep::kStopBefore) break;
+    --left;
     if (grid.Rows() <= grid.FixedRows() + 1) {
       // The last data row is never removed one by one: the grid is reset.
       if (setupGrid) setupGrid();
+      left = 0;
       break;
     }
     grid.RemoveItem(rect.top);
+    if (step == JobStep::kDoneThenStop) break;
+  }
+  if (left > 0) {
+    grid::RestoreSelection(grid, {rect.top, rect.top + left - 1, rect.left, rect.right});
+    return;
   }
   grid.SetRow(0);
   grid.SetCol(0);

@@ -10,12 +10,21 @@
 
 namespace sorvane::form {
 
+// What became of one job of ForEachSelectedJobAndRemove.
+enum class JobStep {
+  kDone,          // handled: its row goes and the walk goes on
+  kDoneThenStop,  // handled: its row goes, and the walk stops there
+  kStopBefore,    // not touched: its row stays, and the walk stops
+};
+
 // The driver of Delete, Errore, Hold and Release: runs `perJob` on the top
 // row of the selection rectangle once per selected row, removing that row
 // after each job, or calling `setupGrid` (and stopping) when the last data
-// row was handled; then selects the fixed top-left cell.
+// row was handled; then selects the fixed top-left cell. A walk that stops
+// with rows not handled leaves those rows selected instead (the columns of
+// the selection kept), so that the same command given again takes them up.
 void ForEachSelectedJobAndRemove(grid::FlexGridModel& grid,
-                                 const std::function<void(int row)>& perJob,
+                                 const std::function<JobStep(int row)>& perJob,
                                  const std::function<void()>& setupGrid);
 
 // Runs `perRow` on each row of the selection rectangle, top down, then

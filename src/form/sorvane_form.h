@@ -10,21 +10,26 @@
 //   form/explorer_menus.cpp       MnuSExplorer1_Click, MnuSExplorer2_Click
 //   form/queue_commands.cpp       Flag, UnFlag, Delete, Errore, Hold, Release,
 //                                 Magic1-3 and the eight command buttons
+//   form/command_journal.cpp      the journal of those commands, and Undo
 //   form/dispatch.cpp             Click: a control or menu item by its name
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "form/form_view.h"
-#include "grid/flex_grid_model.h"
 #include "form/queue_grid.h"
+#include "form/selection_walks.h"
+#include "grid/flex_grid_model.h"
 #include "platform/file_services.h"
 #include "platform/launcher.h"
 #include "queue/job_ops.h"
+#include "queue/journal.h"
 
 namespace sorvane::form {
 
@@ -83,12 +88,28 @@ class SorvaneForm {
   void MnuSExplorer2_Click(std::int16_t Index);
 
   // ---- Queue commands ----
+  // Delete, Errore, Hold and Release keep the journal of actions (program
+  // "sorvane", one run per command, one line before and one after each
+  // job). With a recycle folder set, Delete moves the jobs there instead
+  // (queue/job_recycle.h). A journal that cannot be opened or written
+  // stops the command before its next job: the rows not handled stay in
+  // the grid, selected, and a message box says why.
   void MnuPOPBFlag_Click();
   void MnuPOPBUnFlag_Click();
   void MnuPOPBDelete_Click();
   void MnuPOPBErrore_Click();
   void MnuPOPBHold_Click();
   void MnuPOPBRelease_Click();
+  // Moves back what this window's last command moved or recycled, from
+  // that run's journal lines (queue/job_undo.h), journalled as "undo";
+  // then scans the folder afresh, and says in a message box how many jobs
+  // could not be moved back and why. Does nothing while UndoAvailable() is
+  // false.
+  void MnuPOPBUndo_Click();
+  // True when the last command of this window that handled a job left a
+  // journal line an undo can act on, and it has not been undone yet. The
+  // Undo item (MnuPOPBUndo) is enabled exactly then.
+  bool UndoAvailable() const { return !undoRun_.empty(); }
   void MnuPOPBMagic1_Click();
   void MnuPOPBMagic2_Click();
   void MnuPOPBMagic3_Click();
@@ -130,13 +151,37 @@ class SorvaneForm {
   void ShowSelectedOptions();
   int WidthUnit();
 
-  // Per-job and per-row procedures of the queue commands: the names in the
-  // row's cells handed to the queue layer, its results ignored.
-  void DeleteJobFiles(int row);
-  void MoveJobToErrors(int row);
-  void MoveJobToWait(int row);
-  void MoveJobToQueue(int row);
-  void MoveJobTo(int row, queue::TargetQueue target);
+  // One removing command's run under the journal (command_journal.cpp).
+  struct CommandRun;
+  using JobProcedure = std::function<JobStep(CommandRun& run, int row)>;
+  // Walks the selected rows with `perJob` under a journal run of `action`;
+  // `command` names the command in a message.
+  void RunRemovingCommand(std::string_view command, std::string_view action,
+                          const JobProcedure& perJob);
+
+  // Per-job procedures of the removing commands: the names in the row's
+  // cells handed to the queue layer, between the job's two journal lines.
+  JobStep DeleteJobFiles(CommandRun& run, int row);
+  JobStep RecycleJobFiles(CommandRun& run, int row, const std::string& recycleRoot);
+  JobStep MoveJobToErrors(CommandRun& run, int row);
+  JobStep MoveJobToWait(CommandRun& run, int row);
+  JobStep MoveJobToQueue(CommandRun& run, int row);
+  JobStep MoveJobTo(CommandRun& run, int row, queue::TargetQueue target);
+
+  // command_journal.cpp
+  // Writes the line before job `job` is touched (opening the journal when
+  // first needed). False when it could not: the job must not be touched,
+  // and `run` says why.
+  bool BeginJob(CommandRun& run, const std::string& job, std::vector<queue::JournalFile> planned);
+  // Writes the job's line after it was handled: kDone, or kDoneThenStop
+  // when the line could not be written.
+  JobStep RecordJob(CommandRun& run, const std::string& job,
+                    std::vector<queue::JournalFile> files, const std::string& outcome);
+  // The writer on the journal folder, opened when first needed (a failed
+  // open is tried again next time); null, with `why`, when it cannot be.
+  queue::JournalWriter* OpenJournal(std::string& why);
+  // Sets the run Undo acts on ("" for none) and the Undo item's state.
+  void SetUndoRun(std::string run);
   void EditDataFile(int row);
   void EditDataAndControlFiles(int row);
   void EditQifFiles(int row);
@@ -148,6 +193,8 @@ class SorvaneForm {
   FormView& view_;
   platform::FileServices& files_;
   platform::Launcher& launcher_;
+  std::unique_ptr<queue::JournalWriter> journal_;
+  std::string undoRun_;     // the run Undo acts on; "" for none
   bool scanning_ = false;
   bool stopRequested_ = false;  // the scan running is to stop
   bool closeRequested_ = false;  // ... because the window is to close

@@ -1,6 +1,7 @@
 // A front end for the form that shows nothing and records everything: the
 // calls in order, the text of each box, the checked option of each group,
-// the busy and repaint-pace sequences, the popups shown, the closes asked. Tests answer the
+// the busy and repaint-pace sequences, the popups shown, the closes asked,
+// the menu items enabled or greyed, the messages shown. Tests answer the
 // single-instance claim, set the executable folder and twips per pixel, and
 // may run code inside ProcessPendingEvents (a click arriving during a scan)
 // and inside ShowPopup (the item the user then chooses).
@@ -91,6 +92,14 @@ class FakeView : public sorvane::form::FormView {
     log.push_back("ShowPopup " + std::string(NameOf(popup)));
     if (onShowPopup) onShowPopup(popup);
   }
+  void SetMenuItemEnabled(std::string_view name, bool enabled) override {
+    menuEnabled[std::string(name)] = enabled;
+    log.push_back("SetMenuItemEnabled " + std::string(name) + (enabled ? " on" : " off"));
+  }
+  void ShowMessage(const std::string& text) override {
+    messages.push_back(text);
+    log.push_back("ShowMessage " + text);
+  }
   std::string ExecutableFolder() override { return executableFolder; }
   int TwipsPerPixel() override { return twipsPerPixel; }
 
@@ -118,6 +127,9 @@ class FakeView : public sorvane::form::FormView {
   std::vector<bool> busy;
   std::vector<int> repaintPaces;
   std::vector<Popup> popups;
+  // The state of each item the form enabled or greyed, by inventory name.
+  std::map<std::string, bool> menuEnabled;
+  std::vector<std::string> messages;
   std::string caption{sorvane::form::kDesignCaption};
   int centred = 0;
   int claims = 0;

@@ -1,7 +1,8 @@
 // The form over the real file system: a temporary drive P: holding the
 // queue tree, job files written as the mail server writes them, file
 // services that record what the form lists, deletes and moves, a recording
-// launcher and the fake view. Helpers read the grid.
+// launcher and the fake view, and a per-user state folder of its own for the
+// journal the commands keep. Helpers read the grid.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "environment.h"
 #include "grid_selection.h"
 
 #include "fake_view.h"
@@ -40,7 +42,8 @@ using support::WriteJob;
 using support::WriteSizedJobs;
 
 // The real file system, recording listings, deletions and renames in order,
-// with a hook that runs when a folder is about to be listed.
+// with hooks that run when a folder is about to be listed and a file about
+// to be renamed.
 class RecordingFiles : public p::ForwardingFileServices {
  public:
   RecordingFiles() : ForwardingFileServices(p::RealFileServices()) {}
@@ -55,6 +58,7 @@ class RecordingFiles : public p::ForwardingFileServices {
   }
   bool RenameNoReplace(const std::string& from, const std::string& to, int* error) override {
     renamed.emplace_back(from, to);
+    if (onRename) onRename(from, to);
     return ForwardingFileServices::RenameNoReplace(from, to, error);
   }
   bool List(const std::string& folder, std::string_view pattern,
@@ -73,11 +77,23 @@ class RecordingFiles : public p::ForwardingFileServices {
   std::vector<std::string> deleted;
   std::vector<std::pair<std::string, std::string>> renamed;
   std::function<void(const std::string& folder)> onList;
+  std::function<void(const std::string& from, const std::string& to)> onRename;
+};
+
+// The per-user state folder (where the journal goes by default) in a fresh
+// temporary folder while the object lives: XDG_STATE_HOME on Linux, APPDATA
+// on Windows, so that no test writes to the real home. Both put back at the
+// end.
+struct JournalHome {
+  support::TempDrive folder;
+  support::ScopedVariable xdg{"XDG_STATE_HOME", folder.Root().c_str()};
+  support::ScopedVariable appData{"APPDATA", folder.Root().c_str()};
 };
 
 // Everything one form needs, in construction order. `form` is built last
 // and goes first.
 struct FormRig {
+  JournalHome journalHome;
   QueueDrive drive;
   RecordingFiles files;
   p::RecordingLauncher launcher;
@@ -128,7 +144,12 @@ inline std::vector<std::string> Snapshot(const FormRig& rig) {
   // clock while files pour in.
   for (const std::string& call : rig.view.log)
     if (call.rfind("SetText txt_Info", 0) != 0) out.push_back("view " + call);
-  for (const std::string& folder : rig.files.listed) out.push_back("listed " + folder);
+  // The journal's folder, read by Undo, is the rig's own: named alike in any rig.
+  const std::string& home = rig.journalHome.folder.Root();
+  for (const std::string& folder : rig.files.listed)
+    out.push_back("listed " + (folder.rfind(home, 0) == 0
+                                   ? "<journal home>" + folder.substr(home.size())
+                                   : folder));
   return out;
 }
 

@@ -210,13 +210,15 @@ TEST(ControlInventory, WindowCaptionsAndClientArea) {
 // ---- Menus -------------------------------------------------------------------------
 
 // A menu as one line per entry: "name(index) caption [shortcut]", nested
-// entries indented, separators as "-".
+// entries indented, separators as "-", "(disabled)" after an item built
+// greyed.
 void Describe(const std::vector<MenuSpec>& menus, const std::string& indent,
               std::vector<std::string>& out) {
   for (const MenuSpec& m : menus) {
     std::string line = indent + Id(m.name, m.index) + " " +
                         (m.IsSeparator() ? std::string("-") : std::string(m.caption));
     if (!m.shortcut.empty()) line += " [" + std::string(m.shortcut) + "]";
+    if (!m.enabled) line += " (disabled)";
     out.push_back(line);
     Describe(m.items, indent + "  ", out);
   }
@@ -253,6 +255,8 @@ TEST(MenuTree, HoldsTheDesignedMenusInOrder) {
       "    MnuPOPBErrore Errore",
       "    MnuPOPBHold Hold",
       "    MnuPOPBRelease Release",
+      "    sep3 -",
+      "    MnuPOPBUndo Undo (disabled)",
   };
   expected.insert(expected.end(), grid.begin(), grid.end());
 
@@ -262,7 +266,7 @@ TEST(MenuTree, HoldsTheDesignedMenusInOrder) {
 }
 
 TEST(MenuTree, SeparatorsAreEmptyLeaves) {
-  for (const char* name : {"sep1", "sep2"}) {
+  for (const char* name : {"sep1", "sep2", "sep3"}) {
     const MenuSpec* sep = FindMenu(name);
     ASSERT_NE(sep, nullptr) << name;
     EXPECT_TRUE(sep->IsSeparator()) << name;

@@ -25,12 +25,15 @@ struct DispatchCase {
   // Column 5, current when the handler runs, carries the "+" marker: "Sort x"
   // then sorts descending, so a case tells it apart from "Sort +".
   bool markedAscending = false;
+  // Row 2 held first, so that Undo has something to undo.
+  bool afterHold = false;
 };
 
 std::string Label(const DispatchCase& c) {
   std::string label = c.name;
   if (c.index != 0) label += "_" + std::to_string(c.index);
   if (c.markedAscending) label += "_marked";
+  if (c.afterHold) label += "_after_hold";
   return label;
 }
 
@@ -66,6 +69,7 @@ std::vector<DispatchCase> HandlerCases() {
       {"MnuPOPBErrore", 0, &F::MnuPOPBErrore_Click},
       {"MnuPOPBHold", 0, &F::MnuPOPBHold_Click},
       {"MnuPOPBRelease", 0, &F::MnuPOPBRelease_Click},
+      {"MnuPOPBUndo", 0, &F::MnuPOPBUndo_Click, false, true},
       {"Option1", 1, [](F& f) { f.Option1_Click(1); }},
       {"Option2", 1, [](F& f) { f.Option2_Click(1); }},
   };
@@ -81,7 +85,7 @@ std::vector<DispatchCase> HandlerCases() {
 // Four jobs with QIF files named in falling order, rows 1, 2 and 4 flagged, rows 2 to 3 and
 // columns 2 to 5 selected with the current cell in row 3, column 5: every
 // handler changes something from here, and no two alike.
-void Prepare(FormRig& rig, bool markedAscending) {
+void Prepare(FormRig& rig, bool markedAscending, bool afterHold) {
   for (int i = 1; i <= 4; ++i) {
     JobSpec job = Job("JOB" + std::to_string(i));
     job.re = i;
@@ -93,6 +97,10 @@ void Prepare(FormRig& rig, bool markedAscending) {
   for (int row : {1, 2, 4}) {
     Select(rig.grid, {row, 1, row, 1});
     rig.form.MnuPOPBFlag_Click();
+  }
+  if (afterHold) {
+    Select(rig.grid, {2, 1, 2, 1});
+    rig.form.MnuPOPBHold_Click();
   }
   if (markedAscending) rig.grid.SetTextMatrix(0, 5, "Date:+");
   Select(rig.grid, {3, 5, 2, 2});
@@ -107,7 +115,7 @@ TEST_P(ClickByName, RunsExactlyItsHandler) {
   std::vector<std::string> before[2], after[2];
   for (int run = 0; run < 2; ++run) {
     FormRig rig;
-    Prepare(rig, c.markedAscending);
+    Prepare(rig, c.markedAscending, c.afterHold);
     before[run] = Snapshot(rig);
     if (run == 0) {
       EXPECT_TRUE(rig.form.Click(c.name, c.index));
@@ -135,7 +143,7 @@ TEST(ClickByNameCoverage, NoTwoHandlersAlikeFromThePreparedState) {
   for (const DispatchCase& c : HandlerCases()) {
     if (buttons.count(c.name)) continue;
     FormRig rig;
-    Prepare(rig, c.markedAscending);
+    Prepare(rig, c.markedAscending, c.afterHold);
     c.handler(rig.form);
     auto& group = seen[c.markedAscending ? 1 : 0];
     const std::vector<std::string> after = Snapshot(rig);
@@ -189,7 +197,7 @@ TEST(ClickByNameCoverage, NothingElseRuns) {
       {"txt_Info1", 0}, {"txt_Info2", 0}, {"Frame3", 0},     {"txt_NbSelV", 0},
       {"txt_NbSelH", 0}, {"MSFlexGrid1", 0}, {"MnuExplorer1", 0}, {"MnuEXplorer2", 0},
       {"MnuGrid", 0},   {"MnuPOPH", 0},   {"MnuPOPB", 0},    {"sep1", 0},
-      {"sep2", 0}};
+      {"sep2", 0},      {"sep3", 0}};
   EXPECT_EQ(others, expectedOthers);
 
   // Names not in the inventory, letter case that differs, an index where the
@@ -203,7 +211,7 @@ TEST(ClickByNameCoverage, NothingElseRuns) {
   others.insert(others.end(), unknown.begin(), unknown.end());
 
   FormRig rig;
-  Prepare(rig, false);
+  Prepare(rig, false, false);
   const auto before = Snapshot(rig);
   for (const auto& [name, index] : others)
     EXPECT_FALSE(rig.form.Click(name, index)) << name << "(" << index << ")";

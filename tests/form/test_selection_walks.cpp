@@ -93,6 +93,7 @@ struct DriverFixture : ::testing::Test {
         [this](int row) {
           handled.push_back(grid.TextMatrix(row, 1));
           DeleteRow(grid, row);
+          return f::JobStep::kDone;
         },
         [this] {
           ++setups;
@@ -200,7 +201,11 @@ TEST(Driver, TheEmptyRowOfAnEmptyGridTouchesNoFileAndResetsTheGrid) {
     Select(grid, {1, 1, 1, 9});
     int setups = 0;
     f::ForEachSelectedJobAndRemove(
-        grid, [&](int row) { perJob(grid, row); },
+        grid,
+        [&](int row) {
+          perJob(grid, row);
+          return f::JobStep::kDone;
+        },
         [&] {
           ++setups;
           sorvane::form::SetupGrid(grid, kUnit);
@@ -221,7 +226,12 @@ TEST(Driver, AFlagOutsideTheSelectionStaysOnItsRow) {
   Select(grid, {3, 1, 5, 1});
   std::vector<std::string> handled;
   f::ForEachSelectedJobAndRemove(
-      grid, [&](int row) { handled.push_back(grid.TextMatrix(row, 1)); }, [] {});
+      grid,
+      [&](int row) {
+        handled.push_back(grid.TextMatrix(row, 1));
+        return f::JobStep::kDone;
+      },
+      [] {});
 
   EXPECT_EQ(handled, (std::vector<std::string>{"J03.QDF", "J04.QDF", "J05.QDF"}));
   std::vector<std::string> flagged;
@@ -237,7 +247,12 @@ TEST(Driver, HoldRemovesTheRowAndMovesOnlyItsDataFile) {
   Select(grid, {1, 2, 1, 2});
 
   f::ForEachSelectedJobAndRemove(
-      grid, [&](int row) { MoveRow(grid, row, q::TargetQueue::kWait); }, [] {});
+      grid,
+      [&](int row) {
+        MoveRow(grid, row, q::TargetQueue::kWait);
+        return f::JobStep::kDone;
+      },
+      [] {});
 
   EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"CD.QDF"}));
   EXPECT_TRUE(drive.Exists("Mercury/Queue/Wait/ab.qdf"));
@@ -254,11 +269,87 @@ TEST(Driver, ReleaseWhileBrowsingTheQueueKeepsTheFileAndDropsTheRow) {
   Select(grid, {2, 1, 2, 1});
 
   f::ForEachSelectedJobAndRemove(
-      grid, [&](int row) { MoveRow(grid, row, q::TargetQueue::kQueue); }, [] {});
+      grid,
+      [&](int row) {
+        MoveRow(grid, row, q::TargetQueue::kQueue);
+        return f::JobStep::kDone;
+      },
+      [] {});
 
   EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"AB.QDF"}));
   EXPECT_EQ(support::Tree(drive), before);
 }
+
+// ---- A walk that stops ------------------------------------------------------
+
+struct StopCase {
+  const char* name;
+  Selection selection;
+  int stopAt;  // the job (1 = the first handled) whose step stops the walk
+  f::JobStep step;
+  std::vector<std::string> handled;    // jobs the walk ran on
+  std::vector<std::string> remaining;  // column 1 afterwards
+  Selection after;
+  int setups;
+};
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+const StopCase kStopCases[] = {
+    // Rows 3 to 6, columns 2 to 4: the row stopped at and those below it
+    // stay selected, over the same columns.
+    {"BeforeTheFirstJob", {3, 2, 6, 4}, 1, f::JobStep::kStopBefore, {"J03.QDF"},
+     {"J01.QDF", "J02.QDF", "J03.QDF", "J04.QDF", "J05.QDF", "J06.QDF", "J07.QDF", "J08.QDF",
+      "J09.QDF", "J10.QDF"},
+     {3, 2, 6, 4}, 0},
+    {"BeforeTheThirdJob", {6, 4, 3, 2}, 3, f::JobStep::kStopBefore,
+     {"J03.QDF", "J04.QDF", "J05.QDF"},
+     {"J01.QDF", "J02.QDF", "J05.QDF", "J06.QDF", "J07.QDF", "J08.QDF", "J09.QDF", "J10.QDF"},
+     {3, 2, 4, 4}, 0},
+    {"AfterTheSecondJob", {3, 2, 6, 4}, 2, f::JobStep::kDoneThenStop, {"J03.QDF", "J04.QDF"},
+     {"J01.QDF", "J02.QDF", "J05.QDF", "J06.QDF", "J07.QDF", "J08.QDF", "J09.QDF", "J10.QDF"},
+     {3, 2, 4, 4}, 0},
+    // Stopping after the last selected job leaves nothing to select.
+    {"AfterTheLastJob", {3, 2, 6, 4}, 4, f::JobStep::kDoneThenStop,
+     {"J03.QDF", "J04.QDF", "J05.QDF", "J06.QDF"},
+     {"J01.QDF", "J02.QDF", "J07.QDF", "J08.QDF", "J09.QDF", "J10.QDF"}, {0, 0, 0, 0}, 0},
+    // The last data row handled: the grid is reset, whatever the step says.
+    {"AfterTheLastDataRow", {1, 1, 10, 9}, 10, f::JobStep::kDoneThenStop, {}, {""},
+     {0, 0, 0, 0}, 1},
+    {"BeforeTheLastDataRow", {1, 1, 10, 9}, 10, f::JobStep::kStopBefore, {}, {"J10.QDF"},
+     {1, 1, 1, 9}, 0},
+};
+
+class DriverStop : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(DriverStop, LeavesTheRowsNotHandledSelected) {
+  const StopCase& c = GetParam();
+  FlexGridModel grid(2, sorvane::form::kQueueGridCols, 1, 1);
+  Fill(grid, TenJobs());
+  Select(grid, c.selection);
+  std::vector<std::string> handled;
+  int setups = 0;
+  f::ForEachSelectedJobAndRemove(
+      grid,
+      [&](int row) {
+        handled.push_back(grid.TextMatrix(row, 1));
+        return static_cast<int>(handled.size()) == c.stopAt ? c.step : f::JobStep::kDone;
+      },
+      [&] {
+        ++setups;
+        sorvane::form::SetupGrid(grid, kUnit);
+      });
+
+  if (!c.handled.empty()) {
+    EXPECT_EQ(handled, c.handled);
+  }
+  EXPECT_EQ(static_cast<int>(handled.size()), c.stopAt);
+  EXPECT_EQ(Column(grid, 1), c.remaining);
+  EXPECT_EQ(SelectionOf(grid), c.after);
+  EXPECT_EQ(setups, c.setups);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, DriverStop, ::testing::ValuesIn(kStopCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The walk of the viewing commands --------------------------------------
 

@@ -1,0 +1,181 @@
+// The journal of the window's removing commands, and Undo of the last one.
+// Each command is one run of the journal (program "sorvane"); each job gets
+// a line before it is touched and one with its outcome, each handed to the
+// system before the next job is touched. A line that cannot be written
+// stops the command: the journal must name every job the window changed.
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "form/command_run.h"
+#include "platform/user_state.h"
+#include "queue/job_undo.h"
+
+namespace sorvane::form {
+
+namespace {
+
+constexpr std::string_view kProgram = "sorvane";
+constexpr std::string_view kUndoItem = "MnuPOPBUndo";
+// How many jobs a message names with their reasons.
+constexpr std::size_t kReasonsShown = 5;
+constexpr std::string_view kLeftSelected = "\n\nThe jobs not handled yet stay selected.";
+
+queue::JournalEntry EntryOf(const std::string& action, std::vector<queue::JournalFile> files,
+                            std::string outcome) {
+  queue::JournalEntry entry;
+  entry.action = action;
+  entry.files = std::move(files);
+  entry.outcome = std::move(outcome);
+  return entry;
+}
+
+}  // namespace
+
+void SorvaneForm::RunRemovingCommand(std::string_view command, std::string_view action,
+                                     const JobProcedure& perJob) {
+  CommandRun run(command, action);
+  ForEachSelectedJobAndRemove(
+      MSFlexGrid1,
+      [&](int row) {
+        if (!run.journal) {
+          std::string why;
+          queue::JournalWriter* writer = OpenJournal(why);
+          if (writer == nullptr) {
+            run.stopped = run.command + " stopped before job " +
+                          MSFlexGrid1.TextMatrix(row, QueueCol::kFileName) +
+                          ": the journal cannot be opened.\n" + why + std::string(kLeftSelected);
+            return JobStep::kStopBefore;
+          }
+          run.journal.emplace(writer, std::string(kProgram), run.action, QueueFolder);
+        }
+        return perJob(run, row);
+      },
+      [this] { SetupGrid(); });
+  // A command that wrote nothing leaves Undo as it was.
+  if (run.wroteLine) SetUndoRun(run.undoable ? run.RunId() : std::string());
+  if (!run.stopped.empty()) view_.ShowMessage(run.stopped);
+}
+
+bool SorvaneForm::BeginJob(CommandRun& run, const std::string& job,
+                           std::vector<queue::JournalFile> planned) {
+  run.planned = planned;
+  std::string why;
+  if (run.journal->Begin(job, std::move(planned), why)) {
+    run.wroteLine = true;
+    return true;
+  }
+  run.stopped = run.command + " stopped before job " + job +
+                ": the journal cannot be written.\n" + why + std::string(kLeftSelected);
+  return false;
+}
+
+JobStep SorvaneForm::RecordJob(CommandRun& run, const std::string& job,
+                               std::vector<queue::JournalFile> files, const std::string& outcome) {
+  std::string why;
+  if (run.journal->Record(job, files, outcome, why)) {
+    run.undoable = run.undoable || queue::IsUndoable(EntryOf(run.action, std::move(files), outcome));
+    return JobStep::kDone;
+  }
+  // The job's last line is then its "started" one, which an undo follows.
+  run.undoable = run.undoable || queue::IsUndoable(EntryOf(run.action, run.planned, "started"));
+  run.stopped = run.command + " stopped after job " + job +
+                ": its journal line cannot be written.\n" + why + std::string(kLeftSelected);
+  return JobStep::kDoneThenStop;
+}
+
+// One writer for the window's life: it follows the UTC day by itself.
+queue::JournalWriter* SorvaneForm::OpenJournal(std::string& why) {
+  if (journal_) return journal_.get();
+  const std::string folder = queue::JournalFolder();
+  if (folder.empty()) {
+    why = "No journal folder is known: the settings name none ([Journal] Folder) and the "
+          "user's state folder cannot be found.";
+    return nullptr;
+  }
+  auto writer = std::make_unique<queue::JournalWriter>();
+  if (!writer->Open(folder, platform::MachineName(), why)) return nullptr;
+  journal_ = std::move(writer);
+  return journal_.get();
+}
+
+void SorvaneForm::SetUndoRun(std::string run) {
+  const bool wasAvailable = UndoAvailable();
+  undoRun_ = std::move(run);
+  if (UndoAvailable() != wasAvailable) view_.SetMenuItemEnabled(kUndoItem, UndoAvailable());
+}
+
+// ---- Undo ------------------------------------------------------------------------
+
+namespace {
+
+// What an undo could not move back, for its message.
+struct UndoTally {
+  std::size_t jobs = 0;
+  std::vector<std::string> notMovedBack;  // "JOB.QDF: reason"
+
+  void Add(const std::string& job, const queue::UndoOutcome& outcome) {
+    ++jobs;
+    if (outcome.status != queue::UndoStatus::kMovedBack)
+      notMovedBack.push_back(job + ": " + outcome.text);
+  }
+
+  // "" when every job is back.
+  std::string Message() const {
+    if (notMovedBack.empty()) return "";
+    std::string text = std::to_string(notMovedBack.size()) + " of " + std::to_string(jobs) +
+                       (jobs == 1 ? " job" : " jobs") + " could not be moved back:";
+    const std::size_t shown = std::min(notMovedBack.size(), kReasonsShown);
+    for (std::size_t i = 0; i < shown; ++i) text += "\n" + notMovedBack[i];
+    if (shown < notMovedBack.size())
+      text += "\n(and " + std::to_string(notMovedBack.size() - shown) + " more)";
+    return text;
+  }
+};
+
+}  // namespace
+
+void SorvaneForm::MnuPOPBUndo_Click() {
+  if (!UndoAvailable() || scanning_) return;
+  const std::string undone = undoRun_;
+  queue::JournalFilter filter;
+  filter.run = undone;
+  const std::string folder = queue::JournalFolder();
+  const queue::JournalRead read = queue::ReadJournal(folder, filter, files_);
+  if (!read.listed) {
+    view_.ShowMessage("Undo cannot read the journal in " + folder + ".");
+    return;
+  }
+  const std::vector<queue::JournalEntry> entries = queue::UndoableEntries(read.entries, undone);
+  if (entries.empty()) {
+    SetUndoRun("");
+    view_.ShowMessage("The journal in " + folder + " holds nothing to undo of the last command.");
+    return;
+  }
+  std::string why;
+  queue::JournalWriter* writer = OpenJournal(why);
+  if (writer == nullptr) {
+    view_.ShowMessage("Undo moved nothing: the journal cannot be opened.\n" + why);
+    return;
+  }
+  queue::RunJournal journal(writer, std::string(kProgram), "undo", entries.front().folder);
+  UndoTally tally;
+  std::string stopped;
+  for (const queue::JournalEntry& entry : entries) {
+    const queue::UndoOutcome outcome = queue::UndoEntry(entry, files_);
+    tally.Add(entry.job, outcome);
+    if (!journal.Record(entry.job, outcome.files, outcome.text, why, undone)) {
+      stopped = "Undo stopped after job " + entry.job +
+                ": its journal line cannot be written.\n" + why;
+      break;
+    }
+  }
+  // A stopped undo may be given again: what it moved back is then "gone".
+  if (stopped.empty()) SetUndoRun("");
+  LoadQueue();
+  std::string message = tally.Message();
+  if (!stopped.empty()) message = message.empty() ? stopped : stopped + "\n\n" + message;
+  if (!message.empty()) view_.ShowMessage(message);
+}
+
+}  // namespace sorvane::form
