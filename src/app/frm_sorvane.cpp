@@ -244,6 +244,7 @@ void frm_Sorvane::CreateMenus() {
       }
       QAction* action = menu->addAction(Text(item.caption));
       action->setObjectName(ObjectName(item.name, item.index));
+      action->setEnabled(item.enabled);
       if (const auto keys = form::ParseShortcut(item.shortcut))
         action->setShortcut(KeySequence(*keys));
       connect(action, &QAction::triggered, this,

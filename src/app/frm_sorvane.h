@@ -36,6 +36,9 @@ struct SorvaneDeps {
   // Shows `menu` at global position `pos`. Null: QMenu::exec (blocking).
   // Tests record which popup would open instead.
   std::function<void(QMenu* menu, const QPoint& pos)> showPopup;
+  // Shows a message of the form. Null: a modal QMessageBox (blocking).
+  // Tests record the text instead.
+  std::function<void(const QString& text)> showMessage;
 };
 
 class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
@@ -98,6 +101,8 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
   void ProcessPendingEvents() override;
   void SetGridRepaintPace(int ms) override;
   void ShowPopup(sorvane::form::Popup popup) override;
+  void SetMenuItemEnabled(std::string_view name, bool enabled) override;
+  void ShowMessage(const std::string& text) override;
   std::string ExecutableFolder() override;
   void ShowWhole(QLineEdit* edit);
 

@@ -1,5 +1,6 @@
 // What the form asks of the Qt window: placement, title, the one instance,
-// texts and option checks, the busy state of a scan, popups.
+// texts and option checks, the busy state of a scan, popups and the state
+// of their items, messages.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
@@ -117,6 +119,24 @@ void frm_Sorvane::ShowPopup(form::Popup popup) {
     return;
   }
   menu->exec(QCursor::pos());
+}
+
+// The popup MnuPOPB is also the menu bar's "Body": one action serves both.
+void frm_Sorvane::SetMenuItemEnabled(std::string_view name, bool enabled) {
+  for (QAction* action : findChildren<QAction*>(QString::fromUtf8(
+           name.data(), static_cast<qsizetype>(name.size()))))
+    action->setEnabled(enabled);
+}
+
+void frm_Sorvane::ShowMessage(const std::string& text) {
+  const QString message = QString::fromStdString(text);
+  if (deps_.showMessage) {
+    deps_.showMessage(message);
+    return;
+  }
+  QMessageBox::information(this, QString::fromUtf8(form::kApplicationTitle.data(),
+                                                   static_cast<qsizetype>(form::kApplicationTitle.size())),
+                           message);
 }
 
 std::string frm_Sorvane::ExecutableFolder() { return sorvane::platform::ExecutableFolder(); }

@@ -60,6 +60,7 @@ std::unique_ptr<Harness> MakeWindow(sorvane::platform::FileServices* files) {
   deps.instance = h->instance.get();
   Harness* raw = h.get();
   deps.showPopup = [raw](QMenu* menu, const QPoint& pos) { raw->popups.emplace_back(menu, pos); };
+  deps.showMessage = [raw](const QString& text) { raw->messages.push_back(text); };
   h->window = std::make_unique<frm_Sorvane>(std::move(deps));
   return h;
 }

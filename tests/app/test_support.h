@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "environment.h"
 #include "grid_selection.h"
 #include "app/frm_sorvane.h"
 #include "app/single_instance.h"
@@ -25,6 +26,7 @@
 #include "platform/file_services.h"
 #include "platform/launcher.h"
 #include "queue_files.h"
+#include "temp_drive.h"
 
 namespace testing_support {
 
@@ -62,11 +64,16 @@ class CountingFiles : public sorvane::platform::ForwardingFileServices {
 // A single-instance key no other test or program uses.
 QString UniqueInstanceKey();
 
-// A window wired to a recording launcher, a popup recorder and a private
-// single-instance name. `files` null: the real file system.
+// A window wired to a recording launcher, a popup recorder, a message
+// recorder and a private single-instance name, its journal in a per-user
+// state folder of its own (never the real home's). `files` null: the real
+// file system.
 struct Harness {
+  support::TempDrive stateHome;
+  support::ScopedVariable xdgStateHome{"XDG_STATE_HOME", stateHome.Root().c_str()};
   sorvane::platform::RecordingLauncher launcher;
   std::vector<std::pair<QMenu*, QPoint>> popups;
+  std::vector<QString> messages;
   QString instanceKey;
   std::unique_ptr<sorvane::app::SingleInstance> instance;
   std::unique_ptr<frm_Sorvane> window;  // declared last: goes first

@@ -1,9 +1,10 @@
 // The queue commands reached through the real window: a mouse drag then Hold
-// from the "Body" menu, a click on a command button, and the flag the grid
-// then paints. What each command does to the files and the grid is tested
+// from the "Body" menu, Undo of it from the same menu, a click on a command
+// button, and the flag the grid then paints. What each command does to the files and the grid is tested
 // on the form.
 #include <QAction>
 #include <QImage>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -56,6 +57,7 @@ class TstOperations : public QObject {
 
  private slots:
   void dragThenHoldMovesExactlyThoseDataFiles();
+  void undoItemFollowsTheFormAndUndoesTheHold();
   void magic2ButtonStartsTheEditorsOnce();
   void flagButtonPaintsTheEnvelope();
 };
@@ -73,6 +75,31 @@ void TstOperations::dragThenHoldMovesExactlyThoseDataFiles() {
   QCOMPARE(Column(Model(*h), 1), (std::vector<std::string>{"JOB1.QDF", "JOB5.QDF"}));
   QCOMPARE(drive.List("Mercury\\Queue\\Wait"),
            (std::vector<std::string>{"job2.qdf", "job3.qdf", "job4.qdf"}));
+}
+
+// "Undo", the last item of the Body popup, is greyed until a command can be
+// undone; chosen then, it brings the held jobs back and greys again.
+void TstOperations::undoItemFollowsTheFormAndUndoesTheHold() {
+  QueueDrive drive;
+  WriteJobs(drive, 3);
+  auto h = MakeLoadedWindow();
+  QMenu* body = Named<QMenu>(*h->window, "MnuPOPB");
+  QAction* undo = Named<QAction>(*h->window, "MnuPOPBUndo");
+  QCOMPARE(body->actions().back(), undo);
+  QCOMPARE(undo->text(), QStringLiteral("Undo"));
+  QVERIFY(!undo->isEnabled());
+
+  Drag(GridWidget(*h->window), 1, 1, 2, 1);
+  Named<QAction>(*h->window, "MnuPOPBHold")->trigger();
+  QCOMPARE(Column(Model(*h), 1), (std::vector<std::string>{"JOB3.QDF"}));
+  QVERIFY(undo->isEnabled());
+
+  undo->trigger();
+  QCOMPARE(Column(Model(*h), 1),
+           (std::vector<std::string>{"JOB1.QDF", "JOB2.QDF", "JOB3.QDF"}));
+  QCOMPARE(drive.List("Mercury\\Queue\\Wait"), std::vector<std::string>{});
+  QVERIFY(!undo->isEnabled());
+  QVERIFY(h->messages.empty());
 }
 
 // Three rows, two files each: six editors, not twelve.
