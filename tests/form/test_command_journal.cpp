@@ -224,16 +224,22 @@ TEST_F(CommandJournal, RecycleThenUndoBringsTheJobsBack) {
   q::JournalFilter undoLines;
   undoLines.action = "undo";
   const std::vector<q::JournalEntry> undo = Journal(undoLines);
-  ASSERT_EQ(undo.size(), 2u);
+  // The last job first, as an undo runs the command backwards: a line
+  // before each job is moved back, then its outcome.
+  std::vector<std::string> outcomes;
   for (const q::JournalEntry& line : undo) {
-    EXPECT_EQ(line.undoes, run);
+    EXPECT_EQ(line.run, undo.front().run);
     EXPECT_NE(line.run, run);
     EXPECT_EQ(line.program, "sorvane");
-    EXPECT_EQ(line.outcome.rfind("moved back", 0), 0u) << line.outcome;
+    EXPECT_EQ(line.folder, QueueDrive::kQueue);
+    outcomes.push_back(line.job + " " + line.outcome +
+                       (line.undoes == run ? " [undoes the run]" : ""));
   }
-  // The last job first: an undo runs the command backwards.
-  EXPECT_EQ(undo[0].job, "JOB3.QDF");
-  EXPECT_EQ(undo[1].job, "JOB2.QDF");
+  EXPECT_EQ(outcomes, (std::vector<std::string>{
+                          "JOB3.QDF started", "JOB3.QDF moved back [undoes the run]",
+                          "JOB2.QDF started", "JOB2.QDF moved back [undoes the run]"}));
+  ASSERT_EQ(undo.size(), 4u);
+  EXPECT_EQ(undo[1].files.size(), 3u);  // data, control and QIF file
 
   // Spent: a second Undo does nothing at all.
   const std::vector<std::string> before = Snapshot(*this);
