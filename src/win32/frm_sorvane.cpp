@@ -311,7 +311,8 @@ HMENU frm_Sorvane::BuildMenu(const form::MenuSpec& spec, bool popup) {
     menuNodes_.push_back(BuiltMenu{&item, nullptr});
     std::wstring caption = Utf8ToWide(item.caption);
     if (!item.shortcut.empty()) caption += L"\t" + Utf8ToWide(item.shortcut);
-    ::AppendMenuW(menu, MF_STRING, id, caption.c_str());
+    ::AppendMenuW(menu, MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED), id,
+                  caption.c_str());
   }
   return menu;
 }

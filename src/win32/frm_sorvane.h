@@ -40,6 +40,9 @@ struct SorvaneDeps {
   // Shows the popup `menu` at `at` (screen pixels) and returns the chosen
   // command id (0: none). Null: TrackPopupMenu. Tests record instead.
   std::function<UINT(HMENU menu, POINT at)> showPopup;
+  // Shows a message of the form. Null: a modal MessageBoxW (blocking).
+  // Tests record the text instead.
+  std::function<void(const std::wstring& text)> showMessage;
   // Closing the window ends the message loop (Run). Tests that make many
   // windows in one thread turn it off.
   bool quitOnClose = true;
@@ -145,6 +148,8 @@ class frm_Sorvane : public Wnd, public form::FormView {
   void ProcessPendingEvents() override;
   void SetGridRepaintPace(int ms) override;
   void ShowPopup(form::Popup popup) override;
+  void SetMenuItemEnabled(std::string_view name, bool enabled) override;
+  void ShowMessage(const std::string& text) override;
   std::string ExecutableFolder() override;
   void ShowWhole(BuiltControl& edit);
 

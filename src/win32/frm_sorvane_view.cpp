@@ -1,5 +1,6 @@
 // What the form asks of the Win32 window: placement, title, the one
-// instance, texts and option checks, the busy state of a scan, popups.
+// instance, texts and option checks, the busy state of a scan, popups and
+// the state of their items, messages.
 #include "win32/frm_sorvane.h"
 
 #include <algorithm>
@@ -148,6 +149,24 @@ void frm_Sorvane::ShowPopup(form::Popup popup) {
                                                 0, Handle(), nullptr));
   }
   if (chosen != 0) RunCommand(chosen);
+}
+
+// By command id from the menu bar down: the popup MnuPOPB is also the menu
+// bar's "Body", one item serving both.
+void frm_Sorvane::SetMenuItemEnabled(std::string_view name, bool enabled) {
+  const UINT id = MenuItem(name);
+  if (id == 0) return;
+  ::EnableMenuItem(menuBar_, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+void frm_Sorvane::ShowMessage(const std::string& text) {
+  const std::wstring message = Utf8ToWide(text);
+  if (deps_.showMessage) {
+    deps_.showMessage(message);
+    return;
+  }
+  ::MessageBoxW(Handle(), message.c_str(), Utf8ToWide(form::kApplicationTitle).c_str(),
+                MB_OK | MB_ICONINFORMATION);
 }
 
 std::string frm_Sorvane::ExecutableFolder() { return platform::ExecutableFolder(); }

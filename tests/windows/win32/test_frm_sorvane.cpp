@@ -46,7 +46,8 @@ std::wstring TextOf(HWND w) {
   return std::wstring(text, static_cast<std::size_t>(n));
 }
 
-// A window over drive P: with jobs A, B, C, D in the normal queue, loaded.
+// A window over drive P: with jobs A, B, C, D in the normal queue, loaded;
+// its journal in a state folder of its own, its messages recorded.
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -60,6 +61,7 @@ class WindowTest : public ::testing::Test {
       popups_.push_back(menu);
       return choice_;
     };
+    deps.showMessage = [this](const std::wstring& text) { messages_.push_back(text); };
     window_ = std::make_unique<frm_Sorvane>(::GetModuleHandleW(nullptr), deps);
     ASSERT_TRUE(window_->Form_Load());
   }
@@ -84,10 +86,12 @@ class WindowTest : public ::testing::Test {
   }
 
   static inline int windows_ = 0;
+  form_test::JournalHome journalHome_;
   QueueDrive drive_;
   sorvane::platform::RecordingLauncher launcher_;
   std::vector<HMENU> popups_;
   UINT choice_ = 0;
+  std::vector<std::wstring> messages_;
   std::unique_ptr<frm_Sorvane> window_;
 };
 
@@ -354,6 +358,34 @@ TEST_F(WindowTest, MenuCommandsActOnTheSelection) {
   EXPECT_FALSE(drive_.Exists("Mercury\\Queue\\B.QDF"));
   EXPECT_FALSE(drive_.Exists("Mercury\\Queue\\B.QCF"));
   EXPECT_EQ(Column(Model(), 1), (std::vector<std::string>{"C.QDF", "D.QDF"}));
+}
+
+// "Undo" is the last item of the Body popup (and of the menu bar's copy),
+// greyed until a command can be undone; chosen then, it brings the held
+// jobs back and greys again.
+TEST_F(WindowTest, UndoIsTheLastPopupItemAndUndoesAHold) {
+  HMENU body = window_->Menu("MnuPOPB");
+  ASSERT_NE(body, nullptr);
+  const UINT undo = window_->MenuItem("MnuPOPBUndo");
+  ASSERT_NE(undo, 0u);
+  EXPECT_EQ(::GetMenuItemID(body, ::GetMenuItemCount(body) - 1), undo);
+  wchar_t caption[32] = {};
+  ::GetMenuStringW(body, undo, caption, 32, MF_BYCOMMAND);
+  EXPECT_EQ(std::wstring(caption), L"Undo");
+  auto greyed = [&] { return (::GetMenuState(body, undo, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+  EXPECT_TRUE(greyed());
+
+  form_test::Select(Model(), {1, 1, 2, 1});
+  Command("MnuPOPBHold");
+  EXPECT_EQ(Column(Model(), 1), (std::vector<std::string>{"C.QDF", "D.QDF"}));
+  EXPECT_FALSE(greyed());
+
+  Command("MnuPOPBUndo");
+  EXPECT_EQ(Column(Model(), 1),
+            (std::vector<std::string>{"A.QDF", "B.QDF", "C.QDF", "D.QDF"}));
+  EXPECT_EQ(drive_.List("Mercury\\Queue\\Wait"), std::vector<std::string>{});
+  EXPECT_TRUE(greyed());
+  EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(WindowTest, MagicCommandsStartTheEditorOnTheRowsFiles) {
