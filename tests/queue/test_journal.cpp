@@ -455,7 +455,7 @@ TEST(JournalFolder, TheSiteFolderOfTheSettingsElseTheUsersOwn) {
 // ---- Writer ------------------------------------------------------------------
 
 TEST(JournalWriter, MakesTheFolderAndNamesTheFileByMachineAndDay) {
-  support::TempDrive drive('J');
+  support::TempDrive drive('T');
   const std::string day = sorvane::queue::JournalTimeNow().substr(0, 10);
   const struct {
     const char* machine;
@@ -471,9 +471,9 @@ TEST(JournalWriter, MakesTheFolderAndNamesTheFileByMachineAndDay) {
   for (const auto& c : cases) {
     JournalWriter writer;
     std::string why;
-    ASSERT_TRUE(writer.Open("J:\\site\\journal", c.machine, why)) << why;
+    ASSERT_TRUE(writer.Open("T:\\site\\journal", c.machine, why)) << why;
     const std::string name = std::string(c.file) + "-" + day + ".jsonl";
-    EXPECT_EQ(writer.Path(), "J:\\site\\journal\\" + name);
+    EXPECT_EQ(writer.Path(), "T:\\site\\journal\\" + name);
     JournalEntry e = Sample();
     e.time = sorvane::queue::JournalTimeNow();
     ASSERT_TRUE(writer.Write(e, why)) << why;
@@ -482,18 +482,18 @@ TEST(JournalWriter, MakesTheFolderAndNamesTheFileByMachineAndDay) {
 }
 
 TEST(JournalWriter, AppendsToWhatIsThere) {
-  support::TempDrive drive('J');
+  support::TempDrive drive('T');
   JournalEntry first = Sample(), second = Sample();
   first.time = second.time = sorvane::queue::JournalTimeNow();
   second.job = "CD34.QDF";
   std::string why;
   {
     JournalWriter writer;
-    ASSERT_TRUE(writer.Open("J:\\j", "M", why)) << why;
+    ASSERT_TRUE(writer.Open("T:\\j", "M", why)) << why;
     ASSERT_TRUE(writer.Write(first, why)) << why;
   }
   JournalWriter writer;
-  ASSERT_TRUE(writer.Open("J:\\j", "M", why)) << why;
+  ASSERT_TRUE(writer.Open("T:\\j", "M", why)) << why;
   ASSERT_TRUE(writer.Write(second, why)) << why;
   ASSERT_TRUE(writer.Write(first, why)) << why;
   EXPECT_EQ(drive.Read("j/M-" + first.time.substr(0, 10) + ".jsonl"),
@@ -501,24 +501,24 @@ TEST(JournalWriter, AppendsToWhatIsThere) {
 }
 
 TEST(JournalWriter, ALineOfAnotherDayGoesToThatDaysFile) {
-  support::TempDrive drive('J');
+  support::TempDrive drive('T');
   std::string why;
   JournalWriter writer;
-  ASSERT_TRUE(writer.Open("J:\\j", "M", why)) << why;
+  ASSERT_TRUE(writer.Open("T:\\j", "M", why)) << why;
   JournalEntry e = Sample();
   e.time = "2031-01-01T00:00:00.001Z";
   ASSERT_TRUE(writer.Write(e, why)) << why;
-  EXPECT_EQ(writer.Path(), "J:\\j\\M-2031-01-01.jsonl");
+  EXPECT_EQ(writer.Path(), "T:\\j\\M-2031-01-01.jsonl");
   EXPECT_EQ(drive.Read("j/M-2031-01-01.jsonl"), JournalLine(e));
 }
 
 TEST(JournalWriter, OpenFailsWhenAFileHoldsTheFolderName) {
-  support::TempDrive drive('J');
+  support::TempDrive drive('T');
   drive.Write("taken", "a file");
   JournalWriter writer;
   std::string why;
-  EXPECT_FALSE(writer.Open("J:\\taken\\journal", "M", why));
-  EXPECT_NE(why.find("J:\\taken\\journal"), std::string::npos) << why;
+  EXPECT_FALSE(writer.Open("T:\\taken\\journal", "M", why));
+  EXPECT_NE(why.find("T:\\taken\\journal"), std::string::npos) << why;
   EXPECT_NE(why.find(": the journal folder cannot be made: "), std::string::npos) << why;
   EXPECT_FALSE(writer.Write(Sample(), why));
   EXPECT_EQ(why, "the journal is not open");
@@ -533,10 +533,10 @@ TEST(JournalWriter, OpenFailsWithoutAFolder) {
 }
 
 TEST(JournalWriter, RefusesALineTooLongToReadBackAndWritesNothing) {
-  support::TempDrive drive('J');
+  support::TempDrive drive('T');
   JournalWriter writer;
   std::string why;
-  ASSERT_TRUE(writer.Open("J:\\j", "M", why)) << why;
+  ASSERT_TRUE(writer.Open("T:\\j", "M", why)) << why;
   JournalEntry e = EntryOfLineLength(kMaxJournalLineBytes + 1);
   e.time = sorvane::queue::JournalTimeNow();
   ASSERT_EQ(Body(e).size(), kMaxJournalLineBytes + 1);
@@ -563,7 +563,7 @@ std::vector<std::string> Jobs(const JournalRead& read) {
 }
 
 TEST(ReadJournal, OrdersByTimeKeepingFileAndLineOrderOfEqualTimes) {
-  support::TempDrive drive('J');
+  support::TempDrive drive('T');
   const char* t1 = "2026-12-13T10:00:00.000Z";
   const char* t2 = "2026-12-13T11:00:00.000Z";
   const char* t3 = "2026-12-13T12:00:00.000Z";
@@ -573,7 +573,7 @@ TEST(ReadJournal, OrdersByTimeKeepingFileAndLineOrderOfEqualTimes) {
   drive.Write("j/notes.txt", JournalLine(At(t1, "txt")));
   drive.Write("j/C-2026-12-13.jsonl.old", JournalLine(At(t1, "old")));
   drive.MakeDir("j/folder.jsonl");
-  const JournalRead read = ReadJournal("J:\\j", {}, platform::RealFileServices());
+  const JournalRead read = ReadJournal("T:\\j", {}, platform::RealFileServices());
   EXPECT_TRUE(read.listed);
   EXPECT_EQ(Jobs(read), (std::vector<std::string>{"b2", "a1", "a2", "b3", "b1"}));
   EXPECT_TRUE(read.skipped.empty()) << read.skipped.front();
@@ -581,7 +581,7 @@ TEST(ReadJournal, OrdersByTimeKeepingFileAndLineOrderOfEqualTimes) {
 }
 
 TEST(ReadJournal, SkipsAndNamesTornAndMalformedLinesAndReadsOn) {
-  support::TempDrive drive('J');
+  support::TempDrive drive('T');
   const std::string whole = JournalLine(At("2026-12-13T10:00:00.000Z", "w"));
   const std::string torn = whole.substr(0, whole.size() / 2);
   const std::string tooLong = "{\"time\":\"" + std::string(70 * 1024, 'x') + "\r\n";
@@ -593,9 +593,9 @@ TEST(ReadJournal, SkipsAndNamesTornAndMalformedLinesAndReadsOn) {
                   "\r\n" +                                           // 5: empty
                   JournalLine(At("2026-12-13T10:00:02.000Z", "two")) +  // 6
                   torn);                                             // 7: torn last line
-  const JournalRead read = ReadJournal("J:\\j", {}, platform::RealFileServices());
+  const JournalRead read = ReadJournal("T:\\j", {}, platform::RealFileServices());
   EXPECT_EQ(Jobs(read), (std::vector<std::string>{"one", "after torn", "two"}));
-  const std::string path = "J:\\j\\M-2026-12-13.jsonl";
+  const std::string path = "T:\\j\\M-2026-12-13.jsonl";
   EXPECT_EQ(read.skipped, (std::vector<std::string>{
                               path + ":2: torn or malformed line skipped",
                               path + ":3: torn or malformed line skipped",
@@ -605,22 +605,22 @@ TEST(ReadJournal, SkipsAndNamesTornAndMalformedLinesAndReadsOn) {
 }
 
 TEST(ReadJournal, ALineTheReaderCutIsNeverTakenForAWholeOne) {
-  support::TempDrive drive('J');
+  support::TempDrive drive('T');
   // A whole line of exactly the reader's limit, and one longer whose first
   // kMaxLineBytes bytes end in "}" as a whole line would.
   JournalEntry longest = EntryOfLineLength(kMaxJournalLineBytes);
   JournalEntry cut = EntryOfLineLength(platform::LineReader::kMaxLineBytes);
   const std::string cutLine = Body(cut) + std::string(100, ' ') + "\r\n";
   drive.Write("j/M.jsonl", JournalLine(longest) + cutLine);
-  const JournalRead read = ReadJournal("J:\\j", {}, platform::RealFileServices());
+  const JournalRead read = ReadJournal("T:\\j", {}, platform::RealFileServices());
   ASSERT_EQ(read.entries.size(), 1u);
   EXPECT_EQ(read.entries[0], longest);
   EXPECT_EQ(read.skipped,
-            std::vector<std::string>{"J:\\j\\M.jsonl:2: torn or malformed line skipped"});
+            std::vector<std::string>{"T:\\j\\M.jsonl:2: torn or malformed line skipped"});
 }
 
 TEST(ReadJournal, AppliesTheFilter) {
-  support::TempDrive drive('J');
+  support::TempDrive drive('T');
   JournalEntry a = At("2026-12-12T23:59:59.999Z", "a");
   JournalEntry b = At("2026-12-13T00:00:00.000Z", "b");
   JournalEntry c = At("2026-12-13T08:00:00.000Z", "c");
@@ -628,19 +628,19 @@ TEST(ReadJournal, AppliesTheFilter) {
   drive.Write("j/M.jsonl", JournalLine(c) + JournalLine(b) + JournalLine(a));
   JournalFilter filter;
   filter.since = "2026-12-13";
-  EXPECT_EQ(Jobs(ReadJournal("J:\\j", filter, platform::RealFileServices())),
+  EXPECT_EQ(Jobs(ReadJournal("T:\\j", filter, platform::RealFileServices())),
             (std::vector<std::string>{"b", "c"}));
   filter.user = "ann";
-  EXPECT_EQ(Jobs(ReadJournal("J:\\j", filter, platform::RealFileServices())),
+  EXPECT_EQ(Jobs(ReadJournal("T:\\j", filter, platform::RealFileServices())),
             (std::vector<std::string>{"b"}));
   filter = {};
   filter.until = "2026-12-13";
-  EXPECT_EQ(Jobs(ReadJournal("J:\\j", filter, platform::RealFileServices())),
+  EXPECT_EQ(Jobs(ReadJournal("T:\\j", filter, platform::RealFileServices())),
             (std::vector<std::string>{"a"}));
 }
 
 TEST(ReadJournal, AMissingFolderIsNotListed) {
-  support::TempDrive drive('J');
+  support::TempDrive drive('T');
   const JournalRead read = ReadJournal("J:\\none", {}, platform::RealFileServices());
   EXPECT_FALSE(read.listed);
   EXPECT_TRUE(read.entries.empty());
@@ -670,19 +670,19 @@ class FailingFiles : public platform::ForwardingFileServices {
 };
 
 TEST(ReadJournal, NamesFilesThatCannotBeReadAndReadsTheOthers) {
-  support::TempDrive drive('J');
+  support::TempDrive drive('T');
   drive.Write("j/LOCKED.jsonl", "");
   drive.Write("j/HALF.jsonl", "");
   drive.Write("j/OK.jsonl", JournalLine(At("2026-12-13T10:00:00.000Z", "ok")));
   FailingFiles fs(platform::RealFileServices());
-  const JournalRead read = ReadJournal("J:\\j", {}, fs);
+  const JournalRead read = ReadJournal("T:\\j", {}, fs);
   EXPECT_EQ(Jobs(read), std::vector<std::string>{"ok"});
   EXPECT_EQ(read.skipped,
             (std::vector<std::string>{
                 // HalfReadReader's first line is no journal line.
-                "J:\\j\\HALF.jsonl:1: torn or malformed line skipped",
-                "J:\\j\\HALF.jsonl: cannot be read: " + platform::SystemErrorText(EIO),
-                "J:\\j\\LOCKED.jsonl: cannot be read: " + platform::SystemErrorText(EACCES),
+                "T:\\j\\HALF.jsonl:1: torn or malformed line skipped",
+                "T:\\j\\HALF.jsonl: cannot be read: " + platform::SystemErrorText(EIO),
+                "T:\\j\\LOCKED.jsonl: cannot be read: " + platform::SystemErrorText(EACCES),
             }));
 }
 

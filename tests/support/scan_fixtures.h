@@ -90,6 +90,16 @@ inline RunResult RunTool(const std::string& program, const std::vector<std::stri
 #endif
 
 // The lines of `text` (split at LF, the final LF ending the last line).
+// The standard error of a changing sorvane-queue run without its first
+// line, "sorvane-queue: run RUNID, journal PATH"; the whole text when it
+// does not start so, which then fails the comparison that follows.
+inline std::string AfterRunLine(const std::string& err) {
+  const std::string run = "sorvane-queue: run ";
+  if (err.compare(0, run.size(), run) != 0) return err;
+  const std::size_t end = err.find('\n');
+  return end == std::string::npos ? err : err.substr(end + 1);
+}
+
 inline std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;

@@ -18,6 +18,7 @@
 
 namespace {
 
+using scan_test::AfterRunLine;
 using scan_test::RunTool;
 using support::QueueDrive;
 
@@ -123,7 +124,8 @@ TEST_F(Leftovers, TheHeldThenDeletedJobsFilesAreListedThenDeleted) {
                 "delete-leftovers\t" + kQueue + "\\N.QDF\tkept: written less than 10 minutes ago",
                 "delete-leftovers\t" + kQueue + "\\QIF0000A.QIF\tdeleted",
                 "delete-leftovers\t" + kErrors + "\\E.QDF\tdeleted"}));
-  EXPECT_EQ(del.err, "sorvane-queue: delete-leftovers: 3 done, 1 kept, 0 gone, 0 failed\n");
+  EXPECT_EQ(AfterRunLine(del.err),
+            "sorvane-queue: delete-leftovers: 3 done, 1 kept, 0 gone, 0 failed\n");
   // The live held job B keeps every file; only the fresh empty file is left.
   EXPECT_EQ(Tree(), (std::vector<std::string>{"Mercury/", "Mercury/Queue/", "Mercury/Queue/B.QCF",
                                             "Mercury/Queue/Errors/", "Mercury/Queue/N.QDF",

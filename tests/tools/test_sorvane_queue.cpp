@@ -13,6 +13,7 @@
 
 namespace {
 
+using scan_test::AfterRunLine;
 using scan_test::RunTool;
 using support::QueueDrive;
 
@@ -54,7 +55,7 @@ TEST_F(SorvaneQueue, HoldMovesTheSelectedDataFilesInListingOrder) {
   EXPECT_EQ(r.out,
             "hold\tA.QDF\tmoved to P:\\Mercury\\Queue\\Wait\\a.qdf\n"
             "hold\tC.QDF\tmoved to P:\\Mercury\\Queue\\Wait\\c.qdf\n");
-  EXPECT_EQ(r.err, "sorvane-queue: hold: 2 done, 0 gone, 0 failed\n");
+  EXPECT_EQ(AfterRunLine(r.err), "sorvane-queue: hold: 2 done, 0 gone, 0 failed\n");
   // As the window's Hold: the data file moves, control and QIF files stay.
   EXPECT_EQ(Files("Mercury/Queue/Wait"), (std::vector<std::string>{"a.qdf", "c.qdf"}));
   EXPECT_EQ(Files("Mercury/Queue"),
@@ -150,7 +151,7 @@ TEST_F(SorvaneQueue, AFailedMoveIsReportedAndExitsOne) {
   const scan_test::RunResult r = Queue({"error", "--from", "ok\\.example"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, "error\tB.QDF\tfailed: no folder P:\\Mercury\\Queue\\Errors\n");
-  EXPECT_EQ(r.err, "sorvane-queue: error: 0 done, 0 gone, 1 failed\n");
+  EXPECT_EQ(AfterRunLine(r.err), "sorvane-queue: error: 0 done, 0 gone, 1 failed\n");
 }
 
 TEST_F(SorvaneQueue, AFailureSaysWhyInTheSystemsWords) {
