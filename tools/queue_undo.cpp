@@ -82,28 +82,6 @@ UndoArgs ParseUndoArgs(int argc, char** argv) {
   return a;
 }
 
-// The journal's outcome of an undo line: the status without the path.
-std::string JournalOutcomeOf(const queue::UndoOutcome& outcome) {
-  switch (outcome.status) {
-    case queue::UndoStatus::kMovedBack: return "moved back";
-    case queue::UndoStatus::kGone: return "gone";
-    case queue::UndoStatus::kChangedSince: return "changed since";
-    case queue::UndoStatus::kFailed: return outcome.text;
-  }
-  return outcome.text;
-}
-
-// The files an undo of `entry` means to move: each moved file from where
-// the run left it back to where it was.
-std::vector<queue::JournalFile> PlannedUndoFiles(const queue::JournalEntry& entry) {
-  std::vector<queue::JournalFile> planned;
-  for (const queue::JournalFile& f : entry.files) {
-    if (f.to.empty()) continue;
-    planned.push_back({f.role, f.to, f.from, f.size, f.lastWrite});
-  }
-  return planned;
-}
-
 struct UndoTally {
   std::int64_t movedBack = 0, gone = 0, changed = 0, failed = 0;
 
@@ -190,7 +168,8 @@ int RunUndo(int argc, char** argv, const ToolTexts& texts) {
   bool stopped = false;
   for (const queue::JournalEntry& entry : entries) {
     if (signals.Signal() != 0 || out.Failed()) break;
-    const batch::JournalStep begun = journal.Jobs().Begin(entry.job, PlannedUndoFiles(entry));
+    const batch::JournalStep begun =
+        journal.Jobs().Begin(entry.job, queue::PlannedUndoFiles(entry));
     if (!begun.mayTouch) {
       stopped = journal.Report(begun.fault);
       break;
@@ -198,7 +177,7 @@ int RunUndo(int argc, char** argv, const ToolTexts& texts) {
     journal.Report(begun.fault);  // an optional journal: warned, and dropped
     const queue::UndoOutcome outcome = queue::UndoEntry(entry, fs, a.mode);
     const batch::JournalStep recorded =
-        journal.Jobs().Record(entry.job, outcome.files, JournalOutcomeOf(outcome), run);
+        journal.Jobs().Record(entry.job, outcome.files, queue::OutcomeOfUndo(outcome), run);
     tally.Count(outcome.status);
     out.Put("undo\t");
     out.Put(batch::EscapedName(entry.job));

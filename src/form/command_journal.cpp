@@ -109,29 +109,6 @@ void SorvaneForm::SetUndoRun(std::string run) {
 
 namespace {
 
-// The files an undo of `entry` means to move: each one the run moved, from
-// where the run left it back to where it was.
-std::vector<queue::JournalFile> PlannedUndoFiles(const queue::JournalEntry& entry) {
-  std::vector<queue::JournalFile> planned;
-  for (const queue::JournalFile& f : entry.files) {
-    if (f.to.empty()) continue;
-    planned.push_back({f.role, f.to, f.from, f.size, f.lastWrite});
-  }
-  return planned;
-}
-
-// The journal's outcome of an undo line: "moved back", "gone", "changed
-// since" or "failed: REASON", as sorvane-queue writes it.
-std::string JournalOutcomeOf(const queue::UndoOutcome& outcome) {
-  switch (outcome.status) {
-    case queue::UndoStatus::kMovedBack: return "moved back";
-    case queue::UndoStatus::kGone: return "gone";
-    case queue::UndoStatus::kChangedSince: return "changed since";
-    case queue::UndoStatus::kFailed: break;
-  }
-  return outcome.text;
-}
-
 // What an undo could not move back, for its message.
 struct UndoTally {
   std::size_t jobs = 0;
@@ -185,13 +162,13 @@ void SorvaneForm::MnuPOPBUndo_Click() {
   UndoTally tally;
   std::string stopped;
   for (const queue::JournalEntry& entry : entries) {
-    if (!journal.Begin(entry.job, PlannedUndoFiles(entry), why)) {
+    if (!journal.Begin(entry.job, queue::PlannedUndoFiles(entry), why)) {
       stopped = "Undo stopped before job " + entry.job + ": the journal cannot be written.\n" + why;
       break;
     }
     const queue::UndoOutcome outcome = queue::UndoEntry(entry, files_);
     tally.Add(entry.job, outcome);
-    if (!journal.Record(entry.job, outcome.files, JournalOutcomeOf(outcome), why, undone)) {
+    if (!journal.Record(entry.job, outcome.files, queue::OutcomeOfUndo(outcome), why, undone)) {
       stopped = "Undo stopped after job " + entry.job +
                 ": its journal line cannot be written.\n" + why;
       break;

@@ -254,4 +254,23 @@ UndoOutcome UndoEntry(const JournalEntry& entry, platform::FileServices& fs, Run
   return UndoMove(*MovedFile(entry), fs, mode);
 }
 
+std::vector<JournalFile> PlannedUndoFiles(const JournalEntry& entry) {
+  std::vector<JournalFile> planned;
+  for (const JournalFile& f : entry.files) {
+    if (f.to.empty()) continue;
+    planned.push_back({f.role, f.to, f.from, f.size, f.lastWrite});
+  }
+  return planned;
+}
+
+std::string OutcomeOfUndo(const UndoOutcome& outcome) {
+  switch (outcome.status) {
+    case UndoStatus::kMovedBack: return "moved back";
+    case UndoStatus::kGone: return "gone";
+    case UndoStatus::kChangedSince: return "changed since";
+    case UndoStatus::kFailed: break;
+  }
+  return outcome.text;
+}
+
 }  // namespace sorvane::queue

@@ -69,4 +69,12 @@ struct UndoOutcome {
 UndoOutcome UndoEntry(const JournalEntry& entry, platform::FileServices& fs,
                       RunMode mode = RunMode::kChange);
 
+// For the undo's own journal lines: the files an undo of `entry` means to
+// move (each one the run moved, from where the run left it back to where
+// it was), for RunJournal::Begin ...
+std::vector<JournalFile> PlannedUndoFiles(const JournalEntry& entry);
+// ... and its outcome: "moved back", "gone", "changed since" or
+// "failed: REASON" (the status without the path).
+std::string OutcomeOfUndo(const UndoOutcome& outcome);
+
 }  // namespace sorvane::queue

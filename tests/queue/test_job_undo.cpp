@@ -425,4 +425,31 @@ INSTANTIATE_TEST_SUITE_P(
                     "R-old"},
         LastRunCase{"Nothing", {}, ""}));
 
+// An undo's own lines: it plans to move each moved file back, size and
+// last write kept for the check, files that did not move left out.
+TEST(UndoJournalLines, PlanTheWayBackAndWordTheOutcome) {
+  q::JournalEntry held;
+  held.files = {{"data", "P:\\Q\\A.QDF", "P:\\Q\\Wait\\a.qdf", 12, 345},
+                {"control", "P:\\Q\\A.QCF", "", -1, -1}};
+  const std::vector<q::JournalFile> planned = q::PlannedUndoFiles(held);
+  ASSERT_EQ(planned.size(), 1u);
+  EXPECT_EQ(planned[0], (q::JournalFile{"data", "P:\\Q\\Wait\\a.qdf", "P:\\Q\\A.QDF", 12, 345}));
+
+  const struct {
+    UndoStatus status;
+    std::string text, outcome;
+  } cases[] = {
+      {UndoStatus::kMovedBack, "moved back to P:\\Q\\A.QDF", "moved back"},
+      {UndoStatus::kGone, "gone", "gone"},
+      {UndoStatus::kChangedSince, "changed since", "changed since"},
+      {UndoStatus::kFailed, "failed: Permission denied", "failed: Permission denied"},
+  };
+  for (const auto& c : cases) {
+    q::UndoOutcome outcome;
+    outcome.status = c.status;
+    outcome.text = c.text;
+    EXPECT_EQ(q::OutcomeOfUndo(outcome), c.outcome) << c.text;
+  }
+}
+
 }  // namespace
