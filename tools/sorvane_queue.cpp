@@ -193,9 +193,10 @@ class Run {
     tally_.goneFails = o.names.has_value();
   }
 
-  void Act(const std::string& name, const std::string& qifName) {
+  void Act(const std::string& name, const std::string& qifName,
+           sorvane::queue::KnownFacts known = {}) {
     if (stopped_) return;  // the scan may hand over a job before it stops
-    const sorvane::batch::ActionOutcome outcome = action_.Act(name, qifName);
+    const sorvane::batch::ActionOutcome outcome = action_.Act(name, qifName, known);
     if (outcome.status == sorvane::batch::ActionStatus::kNotTouched) {
       stopped_ = journal_.Report(outcome.journalFault);
       return;
@@ -264,12 +265,19 @@ class StoppingSink : public sorvane::scan::ScanSink {
   const Run& run_;
 };
 
+// The data file as the scan read it, for the journal: nothing when it
+// could not be read.
+sorvane::queue::KnownFacts FactsOf(const sorvane::queue::QueueJobInfo& job) {
+  if (!job.ReadError.empty() || !job.LastWriteKnown) return {};
+  return {static_cast<std::int64_t>(job.Size), job.LastWrite};
+}
+
 // Acts on each selected job as the scan hands it over, in listing order.
 class ActingSink : public sorvane::scan::ScanSink {
  public:
   explicit ActingSink(Run& run) : run_(run) {}
   void Job(const sorvane::queue::QueueJobInfo& job, std::string_view fileName) override {
-    run_.Act(std::string(fileName), job.QifName);
+    run_.Act(std::string(fileName), job.QifName, FactsOf(job));
   }
 
  private:

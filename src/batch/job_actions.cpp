@@ -158,26 +158,29 @@ ActionRun::ActionRun(JobAction action, const queue::JobFolders& folders,
   target_ = queue::TargetFolderOf(folders, targetQueue_);
 }
 
-ActionOutcome ActionRun::Act(const std::string& dataName, const std::string& qifName) {
-  if (mover_) return Move(dataName);
-  if (!setup_.recycleRunFolder.empty()) return Recycle(dataName, qifName);
+ActionOutcome ActionRun::Act(const std::string& dataName, const std::string& qifName,
+                             queue::KnownFacts known) {
+  if (mover_) return Move(dataName, known);
+  if (!setup_.recycleRunFolder.empty()) return Recycle(dataName, qifName, known);
   return Delete(dataName, qifName);
 }
 
 // Each of the three: the planned files are read only for a journal kept,
-// and the outcome line is written before the report sees the job.
-ActionOutcome ActionRun::Move(const std::string& dataName) {
+// and the outcome line is written before the report sees the job. The
+// files moved are not read again: the journal takes their facts from the
+// plan (a rename keeps them), which spares a look-up in the target folder.
+ActionOutcome ActionRun::Move(const std::string& dataName, queue::KnownFacts known) {
   std::string fault;
   if (Journalled()) {
     JournalStep step = setup_.journal->Begin(
-        dataName, queue::PlannedMoveFiles(folders_, targetQueue_, dataName, fs_));
+        dataName, queue::PlannedMoveFiles(folders_, targetQueue_, dataName, known, fs_));
     if (!step.mayTouch) return NotTouched(std::move(step.fault));
     fault = std::move(step.fault);
   }
   const queue::MoveResult r = mover_->Move(dataName);
   ActionOutcome outcome = MoveOutcomeOf(r, target_, mode_ == queue::RunMode::kDryRun);
   if (Journalled())
-    fault = setup_.journal->Record(dataName, queue::FilesOfMove(r, fs_), queue::OutcomeOfMove(r))
+    fault = setup_.journal->Record(dataName, queue::FilesOfMove(r), queue::OutcomeOfMove(r))
                 .fault;
   outcome.journalFault = std::move(fault);
   return outcome;
@@ -201,13 +204,15 @@ ActionOutcome ActionRun::Delete(const std::string& dataName, const std::string& 
   return outcome;
 }
 
-ActionOutcome ActionRun::Recycle(const std::string& dataName, const std::string& qifName) {
+ActionOutcome ActionRun::Recycle(const std::string& dataName, const std::string& qifName,
+                                 queue::KnownFacts known) {
   const std::string& runFolder = setup_.recycleRunFolder;
   std::string fault;
   if (Journalled()) {
     JournalStep step = setup_.journal->Begin(
         dataName,
-        queue::PlannedRecycleFiles(folders_.QueueFolder, dataName, qifName, runFolder, fs_));
+        queue::PlannedRecycleFiles(folders_.QueueFolder, dataName, qifName, runFolder, known,
+                                   fs_));
     if (!step.mayTouch) return NotTouched(std::move(step.fault));
     fault = std::move(step.fault);
   }
@@ -216,7 +221,7 @@ ActionOutcome ActionRun::Recycle(const std::string& dataName, const std::string&
   ActionOutcome outcome = RecycleOutcomeOf(r, mode_ == queue::RunMode::kDryRun);
   if (Journalled())
     fault = setup_.journal
-                ->Record(dataName, queue::FilesOfRecycle(r, fs_), queue::OutcomeOfRecycle(r))
+                ->Record(dataName, queue::FilesOfRecycle(r), queue::OutcomeOfRecycle(r))
                 .fault;
   outcome.journalFault = std::move(fault);
   return outcome;

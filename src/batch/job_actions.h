@@ -84,12 +84,16 @@ class ActionRun {
  public:
   ActionRun(JobAction action, const queue::JobFolders& folders, platform::FileServices& fs,
             queue::RunMode mode, RunSetup setup = {});
-  ActionOutcome Act(const std::string& dataName, const std::string& qifName);
+  // `known`: the data file's size and last write as a scan read them, for
+  // the journal's plan (queue::KnownFacts); unknown ones are read.
+  ActionOutcome Act(const std::string& dataName, const std::string& qifName,
+                    queue::KnownFacts known = {});
 
  private:
-  ActionOutcome Move(const std::string& dataName);
+  ActionOutcome Move(const std::string& dataName, queue::KnownFacts known);
   ActionOutcome Delete(const std::string& dataName, const std::string& qifName);
-  ActionOutcome Recycle(const std::string& dataName, const std::string& qifName);
+  ActionOutcome Recycle(const std::string& dataName, const std::string& qifName,
+                        queue::KnownFacts known);
   bool Journalled() const { return setup_.journal != nullptr && setup_.journal->Kept(); }
 
   JobAction action_;

@@ -133,20 +133,22 @@ class Recycler {
   Recycler(const std::string& runFolder, platform::FileServices& fs, RunMode mode)
       : runFolder_(runFolder), fs_(fs), mode_(mode) {}
 
+  // The rename is tried first and the run folder made only when a rename
+  // of a file that is there fails without it: a run recycles thousands of
+  // jobs into one folder, and a look-up per job in a big queue folder is
+  // what recycling costs most.
   RecycleStep Move(const std::string& path) {
     RecycleStep step{RecycleOutcome::kMoved, path, InFolder(runFolder_, NameOf(path)), {}};
     if (mode_ == RunMode::kDryRun) return WouldMove(step);
-    if (!folderMade_) {
-      if (!fs_.PathExists(path)) return Gone(step);
-      int error = 0;
-      if (!platform::MakeFolders(runFolder_, &error))
-        return Fail(step, "the recycle folder " + runFolder_ + " cannot be made: " +
-                              platform::SystemErrorText(error));
-      folderMade_ = true;
-    }
     int error = 0;
     if (fs_.RenameNoReplace(step.from, step.to, &error)) return step;
     // Looked into only after the rename, which is the step that counts.
+    if (!fs_.PathExists(path)) return Gone(step);
+    if (RunFolderThere()) return Fail(step, platform::SystemErrorText(error));
+    if (!platform::MakeFolders(runFolder_, &error))
+      return Fail(step, "the recycle folder " + runFolder_ + " cannot be made: " +
+                            platform::SystemErrorText(error));
+    if (fs_.RenameNoReplace(step.from, step.to, &error)) return step;
     if (!fs_.PathExists(path)) return Gone(step);
     return Fail(step, platform::SystemErrorText(error));
   }
@@ -175,18 +177,23 @@ class Recycler {
     return step;
   }
 
+  bool RunFolderThere() {
+    platform::PathFacts facts;
+    return fs_.StatPath(runFolder_, facts) && facts.folder;
+  }
+
   const std::string& runFolder_;
   platform::FileServices& fs_;
   RunMode mode_;
-  bool folderMade_ = false;
 };
 
-JournalFile FileOfStep(const char* role, const RecycleStep& step, platform::FileServices& fs) {
+// `fs` null: nothing read, size and last write left -1.
+JournalFile FileOfStep(const char* role, const RecycleStep& step, platform::FileServices* fs) {
   JournalFile file{role, step.from, {}, -1, -1};
   if (step.outcome != RecycleOutcome::kMoved) return file;
   file.to = step.to;
   platform::PathFacts facts;
-  if (!fs.StatPath(step.to, facts)) return file;
+  if (fs == nullptr || !fs->StatPath(step.to, facts)) return file;
   file.size = static_cast<std::int64_t>(facts.size);
   if (facts.lastWriteKnown) file.lastWrite = facts.lastWrite;
   return file;
@@ -287,13 +294,42 @@ std::vector<JournalFile> PlannedRecycleFiles(const std::string& queueFolder,
   return files;
 }
 
-std::vector<JournalFile> FilesOfRecycle(const RecycleResult& result, platform::FileServices& fs) {
+std::vector<JournalFile> PlannedRecycleFiles(const std::string& queueFolder,
+                                             const std::string& dataName,
+                                             const std::string& qifName,
+                                             const std::string& runFolder, KnownFacts known,
+                                             platform::FileServices& fs) {
+  if (!known.Known()) return PlannedRecycleFiles(queueFolder, dataName, qifName, runFolder, fs);
+  // The QIF file alone: an empty data name plans no data or control file.
+  std::vector<JournalFile> files = PlannedRecycleFiles(queueFolder, "", qifName, runFolder, fs);
+  if (!IsPlainFileName(dataName)) return files;
+  const std::string dataPath = InFolder(queueFolder, dataName);
+  if (platform::EndsWithIgnoringCase(dataPath, ".qdf"))
+    files.push_back(PlannedFile("control", ControlPathForRecycle(dataPath), runFolder, fs));
+  files.push_back({"data", dataPath, InFolder(runFolder, NameOf(dataPath)), known.size,
+                   known.lastWrite});
+  return files;
+}
+
+namespace {
+
+std::vector<JournalFile> FilesOfSteps(const RecycleResult& result, platform::FileServices* fs) {
   std::vector<JournalFile> files;
   const std::pair<const char*, const RecycleStep*> steps[] = {
       {"data", &result.data}, {"control", &result.control}, {"qif", &result.qif}};
   for (const auto& [role, step] : steps)
     if (!step->from.empty()) files.push_back(FileOfStep(role, *step, fs));
   return files;
+}
+
+}  // namespace
+
+std::vector<JournalFile> FilesOfRecycle(const RecycleResult& result, platform::FileServices& fs) {
+  return FilesOfSteps(result, &fs);
+}
+
+std::vector<JournalFile> FilesOfRecycle(const RecycleResult& result) {
+  return FilesOfSteps(result, nullptr);
 }
 
 std::string OutcomeOfRecycle(const RecycleResult& result) {

@@ -13,6 +13,7 @@
 #include "platform/file_services.h"
 #include "queue/job_ops.h"
 #include "queue/journal.h"
+#include "queue/run_journal.h"
 #include "queue/safe_rename.h"
 
 namespace sorvane::queue {
@@ -74,10 +75,20 @@ std::vector<JournalFile> PlannedRecycleFiles(const std::string& queueFolder,
                                              const std::string& qifName,
                                              const std::string& runFolder,
                                              platform::FileServices& fs);
+// The same with the data file's facts as the caller read them (see
+// KnownFacts); the control and QIF files are still read.
+std::vector<JournalFile> PlannedRecycleFiles(const std::string& queueFolder,
+                                             const std::string& dataName,
+                                             const std::string& qifName,
+                                             const std::string& runFolder, KnownFacts known,
+                                             platform::FileServices& fs);
 
 // The journal's files of a recycle: each step with a file, from and to
 // (to "" when it did not move), size and last write read at `to`.
 std::vector<JournalFile> FilesOfRecycle(const RecycleResult& result, platform::FileServices& fs);
+// The same without reading anything, for RunJournal::Record to fill from
+// the plan (as FilesOfMove(result)).
+std::vector<JournalFile> FilesOfRecycle(const RecycleResult& result);
 // "done", "gone" or "failed: REASON".
 std::string OutcomeOfRecycle(const RecycleResult& result);
 

@@ -50,12 +50,29 @@ RunJournal::RunJournal(JournalWriter* writer, std::string program, std::string a
 
 bool RunJournal::Begin(const std::string& job, std::vector<JournalFile> planned,
                        std::string& why) {
+  if (writer_ == nullptr) return true;
+  plannedJob_ = job;
+  planned_ = planned;
   return Record(job, std::move(planned), "started", why);
+}
+
+void RunJournal::TakePlannedFacts(const std::string& job, std::vector<JournalFile>& files) const {
+  if (job != plannedJob_) return;
+  for (JournalFile& f : files) {
+    if (f.size >= 0 || f.to.empty()) continue;
+    for (const JournalFile& p : planned_) {
+      if (p.from != f.from) continue;
+      f.size = p.size;
+      f.lastWrite = p.lastWrite;
+      break;
+    }
+  }
 }
 
 bool RunJournal::Record(const std::string& job, std::vector<JournalFile> files,
                         const std::string& outcome, std::string& why, const std::string& undoes) {
   if (writer_ == nullptr) return true;
+  TakePlannedFacts(job, files);
   JournalEntry entry = base_;
   entry.time = JournalTimeNow();
   entry.job = job;
@@ -74,6 +91,17 @@ std::vector<JournalFile> PlannedMoveFiles(const JobFolders& folders, TargetQueue
   return {std::move(data)};
 }
 
+std::vector<JournalFile> PlannedMoveFiles(const JobFolders& folders, TargetQueue target,
+                                          const std::string& dataName, KnownFacts known,
+                                          platform::FileServices& fs) {
+  if (!known.Known()) return PlannedMoveFiles(folders, target, dataName, fs);
+  JournalFile data = FileAt("data", InFolder(folders.QueueFolder, dataName),
+                            InFolder(TargetFolderOf(folders, target), platform::AsciiLower(dataName)));
+  data.size = known.size;
+  data.lastWrite = known.lastWrite;
+  return {std::move(data)};
+}
+
 std::vector<JournalFile> PlannedDeleteFiles(const std::string& queueFolder,
                                             const std::string& dataName,
                                             const std::string& qifName) {
@@ -88,12 +116,16 @@ std::vector<JournalFile> PlannedDeleteFiles(const std::string& queueFolder,
   return files;
 }
 
-std::vector<JournalFile> FilesOfMove(const MoveResult& result, platform::FileServices& fs) {
+std::vector<JournalFile> FilesOfMove(const MoveResult& result) {
   if (result.from.empty()) return {};
   const bool moved = result.outcome == MoveOutcome::kMoved;
-  JournalFile data = FileAt("data", result.from, moved ? result.to : "");
-  if (moved) ReadFacts(result.to, fs, data);
-  return {std::move(data)};
+  return {FileAt("data", result.from, moved ? result.to : "")};
+}
+
+std::vector<JournalFile> FilesOfMove(const MoveResult& result, platform::FileServices& fs) {
+  std::vector<JournalFile> files = FilesOfMove(result);
+  if (!files.empty() && !files[0].to.empty()) ReadFacts(files[0].to, fs, files[0]);
+  return files;
 }
 
 std::vector<JournalFile> FilesOfDelete(const DeleteResult& result) {

@@ -32,15 +32,31 @@ class RunJournal {
   // kept; false with `why` otherwise, and the job must not be touched.
   bool Begin(const std::string& job, std::vector<JournalFile> planned, std::string& why);
 
-  // Writes the line of one job: the time now, the run's fields, `job`,
+  // Writes the line of one job: a file with no size (-1) and a `to` takes
+  // the size and last write of the file of the same `from` that the job's
+  // Begin planned; then the time now, the run's fields, `job`,
   // `files` and `outcome`, with `undoes` set on an undo's lines. True when
   // written or when no journal is kept; false with `why` otherwise.
   bool Record(const std::string& job, std::vector<JournalFile> files, const std::string& outcome,
               std::string& why, const std::string& undoes = "");
 
  private:
+  void TakePlannedFacts(const std::string& job, std::vector<JournalFile>& files) const;
+
   JournalWriter* writer_;
   JournalEntry base_;
+  std::string plannedJob_;            // the job of the last Begin
+  std::vector<JournalFile> planned_;  // its planned files
+};
+
+// What a caller already read of a data file (a scan reads each job's): its
+// size and last write, -1 where unknown. Planning with it spares a look-up
+// per job in the queue folder, which on a big folder or a share is what a
+// journalled run costs most.
+struct KnownFacts {
+  std::int64_t size = -1;
+  std::int64_t lastWrite = -1;
+  bool Known() const { return size >= 0; }
 };
 
 // The planned files of a move for Begin: the data file, from
@@ -49,6 +65,11 @@ class RunJournal {
 // at `from`.
 std::vector<JournalFile> PlannedMoveFiles(const JobFolders& folders, TargetQueue target,
                                           const std::string& dataName,
+                                          platform::FileServices& fs);
+// The same with the data file's facts as the caller read them; `fs` is
+// asked only when `known` is not Known().
+std::vector<JournalFile> PlannedMoveFiles(const JobFolders& folders, TargetQueue target,
+                                          const std::string& dataName, KnownFacts known,
                                           platform::FileServices& fs);
 // The planned files of a final delete for Begin: data, control (when the
 // data name ends in ".qdf") and QIF (when `qifName` is given), to "".
@@ -59,6 +80,10 @@ std::vector<JournalFile> PlannedDeleteFiles(const std::string& queueFolder,
 // The files of a move: the data file, from and to (to "" when it did not
 // move), with size and last write read at `to` through `fs`.
 std::vector<JournalFile> FilesOfMove(const MoveResult& result, platform::FileServices& fs);
+// The same without reading anything: size and last write -1, which
+// RunJournal::Record fills from the job's planned files (a rename keeps
+// both, so the file at `to` is the one planned).
+std::vector<JournalFile> FilesOfMove(const MoveResult& result);
 // The files a delete removed or tried: data, control, QIF, with to "".
 // Steps with no file (kNoFile, kNotAFileName) are left out.
 std::vector<JournalFile> FilesOfDelete(const DeleteResult& result);

@@ -73,8 +73,9 @@ bool Listed(const std::string& dataName) {
                      [&](const p::DirEntry& e) { return e.name == dataName; });
 }
 
-// Records every rename asked for; from the `allowed`-th on (counting from 0)
-// refuses them and leaves the file, as a run cut short there would.
+// Records every rename asked for and every one done; once `allowed` are done, refuses the rest and
+// leaves the files, as a run cut short there would. (A rename that fails
+// by itself, into a run folder not made yet, is not counted.)
 class CutShort : public p::ForwardingFileServices {
  public:
   static constexpr int kRefusal = 13;
@@ -82,17 +83,19 @@ class CutShort : public p::ForwardingFileServices {
       : ForwardingFileServices(p::RealFileServices()), allowed_(allowed) {}
   bool RenameNoReplace(const std::string& from, const std::string& to, int* error) override {
     asked.emplace_back(from, to);
-    if (static_cast<int>(asked.size()) > allowed_) {
+    if (static_cast<int>(done.size()) >= allowed_) {
       if (error != nullptr) *error = kRefusal;
       return false;
     }
-    return inner().RenameNoReplace(from, to, error);
+    if (!inner().RenameNoReplace(from, to, error)) return false;
+    done.emplace_back(from, to);
+    return true;
   }
   bool DeleteOneFile(const std::string& path, int* error) override {
     deleted.push_back(path);
     return inner().DeleteOneFile(path, error);
   }
-  std::vector<std::pair<std::string, std::string>> asked;
+  std::vector<std::pair<std::string, std::string>> asked, done;
   std::vector<std::string> deleted;
 
  private:
@@ -106,7 +109,7 @@ TEST(RecycleJob, MovesTheQifThenTheControlAndTheDataFileLastIntoTheRunFolder) {
   CutShort recording;
   const q::RecycleResult r = q::RecycleJob(kQueue, "AB.QDF", "", kRunFolder, recording);
   using Rename = std::pair<std::string, std::string>;
-  EXPECT_EQ(recording.asked, (std::vector<Rename>{{kQif, kRunFolder + "\\AB000001.QIF"},
+  EXPECT_EQ(recording.done, (std::vector<Rename>{{kQif, kRunFolder + "\\AB000001.QIF"},
                                                   {kControl, kRunFolder + "\\AB.QCF"},
                                                   {kData, kRunFolder + "\\AB.QDF"}}));
   EXPECT_TRUE(recording.deleted.empty());

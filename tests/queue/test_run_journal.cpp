@@ -146,6 +146,51 @@ TEST_F(MoveFiles, AMoveUnderACollisionNameReadsTheFileWhereItWent) {
   ExpectFactsOfTheJob(files[0]);
 }
 
+// The fast path of a run over many jobs: the plan takes the scan's facts
+// without a look-up, the files after the move are not read, and the line
+// written takes the facts of the file planned from the same place, even
+// under a collision name; a file of another job or one that stayed takes
+// none.
+TEST_F(MoveFiles, AJobsLineTakesTheFactsItsPlanKnew) {
+  const q::KnownFacts known{7, 1234567};
+  // GONE.QDF is not there: a plan made from known facts does not look.
+  const std::vector<JournalFile> planned = q::PlannedMoveFiles(
+      Folders(), q::TargetQueue::kWait, "GONE.QDF", known, platform::RealFileServices());
+  EXPECT_EQ(planned, (std::vector<JournalFile>{{"data", "P:\\Mercury\\Queue\\GONE.QDF",
+                                                "P:\\Mercury\\Queue\\Wait\\gone.qdf", 7,
+                                                1234567}}));
+
+  q::JournalWriter writer;
+  std::string why;
+  ASSERT_TRUE(writer.Open("P:\\journal", "MAIL1", why)) << why;
+  q::RunJournal run(&writer, "sorvane-queue", "hold", QueueDrive::kQueue);
+  ASSERT_TRUE(run.Begin("GONE.QDF", planned, why)) << why;
+  const std::vector<JournalFile> moved = {
+      {"data", "P:\\Mercury\\Queue\\GONE.QDF", "P:\\Mercury\\Queue\\Wait\\~COLABCD.qdf", -1, -1},
+      {"data", "P:\\Mercury\\Queue\\OTHER.QDF", "P:\\Mercury\\Queue\\Wait\\other.qdf", -1, -1},
+      {"control", "P:\\Mercury\\Queue\\GONE.QDF", "", -1, -1}};
+  ASSERT_TRUE(run.Record("GONE.QDF", moved, "done", why)) << why;
+  // Another job's line takes nothing from this job's plan.
+  ASSERT_TRUE(run.Record("NEXT.QDF", {moved[0]}, "done", why)) << why;
+
+  const q::JournalRead read = q::ReadJournal("P:\\journal", {}, platform::RealFileServices());
+  ASSERT_EQ(read.entries.size(), 3u);
+  const std::vector<JournalFile>& files = read.entries[1].files;
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_EQ(files[0].to, moved[0].to);
+  EXPECT_EQ(files[0].size, 7);
+  EXPECT_EQ(files[0].lastWrite, 1234567);
+  EXPECT_EQ(files[1].size, -1);  // planned from nowhere
+  EXPECT_EQ(files[2].size, -1);  // stayed
+  EXPECT_EQ(read.entries[2].files[0].size, -1);
+
+  // Unknown facts are read as before.
+  EXPECT_EQ(q::PlannedMoveFiles(Folders(), q::TargetQueue::kWait, "AB12.QDF", q::KnownFacts{},
+                                platform::RealFileServices()),
+            q::PlannedMoveFiles(Folders(), q::TargetQueue::kWait, "AB12.QDF",
+                                platform::RealFileServices()));
+}
+
 TEST_F(MoveFiles, AFileNotThereHasNoFacts) {
   const std::vector<JournalFile> planned =
       q::PlannedMoveFiles(Folders(), q::TargetQueue::kErrors, "GONE.QDF", platform::RealFileServices());
