@@ -32,16 +32,7 @@ const std::string kQif = kQueue + "\\AB000001.QIF";
 std::string InQueue(const std::string& name) { return QueueDrive::Queue() + "\\" + name; }
 
 // Job AB with its QIF file, and job CD that no delete of AB may touch.
-void WriteJobs(const QueueDrive& drive) {
-  support::JobSpec ab = support::Job("AB");
-  ab.qif = "AB000001.QIF";
-  drive.Write(ab);
-  drive.Write(InQueue(ab.qif), "qif of AB");
-  support::JobSpec cd = support::Job("CD");
-  cd.qif = "CD000001.QIF";
-  drive.Write(cd);
-  drive.Write(InQueue(cd.qif), "qif of CD");
-}
+void WriteJobs(const QueueDrive& drive) { support::WriteJobsWithQifFiles(drive); }
 
 std::vector<std::string> Tree(const QueueDrive& drive, std::vector<std::string> without = {}) {
   std::vector<std::string> tree = support::Tree(drive);

@@ -38,16 +38,7 @@ const std::string kQif = kQueue + "\\AB000001.QIF";
 std::string InQueue(const std::string& name) { return QueueDrive::Queue() + "\\" + name; }
 
 // Job AB with its QIF file, and job CD that no recycle of AB may touch.
-void WriteJobs(const QueueDrive& drive) {
-  support::JobSpec ab = support::Job("AB");
-  ab.qif = "AB000001.QIF";
-  drive.Write(ab);
-  drive.Write(InQueue(ab.qif), "qif of AB");
-  support::JobSpec cd = support::Job("CD");
-  cd.qif = "CD000001.QIF";
-  drive.Write(cd);
-  drive.Write(InQueue(cd.qif), "qif of CD");
-}
+void WriteJobs(const QueueDrive& drive) { support::WriteJobsWithQifFiles(drive); }
 
 // The tree with the files `names` of the queue folder moved to `to`, and
 // the run folder made.

@@ -60,6 +60,15 @@ void WriteSizedJobs(const TempDrive& drive) {
   }
 }
 
+void WriteJobsWithQifFiles(const QueueDrive& drive) {
+  for (const std::string base : {"AB", "CD"}) {
+    JobSpec job = Job(base);
+    job.qif = base + "000001.QIF";
+    drive.Write(job);
+    drive.Write(QueueDrive::Queue() + "\\" + job.qif, "qif of " + base);
+  }
+}
+
 std::vector<std::string> Tree(const TempDrive& drive) {
   namespace fs = std::filesystem;
   std::vector<std::string> out;

@@ -34,6 +34,12 @@ std::string QueueFile(const std::string& name);
 // bytes long: sizes that sort apart as numbers and as text.
 void WriteSizedJobs(const TempDrive& drive);
 
+class QueueDrive;
+// Jobs AB and CD in the normal queue, each with its QIF file
+// (AB000001.QIF holding "qif of AB", CD000001.QIF "qif of CD"): a job to
+// act on and one that no action on it may touch.
+void WriteJobsWithQifFiles(const QueueDrive& drive);
+
 // Drive P: holding the queue tree: Mercury\Queue with its Wait and Errors
 // folders, made empty. Paths given to the drive's calls are relative to it
 // ("Mercury\Queue\A.QDF").
