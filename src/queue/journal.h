@@ -1,83 +1,20 @@
-// The journal of actions: one JSON line per job that the window or
-// sorvane-queue moved or deleted, written before the next job is touched,
-// so that "who did what to the queue" has an answer and a run can be
-// undone. Files are "<machine>-<YYYY-MM-DD>.jsonl" (UTC date) in the
+// The journal of actions: the lines of journal_line.h, one per job that the
+// window or sorvane-queue moved or deleted, written before the next job is
+// touched, so that "who did what to the queue" has an answer and a run can
+// be undone. Files are "<machine>-<YYYY-MM-DD>.jsonl" (UTC date) in the
 // journal folder; several processes may append to one file at once (each
-// line is one write). Lines end in CR LF: the queue's line reader ends a
-// line at CR, and a JSON reader takes the CR as a blank.
-//
-// A line, keys always in this order (values are JSON strings unless said):
-//   {"time":"2026-12-13T15:52:01.123Z","run":"20261213T155201Z-1a2b3c4d",
-//    "user":"ann","machine":"MAIL1","program":"sorvane-queue",
-//    "action":"hold","folder":"P:\\Mercury\\Queue","job":"AB12.QDF",
-//    "files":[{"role":"data","from":"P:\\Mercury\\Queue\\AB12.QDF",
-//              "to":"P:\\Mercury\\Queue\\Wait\\ab12.qdf",
-//              "size":1234,"lastWrite":1797170000}],
-//    "outcome":"done","undoes":""}
-// Bytes of a name that are not UTF-8 (a Linux file name may hold any) are
-// written as "\udc80".."\udcff" (one per byte), which the reader turns back
-// into the byte: a name survives the journal exactly.
+// line is one write).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/append_file.h"
 #include "platform/file_services.h"
-#include "platform/line_reader.h"
+#include "queue/journal_line.h"
 
 namespace sorvane::queue {
-
-// One file of a job, as an action left it.
-struct JournalFile {
-  std::string role;  // "data", "control" or "qif" ("file" for a leftover)
-  std::string from;  // where it was, Windows form
-  std::string to;    // where it is now; "" when deleted, or when it stayed
-  // Read at `to` just after the action (a move or a recycle), so that an
-  // undo can tell the file it moved from one written since; -1 unknown.
-  std::int64_t size = -1;
-  std::int64_t lastWrite = -1;  // seconds since 1970-01-01 UTC
-  bool operator==(const JournalFile&) const = default;
-};
-
-struct JournalEntry {
-  std::string time;     // UTC, "2026-12-13T15:52:01.123Z"
-  std::string run;      // ties the lines of one command together
-  std::string user, machine, program;
-  std::string action;   // "hold", "release", "error", "delete", "recycle",
-                        // "delete-leftovers", "undo"
-  std::string folder;   // the queue folder the job was in
-  std::string job;      // its data file name (delete-leftovers: the file's)
-  std::vector<JournalFile> files;
-  std::string outcome;  // "started" (about to be touched), "done", "gone",
-                        // "failed: REASON"; undo lines:
-                        // "moved back", "gone", "changed since", "failed: …"
-  std::string undoes;   // undo lines: the run undone; "" otherwise
-  bool operator==(const JournalEntry&) const = default;
-};
-
-// The longest line, without its line end, that is read back: one byte
-// less than the line reader keeps, so that a line it cut is never taken
-// for a whole one.
-inline constexpr std::size_t kMaxJournalLineBytes = platform::LineReader::kMaxLineBytes - 1;
-
-// The entry as one journal line, "\r\n" ended. Never fails: any bytes in
-// any field come out as valid JSON (one that is too long for a reader is
-// refused by JournalWriter::Write, not here).
-std::string JournalLine(const JournalEntry& entry);
-
-// Reads one line (without its line end) written by JournalLine. False for
-// anything else: a torn line (a writer killed in the middle), a malformed
-// one (a key of the entry or of a file missing or given twice, a value of
-// the wrong kind, a time not in the form above, anything after the
-// object), a line over kMaxJournalLineBytes; `entry` is then unspecified.
-// Keys may come in any order. Keys it does not know, whose values are
-// strings, numbers, true, false or null, are skipped. Time is linear in
-// the line's length; no recursion.
-bool ParseJournalLine(std::string_view line, JournalEntry& entry);
 
 // Now, UTC, as "2026-12-13T15:52:01.123Z".
 std::string JournalTimeNow();
