@@ -162,7 +162,8 @@ run() {
   if [ -n "$W" ]; then
     LC_ALL=$wine_locale "$wine" "$@"
   else
-    SORVANE_DRIVE_P="$drive" "$@"
+    # The Linux side's journal in the work folder, never the user's.
+    SORVANE_DRIVE_P="$drive" XDG_STATE_HOME="$work/state" "$@"
   fi
 }
 step_hold_dry_run() { run "$Q" hold --from 'example\.org' --dry-run 'P:\Mercury\Queue'; }
@@ -188,7 +189,11 @@ queue_run() {  # queue_run SIDE STEP
   local base="$work/out/queue-$step.$side"
   rm -rf "$drive/Mercury"
   cp -a "$work/pristine" "$drive/Mercury"
-  "step_$step" >"$base" 2>"$base.err" || rc=$?
+  "step_$step" >"$base" 2>"$base.err.raw" || rc=$?
+  # Each side names its own run id and journal path: that they say so is
+  # compared, not what they name.
+  sed -E 's/^(sorvane-queue: run )[0-9]{8}T[0-9]{6}Z-[0-9a-f]{8}, journal .*/\1RUN, journal PATH/' \
+    "$base.err.raw" >"$base.err"
   echo "exit $rc" >>"$base"
   (cd "$drive/Mercury" && find . -type f | LC_ALL=C sort) >"$base.files"
 }
