@@ -19,6 +19,7 @@ namespace {
 
 using platform::OpenedFile;
 using platform::ReadCheck;
+using queue::InFolder;
 using queue::TargetQueue;
 
 constexpr std::string_view kDataExtension = ".qdf";
@@ -27,10 +28,6 @@ constexpr std::string_view kCollisionPrefix = "~col";
 // One listing per folder gives both kinds; the extensions are checked after.
 constexpr std::string_view kQueueFilePattern = "*.q?f";
 constexpr TargetQueue kQueues[] = {TargetQueue::kQueue, TargetQueue::kWait, TargetQueue::kErrors};
-
-std::string InFolder(const std::string& folder, const std::string& name) {
-  return folder + "\\" + name;
-}
 
 bool IsHidden(std::string_view name) { return !name.empty() && name.front() == '.'; }
 

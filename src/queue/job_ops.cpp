@@ -14,10 +14,6 @@ namespace {
 
 constexpr char kEditor[] = "EditPad.exe ";
 
-std::string InFolder(const std::string& folder, const std::string& name) {
-  return folder + "\\" + name;
-}
-
 // True when the last four characters of `path` are ".qdf", letter case ignored.
 bool EndsInQdf(const std::string& path) { return platform::EndsWithIgnoringCase(path, ".qdf"); }
 
@@ -123,6 +119,20 @@ std::string TargetFolderOf(const JobFolders& folders, TargetQueue queue) {
       break;
   }
   return normal;
+}
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+  return folder + "\\" + name;
+}
+
+std::string FileNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('\\');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderPartOf(const std::string& path) {
+  const std::size_t slash = path.rfind('\\');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 bool IsPlainFileName(const std::string& name) {

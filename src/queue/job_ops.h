@@ -33,6 +33,13 @@ std::string TargetFolderOf(const JobFolders& folders, TargetQueue queue);
 // "\", "/" or ":", not "." or "..".
 bool IsPlainFileName(const std::string& name);
 
+// folder + "\" + name: the Windows-form path of a file in a folder.
+std::string InFolder(const std::string& folder, const std::string& name);
+// The part of a Windows-form path after its last "\" (all of it without one).
+std::string FileNameOf(const std::string& path);
+// The part of a Windows-form path before its last "\" ("" without one).
+std::string FolderPartOf(const std::string& path);
+
 // ---- Delete --------------------------------------------------------------------
 
 // What a delete did with one file of the job.

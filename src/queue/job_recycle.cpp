@@ -13,15 +13,6 @@ namespace sorvane::queue {
 
 namespace {
 
-std::string InFolder(const std::string& folder, const std::string& name) {
-  return folder + "\\" + name;
-}
-
-// The part of a Windows-form path after its last "\".
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('\\');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // ---- Moving a job's files ------------------------------------------------------
 
@@ -57,7 +48,7 @@ class Recycler {
   // jobs into one folder, and a look-up per job in a big queue folder is
   // what recycling costs most.
   RecycleStep Move(const std::string& path) {
-    RecycleStep step{RecycleOutcome::kMoved, path, InFolder(runFolder_, NameOf(path)), {}};
+    RecycleStep step{RecycleOutcome::kMoved, path, InFolder(runFolder_, FileNameOf(path)), {}};
     if (mode_ == RunMode::kDryRun) return WouldMove(step);
     int error = 0;
     if (fs_.RenameNoReplace(step.from, step.to, &error)) return step;
@@ -120,7 +111,7 @@ JournalFile FileOfStep(const char* role, const RecycleStep& step, platform::File
 
 JournalFile PlannedFile(const char* role, const std::string& from, const std::string& runFolder,
                         platform::FileServices& fs) {
-  JournalFile file{role, from, InFolder(runFolder, NameOf(from)), -1, -1};
+  JournalFile file{role, from, InFolder(runFolder, FileNameOf(from)), -1, -1};
   platform::PathFacts facts;
   if (!fs.StatPath(from, facts) || facts.folder) return file;
   file.size = static_cast<std::int64_t>(facts.size);
@@ -218,7 +209,7 @@ std::vector<JournalFile> PlannedRecycleFiles(const std::string& queueFolder,
   const std::string dataPath = InFolder(queueFolder, dataName);
   if (platform::EndsWithIgnoringCase(dataPath, ".qdf"))
     files.push_back(PlannedFile("control", ControlPathForRecycle(dataPath), runFolder, fs));
-  files.push_back({"data", dataPath, InFolder(runFolder, NameOf(dataPath)), known.size,
+  files.push_back({"data", dataPath, InFolder(runFolder, FileNameOf(dataPath)), known.size,
                    known.lastWrite});
   return files;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/system_error.h"
+#include "queue/job_ops.h"
 
 namespace sorvane::queue {
 
@@ -33,11 +34,6 @@ std::vector<std::size_t> LastLinesOf(const std::vector<JournalEntry>& journal,
   return indexes;
 }
 
-std::pair<std::string, std::string> SplitPath(const std::string& path) {
-  const std::size_t slash = path.rfind('\\');
-  if (slash == std::string::npos) return {std::string(), path};
-  return {path.substr(0, slash), path.substr(slash + 1)};
-}
 
 // What is at a journal file's `to` (or `from`) now, against what the
 // journal says was moved.
@@ -106,8 +102,8 @@ UndoOutcome UndoMove(const JournalFile& file, platform::FileServices& fs, RunMod
     }
     // Taken meanwhile: a collision name, as any move.
   }
-  const auto [toFolder, toName] = SplitPath(file.to);
-  const MoveResult moved = SafeRename(toFolder, SplitPath(file.from).first, toName, fs, mode);
+  const MoveResult moved =
+      SafeRename(FolderPartOf(file.to), FolderPartOf(file.from), FileNameOf(file.to), fs, mode);
   switch (moved.outcome) {
     case MoveOutcome::kMoved: {
       back.to = moved.to;
@@ -118,7 +114,7 @@ UndoOutcome UndoMove(const JournalFile& file, platform::FileServices& fs, RunMod
     case MoveOutcome::kGone:
       return Outcome(UndoStatus::kGone, "gone");
     case MoveOutcome::kNoTargetFolder:
-      return Outcome(UndoStatus::kFailed, "failed: " + SplitPath(file.from).first + " is missing");
+      return Outcome(UndoStatus::kFailed, "failed: " + FolderPartOf(file.from) + " is missing");
     case MoveOutcome::kNoFreeName:
       return Outcome(UndoStatus::kFailed, "failed: no free name");
     default:

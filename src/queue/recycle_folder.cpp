@@ -14,9 +14,6 @@ namespace sorvane::queue {
 
 namespace {
 
-std::string InFolder(const std::string& folder, const std::string& name) {
-  return folder + "\\" + name;
-}
 
 // ---- Run ids and the folders named after them ----------------------------------
 

@@ -9,9 +9,6 @@
 namespace sorvane::queue {
 namespace {
 
-std::string InFolder(const std::string& folder, const std::string& name) {
-  return folder + "\\" + name;
-}
 
 // Size and last write of what is at `path` now; -1 for what is unknown.
 void ReadFacts(const std::string& path, platform::FileServices& fs, JournalFile& file) {

@@ -54,12 +54,7 @@ std::string ListedQifName(const std::string& dataPath) {
   return job.QifName;
 }
 
-bool Listed(const std::string& dataName) {
-  std::vector<p::DirEntry> entries;
-  EXPECT_TRUE(p::RealFileServices().List(kQueue, q::kDataFilePattern, entries));
-  return std::any_of(entries.begin(), entries.end(),
-                     [&](const p::DirEntry& e) { return e.name == dataName; });
-}
+bool Listed(const std::string& dataName) { return support::QueueLists(dataName); }
 
 // Records every delete asked for; from the `allowed`-th on (counting from 0)
 // refuses them and leaves the file, as a run cut short there would.

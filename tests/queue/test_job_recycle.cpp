@@ -57,16 +57,12 @@ std::vector<std::string> Moved(std::vector<std::string> tree, const std::vector<
   return tree;
 }
 
-bool Listed(const std::string& dataName) {
-  std::vector<p::DirEntry> entries;
-  EXPECT_TRUE(p::RealFileServices().List(kQueue, "*.qdf", entries));
-  return std::any_of(entries.begin(), entries.end(),
-                     [&](const p::DirEntry& e) { return e.name == dataName; });
-}
+bool Listed(const std::string& dataName) { return support::QueueLists(dataName); }
 
-// Records every rename asked for and every one done; once `allowed` are done, refuses the rest and
-// leaves the files, as a run cut short there would. (A rename that fails
-// by itself, into a run folder not made yet, is not counted.)
+// Records every rename asked for and every one done; once `allowed` are
+// done, refuses the rest and leaves the files, as a run cut short there
+// would. (A rename that fails by itself, into a run folder not made yet,
+// is not counted.)
 class CutShort : public p::ForwardingFileServices {
  public:
   static constexpr int kRefusal = 13;

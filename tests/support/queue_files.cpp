@@ -1,5 +1,7 @@
 #include "queue_files.h"
 
+#include "platform/file_services.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -67,6 +69,14 @@ void WriteJobsWithQifFiles(const QueueDrive& drive) {
     drive.Write(job);
     drive.Write(QueueDrive::Queue() + "\\" + job.qif, "qif of " + base);
   }
+}
+
+bool QueueLists(const std::string& dataName) {
+  std::vector<sorvane::platform::DirEntry> entries;
+  if (!sorvane::platform::RealFileServices().List(QueueDrive::kQueue, "*.qdf", entries))
+    return false;
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const sorvane::platform::DirEntry& e) { return e.name == dataName; });
 }
 
 std::vector<std::string> Tree(const TempDrive& drive) {

@@ -62,6 +62,10 @@ class QueueDrive : public TempDrive {
   using TempDrive::Write;
 };
 
+// True when a listing of the normal queue shows the data file `dataName`
+// (the job is still there to act on).
+bool QueueLists(const std::string& dataName);
+
 // Every file and folder on the drive, relative with "/", sorted; folders end
 // in "/".
 std::vector<std::string> Tree(const TempDrive& drive);
