@@ -134,7 +134,12 @@ std::vector<MenuSpec> BuildMenuBar() {
                 Item("MnuPOPBHold", "Hold"),
                 Item("MnuPOPBRelease", "Release"),
                 Separator("sep3"),
-                Disabled(Item("MnuPOPBUndo", "Undo"))};
+                Disabled(Item("MnuPOPBUndo", "Undo")),
+                Separator("sep4"),
+                Item("MnuPOPBFind", "Find", 0, "Ctrl+F"),
+                Item("MnuPOPBShape", "Shape"),
+                Item("MnuPOPBPreview", "Preview"),
+                Item("MnuPOPBWatch", "Watch", 0, "F9")};
   MenuSpec gridMenu{"MnuGrid", 0, "Grid", "", {std::move(header), std::move(body)}};
   return {ExplorerMenu("MnuExplorer1", "Explorer1", "MnuSExplorer1"),
           ExplorerMenu("MnuEXplorer2", "Explorer2", "MnuSExplorer2"), std::move(gridMenu)};

@@ -12,7 +12,7 @@ namespace {
 using Plain = void (SorvaneForm::*)();
 using Indexed = void (SorvaneForm::*)(std::int16_t);
 
-constexpr std::array<std::pair<std::string_view, Plain>, 28> kPlain{{
+constexpr std::pair<std::string_view, Plain> kPlain[] = {
     {"cmd_GO", &SorvaneForm::cmd_GO_Click},
     {"cmd_UP", &SorvaneForm::cmd_UP_Click},
     {"cmd_DN", &SorvaneForm::cmd_DN_Click},
@@ -41,7 +41,7 @@ constexpr std::array<std::pair<std::string_view, Plain>, 28> kPlain{{
     {"MnuPOPBHold", &SorvaneForm::MnuPOPBHold_Click},
     {"MnuPOPBRelease", &SorvaneForm::MnuPOPBRelease_Click},
     {"MnuPOPBUndo", &SorvaneForm::MnuPOPBUndo_Click},
-}};
+};
 
 constexpr std::array<std::pair<std::string_view, Indexed>, 5> kIndexed{{
     {"Option1", &SorvaneForm::Option1_Click},

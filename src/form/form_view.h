@@ -4,6 +4,7 @@
 // from the GUI thread.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,19 @@ enum class TextBox { txt_Info1, txt_Info2, txt_Info3, txt_NbSelV, txt_NbSelH };
 
 // The grid's popups: "Header" and "Body".
 enum class Popup { MnuPOPH, MnuPOPB };
+
+// The parts of the window the form places when the window's size changes.
+// The find bar holds the field txt_Find and the note beside it.
+enum class Pane { kGrid, kFindBar, kPreview, kShape };
+
+struct QueueShape;  // form/queue_shape.h
+
+// The window's outer place and size in screen pixels, and whether it is
+// maximised (then the place is the one it is restored to).
+struct WindowPlace {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool maximised = false;
+};
 
 class FormView {
  public:
@@ -61,6 +75,49 @@ class FormView {
   // titled with the application's title, with one OK button; returns once
   // the user has closed it.
   virtual void ShowMessage(const std::string& text) = 0;
+
+  // ---- Panes beside the form's controls ----
+  // The new parts have default bodies that do nothing, so that a view
+  // without them (a test's fake) still builds; both windows override each.
+  //
+  // Moves and sizes `pane`, in pixels of the window's client area; a width
+  // or height of 0 hides it.
+  virtual void PlacePane(Pane pane, int left, int top, int width, int height) {
+    (void)pane, (void)left, (void)top, (void)width, (void)height;
+  }
+  // Shows or hides the find bar. Shown: the keyboard focus goes into
+  // txt_Find. Hidden: back to the grid.
+  virtual void ShowFindBar(bool shown) { (void)shown; }
+  // Puts `text` into txt_Find as if typed: the view then forwards the
+  // change (SorvaneForm::txt_Find_Change) as for a key press.
+  virtual void SetFindText(const std::string& text) { (void)text; }
+  // The note beside txt_Find: how many jobs are shown of how many, or why
+  // the text cannot be used (`isError`, drawn so that it stands out).
+  virtual void SetFindNote(const std::string& text, bool isError) { (void)text, (void)isError; }
+  // Shows or hides the preview pane; its text (UTF-8, "\n" lines).
+  virtual void ShowPreview(bool shown) { (void)shown; }
+  virtual void SetPreviewText(const std::string& text) { (void)text; }
+  // Shows or hides the queue's shape; its content.
+  virtual void ShowShape(bool shown) { (void)shown; }
+  virtual void SetShape(const QueueShape& shape) { (void)shape; }
+  // Checks or clears the menu item `name` wherever it shows.
+  virtual void SetMenuItemChecked(std::string_view name, bool checked) { (void)name, (void)checked; }
+
+  // ---- Threads and timers ----
+  // Runs `task` on the GUI thread soon, after the events already queued;
+  // may be called from any thread. A task posted after the window is gone
+  // is dropped, never run.
+  virtual void PostToGuiThread(std::function<void()> task) { (void)task; }
+  // Ticks the watch every `ms` milliseconds (SorvaneForm::tmr_Watch_Timer
+  // on the GUI thread); 0 stops it.
+  virtual void SetWatchTimer(int ms) { (void)ms; }
+
+  // ---- The window's place ----
+  // The window's place now; the width and height of its client area.
+  virtual WindowPlace GetWindowPlace() { return {}; }
+  virtual void GetClientSize(int& width, int& height) { width = 0, height = 0; }
+  // Moves and sizes the window (restored place; then maximised if asked).
+  virtual void SetWindowPlace(const WindowPlace& place) { (void)place; }
 
   // ---- Environment ----
   // The folder that holds the program's executable ("Me").

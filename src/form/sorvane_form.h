@@ -12,6 +12,11 @@
 //                                 Magic1-3 and the eight command buttons
 //   form/command_journal.cpp      the journal of those commands, and Undo
 //   form/dispatch.cpp             Click: a control or menu item by its name
+//   form/find_bar.cpp             MnuPOPBFind, txt_Find_Change, FindBar_Close
+//   form/shape_pane.cpp           MnuPOPBShape, Shape_Click
+//   form/preview_pane.cpp         MnuPOPBPreview, the preview of the current row
+//   form/watch.cpp                MnuPOPBWatch (F9), tmr_Watch_Timer
+//   form/window_state.cpp         Form_Resize, Form_Unload, the saved state
 #pragma once
 
 #include <chrono>
@@ -122,6 +127,49 @@ class SorvaneForm {
   void cmd_HOLD_Click();
   void cmd_RELEASE_Click();
 
+  // ---- Find bar (find_bar.cpp) ----
+  // Ctrl+F and the popup item "Find": opens the find bar, or gives its
+  // field the focus again when it is open.
+  void MnuPOPBFind_Click();
+  // Each change of txt_Find's text: the grid shows exactly the jobs that
+  // match (every job for an empty text), sorted as before; the note beside
+  // the field says how many of how many, or why the text cannot be used
+  // (the grid then stays as it was).
+  void txt_Find_Change(const std::string& text);
+  // Esc in txt_Find: closes the find bar and shows every job again,
+  // keeping sort, selection and flags.
+  void FindBar_Close();
+  bool FindBarOpen() const;
+
+  // ---- The queue's shape (shape_pane.cpp) ----
+  // The popup item "Shape": shows the shape of the jobs in the grid (all of
+  // them, found or not), or hides it.
+  void MnuPOPBShape_Click();
+  // A click in the shape: on row `row` of QueueShape::rows, in age bucket
+  // `bucket` (-1: on the domain, not in a bucket). Opens the find bar with
+  // that selection.
+  void Shape_Click(int row, int bucket);
+
+  // ---- Preview (preview_pane.cpp) ----
+  // The popup item "Preview": shows the preview pane, which follows the
+  // current row, or hides it.
+  void MnuPOPBPreview_Click();
+
+  // ---- Watch (watch.cpp) ----
+  // F9 and the popup item "Watch": turns watching the queue folder on or
+  // off (checked item). On, rows come and go with the jobs.
+  void MnuPOPBWatch_Click();
+  void tmr_Watch_Timer();
+  bool Watching() const;
+
+  // ---- The window's size and saved state (window_state.cpp) ----
+  // After the window's client area changed size: the grid stretches to the
+  // free width and height, the panes take their places.
+  void Form_Resize();
+  // The window is closing for good: its place and the column widths are
+  // saved in the per-user state file.
+  void Form_Unload();
+
   // Runs the click handler of the control or menu item `name` (`index` for
   // an array member), as named in the inventory. False when nothing of that
   // name has a click handler (frames, text boxes, separators, menus).
@@ -189,6 +237,14 @@ class SorvaneForm {
   void ClearSortMarks();
   void StartExplorer(std::string_view prefix, std::string_view menu, std::int16_t index);
   queue::JobFolders CurrentFolders() const;
+
+  // The new parts' state, each defined in its own unit. shared_ptr, so that
+  // this header needs no more than their names.
+  std::shared_ptr<struct FindState> find_;        // find_bar.cpp
+  std::shared_ptr<struct ShapeState> shape_;      // shape_pane.cpp
+  std::shared_ptr<struct PreviewState> preview_;  // preview_pane.cpp
+  std::shared_ptr<struct WatchState> watch_;      // watch.cpp
+  std::shared_ptr<struct LayoutState> layout_;    // window_state.cpp
 
   FormView& view_;
   platform::FileServices& files_;

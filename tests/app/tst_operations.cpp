@@ -77,7 +77,7 @@ void TstOperations::dragThenHoldMovesExactlyThoseDataFiles() {
            (std::vector<std::string>{"job2.qdf", "job3.qdf", "job4.qdf"}));
 }
 
-// "Undo", the last item of the Body popup, is greyed until a command can be
+// "Undo", the item after Release in the Body popup, is greyed until a command can be
 // undone; chosen then, it brings the held jobs back and greys again.
 void TstOperations::undoItemFollowsTheFormAndUndoesTheHold() {
   QueueDrive drive;
@@ -85,7 +85,8 @@ void TstOperations::undoItemFollowsTheFormAndUndoesTheHold() {
   auto h = MakeLoadedWindow();
   QMenu* body = Named<QMenu>(*h->window, "MnuPOPB");
   QAction* undo = Named<QAction>(*h->window, "MnuPOPBUndo");
-  QCOMPARE(body->actions().back(), undo);
+  const QList<QAction*> items = body->actions();
+  QVERIFY(items.indexOf(undo) > items.indexOf(Named<QAction>(*h->window, "MnuPOPBRelease")));
   QCOMPARE(undo->text(), QStringLiteral("Undo"));
   QVERIFY(!undo->isEnabled());
 

@@ -257,6 +257,11 @@ TEST(MenuTree, HoldsTheDesignedMenusInOrder) {
       "    MnuPOPBRelease Release",
       "    sep3 -",
       "    MnuPOPBUndo Undo (disabled)",
+      "    sep4 -",
+      "    MnuPOPBFind Find [Ctrl+F]",
+      "    MnuPOPBShape Shape",
+      "    MnuPOPBPreview Preview",
+      "    MnuPOPBWatch Watch [F9]",
   };
   expected.insert(expected.end(), grid.begin(), grid.end());
 
