@@ -105,6 +105,8 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
   void ShowMessage(const std::string& text) override;
   std::string ExecutableFolder() override;
   void ShowWhole(QLineEdit* edit);
+  // A queued call on this window, dropped with it (app/gui_thread.cpp).
+  void PostToGuiThread(std::function<void()> task) override;
 
   static QString Key(std::string_view name, int index);
 
