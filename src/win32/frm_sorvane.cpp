@@ -72,6 +72,7 @@ frm_Sorvane::frm_Sorvane(HINSTANCE instance, SorvaneDeps deps)
 // and the frames with their own tooltips and children, then the window's
 // tooltip (owned by the window, which would take it along), then the window.
 frm_Sorvane::~frm_Sorvane() {
+  guiTasks_.Close();
   grid_.reset();
   frames_.clear();
   toolTip_.Reset();
@@ -395,6 +396,7 @@ bool frm_Sorvane::OnClose() {
 }
 
 bool frm_Sorvane::OnDestroy() {
+  guiTasks_.Close();
   if (deps_.quitOnClose) ::PostQuitMessage(0);
   return true;
 }

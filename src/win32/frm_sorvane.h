@@ -25,6 +25,7 @@
 #include "platform/launcher.h"
 #include "win32/flex_grid_widget.h"
 #include "win32/frame_box.h"
+#include "win32/gui_tasks.h"
 #include "win32/scoped_win.h"
 #include "win32/wnd.h"
 
@@ -152,9 +153,13 @@ class frm_Sorvane : public Wnd, public form::FormView {
   void ShowMessage(const std::string& text) override;
   std::string ExecutableFolder() override;
   void ShowWhole(BuiltControl& edit);
+  // Queued for the window's thread; dropped from WM_DESTROY on (gui_tasks.cpp).
+  void PostToGuiThread(std::function<void()> task) override;
 
   HINSTANCE instance_;
   SorvaneDeps deps_;
+  // Before the form: its threads, joined as it goes, may still post.
+  GuiTasks guiTasks_{instance_};
   form::SorvaneForm form_;
   // Brushes, fonts and icons first: the windows below use them until they go.
   std::map<std::uint32_t, OwnedBrush> brushes_;
