@@ -16,7 +16,7 @@ namespace {
 // file and is not read into memory.
 constexpr std::size_t kMaxFileBytes = 1 << 20;
 
-enum class Section { kNone, kUnknown, kRemailers, kDrives, kPrograms, kScan, kJournal, kDelete };
+enum class Section { kNone, kUnknown, kRemailers, kDrives, kPrograms, kScan, kJournal, kDelete, kWatch };
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -26,6 +26,36 @@ std::string_view Trim(std::string_view s) {
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
+// 1/0, yes/no, true/false (ASCII case ignored) into `into`; false, `into`
+// untouched, for anything else.
+bool ReadSwitch(std::string_view value, bool& into) {
+  for (std::string_view on : {"1", "yes", "true"}) {
+    if (!EqualsIgnoringCase(value, on)) continue;
+    into = true;
+    return true;
+  }
+  for (std::string_view off : {"0", "no", "false"}) {
+    if (!EqualsIgnoringCase(value, off)) continue;
+    into = false;
+    return true;
+  }
+  return false;
+}
+
+// Decimal digits only, from `least` to `most`, into `into`; false, `into`
+// untouched, for anything else (a sign, blanks, too many digits).
+bool ReadWholeNumber(std::string_view value, int least, int most, int& into) {
+  if (value.empty() || value.size() > 9) return false;
+  int n = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  if (n < least || n > most) return false;
+  into = n;
+  return true;
+}
+
 Section SectionNamed(std::string_view name) {
   if (EqualsIgnoringCase(name, "Remailers")) return Section::kRemailers;
   if (EqualsIgnoringCase(name, "Drives")) return Section::kDrives;
@@ -33,6 +63,7 @@ Section SectionNamed(std::string_view name) {
   if (EqualsIgnoringCase(name, "Scan")) return Section::kScan;
   if (EqualsIgnoringCase(name, "Journal")) return Section::kJournal;
   if (EqualsIgnoringCase(name, "Delete")) return Section::kDelete;
+  if (EqualsIgnoringCase(name, "Watch")) return Section::kWatch;
   return Section::kUnknown;
 }
 
@@ -74,6 +105,7 @@ class Parser {
       case Section::kScan: return Scan(key, value);
       case Section::kJournal: return Journal(key, value);
       case Section::kDelete: return Delete(key, value);
+      case Section::kWatch: return Watch(key, value);
       default: return;
     }
   }
@@ -148,6 +180,20 @@ class Parser {
     if (!EqualsIgnoringCase(key, "RecycleFolder"))
       return Skip("unknown key " + Quoted(key) + " in [Delete] (known: RecycleFolder)");
     into_.recycleFolder = folder;
+  }
+
+  void Watch(std::string_view key, std::string_view value) {
+    if (EqualsIgnoringCase(key, "On")) {
+      if (!ReadSwitch(value, into_.watchOn))
+        Skip("[Watch] On must be 1, 0, yes, no, true or false, not " + Quoted(value));
+      return;
+    }
+    if (EqualsIgnoringCase(key, "Seconds")) {
+      if (!ReadWholeNumber(value, 1, 3600, into_.watchSeconds))
+        Skip("[Watch] Seconds must be a whole number from 1 to 3600, not " + Quoted(value));
+      return;
+    }
+    Skip("unknown key " + Quoted(key) + " in [Watch] (known: On, Seconds)");
   }
 
   // A line that is skipped.

@@ -22,6 +22,9 @@
 //                                     where Delete moves a job's files
 //                                     instead of removing them; kept as
 //                                     written (unset: Delete is final)
+//   [Watch]      On = 1               watch the queue folder from the start
+//                                     (1/0, yes/no, true/false; default 0)
+//                Seconds = 5          the watch's tick, 1 to 3600 (default 5)
 // Section names and keys ignore ASCII letter case; values are kept as
 // written. Blanks around names, keys and values are dropped. A line whose
 // first non-blank character is ";" or "#" is a comment; there are no
@@ -70,6 +73,8 @@ struct SiteSettings {
   std::vector<PlacedValue> scanReaders;
   std::string journalFolder;  // [Journal] Folder
   std::string recycleFolder;  // [Delete] RecycleFolder
+  bool watchOn = false;       // [Watch] On
+  int watchSeconds = 5;       // [Watch] Seconds
   bool operator==(const SiteSettings&) const = default;
 };
 
