@@ -40,6 +40,7 @@ int WidthUnit(double fontPoints, int twipsPerPixel) {
 }
 
 void SetupGrid(FlexGridModel& grid, int widthUnit) {
+  grid.DiscardHiddenRows();
   grid.Clear();
   if (grid.Cols() != kQueueGridCols) grid.SetCols(kQueueGridCols);
   grid.SetRows(grid.FixedRows() + 1);

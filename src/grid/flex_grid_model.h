@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,9 +56,11 @@ class FlexGridModel {
   // A grid of `rows` x `cols` empty cells with `fixedRows` / `fixedCols`.
   FlexGridModel(int rows = 2, int cols = 2, int fixedRows = 1, int fixedCols = 1);
 
-  // Counts include the fixed rows and columns. Writing Rows drops or adds
-  // rows at the end (never below FixedRows + 0); the current cell and the
-  // corner are clamped into the grid.
+  // Counts include the fixed rows and columns; Rows counts shown rows only
+  // (see hidden rows below). Writing Rows drops or adds shown rows at the end
+  // (never below FixedRows + 0); the current cell and the corner are clamped
+  // into the grid. Hidden rows stay. Writing Rows <= FixedRows forgets the
+  // remembered sort.
   int Rows() const { return static_cast<int>(rows_.size()); }
   void SetRows(int rows);
   int Cols() const { return cols_; }
@@ -88,7 +91,8 @@ class FlexGridModel {
   const std::string& TextMatrix(int row, int col) const;
   void SetTextMatrix(int row, int col, std::string text);
 
-  // Empties text and pictures of every cell; counts and selection stay.
+  // Empties text and pictures of every shown cell; counts, selection, row
+  // data and hidden rows stay. Forgets the remembered sort.
   void Clear();
 
   // One "|"-separated section per column; a section with ">" right-aligns
@@ -113,14 +117,65 @@ class FlexGridModel {
   // keyed on columns Col..ColSel left to right. kSortGenericAscending /
   // kSortGenericDescending: two texts compare as numbers when both read as
   // numbers, else as text (ASCII case ignored, then bytes); equal keys keep
-  // their order. Pictures move with their rows. Other values do nothing.
+  // their order. Pictures and row data move with their rows. Other values
+  // do nothing.
+  // Hidden rows: sorting all non-fixed rows sorts the hidden ones with them
+  // (showing them again shows one sorted list) and remembers the sort for
+  // InsertRowSorted; sorting a range of shown rows puts the sorted rows in
+  // the full-order places those rows had, and forgets any remembered sort.
   void Sort(int setting);
 
-  // Appends a row whose column 0 is `text`.
+  // Appends a shown row whose column 0 is `text`, last in the full order.
   void AddItem(std::string text);
-  // Removes `row`; rows below move up; the current cell and the corner are
-  // clamped into the grid. Ignored when out of range or a fixed row.
+  // Removes shown `row`; rows below move up. The current cell and the corner
+  // follow their rows (a row below `row` keeps its place in the selection);
+  // one on `row` itself stays at that index, clamped into the grid. Ignored
+  // when out of range or a fixed row.
   void RemoveItem(int row);
+
+  // Inserts a shown row of `cells` (Cols() texts: fewer are padded with "",
+  // more are dropped) with `rowData`, at the place the remembered sort gives
+  // it among the shown rows and in the full order (after equal keys), or
+  // last when no sort is remembered. Returns its row number. Rows at and
+  // below it move down and Row / RowSel follow their rows. The search
+  // assumes the rows are still in the remembered order (edits since the
+  // sort may leave the new row between unsorted neighbours, never lost).
+  // Raises change listeners; SelChange when Row or RowSel moved.
+  int InsertRowSorted(std::vector<std::string> cells, std::int64_t rowData);
+
+  // One integer per row, 0 for a new row; travels with its row through
+  // Sort, RemoveItem and hiding. Out of range: reads 0, writes are ignored.
+  // Not painted: writing it raises no listener.
+  std::int64_t RowData(int row) const;
+  void SetRowData(int row, std::int64_t value);
+
+  // ---- Hidden rows ----
+  // Non-fixed rows can be set aside: a hidden row is not counted in Rows(),
+  // no index reaches it (text, selection, pictures, RemoveItem...), it is
+  // not painted; it keeps its text, pictures, row data and its place in the
+  // full order (the order all rows would have if none were hidden).
+  using RowTest =
+      std::function<bool(const std::vector<std::string>& cells, std::int64_t rowData)>;
+  // Shows exactly the non-fixed rows, shown or hidden, for which `keep` is
+  // true, in full order, and hides the others. `keep` is called once per row
+  // in full order and must not touch the model. The current cell and the
+  // corner are clamped (the caller restores a selection itself). Raises
+  // change listeners once; SelChange when the selection values changed.
+  // Returns the number of rows shown, fixed rows not counted.
+  int FilterRows(const RowTest& keep);
+  // Shows every hidden row at its full-order place (FilterRows keeping all).
+  void ShowAllRows();
+  int HiddenRows() const { return static_cast<int>(hidden_.size()); }
+  // Calls `visit` for every non-fixed row in full order, shown or not.
+  // `visit` must not touch the model.
+  void ForEachRow(const std::function<void(const std::vector<std::string>& cells,
+                                           std::int64_t rowData, bool shown)>& visit) const;
+  // Hides shown non-fixed `row`, keeping its full-order place; rows below
+  // move up and the selection follows as for RemoveItem. Ignored when out of
+  // range or a fixed row.
+  void HideRow(int row);
+  // Drops every hidden row for good and forgets the remembered sort.
+  void DiscardHiddenRows();
 
   const std::string& ToolTipText() const { return toolTip_; }
   void SetToolTipText(std::string text);
@@ -150,22 +205,42 @@ class FlexGridModel {
   // One row behind one pointer, so that removing or sorting rows moves
   // pointers, not cells, and pictures travel with their row. A deque, so a
   // removal moves only the pointers on the shorter side of the row.
-  struct RowData {
-    explicit RowData(int cols) : cells(static_cast<std::size_t>(cols)) {}
+  // `ordinal` is the row's full-order place: ascending along rows_ (after
+  // the fixed rows) and along hidden_, spaced so that an insert between two
+  // rows usually finds a free value.
+  struct RowRecord {
+    explicit RowRecord(int cols) : cells(static_cast<std::size_t>(cols)) {}
     std::vector<std::string> cells;
     std::vector<CellPictureEntry> pictures;  // rare: kept apart from the text
+    std::int64_t data = 0;
+    std::uint64_t ordinal = 0;
   };
-  using RowPtr = std::unique_ptr<RowData>;
+  using RowPtr = std::unique_ptr<RowRecord>;
+
+  // The last sort over all non-fixed rows, for InsertRowSorted.
+  struct WholeSort {
+    int left, right, setting;
+  };
 
   void SetSelection(int row, int col, int rowSel, int colSel);
   void ClampSelection();
+  void FollowRowRemoved(int row);
+  RowPtr NewRow();
+  std::uint64_t TakeOrdinal();
+  std::uint64_t OrdinalBetween(int at, std::size_t hiddenAt);
+  void Renumber();
+  void SortWhole(int left, int right, bool descending);
+  void SortRange(int top, int bottom, int left, int right, bool descending);
   void Changed();
   CellPictureEntry& CurrentPictureEntry();
   void DropEmptyPictureEntries(int row);
   CellPictureEntry* PictureEntry(int row, int col);
   const CellPictureEntry* PictureEntry(int row, int col) const;
 
-  std::deque<RowPtr> rows_;
+  std::deque<RowPtr> rows_;    // fixed rows, then shown rows
+  std::deque<RowPtr> hidden_;  // hidden rows, ascending ordinal
+  std::uint64_t lastOrdinal_ = 0;  // the largest ordinal handed out
+  std::optional<WholeSort> lastSort_;
   int cols_;
   int fixedRows_;
   int fixedCols_;

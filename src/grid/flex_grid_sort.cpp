@@ -146,44 +146,159 @@ SortSpan SpanOf(int row, int rowSel, int col, int colSel, int fixedRows, int row
   return span;
 }
 
-}  // namespace
-
-void FlexGridModel::Sort(int setting) {
-  if (setting != kSortGenericAscending && setting != kSortGenericDescending) return;
-  const SortSpan span = SpanOf(row_, rowSel_, col_, colSel_, fixedRows_, Rows());
-  if (span.bottom - span.top < 1 || span.left >= cols_) return;
-
-  // Parse every key cell once; the comparisons then only look at the keys.
-  // The first key travels with its row's offset, the others are looked up.
-  const auto width = static_cast<std::size_t>(span.right - span.left);  // keys after the first
+// Parses the key cells of `count` rows (cellsOf(i) gives row i's cells)
+// once, then returns the rows' indexes in stable sorted order.
+template <typename CellsOf>
+std::vector<std::uint32_t> SortedOrder(std::size_t count, CellsOf cellsOf, int left, int right,
+                                       bool descending) {
+  // The first key travels with its row's index, the others are looked up.
+  const auto width = static_cast<std::size_t>(right - left);  // keys after the first
   struct Item {
     SortKey first;
     std::uint32_t offset;
   };
   std::vector<Item> items;
   std::vector<SortKey> more;  // the further keys of the row at offset i: [i * width, +width)
-  items.reserve(static_cast<std::size_t>(span.bottom - span.top + 1));
-  for (int r = span.top; r <= span.bottom; ++r) {
-    const auto& cells = rows_[static_cast<std::size_t>(r)]->cells;
-    const auto left = static_cast<std::size_t>(span.left);
-    items.push_back({MakeKey(cells[left]), static_cast<std::uint32_t>(r - span.top)});
-    for (std::size_t k = 1; k <= width; ++k) more.push_back(MakeKey(cells[left + k]));
+  items.reserve(count);
+  more.reserve(count * width);
+  const auto l = static_cast<std::size_t>(left);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::vector<std::string>& cells = cellsOf(i);
+    items.push_back({MakeKey(cells[l]), static_cast<std::uint32_t>(i)});
+    for (std::size_t k = 1; k <= width; ++k) more.push_back(MakeKey(cells[l + k]));
   }
-
-  const bool descending = setting == kSortGenericDescending;
   std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
     int c = CompareKeys(a.first, b.first);
     for (std::size_t k = 0; c == 0 && k < width; ++k)
       c = CompareKeys(more[a.offset * width + k], more[b.offset * width + k]);
     return descending ? c > 0 : c < 0;
   });
+  std::vector<std::uint32_t> order;
+  order.reserve(items.size());
+  for (const Item& item : items) order.push_back(item.offset);
+  return order;
+}
 
-  std::vector<RowPtr> sorted;
-  sorted.reserve(items.size());
-  const auto base = rows_.begin() + span.top;
-  for (const Item& item : items) sorted.push_back(std::move(base[item.offset]));
-  std::move(sorted.begin(), sorted.end(), base);
+// Compares a row's cells against parsed keys of columns left.. on.
+int CompareRow(const std::vector<SortKey>& keys, const std::vector<std::string>& cells, int left) {
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const int c = CompareKeys(keys[k], MakeKey(cells[static_cast<std::size_t>(left) + k]));
+    if (c != 0) return c;
+  }
+  return 0;
+}
+
+// The first of `rows[first, rows.size())` that the new row with `keys`
+// sorts before: the place after every equal key.
+template <typename Rows>
+std::size_t UpperBound(const Rows& rows, std::size_t first, const std::vector<SortKey>& keys,
+                       int left, bool descending) {
+  std::size_t lo = first, hi = rows.size();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const int c = CompareRow(keys, rows[mid]->cells, left);
+    const bool before = descending ? c > 0 : c < 0;
+    if (before) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return lo;
+}
+
+}  // namespace
+
+void FlexGridModel::Sort(int setting) {
+  if (setting != kSortGenericAscending && setting != kSortGenericDescending) return;
+  lastSort_.reset();
+  const SortSpan span = SpanOf(row_, rowSel_, col_, colSel_, fixedRows_, Rows());
+  if (span.left >= cols_) return;
+  const bool descending = setting == kSortGenericDescending;
+  if (row_ == rowSel_) {
+    lastSort_ = WholeSort{span.left, span.right, setting};
+    SortWhole(span.left, span.right, descending);
+    return;
+  }
+  if (span.bottom - span.top < 1) return;
+  SortRange(span.top, span.bottom, span.left, span.right, descending);
+}
+
+// Every non-fixed row, shown or hidden, sorted as one list; each keeps its
+// shown or hidden state, and the full order becomes the sorted order.
+void FlexGridModel::SortWhole(int left, int right, bool descending) {
+  const auto fixed = static_cast<std::size_t>(fixedRows_);
+  const std::size_t count = rows_.size() - fixed + hidden_.size();
+  if (count < 2) return;
+  std::vector<RowPtr> all;
+  std::vector<char> shown;
+  all.reserve(count);
+  shown.reserve(count);
+  // Full order first, so that equal keys keep their full-order sequence.
+  std::size_t s = fixed, h = 0;
+  while (s < rows_.size() || h < hidden_.size()) {
+    const bool takeShown =
+        h == hidden_.size() || (s < rows_.size() && rows_[s]->ordinal < hidden_[h]->ordinal);
+    all.push_back(std::move(takeShown ? rows_[s++] : hidden_[h++]));
+    shown.push_back(takeShown);
+  }
+  const std::vector<std::uint32_t> order =
+      SortedOrder(count, [&](std::size_t i) -> const std::vector<std::string>& { return all[i]->cells; },
+                  left, right, descending);
+
+  rows_.resize(fixed);
+  hidden_.clear();
+  lastOrdinal_ = 0;
+  for (const std::uint32_t i : order) {
+    all[i]->ordinal = TakeOrdinal();
+    (shown[i] ? rows_ : hidden_).push_back(std::move(all[i]));
+  }
   Changed();
+}
+
+// Shown rows top..bottom sorted among themselves, into the full-order
+// places they had.
+void FlexGridModel::SortRange(int top, int bottom, int left, int right, bool descending) {
+  const auto first = rows_.begin() + top;
+  const auto count = static_cast<std::size_t>(bottom - top + 1);
+  const std::vector<std::uint32_t> order = SortedOrder(
+      count, [&](std::size_t i) -> const std::vector<std::string>& { return first[i]->cells; },
+      left, right, descending);
+  std::vector<std::uint64_t> ordinals;
+  std::vector<RowPtr> sorted;
+  ordinals.reserve(count);
+  sorted.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) ordinals.push_back(first[i]->ordinal);
+  for (const std::uint32_t i : order) sorted.push_back(std::move(first[i]));
+  for (std::size_t i = 0; i < count; ++i) sorted[i]->ordinal = ordinals[i];
+  std::move(sorted.begin(), sorted.end(), first);
+  Changed();
+}
+
+int FlexGridModel::InsertRowSorted(std::vector<std::string> cells, std::int64_t rowData) {
+  auto record = std::make_unique<RowRecord>(0);
+  cells.resize(static_cast<std::size_t>(cols_));
+  record->cells = std::move(cells);
+  record->data = rowData;
+
+  std::size_t at = rows_.size();
+  std::size_t hiddenAt = hidden_.size();
+  if (lastSort_ && lastSort_->left < cols_) {
+    const int left = lastSort_->left;
+    const int right = std::min(lastSort_->right, cols_ - 1);
+    const bool descending = lastSort_->setting == kSortGenericDescending;
+    std::vector<SortKey> keys;
+    for (int c = left; c <= right; ++c) keys.push_back(MakeKey(record->cells[static_cast<std::size_t>(c)]));
+    at = UpperBound(rows_, static_cast<std::size_t>(fixedRows_), keys, left, descending);
+    hiddenAt = UpperBound(hidden_, 0, keys, left, descending);
+  }
+  const int row = static_cast<int>(at);
+  record->ordinal = OrdinalBetween(row, hiddenAt);
+  rows_.insert(rows_.begin() + row, std::move(record));
+  Changed();
+  const auto follow = [row](int r) { return r >= row ? r + 1 : r; };
+  SetSelection(follow(row_), col_, follow(rowSel_), colSel_);
+  return row;
 }
 
 }  // namespace sorvane::grid

@@ -107,8 +107,10 @@ TEST(FlexGridSelection, SelChangeFiresOncePerWriteThatChangesAValue) {
       {"shrinking Rows to just hold the block", [](auto& m) { m.SetRows(6); }, 0},
       {"shrinking Cols clamps the block", [](auto& m) { m.SetCols(3); }, 1},
       {"removing a row below the block", [](auto& m) { m.RemoveItem(8); }, 0},
-      {"removing rows until RowSel falls off", [](auto& m) {
-         for (int i = 0; i < 5; ++i) m.RemoveItem(1); }, 1},
+      {"removing a row above the block moves it up", [](auto& m) { m.RemoveItem(1); }, 1},
+      {"removing a row inside the block moves its corner", [](auto& m) { m.RemoveItem(4); }, 1},
+      {"removing the corner row keeps its index", [](auto& m) { m.RemoveItem(5); }, 0},
+      {"removing the current row keeps the index", [](auto& m) { m.RemoveItem(3); }, 1},
   };
   for (const auto& c : cases) {
     g::FlexGridModel grid(10, 5, 1, 1);
@@ -510,13 +512,41 @@ TEST(FlexGridRows, RemovingEveryDataRowLeavesTheHeader) {
   EXPECT_EQ(grid.TextMatrix(1, 0), "001");
 }
 
-TEST(FlexGridRows, RemoveItemClampsTheSelection) {
-  g::FlexGridModel grid(6, 3, 1, 1);
-  Select(grid, {5, 2, 3, 1});
+// Row and RowSel stay on their rows; one on the removed row keeps its index.
+TEST(FlexGridRows, RemoveItemSelectionFollowsItsRows) {
+  struct Case {
+    Sel start;
+    int remove;
+    Sel expected;
+  };
+  // 8 rows x 3 columns.
+  const Case cases[] = {
+      {{5, 2, 3, 1}, 2, {4, 2, 2, 1}},  // above: both move up
+      {{3, 1, 5, 2}, 4, {3, 1, 4, 2}},  // inside: the far corner moves up
+      {{3, 1, 5, 2}, 6, {3, 1, 5, 2}},  // below: nothing moves
+      {{3, 1, 5, 2}, 3, {3, 1, 4, 2}},  // the current row: its index stays
+      {{7, 0, 7, 0}, 7, {6, 0, 6, 0}},  // the last row: clamped
+      {{1, 1, 1, 1}, 1, {1, 1, 1, 1}},  // the first data row: the next moves in
+      {{4, 1, 2, 2}, 0, {4, 1, 2, 2}},  // the header is never removed
+  };
+  for (const auto& c : cases) {
+    g::FlexGridModel grid(8, 3, 1, 1);
+    Label(grid);
+    Select(grid, c.start);
+    grid.RemoveItem(c.remove);
+    EXPECT_EQ(SelOf(grid), c.expected) << "remove " << c.remove << " from " << c.start;
+  }
+}
+
+// A selected block keeps the same rows (by their text) across removals above it.
+TEST(FlexGridRows, RemoveItemKeepsTheSelectedRows) {
+  g::FlexGridModel grid(10, 2, 1, 1);
+  Label(grid);
+  Select(grid, {6, 0, 8, 1});
   grid.RemoveItem(2);
-  EXPECT_EQ(SelOf(grid), (Sel{4, 2, 3, 1}));
   grid.RemoveItem(1);
-  EXPECT_EQ(SelOf(grid), (Sel{3, 2, 3, 1}));
+  EXPECT_EQ(grid.TextMatrix(grid.Row(), 0), "r6c0");
+  EXPECT_EQ(grid.TextMatrix(grid.RowSel(), 0), "r8c0");
 }
 
 // Rows added one by one and removed from the top keep their own texts.
