@@ -109,11 +109,16 @@ void FlexGridWidget::Show(sorvane::grid::Cell cell) {
   if (!cell.IsNone()) EnsureVisible(cell.row, cell.col);
 }
 
+// A left press, move, release or double-click on a header's column edge
+// sizes the column and raises none of the control's events: the form sorts
+// on a header click and opens a job on a double-click.
 void FlexGridWidget::mousePressEvent(QMouseEvent* event) {
   const int button = ButtonCode(event->button());
   if (button == 0) return QAbstractScrollArea::mousePressEvent(event);
   SyncLayout();
   const QPoint pos = event->position().toPoint();
+  if (button == grid::kButtonLeft && sizer_.Press(Geometry(), ToPoint(pos), TwipsPerPixel()))
+    return;
   Show(pointer_.Press(Geometry(), ToPoint(pos), button, ShiftHeld(event)));
   emit MouseDown(button, ShiftState(event->modifiers()), pos.x(), pos.y());
 }
@@ -121,6 +126,8 @@ void FlexGridWidget::mousePressEvent(QMouseEvent* event) {
 void FlexGridWidget::mouseMoveEvent(QMouseEvent* event) {
   SyncLayout();
   const QPoint pos = event->position().toPoint();
+  UpdateEdgeCursor(pos, event->buttons());
+  if (sizer_.Move(ToPoint(pos))) return;
   Show(pointer_.Move(Geometry(), ToPoint(pos), event->buttons() & Qt::LeftButton));
   emit MouseMove(ButtonCode(event->buttons()), ShiftState(event->modifiers()), pos.x(),
                  pos.y());
@@ -130,6 +137,7 @@ void FlexGridWidget::mouseMoveEvent(QMouseEvent* event) {
 void FlexGridWidget::mouseReleaseEvent(QMouseEvent* event) {
   const int button = ButtonCode(event->button());
   if (button == 0) return QAbstractScrollArea::mouseReleaseEvent(event);
+  if (button == grid::kButtonLeft && sizer_.Release()) return;
   const QPoint pos = event->position().toPoint();
   pointer_.Release(Geometry(), ToPoint(pos), button);
   emit MouseUp(button, ShiftState(event->modifiers()), pos.x(), pos.y());
@@ -141,9 +149,28 @@ void FlexGridWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   if (grid::EventOfPress(ButtonCode(event->button()), true) != grid::PressEvent::kDblClick)
     return mousePressEvent(event);
   SyncLayout();
-  Show(pointer_.DoublePress(Geometry(), ToPoint(event->position().toPoint()),
-                            ShiftHeld(event)));
+  const grid::Point p = ToPoint(event->position().toPoint());
+  const auto measure = [this](const std::string& bytes) { return TextWidth(bytes); };
+  if (sizer_.DoublePress(Geometry(), p, TwipsPerPixel(), measure)) return;
+  Show(pointer_.DoublePress(Geometry(), p, ShiftHeld(event)));
   emit DblClick();
+}
+
+// The resize cursor over a column edge while no button is held, and for as
+// long as an edge is held.
+void FlexGridWidget::UpdateEdgeCursor(const QPoint& pos, Qt::MouseButtons held) {
+  const bool sizing = sizer_.Holding() ||
+                      (held == Qt::NoButton &&
+                       grid::ColumnEdgeAt(model_, Geometry(), ToPoint(pos)) >= 0);
+  if (sizing) {
+    viewport()->setCursor(Qt::SplitHCursor);
+  } else if (held == Qt::NoButton) {
+    viewport()->unsetCursor();
+  }
+}
+
+int FlexGridWidget::TextWidth(const std::string& cellBytes) const {
+  return fontMetrics().horizontalAdvance(DecodeCellText(cellBytes));
 }
 
 void FlexGridWidget::keyPressEvent(QKeyEvent* event) {

@@ -46,7 +46,8 @@ FlexGridWidget::FlexGridWidget(std::unique_ptr<grid::FlexGridModel> own,
     : QAbstractScrollArea(parent),
       ownModel_(std::move(own)),
       model_(shown != nullptr ? *shown : *ownModel_),
-      pointer_(model_) {
+      pointer_(model_),
+      sizer_(model_) {
   // Where the face is missing, the style hint picks a fixed-pitch one
   // (fontconfig maps Courier New to Liberation Mono).
   QFont font(QString::fromUtf8(grid::kGridFontFace.data(),

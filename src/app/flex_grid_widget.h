@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "grid/column_edge_cache.h"
+#include "grid/column_sizing.h"
 #include "grid/flex_grid_model.h"
 #include "grid/grid_geometry.h"
 #include "grid/grid_input.h"
@@ -121,10 +122,14 @@ class FlexGridWidget : public QAbstractScrollArea {
   // Input: scrolls to the cell an input rule moved, if any.
   void Show(sorvane::grid::Cell cell);
   void RefreshToolTip(const QPoint& globalPos);
+  // Column edges: the resize cursor over one, the text widths a fit measures.
+  void UpdateEdgeCursor(const QPoint& pos, Qt::MouseButtons held);
+  int TextWidth(const std::string& cellBytes) const;
 
   std::unique_ptr<sorvane::grid::FlexGridModel> ownModel_;  // null when shown from outside
   sorvane::grid::FlexGridModel& model_;
   sorvane::grid::GridPointer pointer_;
+  sorvane::grid::ColumnSizer sizer_;
   QHash<sorvane::grid::PictureHandle, QPixmap> pictures_;
   sorvane::grid::RepaintPacer pacer_;
   QTimer refreshTimer_;

@@ -145,6 +145,9 @@ class TestFlexGridWidget : public QObject {
   void paceLimitsRepaints();
   void showsAModelOwnedElsewhere();
   void toolTipShowsModelText();
+  void dragOnHeaderEdgeSizesColumn();
+  void doubleClickOnHeaderEdgeFitsColumn();
+  void cursorShowsResizeOverEdge();
 };
 
 void TestFlexGridWidget::dragSelectsRectangle() {
@@ -778,6 +781,86 @@ void TestFlexGridWidget::showsAModelOwnedElsewhere() {
   model.SetRow(6);
   model.SetTextMatrix(1, 1, "after");
   QCOMPARE(formSelChanges, 3);
+}
+
+// ---- Column widths by hand -----------------------------------------------------
+
+// A left drag of the edge right of header cell 1 (x = 160) sets ColWidth in
+// twips; the header click does not reach the form (no MouseDown, MouseUp or
+// MouseMove: a header click sorts) and the selection stays.
+void TestFlexGridWidget::dragOnHeaderEdgeSizesColumn() {
+  auto grid = MakeGrid(20);
+  Select(*grid, {3, 2, 5, 4});
+  const int tpp = grid->TwipsPerPixel();
+  QSignalSpy mouseDown(grid.get(), &FlexGridWidget::MouseDown);
+  QSignalSpy mouseUp(grid.get(), &FlexGridWidget::MouseUp);
+  QSignalSpy mouseMove(grid.get(), &FlexGridWidget::MouseMove);
+  QSignalSpy selChange(grid.get(), &FlexGridWidget::SelChange);
+  QWidget* vp = grid->viewport();
+  const int y = grid->CellRect(0, 1).center().y();
+  Press(vp, {161, y});
+  Move(vp, {201, y + 40}, Qt::LeftButton);  // below the header: still sizing
+  QCOMPARE(grid->model().ColWidth(1), 120 * tpp);
+  Move(vp, {50, y}, Qt::LeftButton);
+  QCOMPARE(grid->model().ColWidth(1), sorvane::grid::kMinColumnPixels * tpp);
+  Move(vp, {151, y}, Qt::LeftButton);
+  Release(vp, {151, y});
+  QCOMPARE(grid->model().ColWidth(1), 70 * tpp);
+  QCOMPARE(grid->CellRect(3, 2).x(), 150);  // the next column moved with the edge
+  QCOMPARE(mouseDown.count(), 0);
+  QCOMPARE(mouseUp.count(), 0);
+  QCOMPARE(mouseMove.count(), 0);
+  QCOMPARE(selChange.count(), 0);
+  QCOMPARE(SelectionOf(*grid), (Selection{3, 2, 5, 4}));
+  // Once released, a move is an ordinary move again.
+  Move(vp, {300, 100});
+  QCOMPARE(mouseMove.count(), 1);
+  QCOMPARE(grid->model().ColWidth(1), 70 * tpp);
+  // A press on the header away from an edge still reaches the form.
+  Press(vp, grid->CellRect(0, 2).center());
+  QCOMPARE(mouseDown.count(), 1);
+}
+
+// Press, release, double-click, release on the edge right of column 2 fit
+// it to the widest text of the header and of the rows on screen, in the
+// grid's font, plus the paint's margins and line; no DblClick is raised.
+void TestFlexGridWidget::doubleClickOnHeaderEdgeFitsColumn() {
+  auto grid = MakeGrid(200);
+  auto& model = grid->model();
+  model.SetTextMatrix(0, 2, "Subject");
+  model.SetTextMatrix(3, 2, "A rather longer subject line");
+  model.SetTextMatrix(190, 2, "An even longer subject line that is not on screen at all");
+  Select(*grid, {5, 1, 5, 1});
+  QSignalSpy dblClick(grid.get(), &FlexGridWidget::DblClick);
+  QSignalSpy mouseDown(grid.get(), &FlexGridWidget::MouseDown);
+  QSignalSpy mouseUp(grid.get(), &FlexGridWidget::MouseUp);
+  QWidget* vp = grid->viewport();
+  const QPoint edge(240, grid->CellRect(0, 2).center().y());
+  Press(vp, edge);
+  Release(vp, edge);
+  SendMouse(vp, QEvent::MouseButtonDblClick, edge, Qt::LeftButton, Qt::LeftButton);
+  Release(vp, edge);
+  const QFontMetrics metrics(grid->font());
+  const int text = metrics.horizontalAdvance(QStringLiteral("A rather longer subject line"));
+  const int expected = text + 2 * sorvane::grid::kTextMargin + 1;
+  QCOMPARE(model.ColWidth(2), expected * grid->TwipsPerPixel());
+  QCOMPARE(grid->CellRect(3, 2).width(), expected);
+  QCOMPARE(dblClick.count(), 0);
+  QCOMPARE(mouseDown.count(), 0);
+  QCOMPARE(mouseUp.count(), 0);
+  QCOMPARE(SelectionOf(*grid), (Selection{5, 1, 5, 1}));
+}
+
+void TestFlexGridWidget::cursorShowsResizeOverEdge() {
+  auto grid = MakeGrid(20);
+  QWidget* vp = grid->viewport();
+  const int y = grid->CellRect(0, 1).center().y();
+  Move(vp, {159, y});
+  QCOMPARE(vp->cursor().shape(), Qt::SplitHCursor);
+  Move(vp, {120, y});
+  QCOMPARE(vp->cursor().shape(), Qt::ArrowCursor);
+  Move(vp, {160, grid->CellRect(4, 1).center().y()});  // the same x in a data row
+  QCOMPARE(vp->cursor().shape(), Qt::ArrowCursor);
 }
 
 QTEST_MAIN(TestFlexGridWidget)
