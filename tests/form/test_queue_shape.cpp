@@ -1,0 +1,292 @@
+// The queue's shape: what the pane draws, where, and the find text of a
+// cell.
+#include "form/queue_shape.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "form/queue_grid.h"
+#include "form/row_job.h"
+#include "grid/flex_grid_model.h"
+
+namespace {
+
+using sorvane::batch::AgeBucket;
+using sorvane::batch::ListedJob;
+using sorvane::batch::QueueSummary;
+using sorvane::batch::SummaryBy;
+using sorvane::form::kShapeBuckets;
+using sorvane::form::MakeQueueShape;
+using sorvane::form::QueueShape;
+using sorvane::form::ShapeColumn;
+using sorvane::form::ShapeFindText;
+using sorvane::form::ShapeHit;
+using sorvane::form::ShapeLayout;
+using sorvane::form::ShapeOfGrid;
+using sorvane::form::ShapeRowKind;
+using sorvane::queue::QueueJobInfo;
+using sorvane::scan::QueueCol;
+
+constexpr std::int64_t kNow = 1'700'000'000;
+constexpr std::int64_t kMinute = 60;
+
+struct JobAt {
+  std::string to;
+  std::optional<std::int64_t> age;  // seconds; nullopt: unknown
+  std::uint64_t size = 100;
+};
+
+QueueShape ShapeOf(const std::vector<JobAt>& jobs, std::size_t top = 20) {
+  QueueSummary summary(SummaryBy::kRecipient, kNow);
+  int n = 0;
+  for (const JobAt& j : jobs) {
+    QueueJobInfo info;
+    info.To = j.to;
+    info.Size = j.size;
+    const std::string file = "J" + std::to_string(n++) + ".QDF";
+    std::optional<std::int64_t> queued;
+    if (j.age) queued = kNow - *j.age;
+    summary.Add(ListedJob{file, info, queued});
+  }
+  return MakeQueueShape(summary.Rows(top), SummaryBy::kRecipient, kNow);
+}
+
+// a.example: 3 jobs (2 in 5m, 1 in 20m); b.example: 1 job in 5m, 1 unknown;
+// one job without a domain, 4 days old.
+std::vector<JobAt> ThreeDomains() {
+  return {{"x@a.example", 10},           {"y@A.Example", 60},
+          {"z@a.example", 15 * kMinute}, {"p@b.example", 0},
+          {"q@b.example", std::nullopt}, {"nobody", 4 * 24 * 60 * kMinute, 2048}};
+}
+
+TEST(QueueShape, RowsCarryKindLabelAndTexts) {
+  const QueueShape shape = ShapeOf(ThreeDomains());
+  ASSERT_EQ(shape.rows.size(), 4u);
+  EXPECT_EQ(shape.rows[0].kind, ShapeRowKind::kTotal);
+  EXPECT_EQ(shape.rows[0].label, "TOTAL");
+  EXPECT_EQ(shape.rows[1].kind, ShapeRowKind::kDomain);
+  EXPECT_EQ(shape.rows[1].label, "a.example");
+  EXPECT_EQ(shape.rows[2].label, "b.example");
+  EXPECT_EQ(shape.rows[3].kind, ShapeRowKind::kNoDomain);
+  EXPECT_EQ(shape.rows[3].label, "(none)");
+
+  const auto& a = shape.rows[1];
+  EXPECT_EQ(a.total, "3");
+  EXPECT_EQ(a.buckets[0], "2");
+  EXPECT_EQ(a.buckets[1], "");  // no job: blank, not "0"
+  EXPECT_EQ(a.buckets[2], "1");
+  EXPECT_EQ(a.bytes, "300 B");
+  EXPECT_EQ(a.oldest, "15m");
+  EXPECT_EQ(shape.rows[2].unknown, "1");
+  EXPECT_EQ(shape.rows[3].oldest, "4d00h");
+  EXPECT_EQ(shape.rows[3].bytes, "2.0 KiB");
+  EXPECT_EQ(shape.rows[0].total, "6");
+}
+
+TEST(QueueShape, ShadesFollowTheLargestDomainCellAndBarsTheLargestTotal) {
+  const QueueShape shape = ShapeOf(ThreeDomains());
+  const auto& a = shape.rows[1];
+  const auto& b = shape.rows[2];
+  EXPECT_EQ(a.shades[0], 255);  // 2 jobs: the largest domain cell
+  EXPECT_EQ(a.shades[1], 0);
+  EXPECT_EQ(a.shades[2], 128);  // 1 of 2, rounded up
+  EXPECT_EQ(b.shades[0], 128);
+  EXPECT_EQ(shape.rows[0].shades[0], 255);  // TOTAL: 3, its own largest
+  EXPECT_EQ(shape.rows[0].shades[2], 85);   // 1 of 3
+  EXPECT_DOUBLE_EQ(a.bar, 1.0);
+  EXPECT_DOUBLE_EQ(b.bar, 2.0 / 3.0);
+  EXPECT_DOUBLE_EQ(shape.rows[3].bar, 1.0 / 3.0);
+  EXPECT_DOUBLE_EQ(shape.rows[0].bar, 0.0);
+}
+
+TEST(QueueShape, OneJobAmongManyStillShows) {
+  std::vector<JobAt> jobs(1000, JobAt{"x@big.example", 0});
+  jobs.push_back({"y@small.example", 0});
+  const QueueShape shape = ShapeOf(jobs);
+  ASSERT_EQ(shape.rows.size(), 3u);
+  EXPECT_EQ(shape.rows[2].label, "small.example");
+  EXPECT_EQ(shape.rows[2].shades[0], 1);
+  EXPECT_GT(shape.rows[2].bar, 0.0);
+}
+
+TEST(QueueShape, OtherRowIsKnownByItsPlaceAndControlCharactersAreBlanks) {
+  const QueueShape shape =
+      ShapeOf({{"a@one.example", 0}, {"a@one.example", 0}, {"b@t\tw\x01o", 0}, {"c@three", 0}},
+              /*top=*/2);
+  ASSERT_EQ(shape.rows.size(), 4u);
+  EXPECT_EQ(shape.rows[3].kind, ShapeRowKind::kOther);
+  EXPECT_EQ(shape.rows[2].label, "t w o");
+  EXPECT_EQ(shape.rows[2].counts.domain, "t\tw\x01o");
+}
+
+TEST(QueueShape, AnEmptyQueueHasOnlyItsTotal) {
+  const QueueShape shape = ShapeOf({});
+  ASSERT_EQ(shape.rows.size(), 1u);
+  EXPECT_EQ(shape.rows[0].total, "0");
+  EXPECT_EQ(shape.rows[0].oldest, "-");
+  EXPECT_EQ(shape.rows[0].shades, (std::array<std::uint8_t, kShapeBuckets>{}));
+}
+
+// ---- The find text of a cell ----------------------------------------------------
+
+struct FindCase {
+  int row;
+  int bucket;
+  std::optional<std::string> text;
+};
+
+TEST(ShapeFindText, EachKindOfCell) {
+  const QueueShape shape =
+      ShapeOf({{"a@a-b.example", 0}, {"a@a-b.example", 0}, {"none", 0}, {"c@c.example", 0}},
+              /*top=*/2);
+  // rows: TOTAL, a-b.example, (none), (other)
+  const FindCase cases[] = {
+      {0, -1, ""},
+      {0, 0, "newer:300s"},
+      {0, 9, "older:76799s"},
+      {1, -1, "to:@a\\-b\\.example(>|$|\\s|,)"},
+      {1, 1, "to:@a\\-b\\.example(>|$|\\s|,) older:299s newer:600s"},
+      {2, -1, "to:^[^@]*$"},
+      {3, -1, std::nullopt},
+      {3, 2, std::nullopt},
+      {4, -1, std::nullopt},
+      {-1, -1, std::nullopt},
+      {1, 10, std::nullopt},
+      {1, -2, std::nullopt},
+  };
+  for (const FindCase& c : cases)
+    EXPECT_EQ(ShapeFindText(shape, c.row, c.bucket), c.text) << c.row << "," << c.bucket;
+}
+
+TEST(ShapeFindText, BySenderSearchesFrom) {
+  QueueShape shape = ShapeOf({{"a@d.example", 0}});
+  shape.by = SummaryBy::kSender;
+  EXPECT_EQ(ShapeFindText(shape, 1, -1), "from:@d\\.example(>|$|\\s|,)");
+}
+
+// Reads "older:Ns" and "newer:Ns" back and checks, at the edges of every
+// bucket, that the ages they keep are exactly the bucket's.
+TEST(ShapeFindText, AgeLimitsKeepExactlyTheBucketsAges) {
+  const QueueShape shape = ShapeOf({});
+  const auto limit = [](const std::string& text, const std::string& key) -> std::optional<std::int64_t> {
+    const auto at = text.find(key);
+    if (at == std::string::npos) return std::nullopt;
+    return std::stoll(text.substr(at + key.size()));
+  };
+  for (std::size_t b = 0; b < kShapeBuckets; ++b) {
+    const std::string text = *ShapeFindText(shape, 0, static_cast<int>(b));
+    const auto older = limit(text, "older:");
+    const auto newer = limit(text, "newer:");
+    const std::int64_t low = b == 0 ? 0 : (std::int64_t{300} << (b - 1));
+    const std::int64_t high = std::int64_t{300} << b;
+    for (std::int64_t age : {low - 1, low, low + 1, high - 1, high, high + 1}) {
+      if (age < 0) continue;
+      const bool kept = (!older || age > *older) && (!newer || age < *newer);
+      EXPECT_EQ(kept, AgeBucket(age) == b) << "bucket " << b << " age " << age << " " << text;
+    }
+  }
+}
+
+TEST(QuoteDomain, NoBlankNoQuoteAndUtf8KeptAsItIs) {
+  EXPECT_EQ(sorvane::form::QuoteDomain("mail.ex-ample.com"), "mail\\.ex\\-ample\\.com");
+  EXPECT_EQ(sorvane::form::QuoteDomain("a b\"c'd"), "a\\x20b\\x22c\\x27d");
+  EXPECT_EQ(sorvane::form::QuoteDomain("[1.2.3.4]"), "\\[1\\.2\\.3\\.4\\]");
+  EXPECT_EQ(sorvane::form::QuoteDomain("b\xC3\xBC" "cher.de\x01"), "b\xC3\xBC" "cher\\.de\\x01");
+}
+
+// ---- Layout and hit test ---------------------------------------------------------
+
+TEST(ShapeLayout, CellsTileTheRowsUnderAHeader) {
+  const QueueShape shape = ShapeOf(ThreeDomains());
+  const ShapeLayout layout(shape, 7, 16);
+  EXPECT_EQ(layout.Height(), 5 * 16);
+  int left = 0;
+  for (int c = 0; c < static_cast<int>(ShapeColumn::kCount); ++c) {
+    const auto rect = layout.Cell(2, static_cast<ShapeColumn>(c));
+    EXPECT_EQ(rect.left, left);
+    EXPECT_EQ(rect.top, 3 * 16);
+    EXPECT_EQ(rect.height, 16);
+    EXPECT_GT(rect.width, 0);
+    EXPECT_EQ(rect.width % 7, 0);
+    left += rect.width;
+  }
+  EXPECT_EQ(layout.Width(), left);
+  EXPECT_EQ(layout.Cell(-1, ShapeColumn::kDomain).top, 0);
+}
+
+TEST(ShapeLayout, DomainColumnFitsTheLongestLabelWithinLimits) {
+  const auto width = [](const std::string& to) {
+    return ShapeLayout(ShapeOf({{to, 0}}), 1, 1).Cell(0, ShapeColumn::kDomain).width;
+  };
+  EXPECT_EQ(width("a@b"), 8);                                     // at least 8
+  EXPECT_EQ(width("a@" + std::string(20, 'x')), 21);              // label + 1
+  EXPECT_EQ(width("a@" + std::string(20, 'x') + "\xC3\xBC"), 22);  // one per code point
+  EXPECT_EQ(width("a@" + std::string(500, 'x')), 40);             // at most 40
+}
+
+TEST(ShapeLayout, HitTestNamesRowAndBucket) {
+  const QueueShape shape = ShapeOf(ThreeDomains());  // 4 rows
+  const ShapeLayout layout(shape, 7, 16);
+  const auto centre = [&](int row, ShapeColumn column) {
+    const auto r = layout.Cell(row, column);
+    return layout.HitTest(r.left + r.width / 2, r.top + r.height / 2);
+  };
+  const auto bucket = [](int b) {
+    return static_cast<ShapeColumn>(static_cast<int>(ShapeColumn::kFirstBucket) + b);
+  };
+  EXPECT_EQ(centre(0, ShapeColumn::kDomain), (ShapeHit{0, -1}));
+  EXPECT_EQ(centre(1, ShapeColumn::kBar), (ShapeHit{1, -1}));
+  EXPECT_EQ(centre(3, ShapeColumn::kTotal), (ShapeHit{3, -1}));
+  EXPECT_EQ(centre(2, bucket(0)), (ShapeHit{2, 0}));
+  EXPECT_EQ(centre(2, bucket(9)), (ShapeHit{2, 9}));
+  EXPECT_EQ(centre(1, ShapeColumn::kUnknown), std::nullopt);
+  EXPECT_EQ(centre(1, ShapeColumn::kOldest), std::nullopt);
+  EXPECT_EQ(centre(-1, bucket(3)), std::nullopt);  // the header
+  EXPECT_EQ(centre(4, bucket(3)), std::nullopt);   // below the last row
+  // Edges: a cell's first pixel is its own, its last the neighbour's left.
+  const auto b3 = layout.Cell(1, bucket(3));
+  EXPECT_EQ(layout.HitTest(b3.left, b3.top), (ShapeHit{1, 3}));
+  EXPECT_EQ(layout.HitTest(b3.left - 1, b3.top + b3.height - 1), (ShapeHit{1, 2}));
+  EXPECT_EQ(layout.HitTest(-1, b3.top), std::nullopt);
+  EXPECT_EQ(layout.HitTest(layout.Width(), b3.top), std::nullopt);
+}
+
+// ---- Made from the grid -------------------------------------------------------------
+
+// A queue grid row of file `file` to `to`, `size` bytes, queued `age`
+// seconds before kNow (nullopt: time unknown).
+void AddRow(sorvane::grid::FlexGridModel& grid, const std::string& file, const std::string& to,
+            std::optional<std::int64_t> age, const std::string& size = "10") {
+  const int r = grid.Rows();
+  grid.SetRows(r + 1);
+  grid.SetTextMatrix(r, QueueCol::kFileName, file);
+  grid.SetTextMatrix(r, QueueCol::kTo, to);
+  grid.SetTextMatrix(r, QueueCol::kSize, size);
+  grid.SetRowData(r, age ? kNow - *age : sorvane::form::kUnknownTime);
+}
+
+TEST(ShapeOfGrid, CountsShownAndHiddenRowsButNotThePlaceholder) {
+  sorvane::grid::FlexGridModel grid(1, sorvane::form::kQueueGridCols, 1, 1);
+  AddRow(grid, "", "", std::nullopt, "");  // what an empty queue leaves
+  AddRow(grid, "A.QDF", "x@a.example", 30, "1000");
+  AddRow(grid, "B.QDF", "y@b.example", 700);
+  AddRow(grid, "C.QDF", "z@a.example", std::nullopt);
+  grid.HideRow(2);  // B: found or not, it is in the queue
+
+  const QueueShape shape = ShapeOfGrid(grid, SummaryBy::kRecipient, kNow);
+  ASSERT_EQ(shape.rows.size(), 3u);
+  EXPECT_EQ(shape.now, kNow);
+  EXPECT_EQ(shape.rows[0].counts.total, 3);
+  EXPECT_EQ(shape.rows[1].label, "a.example");
+  EXPECT_EQ(shape.rows[1].counts.ages[0], 1);
+  EXPECT_EQ(shape.rows[1].counts.unknown, 1);
+  EXPECT_EQ(shape.rows[1].counts.bytes, 1010u);
+  EXPECT_EQ(shape.rows[2].label, "b.example");
+  EXPECT_EQ(shape.rows[2].counts.ages[AgeBucket(700)], 1);
+}
+
+}  // namespace
