@@ -149,6 +149,13 @@ class SorvaneForm {
   // `bucket` (-1: on the domain, not in a bucket). Opens the find bar with
   // that selection.
   void Shape_Click(int row, int bucket);
+  // True while the shape pane is shown; the shape it shows (null while
+  // hidden).
+  bool ShapeOpen() const;
+  const QueueShape* ShapeShown() const;
+  // The clock the shape's ages are taken by, in seconds since 1970 UTC; an
+  // empty function puts back the system clock.
+  void SetShapeClock(std::function<std::int64_t()> now);
 
   // ---- Preview (preview_pane.cpp) ----
   // The popup item "Preview": shows the preview pane, which follows the
@@ -192,12 +199,48 @@ class SorvaneForm {
  private:
   friend class ScanProgress;
 
+  // find_bar.cpp
+  // Runs the open find again over every row, keeping the selection (after
+  // a scan, after the watch added rows); nothing while the bar is closed.
+  void ReapplyFind();
+  // The counters and the note of the find shown.
+  void ShowFindCounts();
+
   // startup.cpp
   void Scan();
   void CloseIfAsked();
   void FolderChanged();
   void ShowSelectedOptions();
   int WidthUnit();
+
+  // preview_pane.cpp: the preview follows the current row (while shown).
+  void PreviewCurrentRow();
+
+  // window_state.cpp
+  // The layout's state, made when first needed.
+  struct LayoutState& Layout();
+  // At Form_Load, before Show: the saved place (when plausible) and the
+  // saved column widths, which ApplyColumnWidths then gives back.
+  void RestoreWindowState();
+  // Just before SetupGrid: keeps the grid's widths (once loaded) to give
+  // back after it.
+  void KeepColumnWidths();
+  // Just after SetupGrid: the kept widths instead of the design's.
+  void ApplyColumnWidths();
+
+  // watch.cpp
+  // At Form_Load after the first scan: Watch on when the settings say so.
+  void StartWatchFromSettings();
+  // The rows follow `listed`, a fresh listing of QueueFolder.
+  void ApplyWatchListing(const std::vector<platform::DirEntry>& listed);
+  // Removes the rows of the jobs that left, inserts `arrived` in the sort
+  // order, and keeps the selection, the top row and the counters.
+  void ChangeWatchedRows(const struct WatchDelta& delta, std::vector<struct WatchRow>& arrived);
+
+  // shape_pane.cpp: makes the shape again from the grid's rows when it is
+  // shown (after a scan, after the watch changed rows).
+  void RefreshShape();
+  struct ShapeState& Shape();
 
   // One removing command's run under the journal (command_journal.cpp).
   struct CommandRun;

@@ -60,7 +60,10 @@ class ScanProgress : public form::QueueGridScan {
       return;
     ShowCounters();
   }
-  void SelChange() override { form_.MSFlexGrid1_SelChange(); }
+  void SelChange() override {
+    form_.ApplyColumnWidths();  // LoadQueue has just run SetupGrid
+    form_.MSFlexGrid1_SelChange();
+  }
   bool StopRequested() override { return form_.stopRequested_; }
   // A slow share: the window repaints and sees a close while a file is read.
   void WhileWaiting() override { form_.view_.ProcessPendingEvents(); }
@@ -104,6 +107,7 @@ bool SorvaneForm::Form_Load() {
     view_.PreviousInstanceActivate();
     return false;
   }
+  RestoreWindowState();
   Option1_Click(1);
   Option2_Click(1);
   Option3_Click(1);
@@ -189,8 +193,11 @@ void SorvaneForm::Scan() {
   view_.SetGridRepaintPace(kScanRepaintMs);
   // The folder is copied: the scan lists one folder from start to end.
   ScanProgress progress(*this, QueueFolder);
+  KeepColumnWidths();
   form::LoadQueue(progress, WidthUnit(), files_);
+  ReapplyFind();  // a new scan with the find bar open shows the found jobs
   view_.SetGridRepaintPace(0);
+  RefreshShape();
 }
 
 // The scan a close request stopped has returned: the window closes now.
@@ -201,7 +208,9 @@ void SorvaneForm::CloseIfAsked() {
 }
 
 void SorvaneForm::SetupGrid() {
+  KeepColumnWidths();
   form::SetupGrid(MSFlexGrid1, WidthUnit());
+  ApplyColumnWidths();
   MSFlexGrid1_SelChange();
 }
 
@@ -209,6 +218,7 @@ void SorvaneForm::MSFlexGrid1_SelChange() {
   const auto [rows, cols] = form::SelectionCounterTexts(MSFlexGrid1);
   view_.SetText(TextBox::txt_NbSelV, rows);
   view_.SetText(TextBox::txt_NbSelH, cols);
+  PreviewCurrentRow();
 }
 
 int SorvaneForm::WidthUnit() {

@@ -8,14 +8,18 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "form/control_inventory.h"
 #include "form/form_view.h"
+#include "form/queue_shape.h"
 
 namespace form_test {
 
@@ -102,6 +106,67 @@ class FakeView : public sorvane::form::FormView {
   }
   std::string ExecutableFolder() override { return executableFolder; }
   int TwipsPerPixel() override { return twipsPerPixel; }
+  // Checked items are recorded, not logged.
+  void SetMenuItemChecked(std::string_view name, bool checked) override {
+    menuChecked[std::string(name)] = checked;
+  }
+  void SetWatchTimer(int ms) override {
+    watchTimers.push_back(ms);
+    log.push_back("SetWatchTimer " + std::to_string(ms));
+  }
+  // The find bar: logged; SetFindText runs onFindText as a typed change.
+  void ShowFindBar(bool shown) override {
+    findShown = shown;
+    log.push_back(shown ? "ShowFindBar on" : "ShowFindBar off");
+  }
+  void SetFindText(const std::string& text) override {
+    log.push_back("SetFindText " + text);
+    if (onFindText) onFindText(text);
+  }
+  void SetFindNote(const std::string& text, bool isError) override {
+    findNote = text;
+    findNoteIsError = isError;
+    log.push_back("SetFindNote " + text + (isError ? " (error)" : ""));
+  }
+  int TopRow() override { return topRow; }
+  void SetTopRow(int row) override { topRow = row; }
+  void ShowPreview(bool shown) override {
+    previewShown = shown;
+    log.push_back(shown ? "ShowPreview on" : "ShowPreview off");
+  }
+  void SetPreviewText(const std::string& text) override { previewTexts.push_back(text); }
+  void ShowShape(bool shown) override {
+    shapeShown = shown;
+    log.push_back(shown ? "ShowShape on" : "ShowShape off");
+  }
+  void SetShape(const sorvane::form::QueueShape& given) override {
+    shape = given;
+    ++shapesSet;
+  }
+  // Any thread may post: the tasks are kept, not run, until RunPosted.
+  void PostToGuiThread(std::function<void()> task) override {
+    {
+      std::lock_guard<std::mutex> lock(postMutex_);
+      posted_.push_back(std::move(task));
+      ++postedInAll_;
+    }
+    postedMore_.notify_all();
+  }
+  // The window's place and its panes (not logged but SetWindowPlace: the
+  // panes are placed on every resize).
+  void PlacePane(sorvane::form::Pane pane, int left, int top, int width, int height) override {
+    panes[pane] = {left, top, width, height};
+  }
+  sorvane::form::WindowPlace GetWindowPlace() override { return windowPlace; }
+  void GetClientSize(int& width, int& height) override {
+    width = clientWidth;
+    height = clientHeight;
+  }
+  void SetWindowPlace(const sorvane::form::WindowPlace& place) override {
+    windowPlace = place;
+    ++placesSet;
+    log.push_back("SetWindowPlace");
+  }
 
   // ---- Reading what happened ----
   bool Busy() const { return !busy.empty() && busy.back(); }
@@ -112,12 +177,36 @@ class FakeView : public sorvane::form::FormView {
     return -1;
   }
 
+  // Runs the tasks posted until now on the calling thread, in order; how
+  // many ran.
+  int RunPosted() {
+    std::vector<std::function<void()>> tasks;
+    {
+      std::lock_guard<std::mutex> lock(postMutex_);
+      tasks.swap(posted_);
+    }
+    for (auto& task : tasks) task();
+    return static_cast<int>(tasks.size());
+  }
+  // Waits until `count` tasks have been posted since the view was made;
+  // false when `timeout` passed first.
+  bool WaitPosted(int count, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    std::unique_lock<std::mutex> lock(postMutex_);
+    return postedMore_.wait_for(lock, timeout, [&] { return postedInAll_ >= count; });
+  }
+  // The preview's last text; "" when none was set.
+  std::string PreviewText() const { return previewTexts.empty() ? "" : previewTexts.back(); }
+
   // ---- What the test sets ----
   bool anotherInstanceRuns = false;
   std::string executableFolder = "/opt/Sorvane Tools/bin";  // a blank on purpose
   int twipsPerPixel = 15;
+  int clientWidth = 0;  // pixels; 0 until a test sizes the window
+  int clientHeight = 0;
+  sorvane::form::WindowPlace windowPlace;  // also what SetWindowPlace set last
   std::function<void()> onProcessPendingEvents;
   std::function<void(Popup)> onShowPopup;
+  std::function<void(const std::string&)> onFindText;  // e.g. the form's txt_Find_Change
 
   // ---- What the form did ----
   std::vector<std::string> log;
@@ -130,6 +219,9 @@ class FakeView : public sorvane::form::FormView {
   // The state of each item the form enabled or greyed, by inventory name.
   std::map<std::string, bool> menuEnabled;
   std::vector<std::string> messages;
+  std::map<std::string, bool> menuChecked;  // by inventory name
+  std::vector<int> watchTimers;             // each SetWatchTimer, in order
+  int topRow = 1;                           // the grid's top row, as scrolled
   std::string caption{sorvane::form::kDesignCaption};
   int centred = 0;
   int claims = 0;
@@ -137,6 +229,24 @@ class FakeView : public sorvane::form::FormView {
   int shows = 0;
   int closes = 0;
   int pendingEventRounds = 0;
+  bool findShown = false;
+  std::string findNote;  // the last SetFindNote
+  bool findNoteIsError = false;
+  bool previewShown = false;
+  std::vector<std::string> previewTexts;  // each SetPreviewText in order
+  bool shapeShown = false;
+  sorvane::form::QueueShape shape;  // the last SetShape
+  int shapesSet = 0;
+  // Each pane's last place: left, top, width, height in pixels.
+  std::map<sorvane::form::Pane, std::array<int, 4>> panes;
+  int placesSet = 0;
+
+ private:
+  // Tasks posted (from any thread) and not yet run.
+  std::mutex postMutex_;
+  std::condition_variable postedMore_;
+  std::vector<std::function<void()>> posted_;  // under postMutex_
+  int postedInAll_ = 0;                        // under postMutex_
 };
 
 }  // namespace form_test

@@ -1,0 +1,301 @@
+// Form_Resize, Form_Unload and the per-user state file of the window.
+#include "form/window_state.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <system_error>
+
+#include "form/preview_pane.h"
+#include "form/queue_grid.h"
+#include "form/sorvane_form.h"
+#include "form/window_layout.h"
+#include "platform/folders.h"
+#include "platform/paths.h"
+#include "platform/system_error.h"
+#include "platform/user_state.h"
+#include "queue/job_ops.h"
+
+namespace sorvane::form {
+
+// What the window keeps of its layout between events.
+struct LayoutState {
+  // The column widths each SetupGrid gives back: the saved ones at first,
+  // then the user's own before each new scan. Empty: the design's.
+  std::vector<int> columnWidths;
+  bool unloaded = false;  // Form_Unload has saved once
+};
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
+  return s;
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+    const char y = (b[i] >= 'A' && b[i] <= 'Z') ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// A whole decimal number within [low, high]; nothing else.
+std::optional<int> Number(std::string_view s, int low, int high) {
+  s = Trim(s);
+  int value = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::optional<std::vector<int>> Widths(std::string_view s) {
+  std::vector<int> widths;
+  while (true) {
+    const std::size_t comma = s.find(',');
+    const auto width = Number(s.substr(0, comma), 0, kMaxColumnTwips);
+    if (!width || static_cast<int>(widths.size()) >= kQueueGridCols) return std::nullopt;
+    widths.push_back(*width);
+    if (comma == std::string_view::npos) break;
+    s.remove_prefix(comma + 1);
+  }
+  if (static_cast<int>(widths.size()) != kQueueGridCols) return std::nullopt;
+  return widths;
+}
+
+// One section's values as they are read; a part found bad stays bad.
+struct WindowKeys {
+  std::optional<int> left, top, width, height, maximised;
+  bool bad = false;
+};
+
+void ReadWindowKey(std::string_view key, std::string_view value, WindowKeys& keys) {
+  struct Key {
+    std::string_view name;
+    std::optional<int> WindowKeys::*slot;
+    int low, high;
+  };
+  static constexpr Key kKeys[] = {
+      {"Left", &WindowKeys::left, -kMaxWindowPixels, kMaxWindowPixels},
+      {"Top", &WindowKeys::top, -kMaxWindowPixels, kMaxWindowPixels},
+      {"Width", &WindowKeys::width, kMinWindowPixels, kMaxWindowPixels},
+      {"Height", &WindowKeys::height, kMinWindowPixels, kMaxWindowPixels},
+      {"Maximised", &WindowKeys::maximised, 0, 1},
+  };
+  for (const Key& k : kKeys) {
+    if (!SameLetters(key, k.name)) continue;
+    keys.*k.slot = Number(value, k.low, k.high);
+    if (!(keys.*k.slot)) keys.bad = true;
+    return;
+  }
+}
+
+}  // namespace
+
+bool PlausiblePlace(const WindowPlace& p) {
+  auto within = [](int v, int low, int high) { return v >= low && v <= high; };
+  return within(p.left, -kMaxWindowPixels, kMaxWindowPixels) &&
+         within(p.top, -kMaxWindowPixels, kMaxWindowPixels) &&
+         within(p.width, kMinWindowPixels, kMaxWindowPixels) &&
+         within(p.height, kMinWindowPixels, kMaxWindowPixels);
+}
+
+SavedWindowState ParseWindowState(std::string_view text) {
+  if (text.size() > kMaxWindowStateBytes) return {};
+  enum class Section { kNone, kWindow, kColumns, kOther } section = Section::kNone;
+  WindowKeys window;
+  std::optional<std::vector<int>> widths;
+  bool widthsBad = false;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = Trim(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty() || line.front() == ';') continue;
+    if (line.front() == '[') {
+      if (line.back() != ']') return {};
+      const std::string_view name = line.substr(1, line.size() - 2);
+      section = SameLetters(name, "Window")    ? Section::kWindow
+                : SameLetters(name, "Columns") ? Section::kColumns
+                                               : Section::kOther;
+      continue;
+    }
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos || equals == 0) return {};
+    const std::string_view key = Trim(line.substr(0, equals));
+    const std::string_view value = line.substr(equals + 1);
+    if (section == Section::kWindow) ReadWindowKey(key, value, window);
+    if (section == Section::kColumns && SameLetters(key, "Widths")) {
+      widths = Widths(value);
+      if (!widths) widthsBad = true;
+    }
+  }
+  SavedWindowState state;
+  if (!window.bad && window.left && window.top && window.width && window.height) {
+    state.place = WindowPlace{*window.left, *window.top, *window.width, *window.height,
+                              window.maximised.value_or(0) == 1};
+  }
+  if (!widthsBad && widths) state.columnWidths = std::move(*widths);
+  return state;
+}
+
+std::string FormatWindowState(const SavedWindowState& state) {
+  std::string text;
+  if (state.place) {
+    const WindowPlace& p = *state.place;
+    text += "[Window]\n";
+    text += "Left=" + std::to_string(p.left) + "\n";
+    text += "Top=" + std::to_string(p.top) + "\n";
+    text += "Width=" + std::to_string(p.width) + "\n";
+    text += "Height=" + std::to_string(p.height) + "\n";
+    text += std::string("Maximised=") + (p.maximised ? "1" : "0") + "\n";
+  }
+  if (!state.columnWidths.empty()) {
+    text += "[Columns]\nWidths=";
+    for (std::size_t i = 0; i < state.columnWidths.size(); ++i) {
+      if (i > 0) text += ',';
+      text += std::to_string(state.columnWidths[i]);
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+namespace {
+
+// A path the standard library opens as UTF-8 on every system.
+fs::path Utf8Path(const std::string& windowsPath) {
+  const std::string native = platform::NativePath(windowsPath);
+  return fs::path(std::u8string(native.begin(), native.end()));
+}
+
+}  // namespace
+
+SavedWindowState ReadWindowState(const std::string& path) {
+  if (path.empty()) return {};
+  std::ifstream in(Utf8Path(path), std::ios::binary);
+  if (!in) return {};
+  // One byte past the limit tells a file that is too long without reading it all.
+  std::string text(kMaxWindowStateBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxWindowStateBytes) return {};
+  return ParseWindowState(text);
+}
+
+bool WriteWindowState(const std::string& folder, std::string_view name,
+                      const SavedWindowState& state, std::string& why) {
+  int error = 0;
+  if (!platform::MakeFolders(folder, &error)) {
+    why = folder + ": the state folder cannot be made";
+    if (error != 0) why += " (" + platform::SystemErrorText(error) + ")";
+    return false;
+  }
+  const std::string path = queue::InFolder(folder, std::string(name));
+  const fs::path target = Utf8Path(path);
+  const fs::path temporary = Utf8Path(path + ".new");
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << FormatWindowState(state);
+    out.close();
+    if (!out) {
+      why = path + ".new: cannot be written";
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      return false;
+    }
+  }
+  // Replacing is intended here: the file is this user's own state, written
+  // whole beside it first, so a crash leaves the old state or the new.
+  std::error_code ec;
+  fs::rename(temporary, target, ec);
+  if (ec) {
+    why = path + ": cannot be replaced (" + ec.message() + ")";
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    return false;
+  }
+  return true;
+}
+
+std::string WindowStatePath() {
+  const std::string folder = platform::UserStateFolder();
+  if (folder.empty()) return "";
+  return queue::InFolder(folder, std::string(kWindowStateFile));
+}
+
+// ---- The form's part ------------------------------------------------------------
+
+LayoutState& SorvaneForm::Layout() {
+  if (!layout_) layout_ = std::make_shared<LayoutState>();
+  return *layout_;
+}
+
+void SorvaneForm::Form_Resize() {
+  int width = 0, height = 0;
+  view_.GetClientSize(width, height);
+  LayoutInput in;
+  in.clientWidth = width;
+  in.clientHeight = height;
+  in.twipsPerPixel = view_.TwipsPerPixel();
+  in.findBar = FindBarOpen();
+  in.preview = preview_ && preview_->shown;
+  in.shape = ShapeOpen();
+  const WindowLayout layout = LayOut(in);
+  for (const Pane pane : {Pane::kGrid, Pane::kFindBar, Pane::kPreview, Pane::kShape}) {
+    const PixelRect& r = layout.Of(pane);
+    view_.PlacePane(pane, r.left, r.top, r.width, r.height);
+  }
+}
+
+void SorvaneForm::Form_Unload() {
+  LayoutState& layout = Layout();
+  // A window that never loaded (another instance ran) has nothing to keep.
+  if (layout.unloaded || !FormLoaded) return;
+  layout.unloaded = true;
+  KeepColumnWidths();
+  SavedWindowState state;
+  if (const WindowPlace place = view_.GetWindowPlace(); PlausiblePlace(place)) state.place = place;
+  state.columnWidths = layout.columnWidths;
+  const std::string folder = platform::UserStateFolder();
+  if (folder.empty()) return;
+  std::string why;
+  // The window is going away: a state that cannot be saved only means the
+  // next window opens as designed, which is not worth a message.
+  (void)WriteWindowState(folder, kWindowStateFile, state, why);
+}
+
+void SorvaneForm::RestoreWindowState() {
+  SavedWindowState state = ReadWindowState(WindowStatePath());
+  if (state.place) view_.SetWindowPlace(*state.place);
+  Layout().columnWidths = std::move(state.columnWidths);
+}
+
+void SorvaneForm::KeepColumnWidths() {
+  // Before the first scan the grid holds no widths of the user's.
+  if (!FormLoaded || MSFlexGrid1.Cols() != kQueueGridCols) return;
+  std::vector<int> widths(kQueueGridCols);
+  for (int c = 0; c < kQueueGridCols; ++c) {
+    const int w = MSFlexGrid1.ColWidth(c);
+    if (w < 0 || w > kMaxColumnTwips) return;
+    widths[c] = w;
+  }
+  Layout().columnWidths = std::move(widths);
+}
+
+void SorvaneForm::ApplyColumnWidths() {
+  const std::vector<int>& widths = Layout().columnWidths;
+  if (static_cast<int>(widths.size()) != MSFlexGrid1.Cols()) return;
+  for (int c = 0; c < MSFlexGrid1.Cols(); ++c) MSFlexGrid1.SetColWidth(c, widths[c]);
+}
+
+}  // namespace sorvane::form
