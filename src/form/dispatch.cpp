@@ -41,6 +41,10 @@ constexpr std::pair<std::string_view, Plain> kPlain[] = {
     {"MnuPOPBHold", &SorvaneForm::MnuPOPBHold_Click},
     {"MnuPOPBRelease", &SorvaneForm::MnuPOPBRelease_Click},
     {"MnuPOPBUndo", &SorvaneForm::MnuPOPBUndo_Click},
+    {"MnuPOPBShape", &SorvaneForm::MnuPOPBShape_Click},
+    {"MnuPOPBFind", &SorvaneForm::MnuPOPBFind_Click},
+    {"MnuPOPBWatch", &SorvaneForm::MnuPOPBWatch_Click},
+    {"MnuPOPBPreview", &SorvaneForm::MnuPOPBPreview_Click},
 };
 
 constexpr std::array<std::pair<std::string_view, Indexed>, 5> kIndexed{{

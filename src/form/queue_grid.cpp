@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "form/row_job.h"
 #include "grid/selection.h"
 
 namespace sorvane::form {
@@ -56,6 +57,7 @@ void AddQueueRow(FlexGridModel& grid, const queue::QueueJobInfo& job,
   scan::QueueRowTexts texts;
   scan::FillQueueRow(job, scan::FileNameAfter(job.Path, queueFolder), r, texts);
   for (int c = 0; c < kQueueGridCols; ++c) grid.SetTextMatrix(r, c, std::move(texts[c]));
+  grid.SetRowData(r, RowDataOfLastWrite(job));
   grid.AddItem(scan::PlaceholderNumber(static_cast<std::int64_t>(r) + 1));
 }
 

@@ -70,6 +70,10 @@ std::vector<DispatchCase> HandlerCases() {
       {"MnuPOPBHold", 0, &F::MnuPOPBHold_Click},
       {"MnuPOPBRelease", 0, &F::MnuPOPBRelease_Click},
       {"MnuPOPBUndo", 0, &F::MnuPOPBUndo_Click, false, true},
+      {"MnuPOPBShape", 0, &F::MnuPOPBShape_Click},
+      {"MnuPOPBFind", 0, &F::MnuPOPBFind_Click},
+      {"MnuPOPBWatch", 0, &F::MnuPOPBWatch_Click},
+      {"MnuPOPBPreview", 0, &F::MnuPOPBPreview_Click},
       {"Option1", 1, [](F& f) { f.Option1_Click(1); }},
       {"Option2", 1, [](F& f) { f.Option2_Click(1); }},
   };
@@ -197,7 +201,7 @@ TEST(ClickByNameCoverage, NothingElseRuns) {
       {"txt_Info1", 0}, {"txt_Info2", 0}, {"Frame3", 0},     {"txt_NbSelV", 0},
       {"txt_NbSelH", 0}, {"MSFlexGrid1", 0}, {"MnuExplorer1", 0}, {"MnuEXplorer2", 0},
       {"MnuGrid", 0},   {"MnuPOPH", 0},   {"MnuPOPB", 0},    {"sep1", 0},
-      {"sep2", 0},      {"sep3", 0}};
+      {"sep2", 0},      {"sep3", 0},      {"sep4", 0}};
   EXPECT_EQ(others, expectedOthers);
 
   // Names not in the inventory, letter case that differs, an index where the
