@@ -125,6 +125,8 @@ frm_Sorvane::frm_Sorvane(SorvaneDeps deps, QWidget* parent)
   setWindowTitle(Text(form::kDesignCaption));
   setWindowIcon(icons::WindowIcon());
   CreateControls();
+  CreateShapePane();
+  CreateFindBar();
   CreateMenus();
   ConnectGrid();
   resize(Pixels(form::kClientWidthTwips),

@@ -19,11 +19,13 @@
 #include "platform/file_services.h"
 #include "platform/launcher.h"
 
+class QLabel;
 class QLineEdit;
 class QMenu;
 
 namespace sorvane::app {
 class FlexGridWidget;
+class ShapeWidget;
 class SingleInstance;
 }
 
@@ -67,6 +69,8 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
  protected:
   // The form decides whether the window may close now (QueryUnload).
   void closeEvent(QCloseEvent* event) override;
+  // The form places the grid and the panes (app/window_place.cpp).
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // frm_sorvane.cpp
@@ -107,6 +111,24 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
   void ShowWhole(QLineEdit* edit);
   // A queued call on this window, dropped with it (app/gui_thread.cpp).
   void PostToGuiThread(std::function<void()> task) override;
+  // app/shape_pane_view.cpp: the shape pane "pic_Shape", made hidden.
+  void CreateShapePane();
+  void ShowShape(bool shown) override;
+  void SetShape(const sorvane::form::QueueShape& shape) override;
+
+  // app/find_bar.cpp: the find bar "fra_Find" with "txt_Find" and
+  // "lbl_FindNote", made hidden.
+  void CreateFindBar();
+  void ShowFindBar(bool shown) override;
+  void SetFindText(const std::string& text) override;
+  void SetFindNote(const std::string& text, bool isError) override;
+
+  // app/window_place.cpp: the window's place, its client size, the panes'
+  // places. A place on no screen is not taken.
+  void PlacePane(sorvane::form::Pane pane, int left, int top, int width, int height) override;
+  sorvane::form::WindowPlace GetWindowPlace() override;
+  void GetClientSize(int& width, int& height) override;
+  void SetWindowPlace(const sorvane::form::WindowPlace& place) override;
 
   static QString Key(std::string_view name, int index);
 
@@ -115,6 +137,10 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
   QHash<QString, QWidget*> controls_;
   QHash<QString, QMenu*> menus_;
   sorvane::app::FlexGridWidget* grid_ = nullptr;  // the control MSFlexGrid1
+  sorvane::app::ShapeWidget* shape_ = nullptr;   // the pane pic_Shape
+  QWidget* findBar_ = nullptr;     // fra_Find
+  QLineEdit* findEdit_ = nullptr;  // txt_Find
+  QLabel* findNote_ = nullptr;     // lbl_FindNote
   // The instance check of the real program when deps_.instance is null.
   std::unique_ptr<sorvane::app::SingleInstance> ownInstance_;
 };

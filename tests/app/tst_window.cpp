@@ -291,13 +291,19 @@ void TestWindow::menuItems() {
       QCOMPARE(Named<QAction>(w, a->objectName().toStdString()), a);
 }
 
+// Select All has Ctrl+A, Find Ctrl+F, Watch F9; no other item has a key.
 void TestWindow::selectAllHasCtrlA() {
   frm_Sorvane& w = Window();
-  QAction* selectAll = Named<QAction>(w, "MnuPOPBSelectAll");
-  QCOMPARE(selectAll->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+  const std::map<std::string, QKeySequence> keyed = {
+      {"MnuPOPBSelectAll", QKeySequence(Qt::CTRL | Qt::Key_A)},
+      {"MnuPOPBFind", QKeySequence(Qt::CTRL | Qt::Key_F)},
+      {"MnuPOPBWatch", QKeySequence(Qt::Key_F9)},
+  };
+  for (const auto& [name, key] : keyed) QCOMPARE(Named<QAction>(w, name)->shortcut(), key);
   for (const char* menu : {"MnuExplorer1", "MnuEXplorer2", "MnuPOPH", "MnuPOPB"})
     for (QAction* a : Named<QMenu>(w, menu)->actions())
-      if (a != selectAll) QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->objectName()));
+      if (!keyed.contains(a->objectName().toStdString()))
+        QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->objectName()));
 }
 
 // The inventory's shortcut texts, read by the form's parser, give the keys Qt
