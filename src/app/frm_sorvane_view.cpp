@@ -147,5 +147,6 @@ int frm_Sorvane::TwipsPerPixel() { return sorvane::grid::TwipsPerPixel(logicalDp
 // once it has returned.
 void frm_Sorvane::closeEvent(QCloseEvent* event) {
   if (!form_.QueryUnload()) return event->ignore();
+  form_.Form_Unload();  // closing for good: the place and widths are saved
   QMainWindow::closeEvent(event);
 }

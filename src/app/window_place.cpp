@@ -1,0 +1,76 @@
+// The window's size and place: resizes reach the form, which places the
+// grid and the panes; the place the form saved is put back when it is on a
+// screen.
+#include <QGuiApplication>
+#include <QResizeEvent>
+#include <QScreen>
+
+#include "app/flex_grid_widget.h"
+#include "app/frm_sorvane.h"
+
+namespace form = sorvane::form;
+
+namespace {
+
+// A place counts as on a screen when this much of it shows on one: enough
+// to grab the title bar and move the window back.
+constexpr int kVisiblePixels = 50;
+
+bool OnSomeScreen(const QRect& place) {
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect shown = screen->geometry().intersected(place);
+    if (shown.width() >= kVisiblePixels && shown.height() >= kVisiblePixels) return true;
+  }
+  return false;
+}
+
+// The panes other helpers build, by their object names.
+const char* PaneName(form::Pane pane) {
+  switch (pane) {
+    case form::Pane::kFindBar: return "fra_Find";
+    case form::Pane::kPreview: return "txt_Preview";
+    case form::Pane::kShape: return "pic_Shape";
+    case form::Pane::kGrid: break;
+  }
+  return "MSFlexGrid1";
+}
+
+}  // namespace
+
+void frm_Sorvane::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  form_.Form_Resize();
+}
+
+void frm_Sorvane::PlacePane(form::Pane pane, int left, int top, int width, int height) {
+  QWidget* client = centralWidget();
+  if (client == nullptr) return;
+  QWidget* widget = pane == form::Pane::kGrid
+                        ? static_cast<QWidget*>(grid_)
+                        : client->findChild<QWidget*>(QLatin1String(PaneName(pane)));
+  if (widget == nullptr) return;
+  // Showing is the pane's own call (ShowFindBar, ShowPreview, ShowShape);
+  // a closed pane gets no room and stays hidden.
+  if (width <= 0 || height <= 0) return widget->hide();
+  widget->setGeometry(left, top, width, height);
+}
+
+form::WindowPlace frm_Sorvane::GetWindowPlace() {
+  const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+  return {normal.x(), normal.y(), normal.width(), normal.height(), isMaximized()};
+}
+
+void frm_Sorvane::GetClientSize(int& width, int& height) {
+  const QWidget* client = centralWidget();
+  width = client != nullptr ? client->width() : 0;
+  height = client != nullptr ? client->height() : 0;
+}
+
+void frm_Sorvane::SetWindowPlace(const form::WindowPlace& place) {
+  const QRect rect(place.left, place.top, place.width, place.height);
+  // Off every screen (a monitor since removed): the window stays centred.
+  if (!OnSomeScreen(rect)) return;
+  setGeometry(rect);
+  // Before the window is shown, the state takes effect when it shows.
+  if (place.maximised) setWindowState(windowState() | Qt::WindowMaximized);
+}
