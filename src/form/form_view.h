@@ -103,6 +103,11 @@ class FormView {
   // Checks or clears the menu item `name` wherever it shows.
   virtual void SetMenuItemChecked(std::string_view name, bool checked) { (void)name, (void)checked; }
 
+  // The first data row shown at the top of the grid's scrolled area; the
+  // grid scrolls so that `row` is at the top (as far as it can go).
+  virtual int TopRow() { return 1; }
+  virtual void SetTopRow(int row) { (void)row; }
+
   // ---- Threads and timers ----
   // Runs `task` on the GUI thread soon, after the events already queued;
   // may be called from any thread. A task posted after the window is gone

@@ -1,0 +1,242 @@
+// Watch (F9): rows come and go with the jobs of the queue folder. Each tick
+// asks the folder watch first; only when the folder may have changed is it
+// listed (once), and only the jobs no row holds are read. The tick runs on
+// the GUI thread, between scans: the listing and the reads of new jobs
+// hold the window for their time.
+#include "form/watch.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "form/keep_selection.h"
+#include "form/row_job.h"
+#include "form/sorvane_form.h"
+#include "platform/rtrim_null.h"
+#include "platform/settings.h"
+#include "queue/messages_q.h"
+#include "scan/queue_rows.h"
+
+namespace sorvane::form {
+
+namespace {
+
+constexpr std::string_view kWatchItem = "MnuPOPBWatch";
+
+// What reading a listed entry that no row holds found.
+enum class Arrival {
+  kNone,   // gone since the listing, or no job (a folder)
+  kEmpty,  // a data file of length 0: counted, never a row
+  kJob,    // a row: read, or by its name alone when it could not be read
+};
+
+// Reads the entry `name` of `folder` as the scan reads one: the open gives
+// the length, an empty file is only counted, a file that cannot be read is
+// a job known by its name alone (`job` then holds its Path only). Unlike
+// the scan, a file gone since the listing is no row: it has left.
+Arrival ReadArrival(const std::string& name, const std::string& folder,
+                    platform::FileServices& fs, queue::JobScratch& scratch,
+                    queue::QueueJobInfo& job) {
+  job.Path.assign(folder).append(1, '\\').append(name);
+  queue::ResetAllButPath(job);
+  platform::OpenedFile data =
+      fs.OpenForReading(job.Path, platform::ReadCheck::kSizeAndKind, &scratch.files);
+  if (data.state == platform::OpenedFile::State::kAbsent) {
+    // A hidden file is a job that reads as absent, as in the scan.
+    platform::PathFacts facts;
+    if (!fs.StatPath(job.Path, facts) || facts.folder) return Arrival::kNone;
+    return facts.size == 0 ? Arrival::kEmpty : Arrival::kJob;
+  }
+  if (data.size == 0) return Arrival::kEmpty;
+  if (queue::ReadOpenedQueueJob(job, data, fs, scratch) == queue::ReadResult::kDataFileUnreadable)
+    queue::ResetAllButPath(job);
+  return Arrival::kJob;
+}
+
+// The texts of txt_Info1..3 as a scan of the same jobs ends with them.
+scan::ScanCounters CountersOf(const grid::FlexGridModel& grid, std::int64_t empty) {
+  std::int64_t jobs = 0, bytes = 0;
+  grid.ForEachRow([&](const std::vector<std::string>& cells, std::int64_t, bool) {
+    if (cells[QueueCol::kFileName].empty()) return;  // the placeholder
+    ++jobs;
+    const std::string& size = cells[QueueCol::kSize];
+    std::int64_t n = 0;
+    std::from_chars(size.data(), size.data() + size.size(), n);
+    bytes += n;
+  });
+  scan::ScanCounters counters;
+  // The scan's own formatting: the last job and the last empty file counted.
+  if (jobs > 0) {
+    counters.jobs = jobs - 1;
+    counters.bytes = bytes;
+    counters.CountJob(0);
+  }
+  if (empty > 0) {
+    counters.empty = empty - 1;
+    counters.CountEmpty();
+  }
+  return counters;
+}
+
+// The shown row holding job `name`; -1 when none does.
+int ShownRowOf(const grid::FlexGridModel& grid, std::string_view name) {
+  for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+    if (grid.TextMatrix(r, QueueCol::kFileName) == name) return r;
+  return -1;
+}
+
+}  // namespace
+
+WatchDelta CompareWithGrid(const grid::FlexGridModel& grid,
+                           const std::vector<platform::DirEntry>& listed) {
+  WatchDelta delta;
+  std::unordered_set<std::string> names;
+  names.reserve(listed.size());
+  std::vector<std::pair<std::string, const platform::DirEntry*>> jobs;
+  jobs.reserve(listed.size());
+  for (const platform::DirEntry& e : listed) {
+    if (e.kind == platform::EntryKind::kFolder) continue;
+    std::string name = RTrimNull(e.name);
+    if (name.empty()) continue;
+    names.insert(name);
+    jobs.emplace_back(std::move(name), &e);
+  }
+  std::unordered_set<std::string_view> held;
+  grid.ForEachRow([&](const std::vector<std::string>& cells, std::int64_t, bool) {
+    const std::string& name = cells[QueueCol::kFileName];
+    if (name.empty()) return;  // the placeholder of an empty grid
+    held.insert(name);
+    std::int64_t number = 0;
+    const std::string& n = cells[QueueCol::kNumber];
+    std::from_chars(n.data(), n.data() + n.size(), number);
+    if (number > delta.highestNumber) delta.highestNumber = number;
+    if (names.count(name) == 0) delta.left.insert(name);
+  });
+  for (const auto& [name, entry] : jobs)
+    if (held.count(name) == 0) delta.arrived.push_back(entry);
+  return delta;
+}
+
+bool SorvaneForm::Watching() const { return watch_ && watch_->on; }
+
+void SorvaneForm::MnuPOPBWatch_Click() {
+  if (!watch_) watch_ = std::make_shared<WatchState>();
+  WatchState& w = *watch_;
+  w.on = !w.on;
+  // Off drops the watch; on starts from a listing at the first tick.
+  w.watch.reset();
+  w.folder.clear();
+  w.listAgain = false;
+  view_.SetMenuItemChecked(kWatchItem, w.on);
+  view_.SetWatchTimer(w.on ? platform::Settings().watchSeconds * 1000 : 0);
+}
+
+void SorvaneForm::StartWatchFromSettings() {
+  if (platform::Settings().watchOn && !Watching()) MnuPOPBWatch_Click();
+}
+
+void SorvaneForm::tmr_Watch_Timer() {
+  if (!Watching() || scanning_) return;
+  WatchState& w = *watch_;
+  if (!w.watch || w.folder != QueueFolder) {
+    w.watch = platform::FolderWatch::Open(QueueFolder);
+    w.folder = QueueFolder;
+  }
+  // Asked every tick, so that the notifications taken are those before
+  // the listing: a change during it makes the next tick list again.
+  const bool changed = w.watch->Changed();
+  if (!changed && !w.listAgain) return;
+  std::vector<platform::DirEntry> listed;
+  // A folder that cannot be listed now (a share gone for a moment) leaves
+  // every row as it is: no job is known to have left.
+  w.listAgain = !files_.List(QueueFolder, queue::kDataFilePattern, listed);
+  if (w.listAgain) return;
+  ApplyWatchListing(listed);
+}
+
+void SorvaneForm::ApplyWatchListing(const std::vector<platform::DirEntry>& listed) {
+  grid::FlexGridModel& grid = MSFlexGrid1;
+  WatchDelta delta = CompareWithGrid(grid, listed);
+
+  // Read only the jobs no row holds; empty data files are among them.
+  std::vector<WatchRow> rows;
+  std::int64_t empty = 0;
+  queue::JobScratch scratch;
+  queue::QueueJobInfo job;
+  scan::QueueRowTexts texts;
+  for (const platform::DirEntry* entry : delta.arrived) {
+    const std::string name = RTrimNull(entry->name);
+    switch (ReadArrival(name, QueueFolder, files_, scratch, job)) {
+      case Arrival::kNone: continue;
+      case Arrival::kEmpty: ++empty; continue;
+      case Arrival::kJob: break;
+    }
+    scan::FillQueueRow(job, name, ++delta.highestNumber, texts);
+    rows.push_back(WatchRow{std::vector<std::string>(std::make_move_iterator(texts.begin()),
+                                                     std::make_move_iterator(texts.end())),
+                            RowDataOfLastWrite(job)});
+  }
+
+  if (!rows.empty() || !delta.left.empty()) ChangeWatchedRows(delta, rows);
+  const scan::ScanCounters counters = CountersOf(grid, empty);
+  // With the find bar open, txt_Info1 counts the jobs found (ReapplyFind).
+  if (!FindBarOpen()) view_.SetText(TextBox::txt_Info1, counters.info1);
+  view_.SetText(TextBox::txt_Info2, counters.info2);
+  view_.SetText(TextBox::txt_Info3, counters.info3);
+}
+
+void SorvaneForm::ChangeWatchedRows(const WatchDelta& delta, std::vector<WatchRow>& arrived) {
+  grid::FlexGridModel& grid = MSFlexGrid1;
+  const std::unordered_set<std::string>& left = delta.left;
+  const KeptSelection kept = KeepSelection(grid);
+  // The job at the top of the scrolled area goes back to the top; when it
+  // left, the first job below it that stays.
+  std::string topJob;
+  for (int r = std::max(view_.TopRow(), grid.FixedRows()); r < grid.Rows(); ++r) {
+    const std::string& name = grid.TextMatrix(r, QueueCol::kFileName);
+    if (left.count(name) != 0) continue;
+    topJob = name;
+    break;
+  }
+
+  // Rows of jobs that left: the shown ones go at once; hidden ones are shown
+  // for their removal, and the rows shown before are shown again after.
+  bool hiddenLeft = false;
+  if (!left.empty() && grid.HiddenRows() > 0) {
+    grid.ForEachRow([&](const std::vector<std::string>& cells, std::int64_t, bool shown) {
+      if (!shown && left.count(cells[QueueCol::kFileName]) != 0) hiddenLeft = true;
+    });
+  }
+  std::unordered_set<std::string> shownBefore;
+  if (hiddenLeft) {
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+      shownBefore.insert(grid.TextMatrix(r, QueueCol::kFileName));
+    grid.ShowAllRows();
+  }
+  for (int r = grid.Rows() - 1; r >= grid.FixedRows() && !left.empty(); --r)
+    if (left.count(grid.TextMatrix(r, QueueCol::kFileName)) != 0) grid.RemoveItem(r);
+  if (hiddenLeft) {
+    grid.FilterRows([&](const std::vector<std::string>& cells, std::int64_t) {
+      return shownBefore.count(cells[QueueCol::kFileName]) != 0;
+    });
+  }
+
+  // An empty grid shows the scan's placeholder row; the first job replaces it.
+  if (!arrived.empty() && grid.HiddenRows() == 0 && grid.Rows() == grid.FixedRows() + 1 &&
+      grid.TextMatrix(grid.FixedRows(), QueueCol::kFileName).empty())
+    grid.RemoveItem(grid.FixedRows());
+  for (WatchRow& row : arrived) grid.InsertRowSorted(std::move(row.cells), row.data);
+  if (grid.Rows() == grid.FixedRows() && grid.HiddenRows() == 0)
+    grid.AddItem(scan::PlaceholderNumber(1));
+
+  // New rows obey an open find.
+  ReapplyFind();
+  RestoreSelection(grid, kept);
+  const int top = topJob.empty() ? -1 : ShownRowOf(grid, topJob);
+  if (top >= 0) view_.SetTopRow(top);
+  MSFlexGrid1_SelChange();
+}
+
+}  // namespace sorvane::form
