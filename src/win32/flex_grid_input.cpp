@@ -31,13 +31,25 @@ int ButtonCode(MouseButton button) {
 
 grid::Point PointOf(POINT at) { return {at.x, at.y}; }
 
+HCURSOR SizeCursor() { return ::LoadCursorW(nullptr, IDC_SIZEWE); }
+
 }  // namespace
 
+// A left press, move, release or double-click on a header's column edge
+// sizes the column and raises none of the control's events: the form sorts
+// on a header click and opens a job on a double-click.
 bool FlexGridWidget::OnMouseDown(MouseButton button, POINT at, WPARAM, bool doubleClick) {
   ::SetFocus(Handle());
   if (button == MouseButton::kLeft) ::SetCapture(Handle());
   SyncLayout();
   const grid::Point p = PointOf(at);
+  if (button == MouseButton::kLeft) {
+    const auto measure = [this](const std::string& bytes) { return TextWidth(bytes); };
+    const bool onEdge = doubleClick
+                            ? sizer_.DoublePress(Geometry(), p, twipsPerPixel_, measure)
+                            : sizer_.Press(Geometry(), p, twipsPerPixel_);
+    if (onEdge) return true;
+  }
   const bool shift = ::GetKeyState(VK_SHIFT) < 0;
   const int code = ButtonCode(button);
   if (grid::EventOfPress(code, doubleClick) == grid::PressEvent::kDblClick) {
@@ -52,6 +64,7 @@ bool FlexGridWidget::OnMouseDown(MouseButton button, POINT at, WPARAM, bool doub
 
 bool FlexGridWidget::OnMouseUp(MouseButton button, POINT at, WPARAM) {
   if (button == MouseButton::kLeft && ::GetCapture() == Handle()) ::ReleaseCapture();
+  if (button == MouseButton::kLeft && sizer_.Release()) return true;
   const grid::Point p = PointOf(at);
   pointer_.Release(Geometry(), p, ButtonCode(button));
   if (events_.MouseUp) events_.MouseUp(ButtonCode(button), ShiftState(), p.x, p.y);
@@ -61,10 +74,41 @@ bool FlexGridWidget::OnMouseUp(MouseButton button, POINT at, WPARAM) {
 bool FlexGridWidget::OnMouseMove(POINT at, WPARAM keys) {
   SyncLayout();
   const grid::Point p = PointOf(at);
+  if (sizer_.Move(p)) {
+    ::SetCursor(SizeCursor());
+    return true;
+  }
+  const bool noButton = (keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0;
+  if (noButton && OverColumnEdge(at)) ::SetCursor(SizeCursor());
   Show(pointer_.Move(Geometry(), p, (keys & MK_LBUTTON) != 0));
   if (events_.MouseMove) events_.MouseMove(ButtonsHeld(keys), ShiftState(), p.x, p.y);
   UpdateToolTip();
   return true;
+}
+
+// The resize cursor over a column edge and while one is held; elsewhere
+// the class's arrow.
+bool FlexGridWidget::OnSetCursor() {
+  POINT at{};
+  if (!::GetCursorPos(&at) || !::ScreenToClient(Handle(), &at)) return false;
+  if (!sizer_.Holding() && !OverColumnEdge(at)) return false;
+  ::SetCursor(SizeCursor());
+  return true;
+}
+
+bool FlexGridWidget::OverColumnEdge(POINT at) {
+  return grid::ColumnEdgeAt(model_, Geometry(), PointOf(at)) >= 0;
+}
+
+// The width DrawTextW gives the cell's text in the grid's font.
+int FlexGridWidget::TextWidth(const std::string& cellBytes) {
+  ScopedGetDC dc(Handle());
+  if (dc == nullptr) return 0;
+  ScopedSelect font(dc, font_);
+  const std::wstring text = CellText(cellBytes);
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  return size.cx;
 }
 
 // Navigation keys move the current cell; any other goes on to the default.

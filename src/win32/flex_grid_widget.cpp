@@ -21,7 +21,7 @@ RECT ToRECT(const grid::Rect& r) { return RECT{r.left, r.top, r.Right(), r.Botto
 
 FlexGridWidget::FlexGridWidget(grid::FlexGridModel& model, HWND parent, int id,
                                const RECT& place, int twipsPerPixel)
-    : model_(model), twipsPerPixel_(twipsPerPixel), pointer_(model) {
+    : model_(model), twipsPerPixel_(twipsPerPixel), pointer_(model), sizer_(model) {
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE));
   RegisterClass(instance, kClassName, CS_DBLCLKS);
   Create(WS_EX_CLIENTEDGE, kClassName, L"",

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "grid/column_edge_cache.h"
+#include "grid/column_sizing.h"
 #include "grid/flex_grid_model.h"
 #include "grid/grid_geometry.h"
 #include "grid/grid_input.h"
@@ -69,6 +70,8 @@ class FlexGridWidget : public Wnd {
   void EnsureVisible(int row, int col);
   grid::ScrollPos Scroll() const { return scroll_; }
   int RowHeight() const { return rowHeight_; }
+  // The font the cells are drawn and measured in.
+  HFONT Font() const { return font_; }
 
  protected:
   bool OnPaint() override;
@@ -82,6 +85,7 @@ class FlexGridWidget : public Wnd {
   bool OnMouseDown(MouseButton button, POINT at, WPARAM keys, bool doubleClick) override;
   bool OnMouseUp(MouseButton button, POINT at, WPARAM keys) override;
   bool OnMouseMove(POINT at, WPARAM keys) override;
+  bool OnSetCursor() override;
   bool OnKeyDown(int vk) override;
   bool OnKeyUp(int vk) override;
   bool OnNotify(NMHDR& header) override;
@@ -105,6 +109,8 @@ class FlexGridWidget : public Wnd {
   // flex_grid_input.cpp
   void CreateToolTip(HINSTANCE instance);
   void UpdateToolTip();
+  bool OverColumnEdge(POINT at);
+  int TextWidth(const std::string& cellBytes);
 
   grid::FlexGridModel& model_;
   OwnedWindow toolTip_;
@@ -113,6 +119,7 @@ class FlexGridWidget : public Wnd {
   int rowHeight_ = 16;
   GridEvents events_;
   grid::GridPointer pointer_;
+  grid::ColumnSizer sizer_;
   grid::ScrollPos scroll_;
   std::map<grid::PictureHandle, Icon> pictures_;
   grid::ListenerConnection changed_;
