@@ -114,6 +114,7 @@ bool SorvaneForm::Form_Load() {
   view_.Show();
   LoadQueue();
   FormLoaded = true;
+  StartWatchFromSettings();
   return true;
 }
 

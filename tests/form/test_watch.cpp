@@ -145,6 +145,23 @@ TEST_F(WatchTest, F9TogglesTheCheckedItemAndTheTimerAtTheSettingsPace) {
   EXPECT_EQ(view.watchTimers, (std::vector<int>{7000, 0}));
 }
 
+// [Watch] On = 1: Watch is on once the first scan has filled the grid.
+TEST_F(WatchTest, SettingsTurnWatchOnAfterTheFirstScan) {
+  SiteSettings settings;
+  settings.watchOn = true;
+  ScopedSettings scoped(settings);
+  WriteJobs(drive, QueueDrive::Queue(), {"A"});
+  Load();
+  EXPECT_TRUE(form.Watching());
+  EXPECT_TRUE(view.menuChecked.at("MnuPOPBWatch"));
+  EXPECT_EQ(view.watchTimers, (std::vector<int>{5000}));
+  // After the scan's listing, not before it.
+  EXPECT_LT(view.IndexOf("SetBusy off"), view.IndexOf("SetWatchTimer 5000"));
+  Arrive("B");
+  form.tmr_Watch_Timer();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A.QDF", "B.QDF"}));
+}
+
 // A tick that comes once Watch is off (a timer event already queued) does
 // nothing.
 TEST_F(WatchTest, ATickAfterWatchIsOffDoesNothing) {
