@@ -126,6 +126,7 @@ frm_Sorvane::frm_Sorvane(SorvaneDeps deps, QWidget* parent)
   setWindowIcon(icons::WindowIcon());
   CreateControls();
   CreateShapePane();
+  CreatePreviewPane();
   CreateFindBar();
   CreateMenus();
   ConnectGrid();

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
 
 namespace sorvane::app {
 class FlexGridWidget;
@@ -113,6 +115,10 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
   void PostToGuiThread(std::function<void()> task) override;
   // app/shape_pane_view.cpp: the shape pane "pic_Shape", made hidden.
   void CreateShapePane();
+  // app/preview_pane.cpp: the preview pane "txt_Preview", made hidden.
+  void CreatePreviewPane();
+  void ShowPreview(bool shown) override;
+  void SetPreviewText(const std::string& text) override;
   void ShowShape(bool shown) override;
   void SetShape(const sorvane::form::QueueShape& shape) override;
 
@@ -125,6 +131,12 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
 
   // app/window_place.cpp: the window's place, its client size, the panes'
   // places. A place on no screen is not taken.
+  // Watch (app/watch_view.cpp): checked items, the watch's timer, the
+  // grid's top row.
+  void SetMenuItemChecked(std::string_view name, bool checked) override;
+  void SetWatchTimer(int ms) override;
+  int TopRow() override;
+  void SetTopRow(int row) override;
   void PlacePane(sorvane::form::Pane pane, int left, int top, int width, int height) override;
   sorvane::form::WindowPlace GetWindowPlace() override;
   void GetClientSize(int& width, int& height) override;
@@ -138,9 +150,11 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
   QHash<QString, QMenu*> menus_;
   sorvane::app::FlexGridWidget* grid_ = nullptr;  // the control MSFlexGrid1
   sorvane::app::ShapeWidget* shape_ = nullptr;   // the pane pic_Shape
+  QPlainTextEdit* preview_ = nullptr;             // the pane txt_Preview
   QWidget* findBar_ = nullptr;     // fra_Find
   QLineEdit* findEdit_ = nullptr;  // txt_Find
   QLabel* findNote_ = nullptr;     // lbl_FindNote
+  QTimer* watchTimer_ = nullptr;   // tmr_Watch, made when first started
   // The instance check of the real program when deps_.instance is null.
   std::unique_ptr<sorvane::app::SingleInstance> ownInstance_;
 };
