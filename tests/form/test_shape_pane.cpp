@@ -1,0 +1,203 @@
+// The shape pane against the fake view over a queue on disk: the item
+// toggles it, every scan remakes it, and a click in it finds the cell's
+// jobs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "form/queue_shape.h"
+#include "form/shape_pane.h"
+#include "form_fixture.h"
+
+namespace form_test {
+namespace {
+
+using sorvane::form::QueueShape;
+using sorvane::form::ShapeRowKind;
+
+struct AgedJob {
+  std::string base;
+  std::string to;
+  std::chrono::seconds age;
+};
+
+// Jobs written with their data file's last write `age` before now. Ages
+// sit inside their bucket by minutes, so a test's own running time moves
+// none across a bucket's edge.
+void WriteAgedJobs(FormRig& rig, const std::vector<AgedJob>& jobs) {
+  for (const AgedJob& j : jobs) {
+    JobSpec job = Job(j.base);
+    job.to = j.to;
+    WriteJob(rig.drive, job);
+    const auto path = std::filesystem::u8path(rig.drive.Native(QueueFile(j.base + ".QDF")));
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - j.age);
+  }
+}
+
+using std::chrono::hours;
+using std::chrono::minutes;
+
+// a.example: two jobs of 2 minutes, one of 15 (its domain in capitals);
+// b.example: one of 3 hours; one job with no address at all.
+const std::vector<AgedJob> kQueue = {
+    {"A1", "x@a.example", minutes(2)},
+    {"A2", "y@a.example", minutes(2)},
+    {"A3", "Zed <z@A.Example>", minutes(15)},
+    {"B1", "p@b.example", hours(3)},
+    {"N1", "nobody", minutes(2)},
+};
+
+class ShapePaneTest : public FormTest {
+ protected:
+  void SetUp() override {
+    view.onFindText = [this](const std::string& text) { form.txt_Find_Change(text); };
+  }
+
+  int RowsShown() const { return grid.Rows() - grid.FixedRows(); }
+
+  // The row of `label` in the shape the view was given.
+  int RowOf(const std::string& label) const {
+    for (std::size_t r = 0; r < view.shape.rows.size(); ++r)
+      if (view.shape.rows[r].label == label) return static_cast<int>(r);
+    ADD_FAILURE() << "no row " << label;
+    return -1;
+  }
+};
+
+TEST_F(ShapePaneTest, TheItemShowsAndHidesTheShapeOfTheGrid) {
+  WriteAgedJobs(*this, kQueue);
+  Load();
+  EXPECT_EQ(view.shapesSet, 0) << "no shape is made while the pane is hidden";
+
+  form.MnuPOPBShape_Click();
+  EXPECT_TRUE(view.shapeShown);
+  EXPECT_TRUE(view.menuChecked["MnuPOPBShape"]);
+  EXPECT_TRUE(form.ShapeOpen());
+  ASSERT_EQ(view.shapesSet, 1);
+  ASSERT_NE(form.ShapeShown(), nullptr);
+  const QueueShape& shape = view.shape;
+  ASSERT_EQ(shape.rows.size(), 4u);
+  EXPECT_EQ(shape.rows[0].counts.total, 5);
+  EXPECT_EQ(shape.rows[1].label, "a.example");
+  EXPECT_EQ(shape.rows[1].counts.ages[0], 2);
+  EXPECT_EQ(shape.rows[1].counts.ages[2], 1);
+  EXPECT_EQ(shape.rows[RowOf("b.example")].counts.ages[6], 1);
+  EXPECT_EQ(shape.rows[RowOf("(none)")].kind, ShapeRowKind::kNoDomain);
+  EXPECT_EQ(form.ShapeShown()->rows.size(), shape.rows.size());
+
+  form.MnuPOPBShape_Click();
+  EXPECT_FALSE(view.shapeShown);
+  EXPECT_FALSE(view.menuChecked["MnuPOPBShape"]);
+  EXPECT_EQ(form.ShapeShown(), nullptr);
+}
+
+TEST_F(ShapePaneTest, EachScanRemakesTheShownShapeOnly) {
+  WriteAgedJobs(*this, kQueue);
+  Load();
+  form.MnuPOPBShape_Click();
+  WriteAgedJobs(*this, {{"B2", "q@b.example", minutes(2)}});
+  form.cmd_GO_Click();
+  ASSERT_EQ(view.shapesSet, 2);
+  EXPECT_EQ(view.shape.rows[0].counts.total, 6);
+  EXPECT_EQ(view.shape.rows[RowOf("b.example")].counts.total, 2);
+
+  form.MnuPOPBShape_Click();  // hidden: a scan leaves the view alone
+  form.cmd_GO_Click();
+  EXPECT_EQ(view.shapesSet, 2);
+}
+
+// The shape counts every job in the grid, also those a find hides.
+TEST_F(ShapePaneTest, RowsHiddenByAFindStayInTheShape) {
+  WriteAgedJobs(*this, kQueue);
+  Load();
+  form.MnuPOPBFind_Click();
+  form.txt_Find_Change("to:b\\.example");
+  ASSERT_EQ(RowsShown(), 1);
+  form.MnuPOPBShape_Click();
+  EXPECT_EQ(view.shape.rows[0].counts.total, 5);
+}
+
+// Every cell of the fixture, clicked: the find shows as many jobs as the
+// cell counts.
+TEST_F(ShapePaneTest, AClickFindsAsManyJobsAsTheCellCounts) {
+  WriteAgedJobs(*this, kQueue);
+  Load();
+  form.MnuPOPBShape_Click();
+  const QueueShape shape = view.shape;
+  for (std::size_t r = 0; r < shape.rows.size(); ++r) {
+    const auto& row = shape.rows[r];
+    form.Shape_Click(static_cast<int>(r), -1);
+    EXPECT_TRUE(form.FindBarOpen());
+    EXPECT_EQ(RowsShown(), row.counts.total) << row.label;
+    for (std::size_t b = 0; b < sorvane::form::kShapeBuckets; ++b) {
+      form.Shape_Click(static_cast<int>(r), static_cast<int>(b));
+      // A find that shows no job leaves the placeholder-free grid empty.
+      EXPECT_EQ(RowsShown(), row.counts.ages[b]) << row.label << " bucket " << b;
+    }
+  }
+}
+
+TEST_F(ShapePaneTest, TotalShowsEveryJobAgain) {
+  WriteAgedJobs(*this, kQueue);
+  Load();
+  form.MnuPOPBShape_Click();
+  form.Shape_Click(RowOf("b.example"), -1);
+  ASSERT_EQ(RowsShown(), 1);
+  form.Shape_Click(0, -1);
+  EXPECT_NE(view.IndexOf("SetFindText "), -1) << "an empty find text";
+  EXPECT_EQ(RowsShown(), 5);
+}
+
+// More domains than the pane lists: their "(other)" row finds nothing.
+TEST_F(ShapePaneTest, OtherDoesNothing) {
+  std::vector<AgedJob> jobs;
+  for (int i = 0; i < 22; ++i)
+    jobs.push_back({"D" + std::to_string(i), "u@d" + std::to_string(i) + ".example", minutes(2)});
+  WriteAgedJobs(*this, jobs);
+  Load();
+  form.MnuPOPBShape_Click();
+  ASSERT_EQ(view.shape.rows.back().kind, ShapeRowKind::kOther);
+  const std::size_t calls = view.log.size();
+  form.Shape_Click(static_cast<int>(view.shape.rows.size()) - 1, -1);
+  form.Shape_Click(static_cast<int>(view.shape.rows.size()) - 1, 0);
+  EXPECT_EQ(view.log.size(), calls);
+  EXPECT_FALSE(form.FindBarOpen());
+}
+
+// The shape groups a job by the first address of its To:, the find looks
+// at the whole field: a job that names the domain after another one is
+// found too. This is where the count can differ.
+TEST_F(ShapePaneTest, ALaterAddressInTheDomainIsFoundToo) {
+  WriteAgedJobs(*this, {{"A1", "x@a.example", minutes(2)},
+                        {"M1", "q@m.example, r@a.example", minutes(2)}});
+  Load();
+  form.MnuPOPBShape_Click();
+  const int a = RowOf("a.example");
+  ASSERT_EQ(view.shape.rows[static_cast<std::size_t>(a)].counts.total, 1);
+  form.Shape_Click(a, -1);
+  EXPECT_EQ(RowsShown(), 2);
+}
+
+TEST_F(ShapePaneTest, AClickWhileHiddenDoesNothing) {
+  WriteAgedJobs(*this, kQueue);
+  Load();
+  form.Shape_Click(1, -1);
+  EXPECT_FALSE(form.FindBarOpen());
+  EXPECT_EQ(RowsShown(), 5);
+}
+
+TEST_F(ShapePaneTest, AgesAreTakenByTheFormsClock) {
+  WriteAgedJobs(*this, kQueue);
+  Load();
+  // A day later every job is in the last bucket.
+  form.SetShapeClock([] { return sorvane::form::SystemSeconds() + 24 * 3600; });
+  form.MnuPOPBShape_Click();
+  EXPECT_EQ(view.shape.rows[0].counts.ages[sorvane::form::kShapeBuckets - 1], 5);
+}
+
+}  // namespace
+}  // namespace form_test
