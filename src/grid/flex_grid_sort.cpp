@@ -242,9 +242,10 @@ void FlexGridModel::SortWhole(int left, int right, bool descending) {
     all.push_back(std::move(takeShown ? rows_[s++] : hidden_[h++]));
     shown.push_back(takeShown);
   }
-  const std::vector<std::uint32_t> order =
-      SortedOrder(count, [&](std::size_t i) -> const std::vector<std::string>& { return all[i]->cells; },
-                  left, right, descending);
+  const auto cellsOf = [&](std::size_t i) -> const std::vector<std::string>& {
+    return all[i]->cells;
+  };
+  const std::vector<std::uint32_t> order = SortedOrder(count, cellsOf, left, right, descending);
 
   rows_.resize(fixed);
   hidden_.clear();
@@ -288,7 +289,8 @@ int FlexGridModel::InsertRowSorted(std::vector<std::string> cells, std::int64_t 
     const int right = std::min(lastSort_->right, cols_ - 1);
     const bool descending = lastSort_->setting == kSortGenericDescending;
     std::vector<SortKey> keys;
-    for (int c = left; c <= right; ++c) keys.push_back(MakeKey(record->cells[static_cast<std::size_t>(c)]));
+    for (int c = left; c <= right; ++c)
+      keys.push_back(MakeKey(record->cells[static_cast<std::size_t>(c)]));
     at = UpperBound(rows_, static_cast<std::size_t>(fixedRows_), keys, left, descending);
     hiddenAt = UpperBound(hidden_, 0, keys, left, descending);
   }

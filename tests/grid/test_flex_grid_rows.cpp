@@ -137,8 +137,8 @@ TEST(FlexGridHiddenRows, StepsTable) {
   // Rows 1..6 with keys e c f a d b.
   const std::vector<RowsCase> cases = {
       {"filter keeps full order", {Filter("a..c", KeyIn("abc"))}, "2 4 6", "1- 2 3- 4 5- 6"},
-      {"a second filter reaches hidden rows", {Filter("a..c", KeyIn("abc")), Filter(">3", DataAbove(3))},
-       "4 5 6", "1- 2- 3- 4 5 6"},
+      {"a second filter reaches hidden rows",
+       {Filter("a..c", KeyIn("abc")), Filter(">3", DataAbove(3))}, "4 5 6", "1- 2- 3- 4 5 6"},
       {"filter keeping nothing", {Filter("none", KeyIn("z"))}, "", "1- 2- 3- 4- 5- 6-"},
       {"show all restores full order", {Filter("a..c", KeyIn("abc")), ShowAll()}, "1 2 3 4 5 6",
        "1 2 3 4 5 6"},
@@ -159,11 +159,11 @@ TEST(FlexGridHiddenRows, StepsTable) {
         }}, ShowAll()},
        "1 2 3 4 5 6 7", "1 2 3 4 5 6 7"},
       {"discard drops hidden rows for good",
-       {Filter("a..c", KeyIn("abc")), {"Discard", [](g::FlexGridModel& m) { m.DiscardHiddenRows(); }},
-        ShowAll()},
+       {Filter("a..c", KeyIn("abc")),
+        {"Discard", [](g::FlexGridModel& m) { m.DiscardHiddenRows(); }}, ShowAll()},
        "2 4 6", "2 4 6"},
-      {"shrinking Rows acts on shown rows", {Hide(1), {"Rows", [](g::FlexGridModel& m) { m.SetRows(3); }}},
-       "2 3", "1- 2 3"},
+      {"shrinking Rows acts on shown rows",
+       {Hide(1), {"Rows", [](g::FlexGridModel& m) { m.SetRows(3); }}}, "2 3", "1- 2 3"},
   };
   for (const auto& c : cases) {
     g::FlexGridModel grid = MakeGrid({"e", "c", "f", "a", "d", "b"});
