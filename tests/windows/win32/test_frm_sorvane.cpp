@@ -363,12 +363,18 @@ TEST_F(WindowTest, MenuCommandsActOnTheSelection) {
 // "Undo" is the last item of the Body popup (and of the menu bar's copy),
 // greyed until a command can be undone; chosen then, it brings the held
 // jobs back and greys again.
-TEST_F(WindowTest, UndoIsTheLastPopupItemAndUndoesAHold) {
+TEST_F(WindowTest, UndoFollowsReleaseInThePopupAndUndoesAHold) {
   HMENU body = window_->Menu("MnuPOPB");
   ASSERT_NE(body, nullptr);
   const UINT undo = window_->MenuItem("MnuPOPBUndo");
   ASSERT_NE(undo, 0u);
-  EXPECT_EQ(::GetMenuItemID(body, ::GetMenuItemCount(body) - 1), undo);
+  // Release, a separator, then Undo.
+  const UINT release = window_->MenuItem("MnuPOPBRelease");
+  int releaseAt = -1;
+  for (int i = 0; i < ::GetMenuItemCount(body); ++i)
+    if (::GetMenuItemID(body, i) == release) releaseAt = i;
+  ASSERT_GE(releaseAt, 0);
+  EXPECT_EQ(::GetMenuItemID(body, releaseAt + 2), undo);
   wchar_t caption[32] = {};
   ::GetMenuStringW(body, undo, caption, 32, MF_BYCOMMAND);
   EXPECT_EQ(std::wstring(caption), L"Undo");
