@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QKeySequence>
 #include <QMainWindow>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -154,7 +153,6 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
   QWidget* findBar_ = nullptr;     // fra_Find
   QLineEdit* findEdit_ = nullptr;  // txt_Find
   QLabel* findNote_ = nullptr;     // lbl_FindNote
-  QTimer* watchTimer_ = nullptr;   // tmr_Watch, made when first started
   // The instance check of the real program when deps_.instance is null.
   std::unique_ptr<sorvane::app::SingleInstance> ownInstance_;
 };
