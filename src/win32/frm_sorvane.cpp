@@ -59,6 +59,9 @@ frm_Sorvane::frm_Sorvane(HINSTANCE instance, SorvaneDeps deps)
 
   CreateMenus();
   CreateControls();
+  CreateShapePane();
+  CreatePreviewPane();
+  CreateFindBar();
   ConnectGrid();
 
   // The client area of the design, whatever the frame and the menu take.
@@ -74,6 +77,7 @@ frm_Sorvane::frm_Sorvane(HINSTANCE instance, SorvaneDeps deps)
 frm_Sorvane::~frm_Sorvane() {
   guiTasks_.Close();
   grid_.reset();
+  shape_.reset();
   frames_.clear();
   toolTip_.Reset();
   DestroyUnbound();
@@ -252,6 +256,7 @@ bool frm_Sorvane::OnDpiChanged(int dpi, const RECT& suggested) {
     c.fittedPoints = form::kDialogFontPoints;
   }
   grid_->SetTwipsPerPixel(PixelTwips());
+  if (shape_) ::SendMessageW(shape_->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), TRUE);
   // A count shown smaller fits its box again at the new size.
   for (BuiltControl& c : controls_) {
     if (c.spec->kind == ControlKind::kTextBox) ShowWhole(c);
@@ -259,6 +264,7 @@ bool frm_Sorvane::OnDpiChanged(int dpi, const RECT& suggested) {
   ::SetWindowPos(Handle(), nullptr, suggested.left, suggested.top,
                  suggested.right - suggested.left, suggested.bottom - suggested.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+  form_.Form_Resize();  // the grid and panes from their design places again
   ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   return true;
 }
@@ -391,7 +397,9 @@ bool frm_Sorvane::OnSetCursor() {
 // During a scan the form says "not now", stops the scan and calls Close
 // once it has returned.
 bool frm_Sorvane::OnClose() {
-  if (form_.QueryUnload()) ::DestroyWindow(Handle());
+  if (!form_.QueryUnload()) return true;
+  form_.Form_Unload();  // closing for good: the place and widths are saved
+  ::DestroyWindow(Handle());
   return true;
 }
 

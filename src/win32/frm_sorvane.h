@@ -23,10 +23,12 @@
 #include "form/sorvane_form.h"
 #include "platform/file_services.h"
 #include "platform/launcher.h"
+#include "win32/find_bar.h"
 #include "win32/flex_grid_widget.h"
 #include "win32/frame_box.h"
 #include "win32/gui_tasks.h"
 #include "win32/scoped_win.h"
+#include "win32/shape_widget.h"
 #include "win32/wnd.h"
 
 namespace sorvane::win32 {
@@ -71,6 +73,12 @@ class frm_Sorvane : public Wnd, public form::FormView {
   UINT MenuItem(std::string_view name, int index = 0) const;
   HMENU Menu(std::string_view name) const;
   FlexGridWidget& MSFlexGrid1() { return *grid_; }
+  // The window of `pane`; null when it has none (yet).
+  HWND Pane(form::Pane pane) const;
+  // The shape pane "pic_Shape" (win32/shape_pane_view.cpp).
+  ShapeWidget& Shape() { return *shape_; }
+  // The find bar "fra_Find" (win32/find_bar.cpp).
+  FindBarWidget& FindBar() { return *findBar_; }
 
   // Runs the message loop until the window is closed; the exit code.
   int Run();
@@ -92,6 +100,8 @@ class frm_Sorvane : public Wnd, public form::FormView {
   bool OnDpiChanged(int dpi, const RECT& suggested) override;
   bool OnSetCursor() override;
   bool OnClose() override;
+  // win32/window_place.cpp: the form places the grid and the panes.
+  bool OnSize(UINT type, int width, int height) override;
   bool OnDestroy() override;
 
  private:
@@ -155,6 +165,33 @@ class frm_Sorvane : public Wnd, public form::FormView {
   void ShowWhole(BuiltControl& edit);
   // Queued for the window's thread; dropped from WM_DESTROY on (gui_tasks.cpp).
   void PostToGuiThread(std::function<void()> task) override;
+  // win32/shape_pane_view.cpp: the shape pane, made hidden.
+  void CreateShapePane();
+  // win32/preview_pane.cpp: the preview pane "txt_Preview", made hidden.
+  void CreatePreviewPane();
+  void ShowPreview(bool shown) override;
+  void SetPreviewText(const std::string& text) override;
+  void ShowShape(bool shown) override;
+  void SetShape(const form::QueueShape& shape) override;
+
+  // win32/find_bar.cpp: the find bar, made hidden.
+  void CreateFindBar();
+  void ShowFindBar(bool shown) override;
+  void SetFindText(const std::string& text) override;
+  void SetFindNote(const std::string& text, bool isError) override;
+
+  // win32/window_place.cpp: the window's place, its client size, the
+  // panes' places. A place on no monitor is not taken.
+  // Watch (win32/watch_view.cpp): checked items, the watch's timer, the
+  // grid's top row.
+  void SetMenuItemChecked(std::string_view name, bool checked) override;
+  void SetWatchTimer(int ms) override;
+  int TopRow() override;
+  void SetTopRow(int row) override;
+  void PlacePane(form::Pane pane, int left, int top, int width, int height) override;
+  form::WindowPlace GetWindowPlace() override;
+  void GetClientSize(int& width, int& height) override;
+  void SetWindowPlace(const form::WindowPlace& place) override;
 
   HINSTANCE instance_;
   SorvaneDeps deps_;
@@ -173,6 +210,10 @@ class frm_Sorvane : public Wnd, public form::FormView {
   std::vector<BuiltMenu> menuNodes_;
   std::vector<std::unique_ptr<FrameBox>> frames_;
   std::unique_ptr<FlexGridWidget> grid_;
+  std::unique_ptr<ShapeWidget> shape_;
+  std::unique_ptr<FindBarWidget> findBar_;
+  HWND preview_ = nullptr;  // the pane txt_Preview: destroyed with the window
+  std::map<form::Pane, HWND> panes_;  // the panes' windows, by pane
   OwnedWindow toolTip_;
   HMENU menuBar_ = nullptr;  // the window's: destroyed with it
   OwnedAccelerators accelerators_;
@@ -180,6 +221,7 @@ class frm_Sorvane : public Wnd, public form::FormView {
   bool busy_ = false;
   std::vector<std::wstring> toolTipTexts_;
   int dpi_ = 96;
+  bool showMaximised_ = false;  // the saved place was maximised
 };
 
 }  // namespace sorvane::win32
