@@ -45,7 +45,7 @@ void frm_Sorvane::PreviousInstanceActivate() {
 }
 
 void frm_Sorvane::Show() {
-  ::ShowWindow(Handle(), SW_SHOWNORMAL);
+  ::ShowWindow(Handle(), showMaximised_ ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
   ::UpdateWindow(Handle());
 }
 
