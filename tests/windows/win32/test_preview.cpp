@@ -122,7 +122,7 @@ TEST_F(PreviewWindowTest, ItemShowsThePaneFollowingTheRow) {
   EXPECT_GT(client.bottom, 0);
   ASSERT_TRUE(PaneShows(L"Gr\u00fc\u00dfe aus K\u00f6ln")) << WindowText(Pane()).size();
   const std::wstring b64 = WindowText(Pane());
-  EXPECT_NE(b64.find(L"Subject: \u00e9t\u00e9 report\r\n\r\n"), std::wstring::npos);
+  EXPECT_NE(b64.find(L"Subject: \u00e9t\u00e9 report\r\nContent-Type"), std::wstring::npos);
 
   SelectJob("MIX.QDF");
   ASSERT_TRUE(PaneShows(L"cr\u00e8me"));
