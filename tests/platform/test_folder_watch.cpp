@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using sorvane::platform::FolderWatch;
 
-constexpr char kFolder[] = "W:\\Queue";
+constexpr char kFolder[] = "T:\\Queue";
 
 // A notification may reach the watch a little after the call that made it
 // (Wine passes it through its server): asks for up to two seconds.
@@ -49,7 +49,7 @@ class FolderWatchTest : public ::testing::Test {
 
   std::string Native(const char* relative) const { return drive_.Native(relative); }
 
-  support::TempDrive drive_{'W'};
+  support::TempDrive drive_{'T'};
 };
 
 TEST_F(FolderWatchTest, FirstCallIsAChangeThenQuietUntilSomethingHappens) {
@@ -119,14 +119,14 @@ TEST_F(FolderWatchTest, ManyChangesBeforeOneCallAreOneChange) {
 }
 
 TEST_F(FolderWatchTest, AMissingFolderIsListedEveryTime) {
-  const std::unique_ptr<FolderWatch> watch = FolderWatch::Open("W:\\NoSuchFolder");
+  const std::unique_ptr<FolderWatch> watch = FolderWatch::Open("T:\\NoSuchFolder");
   ASSERT_NE(watch, nullptr);
   EXPECT_FALSE(watch->Notifies());
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(watch->Changed());
 }
 
 TEST_F(FolderWatchTest, AFileIsNoFolderToWatch) {
-  const std::unique_ptr<FolderWatch> watch = FolderWatch::Open("W:\\Queue\\OLD.QDF");
+  const std::unique_ptr<FolderWatch> watch = FolderWatch::Open("T:\\Queue\\OLD.QDF");
   EXPECT_FALSE(watch->Notifies());
   EXPECT_TRUE(watch->Changed());
   EXPECT_TRUE(watch->Changed());
@@ -135,7 +135,7 @@ TEST_F(FolderWatchTest, AFileIsNoFolderToWatch) {
 // The folder mapped as every other path: the drive letter and the letter
 // case of the share.
 TEST_F(FolderWatchTest, FolderNamedInOtherLettersIsWatched) {
-  const std::unique_ptr<FolderWatch> watch = FolderWatch::Open("w:\\QUEUE");
+  const std::unique_ptr<FolderWatch> watch = FolderWatch::Open("t:\\QUEUE");
   ASSERT_TRUE(watch->Notifies());
   Settle(*watch);
   drive_.Write("Queue\\NEW.QDF", "new job\n");
