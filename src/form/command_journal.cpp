@@ -51,7 +51,17 @@ void SorvaneForm::RunRemovingCommand(std::string_view command, std::string_view 
         }
         return perJob(run, row);
       },
-      [this] { SetupGrid(); });
+      [this] {
+        // With jobs hidden by a find, a reset would drop them from the grid:
+        // only the handled row goes.
+        if (MSFlexGrid1.HiddenRows() > 0) {
+          MSFlexGrid1.RemoveItem(MSFlexGrid1.FixedRows());
+          return;
+        }
+        SetupGrid();
+      });
+  if (FindBarOpen()) ShowFindCounts();
+  RefreshShape();
   // A command that wrote nothing leaves Undo as it was.
   if (run.wroteLine) SetUndoRun(run.undoable ? run.RunId() : std::string());
   if (!run.stopped.empty()) view_.ShowMessage(run.stopped);

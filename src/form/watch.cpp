@@ -231,8 +231,9 @@ void SorvaneForm::ChangeWatchedRows(const WatchDelta& delta, std::vector<WatchRo
   if (grid.Rows() == grid.FixedRows() && grid.HiddenRows() == 0)
     grid.AddItem(scan::PlaceholderNumber(1));
 
-  // New rows obey an open find.
+  // New rows obey an open find; the shape counts them.
   ReapplyFind();
+  RefreshShape();
   RestoreSelection(grid, kept);
   const int top = topJob.empty() ? -1 : ShownRowOf(grid, topJob);
   if (top >= 0) view_.SetTopRow(top);

@@ -140,6 +140,19 @@ TEST_F(FindBarTest, HoldAfterAFindMovesOnlyTheFoundJobs) {
                           std::string(QueueDrive::kQueue) + "\\J5.QDF"}));
 }
 
+// Handling the last job shown must not reset the grid: the jobs the find
+// hides would vanish from it until the next scan.
+TEST_F(FindBarTest, HoldingTheOnlyFoundJobKeepsTheHiddenOnes) {
+  Type("invoice 3");
+  ASSERT_EQ(Names(), (List{"J3.QDF"}));
+  Select(grid, {1, 1, 1, 9});
+  form.MnuPOPBHold_Click();
+  EXPECT_EQ(grid.Rows(), grid.FixedRows());
+  EXPECT_EQ(view.findNote, "0 of 5");
+  form.FindBar_Close();
+  EXPECT_EQ(Names(), (List{"J1.QDF", "J2.QDF", "J4.QDF", "J5.QDF", "J6.QDF"}));
+}
+
 TEST_F(FindBarTest, ANewScanShowsTheFoundJobsAgain) {
   Type("invoice");
   JobSpec job = Job("J7");
