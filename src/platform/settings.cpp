@@ -129,7 +129,7 @@ class Parser {
     section_ = SectionNamed(name);
     if (section_ == Section::kUnknown)
       Report("unknown section [" + std::string(name) +
-             "] (known: Remailers, Drives, Programs, Scan, Journal, Delete); its lines are "
+             "] (known: Remailers, Drives, Programs, Scan, Journal, Delete, Watch); its lines are "
              "ignored");
   }
 

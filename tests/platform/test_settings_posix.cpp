@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"site.ini:3: no value for \"FileManager\"; line ignored"}, "fm"},
         FaultCase{"UnknownSection", "[Display]\nColour = red\nFont = x\n[Scan]\nReaders = 3",
                   {"site.ini:1: unknown section [Display] (known: Remailers, Drives, Programs, "
-                   "Scan, Journal, Delete); its lines are ignored"},
+                   "Scan, Journal, Delete, Watch); its lines are ignored"},
                   "", "3"},
         FaultCase{"UnclosedHeader", "[Scan\nReaders = 3",
                   {"site.ini:1: section header \"[Scan\" has no closing \"]\"; it and its lines "
