@@ -132,7 +132,7 @@ class TestWindow : public QObject {
   void pictureButtonsShowTheirIcons();
   void frameCaptionsAreMagenta();
   void gridIsConfiguredAsDesigned();
-  void resizingMovesNothing();
+  void resizingMovesNothingButTheGrid();
   void counterShowsAWholeSixDigitCount();
 
  private:
@@ -408,10 +408,12 @@ void TestWindow::gridIsConfiguredAsDesigned() {
   for (int c = 0; c < 10; ++c) QCOMPARE(w.Grid().ColWidth(c), multiples[c] * u);
 }
 
-void TestWindow::resizingMovesNothing() {
+// The grid stretches with the window; every other control keeps its place.
+void TestWindow::resizingMovesNothingButTheGrid() {
   frm_Sorvane& w = Window();
   std::map<QString, QRect> before;
-  const QStringList kTabOrder = TabOrder();
+  QStringList kTabOrder = TabOrder();
+  kTabOrder.removeAll(QStringLiteral("MSFlexGrid1"));
   for (const QString& name : kTabOrder) before[name] = w.findChild<QWidget*>(name)->geometry();
   w.resize(w.width() + 150, w.height() + 120);
   QTest::qWait(20);

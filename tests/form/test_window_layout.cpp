@@ -118,9 +118,15 @@ TEST_P(EachPaneSet, PanesShareTheGridAreaWithoutOverlap) {
     // The grid keeps the area's left edge, and its top edge unless the find
     // bar sits there.
     EXPECT_EQ(l.grid.left, area.left);
-    if (!in.findBar) EXPECT_EQ(l.grid.top, area.top);
-    if (!in.shape) EXPECT_EQ(l.grid.left + l.grid.width, area.left + area.width);
-    if (!in.preview) EXPECT_EQ(l.grid.top + l.grid.height, area.top + area.height);
+    if (!in.findBar) {
+      EXPECT_EQ(l.grid.top, area.top);
+    }
+    if (!in.shape) {
+      EXPECT_EQ(l.grid.left + l.grid.width, area.left + area.width);
+    }
+    if (!in.preview) {
+      EXPECT_EQ(l.grid.top + l.grid.height, area.top + area.height);
+    }
   }
 }
 

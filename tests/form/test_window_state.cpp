@@ -101,8 +101,12 @@ TEST(WindowStateText, MalformedOrOutOfRangeTakesItsPartAway) {
     const SavedWindowState s = ParseWindowState(c.text);
     EXPECT_EQ(s.place.has_value(), c.placeKept) << c.what;
     EXPECT_EQ(!s.columnWidths.empty(), c.widthsKept) << c.what;
-    if (c.placeKept) EXPECT_EQ(s.place, Full().place) << c.what;
-    if (c.widthsKept) EXPECT_EQ(s.columnWidths, kWidths) << c.what;
+    if (c.placeKept) {
+      EXPECT_EQ(s.place, Full().place) << c.what;
+    }
+    if (c.widthsKept) {
+      EXPECT_EQ(s.columnWidths, kWidths) << c.what;
+    }
   }
 }
 
