@@ -49,29 +49,9 @@ std::string Cut(std::string_view text, std::size_t max) {
   return std::string(text.substr(0, end)) + "...";
 }
 
-// A term as an error shows it: at most `max` bytes of it, control bytes and
-// bytes that are not UTF-8 as \xHH.
+// A term as an error shows it: at most kShownBytes of it.
 std::string Shown(std::string_view text, std::size_t max = kShownBytes) {
-  const bool utf8 = queue::IsValidUtf8(text);
-  const bool cut = text.size() > max;
-  if (cut) {
-    std::size_t end = max;
-    while (utf8 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    text = text.substr(0, end);
-  }
-  std::string shown;
-  for (unsigned char c : text) {
-    const bool escaped = c < 0x20 || c == 0x7f || (c >= 0x80 && !utf8);
-    if (!escaped) {
-      shown.push_back(static_cast<char>(c));
-      continue;
-    }
-    char hex[5];
-    std::snprintf(hex, sizeof hex, "\\x%02X", c);
-    shown += hex;
-  }
-  if (cut) shown += "...";
-  return shown;
+  return ShownText(text, max);
 }
 
 std::shared_ptr<const re2::RE2> Compile(std::string_view pattern) {

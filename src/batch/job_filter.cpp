@@ -33,23 +33,6 @@ constexpr std::int64_t kMaxDuration = 100LL * 366 * 86400;
 constexpr std::int64_t kPatternMemory = 64LL << 20;
 constexpr int kMaxProgramSize = 120000;
 
-// A pattern or a piece of one as an error message shows it: bytes that are
-// not UTF-8 text, and control characters, as \xHH.
-std::string Shown(std::string_view text) {
-  const bool utf8 = queue::IsValidUtf8(text);
-  std::string shown;
-  for (unsigned char c : text) {
-    const bool escaped = c < 0x20 || c == 0x7f || (c >= 0x80 && !utf8);
-    if (!escaped) {
-      shown.push_back(static_cast<char>(c));
-      continue;
-    }
-    char hex[5];
-    std::snprintf(hex, sizeof hex, "\\x%02X", c);
-    shown += hex;
-  }
-  return shown;
-}
 
 constexpr char kTooLarge[] = " (past the matcher's memory: a repetition or list too big)";
 
@@ -58,19 +41,19 @@ std::string Reason(const re2::RE2& regex) {
   const std::string& arg = regex.error_arg();
   switch (regex.error_code()) {
     case re2::RE2::ErrorPatternTooLarge:
-      return Shown(regex.error()) + kTooLarge;
+      return ShownText(regex.error()) + kTooLarge;
     case re2::RE2::ErrorBadPerlOp:
       if (arg.starts_with("(?=") || arg.starts_with("(?!") || arg.starts_with("(?<"))
-        return "lookahead and lookbehind are not supported (" + Shown(regex.error()) + ")";
+        return "lookahead and lookbehind are not supported (" + ShownText(regex.error()) + ")";
       break;
     case re2::RE2::ErrorBadEscape:
       if (arg.size() == 2 && arg[1] >= '1' && arg[1] <= '9')
-        return "backreferences are not supported (" + Shown(regex.error()) + ")";
+        return "backreferences are not supported (" + ShownText(regex.error()) + ")";
       break;
     default:
       break;
   }
-  return Shown(regex.error());
+  return ShownText(regex.error());
 }
 
 bool Search(const re2::RE2& regex, std::string_view text) {
@@ -119,7 +102,7 @@ bool TakesValue(std::string_view name) {
 std::string ApplyDuration(std::string_view name, std::string_view value, JobFilter& filter) {
   const std::optional<std::int64_t> seconds = ParseDuration(value);
   if (!seconds)
-    return std::string(name) + ": bad duration \"" + Shown(value) +
+    return std::string(name) + ": bad duration \"" + ShownText(value) +
            "\" (a whole number followed by s, m, h or d, e.g. 30m)";
   if (name == "--older-than") filter.SetOlderThan(*seconds);
   else filter.SetNewerThan(*seconds);
@@ -129,7 +112,7 @@ std::string ApplyDuration(std::string_view name, std::string_view value, JobFilt
 std::string ApplySize(std::string_view name, std::string_view value, JobFilter& filter) {
   const std::optional<std::uint64_t> bytes = ParseSize(value);
   if (!bytes)
-    return std::string(name) + ": bad size \"" + Shown(value) +
+    return std::string(name) + ": bad size \"" + ShownText(value) +
            "\" (a whole number of bytes, or followed by k or M, e.g. 512k)";
   if (name == "--larger-than") filter.SetLargerThan(*bytes);
   else filter.SetSmallerThan(*bytes);
@@ -184,7 +167,7 @@ std::string JobFilter::AddPattern(TextField field, std::string_view pattern, Mat
   options.set_max_mem(kPatternMemory);
   auto regex = std::make_shared<const re2::RE2>(
       re2::StringPiece(pattern.data(), pattern.size()), options);
-  const std::string shown = "\"" + Shown(pattern) + "\"";
+  const std::string shown = "\"" + ShownText(pattern) + "\"";
   if (!regex->ok()) return "invalid pattern " + shown + ": " + Reason(*regex);
   if (regex->ProgramSize() > kMaxProgramSize)
     return "invalid pattern " + shown + ": pattern too large" + kTooLarge;
@@ -302,6 +285,29 @@ SelectionArgs ParseSelectionArgs(std::span<const char* const> args) {
     if (!result.error.empty()) return result;
   }
   return result;
+}
+
+std::string ShownText(std::string_view text, std::size_t max) {
+  const bool utf8 = queue::IsValidUtf8(text);
+  const bool cut = text.size() > max;
+  if (cut) {
+    std::size_t end = max;
+    while (utf8 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text = text.substr(0, end);
+  }
+  std::string shown;
+  for (unsigned char c : text) {
+    const bool escaped = c < 0x20 || c == 0x7f || (c >= 0x80 && !utf8);
+    if (!escaped) {
+      shown.push_back(static_cast<char>(c));
+      continue;
+    }
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+    shown += hex;
+  }
+  if (cut) shown += "...";
+  return shown;
 }
 
 }  // namespace sorvane::batch

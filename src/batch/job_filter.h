@@ -126,6 +126,11 @@ struct SelectionArgs {
 // program name).
 SelectionArgs ParseSelectionArgs(std::span<const char* const> args);
 
+// `text` as an error message shows it: at most `max` bytes of it (cut at a
+// character's start, then "..."), control bytes and bytes of a text that is
+// not UTF-8 as \xHH.
+std::string ShownText(std::string_view text, std::size_t max = std::string_view::npos);
+
 // The usage lines of the selection options, for a tool's help text; no
 // line longer than 80 columns.
 extern const char kSelectionUsage[];
