@@ -32,4 +32,9 @@ void AppendDecodedHeader(std::string_view value, std::string& out);
 // The decoded text of `value`.
 std::string DecodedHeader(std::string_view value);
 
+// The value of one base64 digit (A-Z a-z 0-9 + /), of one hex digit (either
+// letter case); -1 for any other character.
+int Base64Value(char ch);
+int HexValue(char ch);
+
 }  // namespace sorvane::queue
