@@ -33,7 +33,13 @@ class WatchFiles : public RecordingFiles {
   p::OpenedFile OpenForReading(const std::string& path, p::ReadCheck check,
                                p::ReadScratch* scratch) override {
     opened.push_back(path.substr(path.rfind('\\') + 1));
-    return RecordingFiles::OpenForReading(path, check, scratch);
+    p::OpenedFile file = RecordingFiles::OpenForReading(path, check, scratch);
+    if (opened.back() != unreadable || file.state != p::OpenedFile::State::kOpen) return file;
+    // The file is there, with its length and time, but cannot be opened.
+    file.reader.reset();
+    file.state = p::OpenedFile::State::kUnreadable;
+    file.error = 13;
+    return file;
   }
   bool List(const std::string& folder, std::string_view pattern, std::vector<p::DirEntry>& out,
             const p::KeepListing& keepGoing) override {
@@ -44,6 +50,7 @@ class WatchFiles : public RecordingFiles {
   }
   std::vector<std::string> opened;  // file names, in order
   bool failListing = false;
+  std::string unreadable;  // the file name whose open is refused
 };
 
 // The settings of the process while the object lives: the test's [Watch].
@@ -208,6 +215,28 @@ TEST_F(WatchTest, ANewJobsRowIsTheRowAScanWritesForIt) {
   ASSERT_EQ(grid.Rows(), 2);
   std::vector<std::string> watched;
   for (int c = 0; c < grid.Cols(); ++c) watched.push_back(grid.TextMatrix(1, c));
+  const std::int64_t watchedData = grid.RowData(1);
+  form.cmd_GO_Click();
+  ASSERT_EQ(grid.Rows(), 2);
+  for (int c = 0; c < grid.Cols(); ++c) EXPECT_EQ(watched[c], grid.TextMatrix(1, c)) << c;
+  EXPECT_EQ(watchedData, grid.RowData(1));
+}
+
+// A job whose data file cannot be opened shows as the scan shows it: by its
+// name alone.
+TEST_F(WatchTest, AnUnreadableNewJobsRowIsTheRowAScanWritesForIt) {
+  Load();
+  WatchOn();
+  JobSpec job = Job("LOCKED");
+  job.subject = "A subject";
+  drive.Write(job);
+  files.unreadable = "LOCKED.QDF";
+  form.tmr_Watch_Timer();
+  ASSERT_EQ(grid.Rows(), 2);
+  std::vector<std::string> watched;
+  for (int c = 0; c < grid.Cols(); ++c) watched.push_back(grid.TextMatrix(1, c));
+  EXPECT_EQ(watched[QueueCol::kFileName], "LOCKED.QDF");
+  EXPECT_EQ(watched[QueueCol::kSubject], "");
   const std::int64_t watchedData = grid.RowData(1);
   form.cmd_GO_Click();
   ASSERT_EQ(grid.Rows(), 2);
