@@ -114,6 +114,15 @@ bool ReadsAsNumber(std::string_view text, double& value) {
   }
   if (i != end) return false;
 
+  // Whole numbers of up to 15 digits (sizes, counts, row numbers) are exact
+  // in a double: read them directly, as from_chars would, only faster.
+  if (!dot && digits <= 15 && i == numberStart + static_cast<std::size_t>(digits)) {
+    std::int64_t whole = 0;
+    for (std::size_t k = numberStart; k < end; ++k) whole = whole * 10 + (text[k] - '0');
+    value = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+    return true;
+  }
+
   double magnitude = 0.0;
   const char* first = text.data() + numberStart;
   const char* last = text.data() + end;

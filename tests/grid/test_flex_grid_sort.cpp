@@ -60,6 +60,11 @@ TEST(ReadsAsNumber, Table) {
       {"nan", false, 0},       {"\t42\t", true, 42},   {"3221225472", true, 3221225472.0},
       {"~2003/05/12 14:33:20", false, 0},              {"1,5", false, 0},
       {"001", true, 1},        {"--1", false, 0},      {"1e3.5", false, 0},
+      // Whole numbers around the 15 digits read without from_chars.
+      {"999999999999999", true, 999999999999999.0},
+      {"-999999999999999", true, -999999999999999.0},
+      {"1000000000000000", true, 1e15},
+      {"12345678901234567890", true, 12345678901234567890.0},
   };
   for (const auto& c : cases) {
     double value = -999;
