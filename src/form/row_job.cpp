@@ -15,6 +15,9 @@ void AssignCell(const std::vector<std::string>& cells, int col, std::string& int
   else into.clear();
 }
 
+
+}  // namespace
+
 std::uint64_t SizeOfCell(const std::vector<std::string>& cells) {
   const auto index = static_cast<std::size_t>(QueueCol::kSize);
   if (index >= cells.size()) return 0;
@@ -25,8 +28,6 @@ std::uint64_t SizeOfCell(const std::vector<std::string>& cells) {
   if (error != std::errc() || stop != end) return 0;
   return size;
 }
-
-}  // namespace
 
 std::int64_t RowDataOfLastWrite(const queue::QueueJobInfo& job) {
   return job.LastWriteKnown ? job.LastWrite : kUnknownTime;

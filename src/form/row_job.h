@@ -16,6 +16,10 @@ namespace sorvane::form {
 // The RowData of a row whose data file's last write is not known.
 inline constexpr std::int64_t kUnknownTime = std::numeric_limits<std::int64_t>::min();
 
+// The data file's size a queue grid row shows (its Size cell); 0 when the
+// cell holds no whole number (a job known by its name alone).
+std::uint64_t SizeOfCell(const std::vector<std::string>& cells);
+
 // The RowData of a job's row: the data file's last write (seconds since
 // 1970 UTC), or kUnknownTime when the file system did not give it.
 std::int64_t RowDataOfLastWrite(const queue::QueueJobInfo& job);

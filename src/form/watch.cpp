@@ -61,10 +61,7 @@ scan::ScanCounters CountersOf(const grid::FlexGridModel& grid, std::int64_t empt
   grid.ForEachRow([&](const std::vector<std::string>& cells, std::int64_t, bool) {
     if (cells[QueueCol::kFileName].empty()) return;  // the placeholder
     ++jobs;
-    const std::string& size = cells[QueueCol::kSize];
-    std::int64_t n = 0;
-    std::from_chars(size.data(), size.data() + size.size(), n);
-    bytes += n;
+    bytes += static_cast<std::int64_t>(SizeOfCell(cells));
   });
   scan::ScanCounters counters;
   // The scan's own formatting: the last job and the last empty file counted.
