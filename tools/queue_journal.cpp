@@ -23,7 +23,7 @@ queue::JournalWriter* OpenWriter(queue::JournalWriter& writer, std::string& why)
 }  // namespace
 
 QueueRunJournal::QueueRunJournal(const std::string& action, const std::string& folder,
-                                 batch::JournalNeed need, queue::RunMode mode)
+                                 actions::JournalNeed need, queue::RunMode mode)
     : need_(need) {
   std::string why;
   queue::JournalWriter* writer =
@@ -31,13 +31,13 @@ QueueRunJournal::QueueRunJournal(const std::string& action, const std::string& f
   run_.emplace(writer, kProgram, action, folder);
   if (mode == queue::RunMode::kDryRun) return;
   if (writer != nullptr) {
-    jobs_ = batch::JobJournal(&*run_, need);
+    jobs_ = actions::JobJournal(&*run_, need);
     // The native path: a script reads the journal with the system's tools.
     std::fprintf(stderr, "%s: run %s, journal %s\n", kProgram, run_->RunId().c_str(),
                  platform::NativePath(writer_.Path()).c_str());
     return;
   }
-  if (need == batch::JournalNeed::kOptional) {
+  if (need == actions::JournalNeed::kOptional) {
     Warn(why);
     return;
   }
@@ -55,7 +55,7 @@ void QueueRunJournal::Warn(const std::string& why) {
 
 bool QueueRunJournal::Report(const std::string& fault) {
   if (fault.empty()) return false;
-  if (need_ == batch::JournalNeed::kOptional) {
+  if (need_ == actions::JournalNeed::kOptional) {
     Warn(fault);
     return false;
   }

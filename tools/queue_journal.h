@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "batch/job_journal.h"
+#include "actions/job_journal.h"
 #include "queue/journal.h"
 #include "queue/run_journal.h"
 #include "queue/safe_rename.h"
@@ -24,13 +24,13 @@ class QueueRunJournal {
   // warns once and the run goes on without it. kDryRun opens nothing and
   // says nothing; the run still has an id.
   QueueRunJournal(const std::string& action, const std::string& folder,
-                  batch::JournalNeed need, queue::RunMode mode);
+                  actions::JournalNeed need, queue::RunMode mode);
   QueueRunJournal(const QueueRunJournal&) = delete;
   QueueRunJournal& operator=(const QueueRunJournal&) = delete;
 
   bool Ready() const { return ready_; }
   const std::string& RunId() const { return run_->RunId(); }
-  batch::JobJournal& Jobs() { return jobs_; }
+  actions::JobJournal& Jobs() { return jobs_; }
 
   // Says on stderr what the fault of one job's line means. True when the
   // run must stop before its next job (a required journal):
@@ -42,10 +42,10 @@ class QueueRunJournal {
  private:
   void Warn(const std::string& why);
 
-  batch::JournalNeed need_;
+  actions::JournalNeed need_;
   queue::JournalWriter writer_;
   std::optional<queue::RunJournal> run_;  // always set once made
-  batch::JobJournal jobs_{nullptr, batch::JournalNeed::kRequired};
+  actions::JobJournal jobs_{nullptr, actions::JournalNeed::kRequired};
   bool ready_ = true;
   bool warned_ = false;
 };

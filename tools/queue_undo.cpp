@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/job_journal.h"
+#include "actions/job_journal.h"
 #include "batch/name_list.h"
 #include "platform/file_services.h"
 #include "platform/paths.h"
@@ -26,7 +26,7 @@ struct UndoArgs : ToolArgs {
   std::string run;
   bool last = false;
   queue::RunMode mode = queue::RunMode::kChange;
-  batch::JournalNeed need = batch::JournalNeed::kRequired;
+  actions::JournalNeed need = actions::JournalNeed::kRequired;
 };
 
 bool IsFlag(std::string_view name) {
@@ -47,7 +47,7 @@ bool TakeUndoArgument(UndoArgs& a, const std::string& arg) {
     if (arg == "--version") return a.version = true;
     if (arg == "--last") return a.last = true;
     if (arg == "--journal-optional") {
-      a.need = batch::JournalNeed::kOptional;
+      a.need = actions::JournalNeed::kOptional;
       return true;
     }
     if (arg == "--dry-run") {
@@ -168,7 +168,7 @@ int RunUndo(int argc, char** argv, const ToolTexts& texts) {
   bool stopped = false;
   for (const queue::JournalEntry& entry : entries) {
     if (signals.Signal() != 0 || out.Failed()) break;
-    const batch::JournalStep begun =
+    const actions::JournalStep begun =
         journal.Jobs().Begin(entry.job, queue::PlannedUndoFiles(entry));
     if (!begun.mayTouch) {
       stopped = journal.Report(begun.fault);
@@ -176,7 +176,7 @@ int RunUndo(int argc, char** argv, const ToolTexts& texts) {
     }
     journal.Report(begun.fault);  // an optional journal: warned, and dropped
     const queue::UndoOutcome outcome = queue::UndoEntry(entry, fs, a.mode);
-    const batch::JournalStep recorded =
+    const actions::JournalStep recorded =
         journal.Jobs().Record(entry.job, outcome.files, queue::OutcomeOfUndo(outcome), run);
     tally.Count(outcome.status);
     out.Put("undo\t");

@@ -15,7 +15,7 @@
 #include "platform/file_services.h"
 #include "platform/folder_check.h"
 #include "platform/paths.h"
-#include "batch/job_actions.h"
+#include "actions/job_actions.h"
 #include "batch/job_listing.h"
 #include "batch/job_record.h"
 #include "batch/leftovers.h"
@@ -505,7 +505,7 @@ void WarnOfCollisionNames(const sorvane::batch::LeftoverList& list) {
 // root; the exit status.
 int PrintLeftovers(const Options& o, sorvane::tools::Output& out,
                    const sorvane::tools::StopSignals& signals) {
-  const std::optional<sorvane::queue::JobFolders> folders = sorvane::batch::BrowsedFolders(o.folder);
+  const std::optional<sorvane::queue::JobFolders> folders = sorvane::actions::BrowsedFolders(o.folder);
   if (!folders) {
     std::fprintf(stderr,
                  "sorvane-list: --leftovers: \"%s\" is not a queue folder: give ROOT\\Queue, "

@@ -17,7 +17,7 @@
 #include "platform/file_services.h"
 #include "queue/job_recycle.h"
 #include "queue/messages_q.h"
-#include "batch/job_actions.h"
+#include "actions/job_actions.h"
 #include "batch/job_listing.h"
 #include "batch/leftovers.h"
 #include "batch/name_list.h"
@@ -32,7 +32,7 @@
 
 namespace {
 
-using sorvane::batch::JobAction;
+using sorvane::actions::JobAction;
 
 constexpr char kUsageLine[] = "usage: sorvane-queue ACTION [SELECTION] [QUEUE_FOLDER]\n";
 
@@ -111,7 +111,7 @@ struct Options : sorvane::tools::ToolArgs {
   std::optional<std::string> names;  // FILE, "-" for standard input
   bool null = false;                 // NUL-ended names
   sorvane::queue::RunMode mode = sorvane::queue::RunMode::kChange;
-  sorvane::batch::JournalNeed journal = sorvane::batch::JournalNeed::kRequired;
+  sorvane::actions::JournalNeed journal = sorvane::actions::JournalNeed::kRequired;
   bool leftovers = false;  // the action is delete-leftovers
 
   bool HasAction() const { return action.has_value() || leftovers; }
@@ -127,7 +127,7 @@ bool TakeAction(Options& o, const std::string& arg) {
     o.error = arg + " comes first, before any option: sorvane-queue " + arg + " ...";
     return false;
   }
-  o.action = sorvane::batch::JobActionNamed(arg);
+  o.action = sorvane::actions::JobActionNamed(arg);
   if (!o.action)
     o.error = "unknown action \"" + arg + "\" (hold, release, error, delete or delete-leftovers)";
   return o.action.has_value();
@@ -139,7 +139,7 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
   if (arg == "--all") return o.all = true;
   if (arg == "-0" || arg == "--null") return o.null = true;
   if (arg == "--journal-optional") {
-    o.journal = sorvane::batch::JournalNeed::kOptional;
+    o.journal = sorvane::actions::JournalNeed::kOptional;
     return true;
   }
   if (arg == "--dry-run") {
@@ -196,13 +196,13 @@ class Run {
   void Act(const std::string& name, const std::string& qifName,
            sorvane::queue::KnownFacts known = {}) {
     if (stopped_) return;  // the scan may hand over a job before it stops
-    const sorvane::batch::ActionOutcome outcome = action_.Act(name, qifName, known);
-    if (outcome.status == sorvane::batch::ActionStatus::kNotTouched) {
+    const sorvane::actions::ActionOutcome outcome = action_.Act(name, qifName, known);
+    if (outcome.status == sorvane::actions::ActionStatus::kNotTouched) {
       stopped_ = journal_.Report(outcome.journalFault);
       return;
     }
     tally_.Count(outcome.status);
-    out_.Put(sorvane::batch::NameOf(*o_.action));
+    out_.Put(sorvane::actions::NameOf(*o_.action));
     out_.Put('\t');
     PutOnOneLine(name);
     out_.Put('\t');
@@ -226,7 +226,7 @@ class Run {
     sorvane::queue::ReadQueueJob(job, fs_);
     return job.QifName;
   }
-  const sorvane::batch::ActionTally& Tally() const { return tally_; }
+  const sorvane::actions::ActionTally& Tally() const { return tally_; }
   // The journal could not be written: no further job is touched.
   bool Stopped() const { return stopped_; }
 
@@ -243,8 +243,8 @@ class Run {
   sorvane::tools::Output& out_;
   sorvane::platform::FileServices& fs_ = sorvane::platform::RealFileServices();
   // One for the run: the folders checked and the target listed once.
-  sorvane::batch::ActionRun action_;
-  sorvane::batch::ActionTally tally_;
+  sorvane::actions::ActionRun action_;
+  sorvane::actions::ActionTally tally_;
   bool stopped_ = false;
 };
 
@@ -407,7 +407,7 @@ int DeleteLeftovers(const Options& o, const sorvane::queue::JobFolders& folders)
   bool stopped = false;
   for (const sorvane::batch::Leftover& l : list.items) {
     if (signals.Signal() != 0 || out.Failed()) break;
-    const sorvane::batch::JournalStep begun =
+    const sorvane::actions::JournalStep begun =
         journal.Jobs().Begin(l.name, {{"file", l.Path(), "", static_cast<std::int64_t>(l.size),
                                        l.lastWriteKnown ? l.lastWrite : -1}});
     const bool stop = journal.Report(begun.fault);
@@ -416,7 +416,7 @@ int DeleteLeftovers(const Options& o, const sorvane::queue::JobFolders& folders)
       break;
     }
     const sorvane::batch::LeftoverOutcome outcome = sorvane::batch::DeleteLeftover(l, fs, o.mode);
-    const sorvane::batch::JournalStep recorded = journal.Jobs().Record(
+    const sorvane::actions::JournalStep recorded = journal.Jobs().Record(
         l.name, {{"file", l.Path(), "", -1, -1}}, JournalOutcomeOf(outcome));
     tally.Count(outcome.status);
     out.Put(kDeleteLeftovers);
@@ -455,7 +455,7 @@ int main(int argc, char** argv) {
   const Options o = ParseOptions(argc, argv);
   const int answer = sorvane::tools::AnswerWithoutRunning(o, texts);
   if (answer >= 0) return answer;
-  const std::optional<sorvane::queue::JobFolders> folders = sorvane::batch::BrowsedFolders(o.folder);
+  const std::optional<sorvane::queue::JobFolders> folders = sorvane::actions::BrowsedFolders(o.folder);
   if (!folders) {
     std::fprintf(stderr,
                  "sorvane-queue: \"%s\" is not a queue folder: give ROOT\\Queue, "
@@ -464,9 +464,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (o.leftovers) return DeleteLeftovers(o, *folders);
-  if (sorvane::batch::MovesIntoItsOwnFolder(*o.action, *folders)) {
+  if (sorvane::actions::MovesIntoItsOwnFolder(*o.action, *folders)) {
     std::fprintf(stderr, "sorvane-queue: %s moves jobs into %s, the folder it reads from\n%s",
-                 std::string(sorvane::batch::NameOf(*o.action)).c_str(), o.folder.c_str(),
+                 std::string(sorvane::actions::NameOf(*o.action)).c_str(), o.folder.c_str(),
                  kUsageLine);
     return 2;
   }
@@ -476,7 +476,7 @@ int main(int argc, char** argv) {
   const std::string recycleRoot =
       *o.action == JobAction::kDelete ? sorvane::queue::RecycleFolderSetting() : "";
   sorvane::tools::QueueRunJournal journal(
-      sorvane::batch::JournalActionOf(*o.action, !recycleRoot.empty()), folders->QueueFolder,
+      sorvane::actions::JournalActionOf(*o.action, !recycleRoot.empty()), folders->QueueFolder,
       o.journal, o.mode);
   if (!journal.Ready()) return 1;
   const std::string recycleRunFolder =
@@ -498,7 +498,7 @@ int main(int argc, char** argv) {
   if (!written && !out.PipeClosed())
     std::fprintf(stderr, "sorvane-queue: writing the report: %s\n", std::strerror(out.Error()));
   std::fprintf(stderr, "sorvane-queue: %s\n",
-               sorvane::batch::SummaryLine(*o.action, run.Tally(), o.mode).c_str());
+               sorvane::actions::SummaryLine(*o.action, run.Tally(), o.mode).c_str());
   if (const int status = signals.ExitStatus(); status != 0) return status;
   if (out.PipeClosed()) return sorvane::tools::kPipeClosedStatus;
   return ran && written && !run.Stopped() && run.Tally().AllWell() ? 0 : 1;

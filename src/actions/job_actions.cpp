@@ -1,4 +1,4 @@
-#include "batch/job_actions.h"
+#include "actions/job_actions.h"
 
 #include <utility>
 
@@ -6,7 +6,7 @@
 #include "queue/job_recycle.h"
 #include "queue/run_journal.h"
 
-namespace sorvane::batch {
+namespace sorvane::actions {
 namespace {
 
 struct ActionName {
@@ -250,4 +250,4 @@ std::string SummaryLine(JobAction action, const ActionTally& tally, queue::RunMo
   return line;
 }
 
-}  // namespace sorvane::batch
+}  // namespace sorvane::actions

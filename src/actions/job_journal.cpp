@@ -1,8 +1,8 @@
-#include "batch/job_journal.h"
+#include "actions/job_journal.h"
 
 #include <utility>
 
-namespace sorvane::batch {
+namespace sorvane::actions {
 
 JobJournal::JobJournal(queue::RunJournal* journal, JournalNeed need)
     : journal_(journal), need_(need) {
@@ -34,4 +34,4 @@ JournalStep JobJournal::Record(const std::string& job, std::vector<queue::Journa
   return Fault(std::move(why), true);
 }
 
-}  // namespace sorvane::batch
+}  // namespace sorvane::actions

@@ -12,7 +12,7 @@
 #include "queue/journal.h"
 #include "queue/run_journal.h"
 
-namespace sorvane::batch {
+namespace sorvane::actions {
 
 enum class JournalNeed { kRequired, kOptional };
 
@@ -53,4 +53,4 @@ class JobJournal {
   std::string runId_;
 };
 
-}  // namespace sorvane::batch
+}  // namespace sorvane::actions

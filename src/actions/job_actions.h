@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "batch/job_journal.h"
+#include "actions/job_journal.h"
 #include "platform/file_services.h"
 #include "queue/job_ops.h"
 
-namespace sorvane::batch {
+namespace sorvane::actions {
 
 enum class JobAction { kHold, kRelease, kError, kDelete };
 
@@ -127,4 +127,4 @@ struct ActionTally {
 // " (dry run)" after the action for one.
 std::string SummaryLine(JobAction action, const ActionTally& tally, queue::RunMode mode);
 
-}  // namespace sorvane::batch
+}  // namespace sorvane::actions

@@ -1,5 +1,5 @@
 // The folders sorvane-queue accepts, and the words of its summary.
-#include "batch/job_actions.h"
+#include "actions/job_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "batch/job_journal.h"
+#include "actions/job_journal.h"
 #include "platform/file_services.h"
 #include "queue/journal.h"
 #include "queue/run_journal.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-namespace s = sorvane::batch;
+namespace s = sorvane::actions;
 using support::QueueDrive;
 
 TEST(JobActions, OnlyTheThreeBrowsedFoldersAreQueueFolders) {
