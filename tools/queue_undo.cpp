@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "actions/job_journal.h"
+#include "actions/undo_run.h"
 #include "batch/name_list.h"
 #include "platform/file_services.h"
 #include "platform/paths.h"
 #include "platform/user_state.h"
+#include "queue/job_recycle.h"
 #include "queue/job_undo.h"
 #include "queue/journal.h"
 #include "tools/queue_journal.h"
@@ -82,54 +84,30 @@ UndoArgs ParseUndoArgs(int argc, char** argv) {
   return a;
 }
 
-struct UndoTally {
-  std::int64_t movedBack = 0, gone = 0, changed = 0, failed = 0;
+void Say(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kProgram, text.c_str()); }
 
-  void Count(queue::UndoStatus status) {
-    switch (status) {
-      case queue::UndoStatus::kMovedBack: ++movedBack; break;
-      case queue::UndoStatus::kGone: ++gone; break;
-      case queue::UndoStatus::kChangedSince: ++changed; break;
-      case queue::UndoStatus::kFailed: ++failed; break;
-    }
-  }
-  bool AllWell() const { return changed == 0 && failed == 0; }
-  // "undo: 2 moved back, 1 gone, 0 changed since, 0 failed", " (dry run)"
-  // after the action for one.
-  std::string Line(queue::RunMode mode) const {
-    std::string line = "undo";
-    if (mode == queue::RunMode::kDryRun) line += " (dry run)";
-    return line + ": " + std::to_string(movedBack) + " moved back, " + std::to_string(gone) +
-           " gone, " + std::to_string(changed) + " changed since, " + std::to_string(failed) +
-           " failed";
-  }
-};
-
-// The run to undo: the one named, or the newest undoable one of this user
-// on this machine; "" (said on stderr) when there is none.
-std::string RunToUndo(const UndoArgs& a, const queue::JournalRead& read,
-                      const std::string& folder) {
-  if (a.last) {
-    const std::string user = platform::UserName();
-    const std::string machine = platform::MachineName();
-    const std::string run = queue::LastUndoableRun(read.entries, user, machine);
-    if (run.empty())
-      std::fprintf(stderr, "%s: no run of %s on %s to undo in the journal %s\n", kProgram,
-                   user.c_str(), machine.c_str(), platform::NativePath(folder).c_str());
-    return run;
-  }
-  for (const queue::JournalEntry& e : read.entries)
-    if (e.run == a.run) return a.run;
-  std::fprintf(stderr, "%s: no run %s in the journal %s\n", kProgram,
-               batch::EscapedName(a.run).c_str(), platform::NativePath(folder).c_str());
-  return "";
+// "undo: 2 moved back, 1 gone, 0 changed since, 0 refused, 0 failed", " (dry
+// run)" after the action for one.
+std::string TallyLine(const actions::UndoTally& t, queue::RunMode mode) {
+  std::string line = "undo";
+  if (mode == queue::RunMode::kDryRun) line += " (dry run)";
+  return line + ": " + std::to_string(t.movedBack) + " moved back, " + std::to_string(t.gone) +
+         " gone, " + std::to_string(t.changed) + " changed since, " + std::to_string(t.refused) +
+         " refused, " + std::to_string(t.failed) + " failed";
 }
 
-// The queue folder of the run's lines, for the undo's own lines.
-std::string FolderOfRun(const std::vector<queue::JournalEntry>& entries, const std::string& run) {
-  for (const queue::JournalEntry& e : entries)
-    if (e.run == run) return e.folder;
-  return "";
+// The plan of the run to undo: the one named, or the newest undoable one
+// of this user on this machine; told on stderr before anything moves.
+actions::UndoPlan PlanOf(const UndoArgs& a, const queue::JournalRead& read,
+                         const std::string& key) {
+  actions::UndoRequest request;
+  request.run = a.run;
+  request.last = a.last;
+  request.user = platform::UserName();
+  request.machine = platform::MachineName();
+  request.key = key;
+  request.recycleRoot = queue::RecycleFolderSetting();
+  return actions::PlanUndo(read.entries, request);
 }
 
 }  // namespace
@@ -145,47 +123,52 @@ int RunUndo(int argc, char** argv, const ToolTexts& texts) {
     return 1;
   }
   platform::FileServices& fs = platform::RealFileServices();
-  queue::JournalFilter filter;
-  if (!a.last) filter.run = a.run;  // --last must see every run and its undos
-  const queue::JournalRead read = queue::ReadJournal(folder, filter, fs);
-  for (const std::string& skipped : read.skipped)
-    std::fprintf(stderr, "%s: %s\n", kProgram, skipped.c_str());
-  // No folder yet: no run was ever journalled, which RunToUndo says.
+  std::string keyWhy;
+  const std::string key = queue::UserJournalKey(&keyWhy);
+  if (key.empty()) Say("warning: no journal key (" + keyWhy + ")");
+  // Every line: --last looks at every run, and both at the run's undos.
+  const queue::JournalRead read = queue::ReadJournal(folder, {}, fs, key);
+  for (const std::string& skipped : read.skipped) Say(skipped);
+  for (const std::string& torn : read.tornTails) Say("note: " + torn);
+  // No folder yet: no run was ever journalled, which the plan says.
   if (!read.listed && fs.PathExists(folder)) {
     std::fprintf(stderr, "%s: the journal folder %s cannot be read\n", kProgram,
                  platform::NativePath(folder).c_str());
     return 1;
   }
-  const std::string run = RunToUndo(a, read, folder);
-  if (run.empty()) return 1;
-  const std::vector<queue::JournalEntry> entries = queue::UndoableEntries(read.entries, run);
+  const actions::UndoPlan plan = PlanOf(a, read, key);
+  for (const std::string& warning : plan.warnings) Say("warning: " + warning);
+  if (plan.run.empty()) {
+    Say(batch::EscapedName(plan.problem) + " (journal " + platform::NativePath(folder) + ")");
+    return 1;
+  }
+  if (!plan.undoneBy.empty()) {
+    Say("run " + plan.run + " already undone by " + plan.undoneBy + "; nothing moved");
+    return 0;
+  }
+  Say(std::string(a.mode == queue::RunMode::kDryRun ? "would undo " : "undoing ") +
+      batch::EscapedName(plan.Description()));
 
   const StopSignals signals;
-  QueueRunJournal journal("undo", FolderOfRun(read.entries, run), a.need, a.mode);
+  QueueRunJournal journal("undo", plan.folder, a.need, a.mode);
   if (!journal.Ready()) return 1;
   Output out(stdout);
-  UndoTally tally;
+  actions::UndoRun run(plan, journal.Jobs(), fs, a.mode);
   bool stopped = false;
-  for (const queue::JournalEntry& entry : entries) {
+  while (!run.Done()) {
     if (signals.Signal() != 0 || out.Failed()) break;
-    const actions::JournalStep begun =
-        journal.Jobs().Begin(entry.job, queue::PlannedUndoFiles(entry));
-    if (!begun.mayTouch) {
-      stopped = journal.Report(begun.fault);
+    const actions::UndoStep step = run.Next();
+    if (!step.touched) {
+      stopped = journal.Report(step.fault);
       break;
     }
-    journal.Report(begun.fault);  // an optional journal: warned, and dropped
-    const queue::UndoOutcome outcome = queue::UndoEntry(entry, fs, a.mode);
-    const actions::JournalStep recorded =
-        journal.Jobs().Record(entry.job, outcome.files, queue::OutcomeOfUndo(outcome), run);
-    tally.Count(outcome.status);
     out.Put("undo\t");
-    out.Put(batch::EscapedName(entry.job));
+    out.Put(batch::EscapedName(step.entry->job));
     out.Put('\t');
-    out.Put(batch::EscapedName(outcome.text));
+    out.Put(batch::EscapedName(step.outcome.text));
     out.EndLine();
     out.Flush();  // as for the other actions: a line per job touched
-    if (journal.Report(recorded.fault)) {
+    if (journal.Report(step.fault)) {
       stopped = true;
       break;
     }
@@ -193,10 +176,10 @@ int RunUndo(int argc, char** argv, const ToolTexts& texts) {
   const bool written = out.Finish();
   if (!written && !out.PipeClosed())
     std::fprintf(stderr, "%s: writing the report: %s\n", kProgram, std::strerror(out.Error()));
-  std::fprintf(stderr, "%s: %s\n", kProgram, tally.Line(a.mode).c_str());
+  Say(TallyLine(run.Tally(), a.mode));
   if (const int status = signals.ExitStatus(); status != 0) return status;
   if (out.PipeClosed()) return kPipeClosedStatus;
-  return !stopped && written && tally.AllWell() ? 0 : 1;
+  return !stopped && written && run.Tally().AllWell() ? 0 : 1;
 }
 
 }  // namespace sorvane::tools

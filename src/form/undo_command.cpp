@@ -1,12 +1,15 @@
 // Undo of the window's last removing command, from the journal's lines of
-// its run.
+// its run, through the one undo run (actions/undo_run.h).
 #include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "actions/job_journal.h"
+#include "actions/undo_run.h"
 #include "form/sorvane_form.h"
-#include "queue/job_undo.h"
+#include "platform/user_state.h"
+#include "queue/job_recycle.h"
 #include "queue/journal.h"
 #include "queue/run_journal.h"
 
@@ -18,51 +21,41 @@ constexpr std::string_view kProgram = "sorvane";
 // How many jobs a message names with their reasons.
 constexpr std::size_t kReasonsShown = 5;
 
-}  // namespace
-
-namespace {
-
-// What an undo could not move back, for its message.
-struct UndoTally {
-  std::size_t jobs = 0;
-  std::vector<std::string> notMovedBack;  // "JOB.QDF: reason"
-
-  void Add(const std::string& job, const queue::UndoOutcome& outcome) {
-    ++jobs;
-    if (outcome.status != queue::UndoStatus::kMovedBack)
-      notMovedBack.push_back(job + ": " + outcome.text);
-  }
-
-  // "" when every job is back.
-  std::string Message() const {
-    if (notMovedBack.empty()) return "";
-    std::string text = std::to_string(notMovedBack.size()) + " of " + std::to_string(jobs) +
-                       (jobs == 1 ? " job" : " jobs") + " could not be moved back:";
-    const std::size_t shown = std::min(notMovedBack.size(), kReasonsShown);
-    for (std::size_t i = 0; i < shown; ++i) text += "\n" + notMovedBack[i];
-    if (shown < notMovedBack.size())
-      text += "\n(and " + std::to_string(notMovedBack.size() - shown) + " more)";
-    return text;
-  }
-};
+// What an undo could not move back, for its message; "" when every job is
+// back.
+std::string TallyMessage(const actions::UndoTally& tally) {
+  const std::vector<std::string>& notBack = tally.notMovedBack;
+  if (notBack.empty()) return "";
+  const std::int64_t jobs = tally.Jobs();
+  std::string text = std::to_string(notBack.size()) + " of " + std::to_string(jobs) +
+                     (jobs == 1 ? " job" : " jobs") + " could not be moved back:";
+  const std::size_t shown = std::min(notBack.size(), kReasonsShown);
+  for (std::size_t i = 0; i < shown; ++i) text += "\n" + notBack[i];
+  if (shown < notBack.size()) text += "\n(and " + std::to_string(notBack.size() - shown) + " more)";
+  return text;
+}
 
 }  // namespace
 
 void SorvaneForm::MnuPOPBUndo_Click() {
   if (!UndoAvailable() || scanning_) return;
-  const std::string undone = undoRun_;
-  queue::JournalFilter filter;
-  filter.run = undone;
   const std::string folder = queue::JournalFolder();
-  const queue::JournalRead read = queue::ReadJournal(folder, filter, files_);
+  const std::string key = queue::UserJournalKey();
+  const queue::JournalRead read = queue::ReadJournal(folder, {}, files_, key);
   if (!read.listed) {
     view_.ShowMessage("Undo cannot read the journal in " + folder + ".");
     return;
   }
-  const std::vector<queue::JournalEntry> entries = queue::UndoableEntries(read.entries, undone);
-  if (entries.empty()) {
+  actions::UndoRequest request;
+  request.run = undoRun_;
+  request.key = key;
+  request.recycleRoot = queue::RecycleFolderSetting();
+  const actions::UndoPlan plan = actions::PlanUndo(read.entries, request);
+  if (!plan.undoneBy.empty() || plan.entries.empty()) {
     SetUndoRun("");
-    view_.ShowMessage("The journal in " + folder + " holds nothing to undo of the last command.");
+    view_.ShowMessage(plan.undoneBy.empty()
+                          ? "The journal in " + folder + " holds nothing to undo of the last command."
+                          : "The last command was already undone (run " + plan.undoneBy + ").");
     return;
   }
   std::string why;
@@ -71,26 +64,27 @@ void SorvaneForm::MnuPOPBUndo_Click() {
     view_.ShowMessage("Undo moved nothing: the journal cannot be opened.\n" + why);
     return;
   }
-  queue::RunJournal journal(writer, std::string(kProgram), "undo", entries.front().folder);
-  UndoTally tally;
+  queue::RunJournal journal(writer, std::string(kProgram), "undo", plan.folder);
+  actions::JobJournal jobs(&journal, actions::JournalNeed::kRequired);
+  actions::UndoRun run(plan, jobs, files_, queue::RunMode::kChange);
   std::string stopped;
-  for (const queue::JournalEntry& entry : entries) {
-    if (!journal.Begin(entry.job, queue::PlannedUndoFiles(entry), why)) {
-      stopped = "Undo stopped before job " + entry.job + ": the journal cannot be written.\n" + why;
+  while (!run.Done()) {
+    const actions::UndoStep step = run.Next();
+    if (!step.touched) {
+      stopped = "Undo stopped before job " + step.entry->job +
+                ": the journal cannot be written.\n" + step.fault;
       break;
     }
-    const queue::UndoOutcome outcome = queue::UndoEntry(entry, files_);
-    tally.Add(entry.job, outcome);
-    if (!journal.Record(entry.job, outcome.files, queue::OutcomeOfUndo(outcome), why, undone)) {
-      stopped = "Undo stopped after job " + entry.job +
-                ": its journal line cannot be written.\n" + why;
+    if (!step.fault.empty()) {
+      stopped = "Undo stopped after job " + step.entry->job +
+                ": its journal line cannot be written.\n" + step.fault;
       break;
     }
   }
-  // A stopped undo may be given again: what it moved back is then "gone".
+  // A stopped undo may be given again: the next one finishes it.
   if (stopped.empty()) SetUndoRun("");
   LoadQueue();
-  std::string message = tally.Message();
+  std::string message = TallyMessage(run.Tally());
   if (!stopped.empty()) message = message.empty() ? stopped : stopped + "\n\n" + message;
   if (!message.empty()) view_.ShowMessage(message);
 }

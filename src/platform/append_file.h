@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/line_reader.h"
 
 namespace sorvane::platform {
 
@@ -19,10 +22,14 @@ class AppendFile {
 
   // Opens the file at `path` (Windows form, mapped with NativePath) for
   // appending, creating it when missing; its folder must exist. Never
-  // truncates, never replaces. True on success; false, with `error` (may be
+  // truncates, never replaces. The journal folder may be shared, so a name
+  // planted there is not trusted: a link (a symbolic link, a Windows
+  // reparse point) is refused rather than followed, the open never waits
+  // (a FIFO there would hang it), and anything that is not a regular file
+  // is refused (kNotRegular). True on success; false, with `error` (may be
   // null) taking the system's error code (errno / GetLastError), when it
-  // cannot be opened (no folder, no permission, a folder of that name).
-  // Closes a file opened before.
+  // cannot be opened (no folder, no permission, a folder of that name, a
+  // link, no regular file). Closes a file opened before.
   bool Open(const std::string& path, int* error);
 
   // Writes `bytes` at the end of the file as it is at that moment, in one
@@ -45,5 +52,15 @@ class AppendFile {
   static constexpr std::intptr_t kNoHandle = -1;
   std::intptr_t handle_ = kNoHandle;  // a file descriptor / a HANDLE
 };
+
+// The error code of Open and OpenLinesNoLink for a name that holds no
+// regular file (a FIFO, a device, a folder, a link).
+int NotRegularFileError();
+
+// Opens the regular file at `path` for reading its lines, with the rules of
+// AppendFile::Open: no link followed, no wait, nothing else than a regular
+// file. Null, with `error` (may be null) set, when it cannot be; `absent`
+// (may be null) tells a missing name apart.
+std::unique_ptr<LineReader> OpenLinesNoLink(const std::string& path, int* error, bool* absent);
 
 }  // namespace sorvane::platform

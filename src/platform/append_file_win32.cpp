@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/append_file.h"
+#include "platform/line_reader_win32.h"
 #include "platform/paths.h"
 #include "platform/text_win32.h"
 
@@ -31,7 +32,25 @@ bool LockWriters(HANDLE handle, OVERLAPPED& at) {
   return ::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) != 0;
 }
 
+// Keeps `handle` only when it is a plain disk file: no reparse point (the
+// open did not follow one: FILE_FLAG_OPEN_REPARSE_POINT), no folder, no
+// pipe or device. Closes it otherwise, with the last error set.
+HANDLE KeepRegular(HANDLE handle) {
+  if (handle == INVALID_HANDLE_VALUE) return handle;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool regular = ::GetFileType(handle) == FILE_TYPE_DISK &&
+                       ::GetFileInformationByHandle(handle, &info) &&
+                       (info.dwFileAttributes &
+                        (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+  if (regular) return handle;
+  ::CloseHandle(handle);
+  ::SetLastError(static_cast<DWORD>(NotRegularFileError()));
+  return INVALID_HANDLE_VALUE;
+}
+
 }  // namespace
+
+int NotRegularFileError() { return static_cast<int>(ERROR_CANT_ACCESS_FILE); }
 
 AppendFile::~AppendFile() { Close(); }
 
@@ -49,10 +68,10 @@ bool AppendFile::Open(const std::string& path, int* error) {
   // the file as it is then, also on a share written by several machines.
   // Shared for reading, writing and deleting, so that readers, other
   // writers and a purge are never locked out.
-  const HANDLE handle = ::CreateFileW(
-      internal::ToWide(native).c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
+  const HANDLE handle = KeepRegular(::CreateFileW(
+      internal::ToWide(native).c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-      FILE_ATTRIBUTE_NORMAL, nullptr);
+      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (handle == INVALID_HANDLE_VALUE) return Fail(error, ::GetLastError());
   handle_ = reinterpret_cast<std::intptr_t>(handle);
   return true;
@@ -75,6 +94,31 @@ bool AppendFile::Append(std::string_view bytes, int* error) {
   // another writer's line.
   if (written != bytes.size()) return Fail(error, ERROR_DISK_FULL);
   return true;
+}
+
+}  // namespace sorvane::platform
+
+namespace sorvane::platform {
+
+std::unique_ptr<LineReader> OpenLinesNoLink(const std::string& path, int* error, bool* absent) {
+  if (absent != nullptr) *absent = false;
+  const std::string native = NativePath(path);
+  if (native.empty()) {
+    if (absent != nullptr) *absent = true;
+    Fail(error, ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  const HANDLE handle = KeepRegular(::CreateFileW(
+      internal::ToWide(native).c_str(), GENERIC_READ,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (handle != INVALID_HANDLE_VALUE)
+    return internal::LineReaderOnHandle(handle, /*knownRegular=*/true);
+  const DWORD code = ::GetLastError();
+  if (absent != nullptr)
+    *absent = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+  Fail(error, code);
+  return nullptr;
 }
 
 }  // namespace sorvane::platform

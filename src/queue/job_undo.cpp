@@ -6,15 +6,42 @@
 #include <set>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "platform/system_error.h"
 #include "queue/job_ops.h"
+#include "queue/job_recycle.h"
 
 namespace sorvane::queue {
 
 namespace {
 
 bool IsUndoableAction(const std::string& action) {
-  return action == "hold" || action == "release" || action == "error" || action == "recycle";
+  return action == "hold" || action == "release" || action == "error" || action == "recycle" ||
+         action == "delete";
+}
+
+bool IsMoveAction(const std::string& action) {
+  return action == "hold" || action == "release" || action == "error";
+}
+
+std::string WithoutTrailingSlash(std::string path) {
+  while (!path.empty() && path.back() == '\\') path.pop_back();
+  return path;
+}
+
+// The folder part of `path` and its name, when the name is a plain one.
+bool SplitPlain(const std::string& path, std::string& folder) {
+  if (!IsPlainFileName(FileNameOf(path))) return false;
+  folder = WithoutTrailingSlash(FolderPartOf(path));
+  return true;
+}
+
+bool InFolders(const std::string& path, const std::vector<std::string>& folders) {
+  std::string folder;
+  if (!SplitPlain(path, folder)) return false;
+  for (const std::string& f : folders)
+    if (platform::EqualsIgnoringCase(folder, f)) return true;
+  return false;
 }
 
 // A job of a run: its folder and data file name.
@@ -78,6 +105,10 @@ const JournalFile* MovedFile(const JournalEntry& entry) {
 UndoOutcome UndoMove(const JournalFile& file, platform::FileServices& fs, RunMode mode) {
   switch (Look(file.to, file, fs)) {
     case Found::kNothing:
+      // Back already (an undo killed between its rename and its line):
+      // only a file the journal knows the facts of is taken for it.
+      if (file.size >= 0 && file.lastWrite >= 0 && Look(file.from, file, fs) == Found::kSame)
+        return Outcome(UndoStatus::kMovedBack, "back at " + file.from);
       return Outcome(UndoStatus::kGone, "gone");
     case Found::kOther:
       return Outcome(UndoStatus::kChangedSince, "changed since");
@@ -246,8 +277,47 @@ std::string LastUndoableRun(const std::vector<JournalEntry>& journal, const std:
 
 UndoOutcome UndoEntry(const JournalEntry& entry, platform::FileServices& fs, RunMode mode) {
   if (!IsUndoable(entry)) return Outcome(UndoStatus::kFailed, "failed: nothing to undo");
-  if (entry.action == "recycle") return UndoRecycle(entry, fs, mode);
+  if (!IsMoveAction(entry.action)) return UndoRecycle(entry, fs, mode);
   return UndoMove(*MovedFile(entry), fs, mode);
+}
+
+std::optional<UndoScope> UndoScopeOf(const std::string& runFolder, const std::string& recycleRoot,
+                                     const std::string& run) {
+  std::string queue = WithoutTrailingSlash(runFolder);
+  const std::string last = FileNameOf(queue);
+  if (platform::EqualsIgnoringCase(last, "Wait") || platform::EqualsIgnoringCase(last, "Errors"))
+    queue = WithoutTrailingSlash(FolderPartOf(queue));
+  if (!platform::EqualsIgnoringCase(FileNameOf(queue), "Queue") || FolderPartOf(queue).empty())
+    return std::nullopt;
+  UndoScope scope;
+  scope.queueFolders = {queue, queue + "\\Wait", queue + "\\Errors"};
+  if (!recycleRoot.empty())
+    scope.recycleRunFolder = WithoutTrailingSlash(RecycleRunFolder(recycleRoot, run));
+  return scope;
+}
+
+std::string PathOutsideScope(const JournalEntry& entry, const UndoScope& scope) {
+  std::vector<std::string> recycle;
+  if (!scope.recycleRunFolder.empty()) recycle.push_back(scope.recycleRunFolder);
+  std::vector<std::string> either = scope.queueFolders;
+  either.insert(either.end(), recycle.begin(), recycle.end());
+  const std::vector<std::string>& targets = IsMoveAction(entry.action) ? scope.queueFolders
+                                            : entry.action == "delete"  ? either
+                                                                        : recycle;
+  for (const JournalFile& f : entry.files) {
+    if (f.to.empty()) continue;
+    if (!InFolders(f.from, scope.queueFolders)) return f.from;
+    if (!InFolders(f.to, targets)) return f.to;
+  }
+  return "";
+}
+
+UndoOutcome UndoEntryWithin(const JournalEntry& entry, const UndoScope& scope,
+                            platform::FileServices& fs, RunMode mode) {
+  const std::string outside = PathOutsideScope(entry, scope);
+  if (!outside.empty())
+    return Outcome(UndoStatus::kRefused, "refused: " + outside + " is outside the run's folders");
+  return UndoEntry(entry, fs, mode);
 }
 
 std::vector<JournalFile> PlannedUndoFiles(const JournalEntry& entry) {
@@ -264,6 +334,7 @@ std::string OutcomeOfUndo(const UndoOutcome& outcome) {
     case UndoStatus::kMovedBack: return "moved back";
     case UndoStatus::kGone: return "gone";
     case UndoStatus::kChangedSince: return "changed since";
+    case UndoStatus::kRefused:
     case UndoStatus::kFailed: break;
   }
   return outcome.text;

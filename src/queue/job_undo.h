@@ -4,6 +4,7 @@
 // one the run moved.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,10 @@ namespace sorvane::queue {
 // recycle, outcome "done", "started" (a run killed before the job's
 // outcome line: its planned `to`) or "failed: …" (a recycle that moved
 // some files of the job before a step failed), at least one file with a
-// `to`.
+// `to`. Also action "delete" with such an outcome and a file with a `to`:
+// a delete claims a job by renaming its files first (to "<data>.deleting"
+// beside it, or into the recycle run folder), so a delete stopped after
+// the claim left them there, and they go back as a recycle's do.
 bool IsUndoable(const JournalEntry& entry);
 
 // The undoable lines of `run` in `journal`, last first (an undo runs the
@@ -32,6 +36,29 @@ std::vector<JournalEntry> UndoableEntries(const std::vector<JournalEntry>& journ
 std::string LastUndoableRun(const std::vector<JournalEntry>& journal, const std::string& user,
                             const std::string& machine);
 
+// Where an undo of one run may act, since any line of a shared journal
+// may be forged: the run's queue folders (its folder names the browsed
+// one, ROOT\Queue, ROOT\Queue\Wait or ROOT\Queue\Errors; all three of
+// that ROOT count) and the run's folder in the recycle folder.
+struct UndoScope {
+  std::vector<std::string> queueFolders;  // the three, as the run wrote ROOT
+  std::string recycleRunFolder;           // "" without a recycle folder
+};
+
+// The scope of a run on `runFolder`; nullopt when `runFolder` is none of
+// the three browsed folders. `recycleRoot` is the [Delete] RecycleFolder
+// setting ("" none).
+std::optional<UndoScope> UndoScopeOf(const std::string& runFolder, const std::string& recycleRoot,
+                                     const std::string& run);
+
+// The first path among the files of `entry` with a `to` that the undo may
+// not touch; "" when every one is in scope. A file's `from` must lie
+// directly in a queue folder; its `to` in a queue folder for a move, in
+// the recycle run folder for a recycle, in either for a delete's claim;
+// each with a plain file name (IsPlainFileName). Folders compare ignoring
+// ASCII letter case, as the server's file system does.
+std::string PathOutsideScope(const JournalEntry& entry, const UndoScope& scope);
+
 enum class UndoStatus {
   kMovedBack,     // every file is back (a dry run: would be)
   kGone,          // the file (for a recycle: every file) is no longer
@@ -40,6 +67,8 @@ enum class UndoStatus {
                   // write differ from the journal's; nothing moved
   kFailed,        // something stayed: a name taken where a recycled file
                   // goes back, a rename refused
+  kRefused,       // a path of the line lies outside the run's folders
+                  // (UndoScope): nothing touched
 };
 
 struct UndoOutcome {
@@ -66,15 +95,24 @@ struct UndoOutcome {
 // A file whose size or last write (where the journal knows them) differ is
 // kChangedSince. kDryRun moves nothing; `files` then says what would move.
 // A line that is not IsUndoable is kFailed.
+// A move whose file is no longer at its `to` but at its `from`, unchanged
+// (sizes and last write known), is back already (an undo killed after the
+// rename, before its line): kMovedBack, "back at PATH".
 UndoOutcome UndoEntry(const JournalEntry& entry, platform::FileServices& fs,
                       RunMode mode = RunMode::kChange);
+
+// UndoEntry for a line of the run `scope` belongs to: a line with a path
+// outside it (PathOutsideScope) is kRefused, "refused: PATH is outside the
+// run's folders", and nothing is touched.
+UndoOutcome UndoEntryWithin(const JournalEntry& entry, const UndoScope& scope,
+                            platform::FileServices& fs, RunMode mode = RunMode::kChange);
 
 // For the undo's own journal lines: the files an undo of `entry` means to
 // move (each one the run moved, from where the run left it back to where
 // it was), for RunJournal::Begin ...
 std::vector<JournalFile> PlannedUndoFiles(const JournalEntry& entry);
-// ... and its outcome: "moved back", "gone", "changed since" or
-// "failed: REASON" (the status without the path).
+// ... and its outcome: "moved back", "gone", "changed since",
+// "refused: REASON" or "failed: REASON" (the status without the path).
 std::string OutcomeOfUndo(const UndoOutcome& outcome);
 
 }  // namespace sorvane::queue

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "platform/folders.h"
+#include "platform/user_key.h"
 #include "platform/line_reader.h"
 #include "platform/settings.h"
 #include "platform/system_error.h"
@@ -43,6 +44,8 @@ std::string SafeMachineName(const std::string& machine) {
 }
 
 std::string WithSystemWords(std::string what, int error) {
+  if (error == platform::NotRegularFileError())
+    return what + ": not a regular file (a link, a FIFO or a device is never used)";
   if (error != 0) what += ": " + platform::SystemErrorText(error);
   return what;
 }
@@ -119,10 +122,32 @@ std::string JournalFolder() {
   return InFolder(state, "journal");
 }
 
+std::string UserJournalKey(std::string* why) {
+  std::string fresh;
+  try {
+    std::random_device device;
+    for (int i = 0; i < 8; ++i) {
+      const std::uint32_t word = device();
+      for (int shift = 28; shift >= 0; shift -= 4) fresh += kHex[(word >> shift) & 0xF];
+    }
+  } catch (...) {
+    if (why != nullptr) *why = "no random source to make a journal key";
+    return "";
+  }
+  std::string key, reason;
+  if (!platform::ReadOrMakeUserKey(fresh, key, reason)) {
+    if (why != nullptr) *why = reason;
+    return "";
+  }
+  return key;
+}
+
 // ---- JournalWriter -----------------------------------------------------------
 
 bool JournalWriter::Open(const std::string& folder, const std::string& machine, std::string& why) {
-  return OpenDay(folder, machine, JournalTimeNow().substr(0, 10), why);
+  if (!OpenDay(folder, machine, JournalTimeNow().substr(0, 10), why)) return false;
+  key_ = UserJournalKey();
+  return true;
 }
 
 bool JournalWriter::OpenDay(const std::string& folder, const std::string& machine,
@@ -160,7 +185,7 @@ bool JournalWriter::Write(const JournalEntry& entry, std::string& why) {
   if (IsJournalTime(entry.time) && entry.time.compare(0, 10, day_) != 0 &&
       !OpenDay(folder_, machine_, entry.time.substr(0, 10), why))
     return false;
-  const std::string line = JournalLine(entry);
+  const std::string line = SealedJournalLine(entry, key_);
   if (line.size() - 2 > kMaxJournalLineBytes) {
     why = path_ + ": a journal line of " + std::to_string(line.size() - 2) +
           " bytes is longer than a reader takes";
@@ -192,14 +217,23 @@ namespace {
 // killed in mid-line, then another's line): the last "{"time":" in it
 // starts that one, as no value of a line can hold those bytes.
 void ReadJournalFile(const std::string& path, platform::LineReader& reader,
-                     const JournalFilter& filter, JournalRead& read) {
+                     const JournalFilter& filter, const std::string& key, JournalRead& read) {
   constexpr std::string_view kLineStart = "{\"time\":";
   std::string line;
   JournalEntry entry;
   long lineNumber = 0;
+  // A line that did not parse, told once the next line shows whether it
+  // was the file's last.
+  std::string unread;
   for (;;) {
     const platform::LineReader::Status status = reader.ReadLine(line);
-    if (status == platform::LineReader::Status::kEnd) return;
+    if (status == platform::LineReader::Status::kEnd) {
+      if (!unread.empty()) read.tornTails.push_back(path + ":" + unread + ": torn last line skipped");
+      return;
+    }
+    if (!unread.empty())
+      read.skipped.push_back(path + ":" + unread + ": torn or malformed line skipped");
+    unread.clear();
     if (status == platform::LineReader::Status::kError) {
       read.skipped.push_back(reader.Error() != 0
                                  ? WithSystemWords(path + ": cannot be read", reader.Error())
@@ -207,27 +241,78 @@ void ReadJournalFile(const std::string& path, platform::LineReader& reader,
       return;
     }
     ++lineNumber;
-    if (line.empty()) continue;
+    // Blanks alone: a writer's padding to a page boundary (AppendFile).
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
     // The reader keeps the first kMaxLineBytes of a longer line: whether
     // one of that length was cut cannot be told, so it never parses.
+    std::string_view text = line;
     bool parsed = line.size() < platform::LineReader::kMaxLineBytes &&
-                  ParseJournalLine(line, entry);
+                  ParseJournalLine(text, entry);
     if (!parsed) {
-      read.skipped.push_back(path + ":" + std::to_string(lineNumber) +
-                             ": torn or malformed line skipped");
       const std::size_t start = line.rfind(kLineStart);
       parsed = start != 0 && start != std::string::npos &&
                line.size() < platform::LineReader::kMaxLineBytes &&
-               ParseJournalLine(std::string_view(line).substr(start), entry);
+               ParseJournalLine(text.substr(start), entry);
+      if (parsed) {
+        text = text.substr(start);
+        read.skipped.push_back(path + ":" + std::to_string(lineNumber) +
+                               ": torn or malformed line skipped");
+      } else if (line.size() < platform::LineReader::kMaxLineBytes) {
+        unread = std::to_string(lineNumber);
+      } else {  // cut by the reader: too long, not torn
+        read.skipped.push_back(path + ":" + std::to_string(lineNumber) +
+                               ": torn or malformed line skipped");
+      }
     }
-    if (parsed && Matches(entry, filter)) read.entries.push_back(std::move(entry));
+    if (!parsed || !Matches(entry, filter)) continue;
+    if (HasUnsafePath(entry)) {
+      read.skipped.push_back(path + ":" + std::to_string(lineNumber) +
+                             ": a path with \"..\" or NUL refused");
+      continue;
+    }
+    if (!key.empty()) entry.seal = SealOf(text, entry, key);
+    read.entries.push_back(std::move(entry));
   }
+}
+
+bool IsUnsafePath(std::string_view path) {
+  if (path.find('\0') != std::string_view::npos) return true;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = path.size();
+    if (path.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// A journal file of a shared folder, opened as the writer opens it: no
+// link followed, no FIFO waited on. Other file services (a test's) are
+// asked as they are.
+platform::OpenedFile OpenJournalFile(const std::string& path, platform::FileServices& fs) {
+  if (&fs != &platform::RealFileServices())
+    return fs.OpenForReading(path, platform::ReadCheck::kSizeAndKind);
+  platform::OpenedFile file;
+  bool absent = false;
+  file.reader = platform::OpenLinesNoLink(path, &file.error, &absent);
+  file.state = file.reader ? platform::OpenedFile::State::kOpen
+               : absent    ? platform::OpenedFile::State::kAbsent
+                           : platform::OpenedFile::State::kUnreadable;
+  return file;
 }
 
 }  // namespace
 
+bool HasUnsafePath(const JournalEntry& entry) {
+  if (IsUnsafePath(entry.folder)) return true;
+  for (const JournalFile& f : entry.files)
+    if (IsUnsafePath(f.from) || IsUnsafePath(f.to)) return true;
+  return false;
+}
+
 JournalRead ReadJournal(const std::string& folder, const JournalFilter& filter,
-                        platform::FileServices& fs) {
+                        platform::FileServices& fs, const std::string& key) {
   JournalRead read;
   std::vector<platform::DirEntry> names;
   if (!fs.List(folder, "*.jsonl", names)) return read;
@@ -235,7 +320,7 @@ JournalRead ReadJournal(const std::string& folder, const JournalFilter& filter,
   for (const platform::DirEntry& name : names) {
     if (name.kind == platform::EntryKind::kFolder) continue;
     const std::string path = InFolder(folder, name.name);
-    platform::OpenedFile file = fs.OpenForReading(path, platform::ReadCheck::kSizeAndKind);
+    platform::OpenedFile file = OpenJournalFile(path, fs);
     if (file.state == platform::OpenedFile::State::kAbsent) continue;
     if (file.state == platform::OpenedFile::State::kUnreadable) {
       read.skipped.push_back(file.error != 0
@@ -243,7 +328,7 @@ JournalRead ReadJournal(const std::string& folder, const JournalFilter& filter,
                                  : path + ": cannot be read: not a plain file");
       continue;
     }
-    ReadJournalFile(path, *file.reader, filter, read);
+    ReadJournalFile(path, *file.reader, filter, key, read);
   }
   std::stable_sort(read.entries.begin(), read.entries.end(),
                    [](const JournalEntry& a, const JournalEntry& b) { return a.time < b.time; });

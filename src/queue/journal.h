@@ -28,15 +28,26 @@ std::string NewRunId();
 // journal), else UserStateFolder()\journal. Empty when neither is known.
 std::string JournalFolder();
 
+// This user's journal key (platform::ReadOrMakeUserKey), made on first use
+// from the system's random source: 64 hex digits. "" with `why` (may be
+// null) when there is none; lines are then written unsealed.
+std::string UserJournalKey(std::string* why = nullptr);
+
 // Appends journal lines for one process.
 class JournalWriter {
  public:
   // Opens `folder`\<machine>-<UTC date of now>.jsonl, making the folder
   // when missing; bytes of `machine` outside [A-Za-z0-9._-], and a leading
-  // ".", become "_" ("unknown" when empty). False, with `why` naming the
-  // path and the system's words, when either cannot be done; nothing is
-  // written then.
+  // ".", become "_" ("unknown" when empty). A link, a FIFO or anything but
+  // a regular file at that name is refused (AppendFile::Open). False, with
+  // `why` naming the path and the system's words, when either cannot be
+  // done; nothing is written then. Lines are sealed with UserJournalKey()
+  // when there is one.
   bool Open(const std::string& folder, const std::string& machine, std::string& why);
+
+  // The key lines are sealed with from now on ("" none); Open sets this
+  // user's.
+  void SetKey(std::string key) { key_ = std::move(key); }
 
   // Appends the entry's line in one write and hands it to the system
   // before returning (see AppendFile::Append), into the file of the UTC
@@ -54,6 +65,7 @@ class JournalWriter {
                std::string& why);
 
   platform::AppendFile file_;
+  std::string key_;
   std::string path_;
   std::string folder_, machine_, day_;  // of the file open
 };
@@ -74,17 +86,30 @@ struct JournalRead {
   std::vector<JournalEntry> entries;  // matching, ordered by time; equal
                                       // times keep file and line order
   // One text per line that could not be read, "PATH:LINE: torn or
-  // malformed line skipped", and per file that could not be opened or
-  // read to its end, "PATH: cannot be read: REASON".
+  // malformed line skipped", per line that names a path with a ".."
+  // component or a NUL byte, "PATH:LINE: a path with \"..\" or NUL
+  // refused", and per file that could not be opened or read to its end,
+  // "PATH: cannot be read: REASON".
   std::vector<std::string> skipped;
+  // The last line of a file when it does not parse: a writer stopped in
+  // mid-line (killed), which every later line of that file follows on a
+  // line of its own. "PATH:LINE: torn last line skipped". A note, not a
+  // fault.
+  std::vector<std::string> tornTails;
 };
 
 // Reads every "*.jsonl" file of `folder` (letter case ignored), in listing
 // order. A line that does not parse but ends in a whole line (a torn line
 // another writer appended to) is reported skipped, and that whole line is
-// read.
+// read. Each file is opened as the writer opens it (no link followed, no
+// FIFO, regular files only) when `fs` is the real file system. With a
+// `key`, each entry's seal says whether that key sealed it.
 JournalRead ReadJournal(const std::string& folder, const JournalFilter& filter,
-                        platform::FileServices& fs);
+                        platform::FileServices& fs, const std::string& key = "");
+
+// True when a path of the entry (its folder, a file's from or to) holds a
+// NUL byte or a ".." component: no line the tools write does.
+bool HasUnsafePath(const JournalEntry& entry);
 
 namespace internal {
 // JournalTimeNow's text for a moment given in milliseconds since 1970.

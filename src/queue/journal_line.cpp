@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <limits>
 
+#include "queue/keyed_hash.h"
+
 namespace sorvane::queue {
 namespace {
 
@@ -404,8 +406,48 @@ std::string JournalLine(const JournalEntry& entry) {
   AppendField(out, "outcome", entry.outcome);
   out += ',';
   AppendField(out, "undoes", entry.undoes);
+  if (!entry.mac.empty()) {
+    out += ',';
+    AppendField(out, "mac", entry.mac);
+  }
   out += "}\r\n";
   return out;
+}
+
+namespace {
+
+constexpr std::string_view kMacKey = ",\"mac\":\"";
+constexpr std::size_t kMacDigits = 64;
+
+}  // namespace
+
+std::string SealedJournalLine(JournalEntry entry, std::string_view key) {
+  entry.mac.clear();
+  std::string line = JournalLine(entry);
+  if (key.empty()) return line;
+  line.resize(line.size() - 2);  // the line end is not sealed
+  const std::string mac = HexOf(HmacSha256(key, line));
+  line.pop_back();  // "}"
+  line += kMacKey;
+  line += mac;
+  line += "\"}\r\n";
+  return line;
+}
+
+JournalEntry::Seal SealOf(std::string_view line, const JournalEntry& entry,
+                          std::string_view key) {
+  using Seal = JournalEntry::Seal;
+  if (entry.mac.empty()) return Seal::kNone;
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+    line.remove_suffix(1);
+  const std::size_t tail = kMacKey.size() + kMacDigits + 2;  // the key, the digits, "}
+  if (key.empty() || entry.mac.size() != kMacDigits || line.size() < tail ||
+      line.substr(line.size() - tail, kMacKey.size()) != kMacKey ||
+      line.substr(line.size() - kMacDigits - 2, kMacDigits) != entry.mac)
+    return Seal::kForged;
+  std::string sealed(line.substr(0, line.size() - tail));
+  sealed += '}';
+  return SameText(HexOf(HmacSha256(key, sealed)), entry.mac) ? Seal::kProven : Seal::kForged;
 }
 
 bool ParseJournalLine(std::string_view line, JournalEntry& entry) {
@@ -426,9 +468,13 @@ bool ParseJournalLine(std::string_view line, JournalEntry& entry) {
     if (k == "files") return Result(See(seen, 1 << 8) && ParseFiles(in, fileKey, scratch, entry.files));
     if (k == "outcome") return Result(See(seen, 1 << 9) && in.String(entry.outcome));
     if (k == "undoes") return Result(See(seen, 1 << 10) && in.String(entry.undoes));
+    if (k == "mac") return Result(See(seen, 1 << 11) && in.String(entry.mac));
     return 0;
   });
-  if (!ok || seen != (1U << 11) - 1) return false;
+  // "mac" is the one key that may be missing.
+  if ((seen & (1U << 11)) == 0) entry.mac.clear();
+  entry.seal = JournalEntry::Seal::kNone;
+  if (!ok || (seen | (1U << 11)) != (1U << 12) - 1) return false;
   in.SkipSpace();
   return in.AtEnd() && IsJournalTime(entry.time);
 }

@@ -13,7 +13,10 @@
 //    "files":[{"role":"data","from":"P:\\Mercury\\Queue\\AB12.QDF",
 //              "to":"P:\\Mercury\\Queue\\Wait\\ab12.qdf",
 //              "size":1234,"lastWrite":1797170000}],
-//    "outcome":"done","undoes":""}
+//    "outcome":"done","undoes":"","mac":"<64 hex digits>"}
+// "mac", the writer's seal (SealedJournalLine), is the last key and may be
+// missing: lines written before it, or by a writer without a key, have
+// none.
 // Bytes of a name that are not UTF-8 (a Linux file name may hold any) are
 // written as "\udc80".."\udcff" (one per byte), which the reader turns back
 // into the byte: a name survives the journal exactly.
@@ -54,6 +57,12 @@ struct JournalEntry {
                         // "failed: REASON"; undo lines:
                         // "moved back", "gone", "changed since", "failed: …"
   std::string undoes;   // undo lines: the run undone; "" otherwise
+  std::string mac;      // the seal as read ("" unsealed): HMAC-SHA-256 of
+                        // the line without it, with its writer's key
+  // Set by the reader given a key (ReadJournal): whether the seal is that
+  // key's. Never written.
+  enum class Seal { kNone, kProven, kForged };
+  Seal seal = Seal::kNone;
   bool operator==(const JournalEntry&) const = default;
 };
 
@@ -65,7 +74,19 @@ inline constexpr std::size_t kMaxJournalLineBytes = platform::LineReader::kMaxLi
 // The entry as one journal line, "\r\n" ended. Never fails: any bytes in
 // any field come out as valid JSON (one that is too long for a reader is
 // refused by JournalWriter::Write, not here).
+// `mac` is written when set; `seal` never.
 std::string JournalLine(const JournalEntry& entry);
+
+// The entry's line sealed with `key`: "mac" set to HMAC-SHA-256 under
+// `key` of the line without "mac" (and without its line end), as the last
+// key. An empty key gives the unsealed line.
+std::string SealedJournalLine(JournalEntry entry, std::string_view key);
+
+// What the seal of `line` (as read, without its line end; `entry` parsed
+// from it) says under `key`: kNone for a line without one, kProven when it
+// is the key's seal of the line's other bytes, kForged otherwise (a seal
+// of another key, a line changed after sealing, "mac" not the last key).
+JournalEntry::Seal SealOf(std::string_view line, const JournalEntry& entry, std::string_view key);
 
 // Reads one line (without its line end) written by JournalLine. False for
 // anything else: a torn line (a writer killed in the middle), a malformed

@@ -477,7 +477,10 @@ TEST(JournalWriter, MakesTheFolderAndNamesTheFileByMachineAndDay) {
     JournalEntry e = Sample();
     e.time = sorvane::queue::JournalTimeNow();
     ASSERT_TRUE(writer.Write(e, why)) << why;
-    EXPECT_EQ(drive.Read("site/journal/" + name), JournalLine(e)) << c.machine;
+    // Sealed with this user's key (the test's state folder holds it).
+    EXPECT_EQ(drive.Read("site/journal/" + name),
+              sorvane::queue::SealedJournalLine(e, sorvane::queue::UserJournalKey()))
+        << c.machine;
   }
 }
 
@@ -496,8 +499,12 @@ TEST(JournalWriter, AppendsToWhatIsThere) {
   ASSERT_TRUE(writer.Open("T:\\j", "M", why)) << why;
   ASSERT_TRUE(writer.Write(second, why)) << why;
   ASSERT_TRUE(writer.Write(first, why)) << why;
+  const std::string key = sorvane::queue::UserJournalKey();
+  ASSERT_FALSE(key.empty());
   EXPECT_EQ(drive.Read("j/M-" + first.time.substr(0, 10) + ".jsonl"),
-            JournalLine(first) + JournalLine(second) + JournalLine(first));
+            sorvane::queue::SealedJournalLine(first, key) +
+                sorvane::queue::SealedJournalLine(second, key) +
+                sorvane::queue::SealedJournalLine(first, key));
 }
 
 TEST(JournalWriter, ALineOfAnotherDayGoesToThatDaysFile) {
@@ -509,7 +516,8 @@ TEST(JournalWriter, ALineOfAnotherDayGoesToThatDaysFile) {
   e.time = "2031-01-01T00:00:00.001Z";
   ASSERT_TRUE(writer.Write(e, why)) << why;
   EXPECT_EQ(writer.Path(), "T:\\j\\M-2031-01-01.jsonl");
-  EXPECT_EQ(drive.Read("j/M-2031-01-01.jsonl"), JournalLine(e));
+  EXPECT_EQ(drive.Read("j/M-2031-01-01.jsonl"),
+            sorvane::queue::SealedJournalLine(e, sorvane::queue::UserJournalKey()));
 }
 
 TEST(JournalWriter, OpenFailsWhenAFileHoldsTheFolderName) {
@@ -537,6 +545,12 @@ TEST(JournalWriter, RefusesALineTooLongToReadBackAndWritesNothing) {
   JournalWriter writer;
   std::string why;
   ASSERT_TRUE(writer.Open("T:\\j", "M", why)) << why;
+  // The seal counts: the longest unsealed line is too long sealed.
+  JournalEntry sealed = EntryOfLineLength(kMaxJournalLineBytes);
+  sealed.time = sorvane::queue::JournalTimeNow();
+  writer.SetKey("k");
+  EXPECT_FALSE(writer.Write(sealed, why));
+  writer.SetKey("");
   JournalEntry e = EntryOfLineLength(kMaxJournalLineBytes + 1);
   e.time = sorvane::queue::JournalTimeNow();
   ASSERT_EQ(Body(e).size(), kMaxJournalLineBytes + 1);
@@ -600,8 +614,10 @@ TEST(ReadJournal, SkipsAndNamesTornAndMalformedLinesAndReadsOn) {
                               path + ":2: torn or malformed line skipped",
                               path + ":3: torn or malformed line skipped",
                               path + ":4: torn or malformed line skipped",
-                              path + ":7: torn or malformed line skipped",
                           }));
+  // The torn last line is a note of its own: a writer killed in mid-line.
+  EXPECT_EQ(read.tornTails,
+            std::vector<std::string>{path + ":7: torn last line skipped"});
 }
 
 TEST(ReadJournal, ALineTheReaderCutIsNeverTakenForAWholeOne) {

@@ -125,7 +125,10 @@ TEST(JournalFolder, TheUsersJournalIsMadeUnderTheStateFolder) {
     ASSERT_TRUE(writer.Write(e, why)) << why;
     const std::string name = "M-" + e.time.substr(0, 10) + ".jsonl";
     EXPECT_EQ(home.List(c.made), std::vector<std::string>{name}) << c.made;
-    EXPECT_EQ(home.Read(std::string(c.made) + "/" + name), q::JournalLine(e));
+    // Sealed with the key the writer made in that state folder.
+    const std::string key = q::UserJournalKey();
+    ASSERT_FALSE(key.empty());
+    EXPECT_EQ(home.Read(std::string(c.made) + "/" + name), q::SealedJournalLine(e, key));
   }
 }
 
