@@ -35,7 +35,8 @@ class BufferedLineReader : public LineReader {
   BufferedLineReader(const BufferedLineReader&) = delete;
   BufferedLineReader& operator=(const BufferedLineReader&) = delete;
 
-  Status ReadLine(std::string& line) override;
+  Status ReadLine(std::string& line) override { return ReadLongLine(line, kMaxLineBytes); }
+  Status ReadLongLine(std::string& line, std::size_t maxBytes) override;
   int Error() const override { return error_; }
 
  private:
@@ -46,7 +47,7 @@ class BufferedLineReader : public LineReader {
   // False (and failed) when the source turns out not to be a regular file;
   // checked once, before the third read.
   bool StillRegular();
-  void Append(std::string& line, const char* from, std::size_t n) const;
+  static void Append(std::string& line, const char* from, std::size_t n, std::size_t max);
 
   std::unique_ptr<ByteSource> source_;
   ReadScratch* scratch_;
@@ -88,12 +89,13 @@ bool BufferedLineReader::Fill() {
   return true;
 }
 
-void BufferedLineReader::Append(std::string& line, const char* from, std::size_t n) const {
-  const std::size_t room = kMaxLineBytes - line.size();
+void BufferedLineReader::Append(std::string& line, const char* from, std::size_t n,
+                                std::size_t max) {
+  const std::size_t room = max - line.size();
   line.append(from, n < room ? n : room);
 }
 
-LineReader::Status BufferedLineReader::ReadLine(std::string& line) {
+LineReader::Status BufferedLineReader::ReadLongLine(std::string& line, std::size_t maxBytes) {
   line.clear();
   bool inLine = false;  // some byte of this line was consumed
   for (;;) {
@@ -114,7 +116,7 @@ LineReader::Status BufferedLineReader::ReadLine(std::string& line) {
     const void* cr = std::memchr(start, '\r', avail);
     const std::size_t n = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start)
                              : avail;
-    Append(line, start, n);
+    Append(line, start, n, maxBytes);
     inLine = true;
     pos_ += n;
     if (cr) {

@@ -34,6 +34,14 @@ class LineReader {
   // a file ending in CR has no extra empty line after it.
   virtual Status ReadLine(std::string& line) = 0;
 
+  // ReadLine keeping up to `maxBytes` bytes of the line instead of
+  // kMaxLineBytes (the rest up to the CR dropped), for a caller that bounds
+  // longer values itself. A reader that cannot keeps kMaxLineBytes.
+  virtual Status ReadLongLine(std::string& line, std::size_t maxBytes) {
+    (void)maxBytes;
+    return ReadLine(line);
+  }
+
   // After kError: the system's error code of the read that failed (errno /
   // GetLastError); 0 when the reader failed for another reason (the source
   // is no regular file) or does not know.

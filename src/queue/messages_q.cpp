@@ -1,6 +1,7 @@
 #include "queue/messages_q.h"
 
 #include <memory>
+#include <utility>
 
 #include "platform/ascii.h"
 #include "platform/system_error.h"
@@ -57,14 +58,94 @@ void AssignControlPath(std::string_view dataPath, std::string& out) {
   out.assign(dataPath.substr(0, keep)).append(".qcf");
 }
 
-// Reads the header block of the data file. False when the file could not
-// be read to the end of the block.
-bool ReadHeaders(LineReader& reader, QueueJobInfo& job, std::string& line) {
+// The four headers kept whole, with the field and the bit of each.
+struct TextHeader {
+  std::string_view prefix;
+  std::string UnfoldedHeaders::*whole;
+  HeaderBit bit;
+};
+constexpr TextHeader kTextHeaders[] = {
+    {"From: ", &UnfoldedHeaders::From, kFromBit},
+    {"To: ", &UnfoldedHeaders::To, kToBit},
+    {"Subject: ", &UnfoldedHeaders::Subject, kSubjectBit},
+    {"Return-Path: ", &UnfoldedHeaders::ReturnPath, kReturnPathBit},
+};
+constexpr std::size_t kLongestPrefix = 13;  // "Return-Path: "
+
+// Room for a header's prefix and its whole value, and one byte more, so
+// that a value past kMaxHeaderBytes shows as one.
+constexpr std::size_t kHeaderRoom = kMaxHeaderBytes + kLongestPrefix + 1;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// True when `line` starts with `prefix`, or is the start of it (ASCII case
+// ignored): "To:" may become "To: " with the line after it.
+bool MayStart(std::string_view line, std::string_view prefix) {
+  const std::size_t n = line.size() < prefix.size() ? line.size() : prefix.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (line[i] != prefix[i] && AsciiUpper(line[i]) != AsciiUpper(prefix[i])) return false;
+  return true;
+}
+
+// The text header whose unfolded line may start with `line`; null for none.
+const TextHeader* TextHeaderStartedBy(std::string_view line) {
+  for (const TextHeader& h : kTextHeaders)
+    if (MayStart(line, h.prefix)) return &h;
+  return nullptr;
+}
+
+void AppendBounded(std::string& header, std::string_view text) {
+  const std::size_t room = kHeaderRoom - header.size();
+  header.append(text.substr(0, room));
+}
+
+// Settles the whole value of one text header, `header` its unfolded text
+// (its first line alone when `grown` is false: then the first-line field
+// holds the whole value, and the unfolded one is dropped). Empty values
+// are ignored, as for the fields.
+void FinishHeader(const TextHeader& h, std::string_view header, bool grown, QueueJobInfo& job) {
+  const std::string_view value = ValueAfter(header, h.prefix);
+  if (value.empty()) return;
+  std::string& whole = job.Unfolded.*h.whole;
+  job.HeadersCut &= static_cast<std::uint8_t>(~h.bit);
+  if (!grown) {
+    whole.clear();
+    return;
+  }
+  if (value.size() > kMaxHeaderBytes) job.HeadersCut |= h.bit;
+  whole.assign(value.substr(0, kMaxHeaderBytes));
+}
+
+// Reads the header block of the data file in one pass: each line is offered
+// to the first-line fields as it comes, and a text header's lines are
+// gathered in `scratch.header` until the next header shows it has ended.
+// False when the file could not be read to the end of the block.
+bool ReadHeaders(LineReader& reader, QueueJobInfo& job, JobScratch& scratch) {
+  std::string& line = scratch.line;
+  std::string& header = scratch.header;
+  const TextHeader* open = nullptr;  // the text header being gathered
+  bool grown = false;                // it has more than its first line shows
   for (;;) {
-    const LineReader::Status status = reader.ReadLine(line);
-    if (status == LineReader::Status::kError) return false;
-    if (status == LineReader::Status::kEnd || line.empty()) return true;
-    TakeHeaderLine(line, job);
+    const LineReader::Status status = reader.ReadLongLine(line, kHeaderRoom);
+    if (status == LineReader::Status::kError) {
+      // What was read before the failure is kept, as for the fields.
+      if (open) FinishHeader(*open, header, grown, job);
+      return false;
+    }
+    const bool blockEnds = status == LineReader::Status::kEnd || line.empty();
+    if (!blockEnds && IsBlank(line[0])) {
+      if (open) AppendBounded(header, line);
+      grown = true;
+      continue;
+    }
+    if (open) FinishHeader(*open, header, grown, job);
+    if (blockEnds) return true;
+    TakeHeaderLine(std::string_view(line).substr(0, LineReader::kMaxLineBytes), job);
+    open = TextHeaderStartedBy(line);
+    if (!open) continue;
+    // The line is kept by swapping rooms, not copied.
+    std::swap(line, header);
+    grown = header.size() > LineReader::kMaxLineBytes;
   }
 }
 
@@ -157,6 +238,11 @@ void ResetAllButPath(QueueJobInfo& job) {
   job.LastWrite = 0;
   job.LastWriteKnown = false;
   job.ReadError.clear();
+  job.Unfolded.From.clear();
+  job.Unfolded.To.clear();
+  job.Unfolded.Subject.clear();
+  job.Unfolded.ReturnPath.clear();
+  job.HeadersCut = 0;
 }
 
 ReadResult ReadOpenedQueueJob(QueueJobInfo& job, OpenedFile& data, platform::FileServices& fs,
@@ -171,7 +257,7 @@ ReadResult ReadOpenedQueueJob(QueueJobInfo& job, OpenedFile& data, platform::Fil
       SetReadError(job, data.error);
       return ReadResult::kDataFileUnreadable;
     }
-    if (!ReadHeaders(*reader, job, scratch.line)) {
+    if (!ReadHeaders(*reader, job, scratch)) {
       SetReadError(job, reader->Error());
       return ReadResult::kDataFileUnreadable;
     }

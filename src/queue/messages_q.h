@@ -11,6 +11,37 @@
 
 namespace sorvane::queue {
 
+// A header's whole value (below) keeps at most this many bytes; the rest is
+// dropped and the job says so (QueueJobInfo::HeadersCut). Each physical
+// line read for it is bounded the same way, so a header block of any size
+// costs at most this much room per header kept.
+inline constexpr std::size_t kMaxHeaderBytes = 1024 * 1024;
+
+// The headers a job keeps whole, for HeadersCut's bits.
+enum HeaderBit : std::uint8_t {
+  kFromBit = 1,
+  kToBit = 2,
+  kSubjectBit = 4,
+  kReturnPathBit = 8,
+};
+
+// Whole values (RFC 5322 unfolding: each line break before a blank or tab
+// removed, the blank kept) of the headers From, To, Subject, Return-Path,
+// for a header whose whole value differs from the first line the record
+// keeps: it continues on further lines, or its line is longer than
+// platform::LineReader::kMaxLineBytes. "" otherwise, so that a job of
+// one-line headers (most of them) holds no second copy.
+struct UnfoldedHeaders {
+  std::string From;
+  std::string To;
+  std::string Subject;
+  std::string ReturnPath;
+
+  bool Empty() const {
+    return From.empty() && To.empty() && Subject.empty() && ReturnPath.empty();
+  }
+};
+
 struct QueueJobInfo {
   std::string Path;        // full Windows-form path of the data file; kept
   std::uint64_t Size = 0;  // data file length in bytes (64-bit: no overflow)
@@ -31,7 +62,29 @@ struct QueueJobInfo {
                                // kReadErrorWithoutCode when the system gave
                                // no code (no plain file); "" when it was
                                // read, or when there was no file to read
+  // From, To, Subject and ReturnPath above are the first line of each
+  // header as the grid shows it; these are their whole values where those
+  // differ (read them through WholeFrom ... WholeReturnPath).
+  UnfoldedHeaders Unfolded;
+  std::uint8_t HeadersCut = 0;  // HeaderBits of the whole values cut at
+                                // kMaxHeaderBytes
 };
+
+// A header's whole value: the unfolded one when the header has one, else
+// the first line (which then is the whole value).
+inline const std::string& WholeValue(const std::string& firstLine, const std::string& unfolded) {
+  return unfolded.empty() ? firstLine : unfolded;
+}
+inline const std::string& WholeFrom(const QueueJobInfo& j) {
+  return WholeValue(j.From, j.Unfolded.From);
+}
+inline const std::string& WholeTo(const QueueJobInfo& j) { return WholeValue(j.To, j.Unfolded.To); }
+inline const std::string& WholeSubject(const QueueJobInfo& j) {
+  return WholeValue(j.Subject, j.Unfolded.Subject);
+}
+inline const std::string& WholeReturnPath(const QueueJobInfo& j) {
+  return WholeValue(j.ReturnPath, j.Unfolded.ReturnPath);
+}
 
 // The ReadError of a data file that failed without a system error code.
 inline constexpr char kReadErrorWithoutCode[] = "cannot be read";
@@ -41,6 +94,7 @@ inline constexpr char kReadErrorWithoutCode[] = "cannot be read";
 struct JobScratch {
   platform::ReadScratch files;
   std::string line;
+  std::string header;  // the header being unfolded
   std::string controlPath;
 };
 
@@ -64,6 +118,14 @@ std::string GetHeaderValue(std::string_view line, std::string_view prefix);
 // "Return-Path: ", "Date: "; last occurrence wins, empty values ignored), then
 // Re and QifName from the control file (Path with its last four characters
 // replaced by ".qcf"), where every failure is silently skipped.
+// Headers: a line that starts with a blank or tab continues the header
+// before it. The fields and Date take the header's first line alone (at
+// most kMaxLineBytes of it), as the grid always showed them; Unfolded takes
+// the whole value of the four text headers, by the same prefix rule applied
+// to the unfolded header ("To:" then " a@x" is "To: a@x"), the last
+// non-empty whole value winning, cut at kMaxHeaderBytes (HeadersCut).
+// One pass over the lines, linear in the header block; room beyond the
+// scratch only for the whole values kept.
 // At most one file is open at any time. May run on several threads at once,
 // each with its own record and scratch, when `fs` allows it (the real file
 // system does).
