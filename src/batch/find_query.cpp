@@ -206,19 +206,13 @@ bool FindQuery::Found(const Term& term, std::string_view field, bool decode) con
 
 bool FindQuery::Holds(const Term& term, const ListedJob& job) const {
   if (term.kind == Kind::kField) {
-    const queue::QueueJobInfo& info = job.info;
-    const std::string* field = &info.Subject;
-    switch (term.field) {
-      case TextField::kFrom: field = &info.From; break;
-      case TextField::kTo: field = &info.To; break;
-      case TextField::kSubject: field = &info.Subject; break;
-      case TextField::kReturnPath: field = &info.ReturnPath; break;
-    }
-    return Found(term, *field, true) != term.negated;
+    return Found(term, WholeField(job.info, term.field), true) != term.negated;
   }
-  const bool found = Found(term, job.file, false) || Found(term, job.info.QifName, false) ||
-                     Found(term, job.info.Subject, true) || Found(term, job.info.From, true) ||
-                     Found(term, job.info.To, true) || Found(term, job.info.ReturnPath, true);
+  const queue::QueueJobInfo& i = job.info;
+  const bool found = Found(term, job.file, false) || Found(term, i.QifName, false) ||
+                     Found(term, queue::WholeSubject(i), true) ||
+                     Found(term, queue::WholeFrom(i), true) || Found(term, queue::WholeTo(i), true) ||
+                     Found(term, queue::WholeReturnPath(i), true);
   return found != term.negated;
 }
 

@@ -7,12 +7,13 @@
 // meet every term. A term is:
 //   from:RE  to:RE  subject:RE  rp:RE
 //              RE2 searched in the field's decoded text (rp: Return-Path),
+//              the whole value of a folded header (job_filter.h),
 //              as --from, --to, --subject, --return-path of the tools
 //   older:D  newer:D    age above / below D (D as ParseDuration: 90s 15m 2h 7d)
 //   larger:N smaller:N  data file size above / below N (N as ParseSize: 500 64k 10M)
 //   word       the literal text, letter case ignored, in any text column:
 //              file name, QIF name, subject, from, to or return path
-//              (decoded)
+//              (decoded, whole values)
 // Field names ignore ASCII case. A term that starts with "-" is the
 // complement: -from:RE keeps jobs where from:RE finds nothing, -word jobs
 // where no column holds the word, -older:D jobs of an age of at most D,

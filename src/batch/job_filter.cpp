@@ -12,15 +12,19 @@
 namespace sorvane::batch {
 namespace {
 
-const std::string& FieldOf(const queue::QueueJobInfo& info, TextField field) {
+}  // namespace
+
+const std::string& WholeField(const queue::QueueJobInfo& info, TextField field) {
   switch (field) {
-    case TextField::kFrom: return info.From;
-    case TextField::kTo: return info.To;
-    case TextField::kSubject: return info.Subject;
-    case TextField::kReturnPath: return info.ReturnPath;
+    case TextField::kFrom: return queue::WholeFrom(info);
+    case TextField::kTo: return queue::WholeTo(info);
+    case TextField::kSubject: return queue::WholeSubject(info);
+    case TextField::kReturnPath: return queue::WholeReturnPath(info);
   }
-  return info.Subject;
+  return queue::WholeSubject(info);
 }
+
+namespace {
 
 constexpr std::int64_t kMaxDuration = 100LL * 366 * 86400;
 
@@ -192,7 +196,7 @@ void JobFilter::SetSmallerThan(std::uint64_t bytes) {
 }
 
 bool JobFilter::Found(const Pattern& pattern, const queue::QueueJobInfo& info) const {
-  const std::string& field = FieldOf(info, pattern.field);
+  const std::string& field = WholeField(info, pattern.field);
   text_.clear();
   if (pattern.on == MatchOn::kText) {
     queue::AppendDecodedHeader(field, text_);

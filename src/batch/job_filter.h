@@ -2,7 +2,8 @@
 // age and on the size of the data file, all of which a job must meet.
 //
 // Patterns are RE2 regular expressions (linear in the text: no lookahead,
-// no backreferences) searched anywhere in the field's decoded text
+// no backreferences) searched anywhere in the field's whole value (a folded
+// header unfolded, queue::WholeTo ...), decoded
 // (queue/encoded_words.h), letter case ignored for every letter Unicode
 // folds ("übersicht" keeps "Übersicht", "σοφία" keeps "ΣΟΦΙΑ"); `.` stands
 // for one character. A pattern on addresses is searched in each address of
@@ -28,6 +29,9 @@ class RE2;
 namespace sorvane::batch {
 
 enum class TextField { kFrom, kTo, kSubject, kReturnPath };
+
+// The whole value of `field` (queue::WholeFrom ...): what selection reads.
+const std::string& WholeField(const queue::QueueJobInfo& info, TextField field);
 
 // What a pattern is searched in: the field's whole decoded text, or each
 // address the field holds (any one matching is a match).

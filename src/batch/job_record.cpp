@@ -1,6 +1,8 @@
 #include "batch/job_record.h"
 
 #include <charconv>
+#include <string_view>
+#include <utility>
 
 #include "queue/encoded_words.h"
 
@@ -68,6 +70,21 @@ void AssignHeader(std::string_view value, HeaderText headers, std::string& out) 
   queue::AppendDecodedHeader(value, out);
 }
 
+// The `cut` field: the names of the headers cut, in the record's order.
+void AssignCut(std::uint8_t cut, std::string& out) {
+  static constexpr std::pair<std::uint8_t, std::string_view> kNames[] = {
+      {queue::kSubjectBit, "subject"},
+      {queue::kFromBit, "from"},
+      {queue::kToBit, "to"},
+      {queue::kReturnPathBit, "return_path"}};
+  out.clear();
+  for (const auto& [bit, name] : kNames) {
+    if ((cut & bit) == 0) continue;
+    if (!out.empty()) out.push_back(',');
+    out.append(name);
+  }
+}
+
 }  // namespace
 
 bool IsPlaceholderDate(queue::DateTime date) {
@@ -101,11 +118,12 @@ void FillJobRecordValues(const ListedJob& job, JobRecord& values, HeaderText hea
   AssignIsoJobDate(i.Date, values[4]);
   if (job.queued) AssignIsoUtc(*job.queued, values[5]);
   else values[5].clear();
-  AssignHeader(i.Subject, headers, values[6]);
-  AssignHeader(i.From, headers, values[7]);
-  AssignHeader(i.To, headers, values[8]);
-  AssignHeader(i.ReturnPath, headers, values[9]);
+  AssignHeader(queue::WholeSubject(i), headers, values[6]);
+  AssignHeader(queue::WholeFrom(i), headers, values[7]);
+  AssignHeader(queue::WholeTo(i), headers, values[8]);
+  AssignHeader(queue::WholeReturnPath(i), headers, values[9]);
   values[10].assign(i.ReadError);
+  AssignCut(i.HeadersCut, values[11]);
 }
 
 JobWriter::JobWriter(RowFormat format, std::ostream& out, HeaderText headers)

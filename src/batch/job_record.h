@@ -12,11 +12,15 @@
 //   queued       the data file's last write in UTC, as YYYY-MM-DDThh:mm:ssZ;
 //                missing (null in JSON) when the file system gave none, or
 //                one outside the years 1601 to 9999
-//   subject, from, to, return_path   the headers' values as people read
-//                them (RFC 2047 encoded words decoded), or as stored with
-//                HeaderText::kRaw
+//   subject, from, to, return_path   the headers' whole values (a folded
+//                header unfolded, up to queue::kMaxHeaderBytes) as people
+//                read them (RFC 2047 encoded words decoded), or as stored
+//                with HeaderText::kRaw
 //   error        why the data file could not be read (the system's words);
 //                "" when it was read
+//   cut          the names of the four fields above whose value was longer
+//                than queue::kMaxHeaderBytes and is cut there, in that
+//                order, separated by ","; "" when none is
 #pragma once
 
 #include <array>
@@ -30,12 +34,12 @@
 
 namespace sorvane::batch {
 
-inline constexpr std::size_t kJobFieldCount = 11;
+inline constexpr std::size_t kJobFieldCount = 12;
 
 inline constexpr std::array<Column, kJobFieldCount> kJobColumns = {{
     {"file"}, {"qif"}, {"re", true}, {"size", true},
     {.name = "date", .nullable = true}, {.name = "queued", .nullable = true},
-    {"subject"}, {"from"}, {"to"}, {"return_path"}, {"error"}}};
+    {"subject"}, {"from"}, {"to"}, {"return_path"}, {"error"}, {"cut"}}};
 
 using JobRecord = std::array<std::string, kJobFieldCount>;
 

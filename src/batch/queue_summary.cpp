@@ -119,7 +119,8 @@ void SummaryRow::Merge(const SummaryRow& other) {
 void QueueSummary::Add(const ListedJob& job) {
   std::optional<std::int64_t> age;
   if (job.queued) age = AgeSeconds(*job.queued, now_);
-  const std::string& field = by_ == SummaryBy::kSender ? job.info.From : job.info.To;
+  const std::string& field =
+      by_ == SummaryBy::kSender ? queue::WholeFrom(job.info) : queue::WholeTo(job.info);
   total_.Add(age, job.info.Size, job.file);
   // Decoding comes after the address is found: a decoded display name such
   // as "Doe, John" would split the address list.

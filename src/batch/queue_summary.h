@@ -3,9 +3,11 @@
 // from 5 minutes.
 //
 // Rows: first the TOTAL over every job added, then one per domain (DomainOf
-// the first address of the job's To: or From:, taken from the header as
-// stored, then made readable UTF-8 by DecodedHeader; domains whose text is
-// the same share a row), by total, largest first, ties by name in byte
+// the first address of the job's To: or From:, taken from the header's
+// whole value as stored, a folded header unfolded ("To:" then
+// " a@x.example" counts under x.example; a job counts under one domain
+// however many it names), then made readable UTF-8 by DecodedHeader;
+// domains whose text is the same share a row), by total, largest first, ties by name in byte
 // order ("(none)" sorts as any name), at most `top` of them; then, when
 // there were more domains than that, one row "(other)" over all the rest.
 // Columns:

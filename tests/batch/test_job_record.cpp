@@ -108,9 +108,12 @@ q::QueueJobInfo TrickyJob() {
   info.Date = q::DateTimeFromFields(2003, 5, 12, 14, 33, 20);
   info.Subject = "Caf\xe9 \x80 \"deal\", 50%\tnow\r\nmore \\ \x01";
   info.From = "\"Doe, J\xc3\xa9r\xc3\xb4me\" <jd@example.org>";
-  info.To = "a@b.example,\nc@d.example";
+  // A folded To: the record takes the whole value, not the grid's first line.
+  info.To = "a@b.example,";
+  info.Unfolded.To = "a@b.example,\nc@d.example";
   info.ReturnPath = "<>";
   info.ReadError = "Permission \"denied\", \x01";
+  info.HeadersCut = q::kToBit | q::kSubjectBit;
   return info;
 }
 
@@ -126,6 +129,7 @@ const std::vector<std::string> kTrickyUtf8 = {
     "a@b.example,\nc@d.example",
     "<>",
     "Permission \"denied\", \x01",
+    "subject,to",
 };
 
 std::string WriteJobs(s::RowFormat format, const std::vector<s::ListedJob>& jobs,
@@ -143,7 +147,7 @@ TEST(JobRecord, CsvReadsBackAsTheJob) {
   const std::string csv = WriteJobs(s::RowFormat::kCsv, {{"MO000001.QDF", info, 1234567890}});
   const std::vector<std::vector<std::string>> expected = {
       {"file", "qif", "re", "size", "date", "queued", "subject", "from", "to", "return_path",
-       "error"},
+       "error", "cut"},
       kTrickyUtf8};
   EXPECT_EQ(support::ReadCsv(csv), expected);
 }
@@ -168,7 +172,7 @@ TEST(JobRecord, JsonReadsBackAsTheJob) {
   std::vector<support::JsonMember> empty = {
       {"file", "MO000002.QDF"}, {"qif", ""}, {"re", "0", true}, {"size", "0", true},
       {"date", "", false, true}, {"queued", "1970-01-01T00:00:00Z"}, {"subject", ""},
-      {"from", ""}, {"to", ""}, {"return_path", ""}, {"error", ""}};
+      {"from", ""}, {"to", ""}, {"return_path", ""}, {"error", ""}, {"cut", ""}};
   EXPECT_EQ(support::ReadJsonObject(lines[1]), empty);
   empty[0].value = "MO000003.QDF";
   empty[5] = {"queued", "", false, true};
@@ -224,7 +228,7 @@ TEST(JobRecord, RoomReusedHoldsOnlyTheLastJob) {
   s::JobRecord values;
   s::FillJobRecordValues({"MO000001.QDF", full, 1234567890}, values);
   s::FillJobRecordValues({"B.QDF", empty, std::nullopt}, values);
-  EXPECT_EQ(values, (s::JobRecord{"B.QDF", "", "0", "0", "", "", "", "", "", "", ""}));
+  EXPECT_EQ(values, (s::JobRecord{"B.QDF", "", "0", "0", "", "", "", "", "", "", "", ""}));
 }
 
 TEST(JobRecord, TsvLineHoldsTheFieldsInOrder) {
@@ -232,24 +236,26 @@ TEST(JobRecord, TsvLineHoldsTheFieldsInOrder) {
   const std::string tsv = WriteJobs(s::RowFormat::kTsv, {{"MO000001.QDF", info, 1234567890}});
   const std::vector<std::string> lines = support::Split(tsv, '\n');
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "file\tqif\tre\tsize\tdate\tqueued\tsubject\tfrom\tto\treturn_path\terror");
+  EXPECT_EQ(lines[0],
+            "file\tqif\tre\tsize\tdate\tqueued\tsubject\tfrom\tto\treturn_path\terror\tcut");
   EXPECT_EQ(support::Split(lines[1], '\t'),
             (std::vector<std::string>{
                 "MO000001.QDF", "ab\"c,d.QIF", "-2", "18446744073709551615",
                 "2003-05-12T14:33:20Z", "2009-02-13T23:31:30Z",
                 "Caf\xc3\xa9 \xe2\x82\xac \"deal\", 50% now  more \\ \x01",
                 "\"Doe, J\xc3\xa9r\xc3\xb4me\" <jd@example.org>", "a@b.example, c@d.example", "<>",
-                "Permission \"denied\", \x01"}));
+                "Permission \"denied\", \x01", "subject,to"}));
   EXPECT_EQ(lines[2], "");
 }
 
 TEST(JobRecord, EmptyQueueIsTheHeaderAlone) {
   EXPECT_EQ(WriteJobs(s::RowFormat::kTsv, {}),
-            "file\tqif\tre\tsize\tdate\tqueued\tsubject\tfrom\tto\treturn_path\terror\n");
+            "file\tqif\tre\tsize\tdate\tqueued\tsubject\tfrom\tto\treturn_path\terror\tcut\n");
   EXPECT_EQ(WriteJobs(s::RowFormat::kCsv, {}),
-            "file,qif,re,size,date,queued,subject,from,to,return_path,error\r\n");
+            "file,qif,re,size,date,queued,subject,from,to,return_path,error,cut\r\n");
   EXPECT_EQ(WriteJobs(s::RowFormat::kSpreadsheet, {}),
-            "\xEF\xBB\xBF" "file,qif,re,size,date,queued,subject,from,to,return_path,error\r\n");
+            "\xEF\xBB\xBF"
+            "file,qif,re,size,date,queued,subject,from,to,return_path,error,cut\r\n");
   EXPECT_EQ(WriteJobs(s::RowFormat::kJson, {}), "");
 }
 

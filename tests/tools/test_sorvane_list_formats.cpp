@@ -20,7 +20,8 @@ using scan_test::TempDrive;
 const std::string kBin = SORVANE_LIST_BIN;
 const std::string kQueue = "Q:\\Mercury\\Queue";
 const std::vector<std::string> kFields = {"file",    "qif",  "re", "size",        "date", "queued",
-                                          "subject", "from", "to", "return_path", "error"};
+                                          "subject", "from", "to", "return_path", "error",
+                                          "cut"};
 
 // Sets the last write time of `relative` to `age` ago.
 void Age(const TempDrive& drive, const std::string& relative, std::chrono::hours age) {
@@ -102,7 +103,7 @@ void ExpectRecordsMatchGrid(const std::vector<std::vector<std::string>>& records
     std::vector<std::string> expected = {g[1], g[2], g[3], g[4], IsoOfGridDate(g[5]), r[5],
                                          GridCellAsRecordText(g[6]), GridCellAsRecordText(g[7]),
                                          GridCellAsRecordText(g[8]), GridCellAsRecordText(g[9]),
-                                         ""};
+                                         "", ""};
     if (tsv)
       for (std::string& v : expected)
         for (char& c : v) c = c == '\t' ? ' ' : c;
@@ -210,8 +211,8 @@ TEST(SorvaneListFormats, AnEmptyQueueIsTheHeaderOnlyOrNothing) {
     const char* format;
     std::string out;
   } cases[] = {
-      {"tsv", "file\tqif\tre\tsize\tdate\tqueued\tsubject\tfrom\tto\treturn_path\terror\n"},
-      {"csv", "file,qif,re,size,date,queued,subject,from,to,return_path,error\r\n"},
+      {"tsv", "file\tqif\tre\tsize\tdate\tqueued\tsubject\tfrom\tto\treturn_path\terror\tcut\n"},
+      {"csv", "file,qif,re,size,date,queued,subject,from,to,return_path,error,cut\r\n"},
       {"json", ""},
   };
   for (const auto& c : cases) {
