@@ -13,6 +13,47 @@ namespace {
 constexpr std::string_view kTimeForm = "0000-00-00T00:00:00.000Z";
 constexpr std::size_t kYearLength = 4;
 
+// The two-digit fields of the time form: where each starts, its range (a
+// day's upper bound is its month's).
+struct TimeField {
+  std::size_t at;
+  int low, high;
+};
+constexpr TimeField kMonth{5, 1, 12};
+constexpr TimeField kTimeFields[] = {kMonth, {8, 1, 31}, {11, 0, 23}, {14, 0, 59}, {17, 0, 59}};
+constexpr std::size_t kDayAt = 8;
+
+constexpr std::string_view kActions[] = {"hold",   "release",          "error", "delete",
+                                         "recycle", "delete-leftovers", "undo"};
+
+int DaysIn(int year, int month) {
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// The number written in text[at, at + n), all digits.
+int Number(std::string_view text, std::size_t at, std::size_t n) {
+  int value = 0;
+  for (std::size_t i = at; i < at + n; ++i) value = value * 10 + (text[i] - '0');
+  return value;
+}
+
+// True when every field of `text` (of the time form's shape) is in range,
+// a field cut after its first digit when a value in range starts with it.
+bool FieldsInRange(std::string_view text) {
+  for (const TimeField& field : kTimeFields) {
+    if (text.size() <= field.at) return true;
+    const int high = field.at == kDayAt ? DaysIn(Number(text, 0, kYearLength),
+                                                 Number(text, kMonth.at, 2))
+                                        : field.high;
+    if (text.size() == field.at + 1) return Number(text, field.at, 1) <= high / 10;
+    const int value = Number(text, field.at, 2);
+    if (value < field.low || value > high) return false;
+  }
+  return true;
+}
+
 // A file's path with the separators of the files field escaped too.
 void PutFilePath(std::string_view path, Output& out) {
   std::size_t start = 0;
@@ -62,7 +103,17 @@ bool IsJournalTimePrefix(std::string_view text) {
     const bool ok = want == '0' ? text[i] >= '0' && text[i] <= '9' : text[i] == want;
     if (!ok) return false;
   }
-  return true;
+  return FieldsInRange(text);
+}
+
+bool IsJournalAction(std::string_view action) {
+  for (std::string_view known : kActions)
+    if (action == known) return true;
+  return false;
+}
+
+bool JournalActionMatches(std::string_view wanted, std::string_view stored) {
+  return wanted.empty() || stored == wanted || (wanted == "delete" && stored == "recycle");
 }
 
 void PutJournalRow(const queue::JournalEntry& entry, Output& out) {
@@ -86,7 +137,10 @@ int ListJournal(const std::string& folder, const queue::JournalFilter& filter,
   }
   // No action was journalled yet: an empty journal, not a fault.
   if (!fs.PathExists(folder)) return FinishOutput(out, err, true);
-  const queue::JournalRead read = queue::ReadJournal(folder, filter, fs);
+  // The reader matches actions exactly: "delete" must also keep "recycle".
+  queue::JournalFilter readFilter = filter;
+  if (filter.action == "delete") readFilter.action.clear();
+  const queue::JournalRead read = queue::ReadJournal(folder, readFilter, fs);
   if (!read.listed) {
     const std::string native = platform::NativePath(folder);
     std::string reason = platform::FolderProblem(native);
@@ -98,6 +152,7 @@ int ListJournal(const std::string& folder, const queue::JournalFilter& filter,
   for (const std::string& skipped : read.skipped)
     std::fprintf(err, "sorvane-list: %s\n", batch::EscapedName(skipped).c_str());
   for (const queue::JournalEntry& entry : read.entries) {
+    if (!JournalActionMatches(filter.action, entry.action)) continue;
     if (format == JournalFormat::kJson) PutJsonLine(queue::JournalLine(entry), out);
     else PutJournalRow(entry, out);
   }

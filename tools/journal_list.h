@@ -15,8 +15,24 @@ namespace sorvane::tools {
 // True when `text` can bound --since or --until: a prefix of the journal's
 // time form "2026-12-13T15:52:01.123Z" of at least the year ("2026",
 // "2026-12-13", "2026-12-13T15"), digits where the form has digits and its
-// other characters where it has them.
+// other characters where it has them, that a real time can begin with: a
+// month 01 to 12, a day of that month (29 February in a leap year only),
+// hours 00 to 23, minutes and seconds 00 to 59; a field cut after its first
+// digit ("2026-1") when some value of it starts so. A time out of range
+// would bound nothing and list nothing without a word.
 bool IsJournalTimePrefix(std::string_view text);
+
+// The actions a journal line holds, as --action lists them.
+inline constexpr char kJournalActions[] =
+    "hold, release, error, delete, recycle, delete-leftovers or undo";
+
+// True for one of kJournalActions, exactly.
+bool IsJournalAction(std::string_view action);
+
+// True when a line of `stored` action answers --action `wanted` ("" for
+// any): the same action, and for "delete" also "recycle", a delete that
+// moved the job into the recycle folder.
+bool JournalActionMatches(std::string_view wanted, std::string_view stored);
 
 // One entry as sorvane-list prints it: time, user, machine, program, run,
 // action, folder, job, outcome and the files, separated by TAB, then LF.
@@ -31,7 +47,8 @@ void PutJournalRow(const queue::JournalEntry& entry, Output& out);
 enum class JournalFormat { kTable, kJson };
 
 // Reads the journal in `folder` (Windows form) through `fs` with `filter`
-// and prints each matching entry in time order to `out`; `err` takes one
+// (its action as JournalActionMatches takes it) and prints each matching
+// entry in time order to `out`; `err` takes one
 // line "sorvane-list: ..." per line or file skipped, or for a folder that
 // cannot be listed. A folder that does not exist is a journal with no
 // entry yet. The exit status: 0; 1 when something was skipped, the folder

@@ -118,11 +118,18 @@ constexpr char kUsageHead[] =
     "  --user U, --action A, --run R\n"
     "                   with --journal: entries of that user, action (hold,\n"
     "                   release, error, delete, recycle, delete-leftovers,\n"
-    "                   undo) or run id, exactly\n"
+    "                   undo) or run id, exactly; --action delete also\n"
+    "                   lists the deletes that recycled (action recycle).\n"
+    "                   An unknown action, an impossible time (month 13,\n"
+    "                   30 February, hour 24) is a usage error\n"
     "Selection (all must hold; in the grid, only the selected rows, numbered\n"
     "in order, and their counters):\n";
 
 constexpr char kUsageTail[] =
+    "A value given as the next argument must not look like an option: one\n"
+    "that starts with \"--\" (any, known or misspelt) or is -0 is a usage\n"
+    "error (\"--subject --names\": the pattern is missing); write\n"
+    "--subject=--names to mean it. An empty pattern matches every job.\n"
     "A data file that cannot be read is named on stderr with the reason.\n"
     "Exit status: 0, 1 when the folder could not be listed, a data file not\n"
     "read (the listing is incomplete), a name left out, a journal line or\n"
@@ -242,7 +249,13 @@ bool TakeJournalFilter(Options& o, std::string_view name, std::string_view value
   if (time && !sorvane::tools::IsJournalTimePrefix(value)) {
     o.error = std::string(name) + ": \"" + std::string(value) +
               "\" is not a UTC time as the journal writes it (2026-12-13, 2026-12-13T15, "
-              "2026-12-13T15:52:01.123Z)";
+              "2026-12-13T15:52:01.123Z): a month 01-12, a day of that month, hours 00-23, "
+              "minutes and seconds 00-59";
+    return false;
+  }
+  if (name == "--action" && !sorvane::tools::IsJournalAction(value)) {
+    o.error = "--action: unknown action \"" + std::string(value) + "\" (" +
+              sorvane::tools::kJournalActions + ")";
     return false;
   }
   o.journalFilterGiven = true;
@@ -323,9 +336,14 @@ Options ParseOptions(int argc, char** argv) {
   const auto take = [&o](const std::vector<std::string>& rest, std::size_t& i) {
     return TakeArgument(o, rest, i);
   };
-  sorvane::tools::ParseToolArgs(argc, argv, o, take,
-                                {"--names", "--count", "--null", "--raw", "--leftovers", "--check",
-                                 "--journal"});
+  sorvane::tools::ToolOptions options;
+  options.flags = {"--names", "--count", "-0",      "--null",   "--raw",
+                   "--leftovers", "--check", "--journal"};
+  options.valued = {"--format", "--top",     "--since",    "--until",    "--user",
+                    "--action", "--run",     "--warn-count", "--crit-count", "--warn-age",
+                    "--crit-age"};
+  options.optional = {"--summary"};
+  sorvane::tools::ParseToolArgs(argc, argv, o, take, options);
   if (!o.error.empty()) return o;
   if (o.mode == Mode::kCheck && o.formatGiven) o.error = "--format does not go with --check";
   else if (o.mode != Mode::kCheck && o.limitGiven)

@@ -97,6 +97,11 @@ constexpr char kUsageHead[] =
     "  -0, --null       with --names: the names are ended by NUL, not LF\n";
 
 constexpr char kUsageTail[] =
+    "A value given as the next argument must not look like an option: in\n"
+    "\"delete --subject --dry-run\" the pattern is missing, and a value that\n"
+    "starts with \"--\" (any, known or misspelt) or is -0 is a usage error;\n"
+    "write --subject=--dry-run to mean it. An empty value (a shell variable\n"
+    "left unset) is a usage error too: only --all takes every job.\n"
     "Exit status: 0 when every job was handled or gone, 1 when any failed,\n"
     "a name was refused or not in the folder, the folder could not be\n"
     "listed or the journal written, 2 for a usage error. delete-leftovers:\n"
@@ -163,8 +168,11 @@ Options ParseOptions(int argc, char** argv) {
   const auto take = [&o](const std::vector<std::string>& rest, std::size_t& i) {
     return TakeArgument(o, rest, i);
   };
-  sorvane::tools::ParseToolArgs(argc, argv, o, take,
-                                {"--all", "--dry-run", "--null", "--journal-optional"});
+  sorvane::tools::ToolOptions options;
+  options.flags = {"--all", "--dry-run", "-0", "--null", "--journal-optional"};
+  options.valued = {"--names"};
+  options.refuseEmptyValues = true;  // an empty pattern would take every job
+  sorvane::tools::ParseToolArgs(argc, argv, o, take, options);
   if (!o.error.empty() || o.help || o.version) return o;
   if (!o.HasAction()) o.error = "no action (hold, release, error, delete or delete-leftovers)";
   else if (o.leftovers && (o.all || o.names || o.null || !o.filter.Empty()))

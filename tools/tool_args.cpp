@@ -24,6 +24,55 @@ bool ToolArgs::TakeFolder(const std::string& arg) {
   return true;
 }
 
+namespace {
+
+bool Contains(const std::vector<std::string_view>& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// True for a selection option that takes a value: given alone, the
+// selection's parser asks for one.
+bool IsSelectionValued(std::string_view name) {
+  const std::string arg(name);
+  const char* const args[] = {arg.c_str()};
+  return !batch::ParseSelectionArgs(args).error.empty();
+}
+
+bool IsToolOption(std::string_view name, const ToolOptions& options) {
+  return Contains(options.flags, name) || Contains(options.valued, name) ||
+         Contains(options.optional, name);
+}
+
+bool IsKnownOption(std::string_view arg, const ToolOptions& options) {
+  const std::string_view name = SplitOption(arg).name;
+  return name == "--help" || name == "--version" || IsToolOption(name, options) ||
+         IsSelectionValued(name);
+}
+
+}  // namespace
+
+std::string RefusedValue(int argc, char** argv, const ToolOptions& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    const OptionArg option = SplitOption(arg);
+    if (!Contains(options.valued, option.name) && !IsSelectionValued(option.name)) continue;
+    if (!option.value && i + 1 >= argc) continue;  // the parse says it needs one
+    const std::string name(option.name);
+    const std::string_view value = option.value ? *option.value : std::string_view(argv[++i]);
+    if (!option.value && (value.starts_with("--") || IsToolOption(value, options))) {
+      const std::string shown = batch::ShownText(value);
+      return name + ": \"" + shown + "\" " +
+             (IsKnownOption(value, options) ? "is an option" : "looks like an option") +
+             ", not a value; write " + name + "=" + shown + " if you mean it as one";
+    }
+    if (options.refuseEmptyValues && value.empty())
+      return name + ": the value is empty (a shell variable left unset?); only --all takes "
+                    "every job";
+  }
+  return "";
+}
+
 OptionArg SplitOption(std::string_view arg) {
   const std::size_t eq = arg.find('=');
   if (arg.rfind("--", 0) != 0 || eq == std::string_view::npos) return {arg, std::nullopt};
@@ -31,7 +80,9 @@ OptionArg SplitOption(std::string_view arg) {
 }
 
 void ParseToolArgs(int argc, char** argv, ToolArgs& args, const TakeArgument& take,
-                   std::initializer_list<std::string_view> flags) {
+                   const ToolOptions& options) {
+  args.error = RefusedValue(argc, argv, options);
+  if (!args.error.empty()) return;
   batch::SelectionArgs selection =
       batch::ParseSelectionArgs(std::span<const char* const>(argv + 1, argc - 1));
   if (!selection.error.empty()) {
@@ -47,7 +98,7 @@ void ParseToolArgs(int argc, char** argv, ToolArgs& args, const TakeArgument& ta
     }
     const OptionArg option = SplitOption(rest[i]);
     if (option.value && (option.name == "--help" || option.name == "--version" ||
-                         std::find(flags.begin(), flags.end(), option.name) != flags.end())) {
+                         Contains(options.flags, option.name))) {
       args.error = std::string(option.name) + " takes no value: \"" + rest[i] + "\"";
       return;
     }

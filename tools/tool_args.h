@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,13 +40,35 @@ OptionArg SplitOption(std::string_view arg);
 // may step `i` past a value. False, with the error set, stops the parse.
 using TakeArgument = std::function<bool(const std::vector<std::string>& rest, std::size_t& i)>;
 
+// The options a tool takes besides the selection's and --help, --version.
+struct ToolOptions {
+  std::vector<std::string_view> flags;     // no value: "--all=x" is a usage error
+  std::vector<std::string_view> valued;    // a value, as "--opt V" or "--opt=V"
+  std::vector<std::string_view> optional;  // a value only when one follows ("--summary [to]")
+  // An empty value of a selection option or of a `valued` one is a usage
+  // error: an empty pattern matches every job, and a shell variable left
+  // unset gives one. For the tools that act on jobs.
+  bool refuseEmptyValues = false;
+};
+
+// A usage error when an option that takes a value is given one as the next
+// argument that looks like an option: one starting "--" (a name the tool
+// knows, a misspelt one, "--" itself) or one of the tool's own names
+// ("-0"). Forgetting the pattern of "--subject --dry-run" would otherwise
+// spend "--dry-run" as the pattern, and the run would act for real. A value
+// given as "--opt=VALUE" is taken whatever it holds. With
+// refuseEmptyValues, also an empty value. "" when there is none; looks at
+// the arguments up to "--" only.
+std::string RefusedValue(int argc, char** argv, const ToolOptions& options);
+
 // Takes the selection options, --help and --version into `args`, and hands
 // each other argument to `take`, stopping at the first that answers false.
 // "--" ends the options: what follows goes to `take` with
-// args.optionsEnded set. A flag of `flags` (and --help, --version) given a
-// value ("--all=x") is a usage error. Errors land in args.error.
+// args.optionsEnded set. A flag of `options` (and --help, --version) given
+// a value ("--all=x") is a usage error, as is a value RefusedValue
+// refuses. Errors land in args.error.
 void ParseToolArgs(int argc, char** argv, ToolArgs& args, const TakeArgument& take,
-                   std::initializer_list<std::string_view> flags);
+                   const ToolOptions& options);
 
 struct ToolTexts {
   const char* program;    // "sorvane-list"

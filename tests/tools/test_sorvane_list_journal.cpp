@@ -84,6 +84,25 @@ TEST(JournalTimePrefix, TakesThePrefixesOfTheJournalsTimeForm) {
       {"2026-12-13T15:52:01.123Z0", false},  // longer than the form
       {"2026-12-1x", false},
       {"", false},
+      // Shaped as the form but no time begins so: it would list nothing.
+      {"2026-13-45", false},
+      {"2026-00", false},
+      {"2026-12-00", false},
+      {"2026-12-32", false},
+      {"2026-04-31", false},
+      {"2026-02-29", false},
+      {"2028-02-29", true},   // a leap year
+      {"2100-02-29", false},  // not one
+      {"2000-02-29T23:59:59.999Z", true},
+      {"2026-02-3", false},   // no day of February starts with 3
+      {"2026-01-3", true},
+      {"2026-2", false},
+      {"2026-12-13T24", false},
+      {"2026-12-13T25:00", false},
+      {"2026-12-13T2", true},
+      {"2026-12-13T23:60", false},
+      {"2026-12-13T23:6", false},
+      {"2026-12-13T23:59:60", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(sorvane::tools::IsJournalTimePrefix(c.text), c.ok) << c.text;
@@ -251,12 +270,52 @@ TEST_F(ListJournal, UsageErrorsExitTwo) {
       {{"--journal", "--count"}, "--count"},
       {{"--summary", "--journal"}, "--journal"},
       {{"--journal=yes"}, "takes no value"},
+      {{"--journal", "--action", "nonsense"}, "unknown action \"nonsense\""},
+      {{"--journal", "--action", "Delete"}, "unknown action"},  // as stored: lower case
+      {{"--journal", "--action=deletes"}, "unknown action"},
+      {{"--journal", "--since", "2026-13-45"}, "--since: \"2026-13-45\""},
+      {{"--journal", "--until", "2026-02-30"}, "--until: \"2026-02-30\""},
+      {{"--journal", "--since=2026-12-13T25"}, "--since"},
+      {{"--journal", "--user", "--run", "R1"}, "write --user=--run"},
   };
   for (const auto& c : cases) {
     const scan_test::RunResult r = List(c.args);
     EXPECT_EQ(r.exitCode, 2) << c.named;
     EXPECT_EQ(r.out, "") << c.named;
     EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+  }
+}
+
+// Deletes are journalled as "recycle" when they moved the job into the
+// recycle folder: asking for deletes finds both, each shown as stored.
+TEST_F(ListJournal, ActionDeleteAlsoFindsTheDeletesThatRecycled) {
+  const JournalEntry held = Entry("2026-12-13T09:00:00.000Z", "R1", "ann", "hold", "A.QDF");
+  const JournalEntry deleted = Entry("2026-12-13T09:01:00.000Z", "R2", "ann", "delete", "B.QDF");
+  const JournalEntry recycled =
+      Entry("2026-12-13T09:02:00.000Z", "R3", "bob", "recycle", "C.QDF");
+  const JournalEntry leftover =
+      Entry("2026-12-13T09:03:00.000Z", "R4", "bob", "delete-leftovers", "D.QCF");
+  Append("MAIL1-2026-12-13.jsonl",
+         JournalLine(held) + JournalLine(deleted) + JournalLine(recycled) + JournalLine(leftover));
+  const struct {
+    std::vector<std::string> args;
+    std::string want;
+  } cases[] = {
+      {{"--action", "delete"}, RowOf(deleted) + RowOf(recycled)},
+      {{"--action=delete", "--user", "bob"}, RowOf(recycled)},
+      {{"--action", "delete", "--since", "2026-12-13T09:02"}, RowOf(recycled)},
+      {{"--action", "recycle"}, RowOf(recycled)},
+      {{"--action", "delete-leftovers"}, RowOf(leftover)},
+      {{"--action", "delete", "--format", "json"},
+       LfEnded(JournalLine(deleted)) + LfEnded(JournalLine(recycled))},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"--journal"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(c.args.back());
+    const scan_test::RunResult r = List(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, c.want);
   }
 }
 

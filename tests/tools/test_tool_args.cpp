@@ -38,8 +38,10 @@ Parsed Parse(std::vector<std::string> words) {
     if (!p.args.optionsEnded && (rest[i] == "--all" || rest[i] == "--null")) return true;
     return p.args.TakeFolder(rest[i]);
   };
+  sorvane::tools::ToolOptions options;
+  options.flags = {"--all", "--null"};
   sorvane::tools::ParseToolArgs(static_cast<int>(argv.size() - 1), argv.data(), p.args, take,
-                                {"--all", "--null"});
+                                options);
   return p;
 }
 
