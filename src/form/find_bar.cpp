@@ -9,6 +9,7 @@
 
 #include "form/keep_selection.h"
 #include "form/sorvane_form.h"
+#include "form/whole_headers.h"
 #include "scan/number_format.h"
 
 namespace sorvane::form {
@@ -74,10 +75,17 @@ std::string FindErrorNote(const batch::FindParse& parse) {
 
 // ---- The handlers -------------------------------------------------------------------
 
+WholeHeaderStore& SorvaneForm::WholeHeaders() {
+  if (!wholeHeaders_) wholeHeaders_ = std::make_shared<WholeHeaderStore>();
+  return *wholeHeaders_;
+}
+
 bool SorvaneForm::FindBarOpen() const { return find_ && find_->opened; }
 
 void SorvaneForm::MnuPOPBFind_Click() {
   if (!find_) find_ = std::make_shared<FindState>();
+  // The rows' cells hold first lines; the find reads the whole values.
+  find_->scratch.whole = &WholeHeaders();
   if (find_->opened) {
     view_.ShowFindBar(true);  // the focus back into the field
     return;

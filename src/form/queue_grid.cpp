@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "form/row_job.h"
+#include "form/whole_headers.h"
 #include "grid/selection.h"
 
 namespace sorvane::form {
@@ -80,6 +81,7 @@ void QueueGridScan::Job(const queue::QueueJobInfo& job, std::string_view) {
     AddQueueRow(grid_, job, queueFolder_);
     counters_.CountJob(job.Size);
   }
+  if (wholeHeaders_) wholeHeaders_->Keep(scan::FileNameAfter(job.Path, queueFolder_), job);
   EntryDone();
 }
 
@@ -101,6 +103,7 @@ ScanTotals LoadQueue(QueueGridScan& run, int widthUnit, platform::FileServices& 
                      scan::ReaderPlan readers) {
   FlexGridModel& grid = run.Grid();
   run.counters_ = scan::ScanCounters{};
+  if (run.wholeHeaders_) run.wholeHeaders_->Clear();
   run.ShowCounters();
   SetupGrid(grid, widthUnit);
   run.SelChange();

@@ -92,6 +92,10 @@ class QueueGridScan : public scan::ScanSink {
   // MSFlexGrid1_SelChange, run after SetupGrid.
   virtual void SelChange() {}
 
+  // Where Job keeps the whole values of folded headers by the row's file
+  // name (cleared by LoadQueue); null: nowhere.
+  void KeepWholeHeadersIn(class WholeHeaderStore* store) { wholeHeaders_ = store; }
+
   FlexGridModel& Grid() const { return grid_; }
   const std::string& QueueFolder() const { return queueFolder_; }
   // The counts of the scan running, or of the last one.
@@ -106,6 +110,7 @@ class QueueGridScan : public scan::ScanSink {
   const std::string queueFolder_;
   scan::ScanCounters counters_;
   queue::QueueJobInfo nameOnly_;  // every field but Path empty
+  class WholeHeaderStore* wholeHeaders_ = nullptr;
 };
 
 // Rescans run.QueueFolder() with scan::ScanQueueFolder and refills

@@ -15,6 +15,20 @@ void AssignCell(const std::vector<std::string>& cells, int col, std::string& int
   else into.clear();
 }
 
+// The kept values, or none; assigned, so the room stays from row to row.
+void AssignUnfolded(const queue::UnfoldedHeaders* kept, queue::UnfoldedHeaders& into) {
+  if (kept == nullptr) {
+    into.From.clear();
+    into.To.clear();
+    into.Subject.clear();
+    into.ReturnPath.clear();
+    return;
+  }
+  into.From.assign(kept->From);
+  into.To.assign(kept->To);
+  into.Subject.assign(kept->Subject);
+  into.ReturnPath.assign(kept->ReturnPath);
+}
 
 }  // namespace
 
@@ -41,6 +55,7 @@ void FillRowJob(const std::vector<std::string>& cells, std::int64_t rowData, Row
   AssignCell(cells, QueueCol::kFrom, into.info.From);
   AssignCell(cells, QueueCol::kTo, into.info.To);
   AssignCell(cells, QueueCol::kReturnPath, into.info.ReturnPath);
+  AssignUnfolded(into.whole ? into.whole->Find(into.file) : nullptr, into.info.Unfolded);
   into.info.Size = SizeOfCell(cells);
   into.info.LastWriteKnown = rowData != kUnknownTime;
   into.info.LastWrite = into.info.LastWriteKnown ? rowData : 0;

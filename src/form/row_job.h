@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/listed_job.h"
+#include "form/whole_headers.h"
 #include "queue/messages_q.h"
 
 namespace sorvane::form {
@@ -28,11 +29,15 @@ struct RowJob {
   queue::QueueJobInfo info;
   std::optional<std::int64_t> queued;  // nullopt for kUnknownTime
   std::string file;                    // the data file's name as listed
+  // Where FillRowJob finds the rows' whole header values; null: the
+  // cells' first lines are all the job holds.
+  const WholeHeaderStore* whole = nullptr;
 };
 
 // Fills `into` from a queue grid row's cells (one per scan::QueueCol) and
 // its RowData, reusing its strings' room: Path "", file, QifName, Subject,
-// From, To and ReturnPath as the cells hold them (raw header bytes), Size
+// From, To and ReturnPath as the cells hold them (raw header bytes),
+// Unfolded from `into.whole` by the file name (empty when none is kept), Size
 // read from the Size cell (0 when it is not a whole number of bytes),
 // queued from `rowData`. A row of an unreadable job (its name only) thus
 // has size 0 and no time: no age limit keeps it. Cells missing from a

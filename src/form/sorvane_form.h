@@ -288,6 +288,9 @@ class SorvaneForm {
   std::shared_ptr<struct PreviewState> preview_;  // preview_pane.cpp
   std::shared_ptr<struct WatchState> watch_;      // watch.cpp
   std::shared_ptr<struct LayoutState> layout_;    // window_state.cpp
+  // The whole values of the rows' folded headers, for the find (find_bar.cpp).
+  class WholeHeaderStore& WholeHeaders();
+  std::shared_ptr<class WholeHeaderStore> wholeHeaders_;
 
   FormView& view_;
   platform::FileServices& files_;

@@ -43,7 +43,9 @@ class FlagScope {
 class ScanProgress : public form::QueueGridScan {
  public:
   ScanProgress(SorvaneForm& form, std::string queueFolder)
-      : QueueGridScan(form.MSFlexGrid1, std::move(queueFolder)), form_(form) {}
+      : QueueGridScan(form.MSFlexGrid1, std::move(queueFolder)), form_(form) {
+    KeepWholeHeadersIn(&form.WholeHeaders());
+  }
 
   void ProcessPendingEvents() override { form_.view_.ProcessPendingEvents(); }
   void BeginBusy() override { form_.view_.SetBusy(true); }

@@ -170,6 +170,7 @@ void SorvaneForm::ApplyWatchListing(const std::vector<platform::DirEntry>& liste
       case Arrival::kEmpty: ++empty; continue;
       case Arrival::kJob: break;
     }
+    WholeHeaders().Keep(name, job);
     scan::FillQueueRow(job, name, ++delta.highestNumber, texts);
     rows.push_back(WatchRow{std::vector<std::string>(std::make_move_iterator(texts.begin()),
                                                      std::make_move_iterator(texts.end())),

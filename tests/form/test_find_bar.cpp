@@ -165,6 +165,33 @@ TEST_F(FindBarTest, ANewScanShowsTheFoundJobsAgain) {
   EXPECT_EQ(view.findNote, "4 of 8");
 }
 
+// A folded To (and Subject): the cells keep the first line, the find reads
+// the whole value, and a rescan reads it afresh.
+TEST_F(FindBarTest, FindsInTheWholeValueOfAFoldedHeader) {
+  JobSpec job = Job("J7");
+  job.to = "a@one.example,\r\n b@two.example,\r\n c@three.example";
+  job.subject = "=?utf-8?Q?Caf=C3=A9?=\r\n =?utf-8?Q?_cr=C3=A8me?=";
+  WriteJob(drive, job);
+  form.cmd_GO_Click();
+  Type("to:two.example");
+  EXPECT_EQ(Names(), (List{"J7.QDF"}));
+  EXPECT_EQ(grid.TextMatrix(grid.FixedRows(), QueueCol::kTo), "a@one.example,");
+  EXPECT_EQ(grid.TextMatrix(grid.FixedRows(), QueueCol::kSubject), "=?utf-8?Q?Caf=C3=A9?=");
+  Type("c@three");
+  EXPECT_EQ(Names(), (List{"J7.QDF"}));
+  Type("\"caf\xc3\xa9 cr\xc3\xa8me\"");
+  EXPECT_EQ(Names(), (List{"J7.QDF"}));
+  Type("-to:two.example");
+  EXPECT_EQ(Names().size(), 6u);
+
+  // The same job read again with one line: nothing of the old value stays.
+  job.to = "a@one.example";
+  WriteJob(drive, job);
+  form.cmd_GO_Click();
+  Type("to:two.example");
+  EXPECT_TRUE(Names().empty());
+}
+
 TEST(FindCountNote, GroupsDigitsAsTheCounters) {
   EXPECT_EQ(sorvane::form::FindCountNote(0, 0), "0 of 0");
   EXPECT_EQ(sorvane::form::FindCountNote(12345, 100000), "12 345 of 100 000");

@@ -70,6 +70,58 @@ TEST(FillRowJob, GivesBackTheFieldsTheScanWrote) {
   EXPECT_EQ(*row.queued, job.LastWrite);
 }
 
+// The cells hold first lines; a store of whole values gives the rest by
+// the row's file name, and a row it holds nothing for gets nothing of the
+// row before.
+TEST(FillRowJob, TakesWholeValuesFromTheStore) {
+  q::QueueJobInfo job = SampleJob();
+  job.To = "a@example.com,";
+  job.Unfolded.To = "a@example.com, b@two.example";
+  f::WholeHeaderStore store;
+  store.Keep("MO0A1B2C.QDF", job);
+  f::RowJob row;
+  row.whole = &store;
+  f::FillRowJob(CellsOf(job, "MO0A1B2C.QDF"), f::RowDataOfLastWrite(job), row);
+  EXPECT_EQ(row.info.To, "a@example.com,");
+  EXPECT_EQ(q::WholeTo(row.info), "a@example.com, b@two.example");
+  b::JobFilter filter;
+  ASSERT_EQ(filter.AddPattern(b::TextField::kTo, "two\\.example"), "");
+  EXPECT_TRUE(filter.Matches(f::ListedOf(row), kNow));
+
+  f::FillRowJob(CellsOf(SampleJob(), "OTHER.QDF"), 0, row);
+  EXPECT_TRUE(row.info.Unfolded.Empty());
+  EXPECT_FALSE(filter.Matches(f::ListedOf(row), kNow));
+
+  // Without a store the row is its cells alone.
+  row.whole = nullptr;
+  f::FillRowJob(CellsOf(job, "MO0A1B2C.QDF"), 0, row);
+  EXPECT_FALSE(filter.Matches(f::ListedOf(row), kNow));
+}
+
+TEST(WholeHeaderStore, KeepsOnlyJobsWithWholeValuesTheyRead) {
+  f::WholeHeaderStore store;
+  q::QueueJobInfo folded;
+  folded.Unfolded.Subject = "a b";
+  store.Keep("A.QDF", folded);
+  q::QueueJobInfo plain;
+  store.Keep("B.QDF", plain);
+  ASSERT_NE(store.Find("A.QDF"), nullptr);
+  EXPECT_EQ(store.Find("A.QDF")->Subject, "a b");
+  EXPECT_EQ(store.Find("B.QDF"), nullptr);
+  EXPECT_EQ(store.Size(), 1u);
+
+  // The same name read again: one-line headers, or a failed read.
+  store.Keep("A.QDF", plain);
+  EXPECT_EQ(store.Find("A.QDF"), nullptr);
+  store.Keep("A.QDF", folded);
+  folded.ReadError = "Permission denied";
+  store.Keep("A.QDF", folded);
+  EXPECT_EQ(store.Find("A.QDF"), nullptr);
+  store.Keep("A.QDF", plain);
+  store.Clear();
+  EXPECT_EQ(store.Size(), 0u);
+}
+
 struct SizeCase {
   std::string cell;
   std::uint64_t size;
