@@ -235,6 +235,8 @@ class Run {
     return job.QifName;
   }
   const sorvane::actions::ActionTally& Tally() const { return tally_; }
+  // Why no job may be touched (see ActionRun::Refusal); "" when they may.
+  const std::string& Refusal() const { return action_.Refusal(); }
   // The journal could not be written: no further job is touched.
   bool Stopped() const { return stopped_; }
 
@@ -491,6 +493,12 @@ int main(int argc, char** argv) {
       recycleRoot.empty() ? "" : sorvane::queue::RecycleRunFolder(recycleRoot, journal.RunId());
   sorvane::tools::Output out(stdout);
   Run run(o, *folders, journal, recycleRunFolder, out);
+  if (!run.Refusal().empty()) {
+    std::fprintf(stderr, "sorvane-queue: %s%s; no job was touched\n",
+                 o.mode == sorvane::queue::RunMode::kDryRun ? "the run would stop: " : "",
+                 run.Refusal().c_str());
+    return 1;
+  }
   bool ran = true;
   if (o.names) {
     const NamesRun names = RunOnNames(o, run, out, signals);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/ascii.h"
+#include "platform/folders.h"
 #include "queue/job_recycle.h"
 #include "queue/run_journal.h"
 
@@ -67,15 +68,21 @@ ActionOutcome MoveOutcomeOf(const queue::MoveResult& r, const std::string& targe
   return Failed("unknown outcome");
 }
 
+// "; QIF name "NAME" refused: WHY" after a job handled without the file its
+// control file named.
+std::string QifNote(const std::string& refusal) { return refusal.empty() ? "" : "; " + refusal; }
+
 ActionOutcome DeleteOutcomeOf(const queue::DeleteResult& r, bool dry) {
   if (!r.JobWasThere()) return Told(ActionStatus::kGone, "gone");
-  if (r.Succeeded()) return Told(ActionStatus::kDone, dry ? "would delete" : "deleted");
+  if (r.Succeeded())
+    return Told(ActionStatus::kDone,
+                (dry ? "would delete" : "deleted") + QifNote(r.qifRefused));
   for (const queue::FileStep* step : {&r.data, &r.control, &r.qif}) {
     if (step->outcome == queue::FileOutcome::kFailed)
       return Failed(WithReason("could not delete " + step->path, step->reason));
-    if (step->outcome == queue::FileOutcome::kNotAFileName)
-      return Failed("a file name that leaves the queue folder");
   }
+  if (r.data.outcome == queue::FileOutcome::kNotAFileName)
+    return Failed("a file name that leaves the queue folder");
   return Failed("not deleted");
 }
 
@@ -83,13 +90,14 @@ ActionOutcome RecycleOutcomeOf(const queue::RecycleResult& r, bool dry) {
   using queue::RecycleOutcome;
   if (!r.JobWasThere()) return Told(ActionStatus::kGone, "gone");
   if (r.Succeeded())
-    return Told(ActionStatus::kDone, (dry ? "would recycle to " : "recycled to ") + r.data.to);
+    return Told(ActionStatus::kDone, (dry ? "would recycle to " : "recycled to ") + r.data.to +
+                                         QifNote(r.qifRefused));
   for (const queue::RecycleStep* step : {&r.data, &r.control, &r.qif}) {
     if (step->outcome == RecycleOutcome::kFailed)
       return Failed(WithReason("could not recycle " + step->from, step->reason));
-    if (step->outcome == RecycleOutcome::kNotAFileName)
-      return Failed("a file name that leaves the queue folder");
   }
+  if (r.data.outcome == RecycleOutcome::kNotAFileName)
+    return Failed("a file name that leaves the queue folder");
   return Failed("not recycled");
 }
 
@@ -143,7 +151,8 @@ ActionOutcome ActOnJob(JobAction action, const queue::JobFolders& folders,
                        platform::FileServices& fs, queue::RunMode mode) {
   const bool dry = mode == queue::RunMode::kDryRun;
   if (action == JobAction::kDelete)
-    return DeleteOutcomeOf(queue::DeleteJob(folders.QueueFolder, dataName, qifName, fs, mode), dry);
+    return DeleteOutcomeOf(queue::DeleteJob(folders.QueueFolder, dataName, qifName, fs, mode),
+                           dry);
   const queue::TargetQueue target = TargetOf(action);
   const queue::MoveResult r = queue::MoveJob(folders, target, dataName, fs, mode);
   return MoveOutcomeOf(r, queue::TargetFolderOf(folders, target), dry);
@@ -152,10 +161,49 @@ ActionOutcome ActOnJob(JobAction action, const queue::JobFolders& folders,
 ActionRun::ActionRun(JobAction action, const queue::JobFolders& folders,
                      platform::FileServices& fs, queue::RunMode mode, RunSetup setup)
     : action_(action), folders_(folders), fs_(fs), mode_(mode), setup_(std::move(setup)) {
-  if (action == JobAction::kDelete) return;
+  if (action == JobAction::kDelete) {
+    if (!setup_.recycleRunFolder.empty()) CheckRecycleVolume();
+    return;
+  }
   targetQueue_ = TargetOf(action);
   mover_.emplace(folders, targetQueue_, fs, mode);
   target_ = queue::TargetFolderOf(folders, targetQueue_);
+  mover_->SetBeforeRename([this](const std::string& from, const std::string& to,
+                                 std::string& why) { return AnnounceTarget(from, to, why); });
+}
+
+// A recycle only renames: a recycle folder on another volume than the queue
+// would fail every job after its files were looked at, and a dry run would
+// promise what the run cannot do.
+void ActionRun::CheckRecycleVolume() {
+  if (platform::OnSameVolume(folders_.QueueFolder, setup_.recycleRunFolder) !=
+      platform::VolumeMatch::kDifferent)
+    return;
+  refusal_ = "the recycle folder " + queue::FolderPartOf(queue::FolderPartOf(
+                                          setup_.recycleRunFolder)) +
+             " is on another volume than the queue folder " + folders_.QueueFolder +
+             ": a recycle moves files by renaming them and never copies";
+}
+
+// The journal's line before a move names where the file is meant to go;
+// when the move takes another path (a collision name, another letter case)
+// a second "started" line names it before the rename, so that an undo after
+// a kill looks exactly where the file went.
+bool ActionRun::AnnounceTarget(const std::string& from, const std::string& to,
+                               std::string& why) {
+  if (!Journalled() || planned_.empty()) return true;
+  queue::JournalFile& data = planned_.front();
+  if (data.from == from && data.to == to) return true;
+  data.from = from;
+  data.to = to;
+  JournalStep step = setup_.journal->Begin(plannedJob_, planned_);
+  if (step.mayTouch) {
+    announceFault_ = std::move(step.fault);
+    return true;
+  }
+  why = "the journal cannot be written: " + step.fault;
+  announceFault_ = std::move(step.fault);
+  return false;
 }
 
 ActionOutcome ActionRun::Act(const std::string& dataName, const std::string& qifName,
@@ -171,14 +219,18 @@ ActionOutcome ActionRun::Act(const std::string& dataName, const std::string& qif
 // plan (a rename keeps them), which spares a look-up in the target folder.
 ActionOutcome ActionRun::Move(const std::string& dataName, queue::KnownFacts known) {
   std::string fault;
+  planned_.clear();
+  announceFault_.clear();
   if (Journalled()) {
-    JournalStep step = setup_.journal->Begin(
-        dataName, queue::PlannedMoveFiles(folders_, targetQueue_, dataName, known, fs_));
+    plannedJob_ = dataName;
+    planned_ = queue::PlannedMoveFiles(folders_, targetQueue_, dataName, known, fs_);
+    JournalStep step = setup_.journal->Begin(dataName, planned_);
     if (!step.mayTouch) return NotTouched(std::move(step.fault));
     fault = std::move(step.fault);
   }
   const queue::MoveResult r = mover_->Move(dataName);
   ActionOutcome outcome = MoveOutcomeOf(r, target_, mode_ == queue::RunMode::kDryRun);
+  if (!announceFault_.empty()) fault = announceFault_;
   if (Journalled())
     fault = setup_.journal->Record(dataName, queue::FilesOfMove(r), queue::OutcomeOfMove(r))
                 .fault;

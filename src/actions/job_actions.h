@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "actions/job_journal.h"
 #include "platform/file_services.h"
@@ -74,7 +75,8 @@ struct RunSetup {
 
 // ActOnJob for every job of one run: the same action on jobs of one
 // folder, with the folders checked once and, for a move, the target's
-// names listed once (queue::JobMover). Each Act answers as ActOnJob would,
+// names listed once (queue::JobMover). The window's commands and
+// sorvane-queue both act through it: nothing else acts on jobs. Each Act answers as ActOnJob would,
 // or recycles for a delete when the setup names a run folder. With a
 // journal, each Act writes the job's planned files (outcome "started")
 // before it is touched and its files and outcome after, before it
@@ -89,12 +91,20 @@ class ActionRun {
   ActionOutcome Act(const std::string& dataName, const std::string& qifName,
                     queue::KnownFacts known = {});
 
+  // Why no job of this run may be touched, "" when they may: a recycle
+  // folder on another volume than the queue folder, where every rename
+  // would fail. Checked once, when the run is made; a dry run says it too.
+  // The caller asks before the first job and acts on none when it is set.
+  const std::string& Refusal() const { return refusal_; }
+
  private:
   ActionOutcome Move(const std::string& dataName, queue::KnownFacts known);
   ActionOutcome Delete(const std::string& dataName, const std::string& qifName);
   ActionOutcome Recycle(const std::string& dataName, const std::string& qifName,
                         queue::KnownFacts known);
   bool Journalled() const { return setup_.journal != nullptr && setup_.journal->Kept(); }
+  void CheckRecycleVolume();
+  bool AnnounceTarget(const std::string& from, const std::string& to, std::string& why);
 
   JobAction action_;
   const queue::JobFolders& folders_;
@@ -104,6 +114,12 @@ class ActionRun {
   std::optional<queue::JobMover> mover_;  // set for a move
   queue::TargetQueue targetQueue_ = queue::TargetQueue::kQueue;
   std::string target_;                    // a move's target folder, for its report
+  std::string refusal_;
+  // The job being moved and its planned files, as the journal last named
+  // them, and a journal fault met while naming a changed target.
+  std::string plannedJob_;
+  std::vector<queue::JournalFile> planned_;
+  std::string announceFault_;
 };
 
 // The journal's action of a run: the action's name, "recycle" for a

@@ -1,14 +1,18 @@
-// The journal of the window's removing commands, and Undo of the last one.
-// Each command is one run of the journal (program "sorvane"); each job gets
-// a line before it is touched and one with its outcome, each handed to the
-// system before the next job is touched. A line that cannot be written
-// stops the command: the journal must name every job the window changed.
+// The window's removing commands under the journal. Each command is one run
+// of the same action run sorvane-queue uses (actions::ActionRun, program
+// "sorvane"): each job gets a line before it is touched and one with its
+// outcome, each handed to the system before the next job is touched. A line
+// that cannot be written stops the command: the journal must name every job
+// the window changed.
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <utility>
 
 #include "form/command_run.h"
+#include "form/row_job.h"
 #include "platform/user_state.h"
-#include "queue/job_undo.h"
+#include "queue/job_recycle.h"
 
 namespace sorvane::form {
 
@@ -17,37 +21,42 @@ namespace {
 constexpr std::string_view kProgram = "sorvane";
 constexpr std::string_view kUndoItem = "MnuPOPBUndo";
 constexpr std::string_view kLeftSelected = "\n\nThe jobs not handled yet stay selected.";
+// How many jobs a message names with their reasons.
+constexpr std::size_t kNotesShown = 5;
 
-queue::JournalEntry EntryOf(const std::string& action, std::vector<queue::JournalFile> files,
-                            std::string outcome) {
-  queue::JournalEntry entry;
-  entry.action = action;
-  entry.files = std::move(files);
-  entry.outcome = std::move(outcome);
-  return entry;
+// The data file's size and last write as the scan read them into the row:
+// the same facts sorvane-queue hands its action run from its scan.
+queue::KnownFacts RowFacts(const grid::FlexGridModel& grid, int row) {
+  const std::int64_t lastWrite = grid.RowData(row);
+  if (lastWrite == kUnknownTime) return {};
+  const std::string& text = grid.TextMatrix(row, QueueCol::kSize);
+  std::int64_t size = -1;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, size);
+  if (error != std::errc() || stop != end || size < 0) return {};
+  return {size, lastWrite};
+}
+
+// "N jobs ... :" and the first notes, for the message after a command.
+std::string NotesMessage(const std::string& command, const std::vector<std::string>& notes) {
+  std::string text = command + " left something alone in " + std::to_string(notes.size()) +
+                     (notes.size() == 1 ? " job:" : " jobs:");
+  const std::size_t shown = std::min(notes.size(), kNotesShown);
+  for (std::size_t i = 0; i < shown; ++i) text += "\n" + notes[i];
+  if (shown < notes.size()) text += "\n(and " + std::to_string(notes.size() - shown) + " more)";
+  return text;
 }
 
 }  // namespace
 
-void SorvaneForm::RunRemovingCommand(std::string_view command, std::string_view action,
-                                     const JobProcedure& perJob) {
-  CommandRun run(command, action);
+void SorvaneForm::RunRemovingCommand(std::string_view command, actions::JobAction action,
+                                     const std::function<JobStep(CommandRun&, int)>& perJob) {
+  // Read once: every job of one Delete goes the same way.
+  const std::string recycleRoot =
+      action == actions::JobAction::kDelete ? queue::RecycleFolderSetting() : std::string();
+  CommandRun run(command, action, CurrentFolders(), recycleRoot);
   ForEachSelectedJobAndRemove(
-      MSFlexGrid1,
-      [&](int row) {
-        if (!run.journal) {
-          std::string why;
-          queue::JournalWriter* writer = OpenJournal(why);
-          if (writer == nullptr) {
-            run.stopped = run.command + " stopped before job " +
-                          MSFlexGrid1.TextMatrix(row, QueueCol::kFileName) +
-                          ": the journal cannot be opened.\n" + why + std::string(kLeftSelected);
-            return JobStep::kStopBefore;
-          }
-          run.journal.emplace(writer, std::string(kProgram), run.action, QueueFolder);
-        }
-        return perJob(run, row);
-      },
+      MSFlexGrid1, [&](int row) { return perJob(run, row); },
       [this] {
         // With jobs hidden by a find, a reset would drop them from the grid:
         // only the handled row goes.
@@ -60,34 +69,63 @@ void SorvaneForm::RunRemovingCommand(std::string_view command, std::string_view 
   if (FindBarOpen()) ShowFindCounts();
   RefreshShape();
   // A command that wrote nothing leaves Undo as it was.
-  if (run.wroteLine) SetUndoRun(run.undoable ? run.RunId() : std::string());
-  if (!run.stopped.empty()) view_.ShowMessage(run.stopped);
+  if (run.wroteLine) SetUndoRun(run.undoable ? run.journal->RunId() : std::string());
+  std::string message = run.stopped;
+  if (!run.notes.empty()) {
+    if (!message.empty()) message += "\n\n";
+    message += NotesMessage(run.command, run.notes);
+  }
+  if (!message.empty()) view_.ShowMessage(message);
 }
 
-bool SorvaneForm::BeginJob(CommandRun& run, const std::string& job,
-                           std::vector<queue::JournalFile> planned) {
-  run.planned = planned;
+bool SorvaneForm::StartRun(CommandRun& run, int row) {
+  const std::string job = MSFlexGrid1.TextMatrix(row, QueueCol::kFileName);
   std::string why;
-  if (run.journal->Begin(job, std::move(planned), why)) {
-    run.wroteLine = true;
-    return true;
+  queue::JournalWriter* writer = OpenJournal(why);
+  if (writer == nullptr) {
+    run.stopped = run.command + " stopped before job " + job +
+                  ": the journal cannot be opened.\n" + why + std::string(kLeftSelected);
+    return false;
   }
-  run.stopped = run.command + " stopped before job " + job +
-                ": the journal cannot be written.\n" + why + std::string(kLeftSelected);
+  const bool recycles = !run.recycleRoot.empty();
+  run.journal.emplace(writer, std::string(kProgram),
+                      actions::JournalActionOf(run.action, recycles), QueueFolder);
+  run.jobs.emplace(&*run.journal, actions::JournalNeed::kRequired);
+  actions::RunSetup setup;
+  setup.journal = &*run.jobs;
+  if (recycles) setup.recycleRunFolder = queue::RecycleRunFolder(run.recycleRoot, run.journal->RunId());
+  run.act.emplace(run.action, run.folders, files_, queue::RunMode::kChange, std::move(setup));
+  if (run.act->Refusal().empty()) return true;
+  run.stopped = run.command + " touched no job: " + run.act->Refusal() + ".";
   return false;
 }
 
-JobStep SorvaneForm::RecordJob(CommandRun& run, const std::string& job,
-                               std::vector<queue::JournalFile> files, const std::string& outcome) {
-  std::string why;
-  if (run.journal->Record(job, files, outcome, why)) {
-    run.undoable = run.undoable || queue::IsUndoable(EntryOf(run.action, std::move(files), outcome));
-    return JobStep::kDone;
+JobStep SorvaneForm::ActOnRow(CommandRun& run, int row) {
+  if (!run.act && !StartRun(run, row)) return JobStep::kStopBefore;
+  if (!run.act->Refusal().empty()) return JobStep::kStopBefore;
+  const std::string name = MSFlexGrid1.TextMatrix(row, QueueCol::kFileName);
+  const actions::ActionOutcome outcome = run.act->Act(
+      name, MSFlexGrid1.TextMatrix(row, QueueCol::kQif), RowFacts(MSFlexGrid1, row));
+  if (outcome.status == actions::ActionStatus::kNotTouched) {
+    run.stopped = run.command + " stopped before job " + name +
+                  ": the journal cannot be written.\n" + outcome.journalFault +
+                  std::string(kLeftSelected);
+    return JobStep::kStopBefore;
   }
-  // The job's last line is then its "started" one, which an undo follows.
-  run.undoable = run.undoable || queue::IsUndoable(EntryOf(run.action, run.planned, "started"));
-  run.stopped = run.command + " stopped after job " + job +
-                ": its journal line cannot be written.\n" + why + std::string(kLeftSelected);
+  run.wroteLine = true;
+  // A final delete leaves nothing to move back; a move or a recycle that
+  // did anything may have moved a file.
+  const bool finalDelete = run.action == actions::JobAction::kDelete && run.recycleRoot.empty();
+  if (!finalDelete && outcome.status != actions::ActionStatus::kGone) run.undoable = true;
+  // A control file that names another job's file is worth a word: the
+  // file it named was left alone. Other failures stay in the journal, as
+  // the commands have always been silent about them.
+  if (outcome.text.find("; QIF name") != std::string::npos)
+    run.notes.push_back(name + ": " + outcome.text);
+  if (outcome.journalFault.empty()) return JobStep::kDone;
+  run.stopped = run.command + " stopped after job " + name +
+                ": its journal line cannot be written.\n" + outcome.journalFault +
+                std::string(kLeftSelected);
   return JobStep::kDoneThenStop;
 }
 

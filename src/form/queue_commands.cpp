@@ -1,14 +1,12 @@
 // The commands on the selection: Flag, UnFlag, Delete, Errore, Hold,
 // Release, Magic1-3, and the eight command buttons that run them. The grid
-// is edited in place; the folder is not rescanned. The jobs' files are the
-// queue layer's: a row gives it the names in its cells, and what it reports
-// goes to the journal (command_journal.cpp), not to the window.
+// is edited in place; the folder is not rescanned. Delete and the moves
+// hand each row's job to the action run sorvane-queue uses
+// (command_journal.cpp), which journals what it does.
 #include "form/command_run.h"
 #include "form/queue_grid.h"
 #include "form/selection_walks.h"
 #include "form/sorvane_form.h"
-#include "queue/job_recycle.h"
-#include "queue/run_journal.h"
 
 namespace sorvane::form {
 
@@ -38,72 +36,31 @@ void SorvaneForm::MnuPOPBUnFlag_Click() {
 // ---- Delete and the moves -------------------------------------------------------------
 
 void SorvaneForm::MnuPOPBDelete_Click() {
-  // Read once: every job of one Delete goes the same way.
-  const std::string recycleRoot = queue::RecycleFolderSetting();
-  if (recycleRoot.empty()) {
-    RunRemovingCommand("Delete", "delete",
-                       [this](CommandRun& run, int row) { return DeleteJobFiles(run, row); });
-    return;
-  }
-  RunRemovingCommand("Delete", "recycle", [this, &recycleRoot](CommandRun& run, int row) {
-    return RecycleJobFiles(run, row, recycleRoot);
-  });
+  RunRemovingCommand("Delete", actions::JobAction::kDelete,
+                     [this](CommandRun& run, int row) { return DeleteJobFiles(run, row); });
 }
 
 void SorvaneForm::MnuPOPBErrore_Click() {
-  RunRemovingCommand("Errore", "error",
+  RunRemovingCommand("Errore", actions::JobAction::kError,
                      [this](CommandRun& run, int row) { return MoveJobToErrors(run, row); });
 }
 
 void SorvaneForm::MnuPOPBHold_Click() {
-  RunRemovingCommand("Hold", "hold",
+  RunRemovingCommand("Hold", actions::JobAction::kHold,
                      [this](CommandRun& run, int row) { return MoveJobToWait(run, row); });
 }
 
 void SorvaneForm::MnuPOPBRelease_Click() {
-  RunRemovingCommand("Release", "release",
+  RunRemovingCommand("Release", actions::JobAction::kRelease,
                      [this](CommandRun& run, int row) { return MoveJobToQueue(run, row); });
 }
 
-JobStep SorvaneForm::DeleteJobFiles(CommandRun& run, int row) {
-  const std::string name = MSFlexGrid1.TextMatrix(row, kFileNameCol);
-  const std::string qif = MSFlexGrid1.TextMatrix(row, kQifNameCol);
-  if (!BeginJob(run, name, queue::PlannedDeleteFiles(QueueFolder, name, qif)))
-    return JobStep::kStopBefore;
-  const queue::DeleteResult result = queue::DeleteJob(QueueFolder, name, qif, files_);
-  return RecordJob(run, name, queue::FilesOfDelete(result), queue::OutcomeOfDelete(result));
-}
-
-JobStep SorvaneForm::RecycleJobFiles(CommandRun& run, int row, const std::string& recycleRoot) {
-  const std::string name = MSFlexGrid1.TextMatrix(row, kFileNameCol);
-  const std::string qif = MSFlexGrid1.TextMatrix(row, kQifNameCol);
-  const std::string runFolder = queue::RecycleRunFolder(recycleRoot, run.RunId());
-  if (!BeginJob(run, name,
-                queue::PlannedRecycleFiles(QueueFolder, name, qif, runFolder, files_)))
-    return JobStep::kStopBefore;
-  const queue::RecycleResult result = queue::RecycleJob(QueueFolder, name, qif, runFolder, files_);
-  return RecordJob(run, name, queue::FilesOfRecycle(result, files_),
-                   queue::OutcomeOfRecycle(result));
-}
-
-JobStep SorvaneForm::MoveJobToErrors(CommandRun& run, int row) {
-  return MoveJobTo(run, row, queue::TargetQueue::kErrors);
-}
-JobStep SorvaneForm::MoveJobToWait(CommandRun& run, int row) {
-  return MoveJobTo(run, row, queue::TargetQueue::kWait);
-}
-JobStep SorvaneForm::MoveJobToQueue(CommandRun& run, int row) {
-  return MoveJobTo(run, row, queue::TargetQueue::kQueue);
-}
-
-JobStep SorvaneForm::MoveJobTo(CommandRun& run, int row, queue::TargetQueue target) {
-  const std::string name = MSFlexGrid1.TextMatrix(row, kFileNameCol);
-  const queue::JobFolders folders = CurrentFolders();
-  if (!BeginJob(run, name, queue::PlannedMoveFiles(folders, target, name, files_)))
-    return JobStep::kStopBefore;
-  const queue::MoveResult result = queue::MoveJob(folders, target, name, files_);
-  return RecordJob(run, name, queue::FilesOfMove(result, files_), queue::OutcomeOfMove(result));
-}
+// The run knows its action (and a Delete its recycle folder): each
+// procedure hands its row to it.
+JobStep SorvaneForm::DeleteJobFiles(CommandRun& run, int row) { return ActOnRow(run, row); }
+JobStep SorvaneForm::MoveJobToErrors(CommandRun& run, int row) { return ActOnRow(run, row); }
+JobStep SorvaneForm::MoveJobToWait(CommandRun& run, int row) { return ActOnRow(run, row); }
+JobStep SorvaneForm::MoveJobToQueue(CommandRun& run, int row) { return ActOnRow(run, row); }
 
 // ---- The outside editor -----------------------------------------------------------------
 

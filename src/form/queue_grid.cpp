@@ -71,16 +71,9 @@ QueueGridScan::QueueGridScan(FlexGridModel& grid, std::string queueFolder)
     : grid_(grid), queueFolder_(std::move(queueFolder)) {}
 
 void QueueGridScan::Job(const queue::QueueJobInfo& job, std::string_view) {
-  if (!job.ReadError.empty()) {
-    // The window shows a job it could not read by its name alone, as a job
-    // of no size: the size the file system gave is not the job's.
-    nameOnly_.Path = job.Path;
-    AddQueueRow(grid_, nameOnly_, queueFolder_);
-    counters_.CountJob(0);
-  } else {
-    AddQueueRow(grid_, job, queueFolder_);
-    counters_.CountJob(job.Size);
-  }
+  // An unreadable job's row is scan::FillQueueRow's, as sorvane-list prints it.
+  AddQueueRow(grid_, job, queueFolder_);
+  counters_.CountJob(job.Size);
   if (wholeHeaders_) wholeHeaders_->Keep(scan::FileNameAfter(job.Path, queueFolder_), job);
   EntryDone();
 }

@@ -109,7 +109,6 @@ class QueueGridScan : public scan::ScanSink {
   FlexGridModel& grid_;
   const std::string queueFolder_;
   scan::ScanCounters counters_;
-  queue::QueueJobInfo nameOnly_;  // every field but Path empty
   class WholeHeaderStore* wholeHeaders_ = nullptr;
 };
 

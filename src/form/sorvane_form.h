@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "actions/job_actions.h"
 #include "form/form_view.h"
 #include "form/queue_grid.h"
 #include "form/selection_walks.h"
@@ -242,32 +243,30 @@ class SorvaneForm {
   void RefreshShape();
   struct ShapeState& Shape();
 
-  // One removing command's run under the journal (command_journal.cpp).
+  // One removing command's run (command_journal.cpp): the jobs go through
+  // the same action run as sorvane-queue's (actions::ActionRun), which
+  // writes each job's journal lines around it.
   struct CommandRun;
-  using JobProcedure = std::function<JobStep(CommandRun& run, int row)>;
-  // Walks the selected rows with `perJob` under a journal run of `action`;
+  // Walks the selected rows with `perJob` under a run of `action`;
   // `command` names the command in a message.
-  void RunRemovingCommand(std::string_view command, std::string_view action,
-                          const JobProcedure& perJob);
+  void RunRemovingCommand(std::string_view command, actions::JobAction action,
+                          const std::function<JobStep(CommandRun& run, int row)>& perJob);
 
-  // Per-job procedures of the removing commands: the names in the row's
-  // cells handed to the queue layer, between the job's two journal lines.
+  // Per-job procedures of the removing commands: the row's job handed to
+  // the command's action run.
   JobStep DeleteJobFiles(CommandRun& run, int row);
-  JobStep RecycleJobFiles(CommandRun& run, int row, const std::string& recycleRoot);
   JobStep MoveJobToErrors(CommandRun& run, int row);
   JobStep MoveJobToWait(CommandRun& run, int row);
   JobStep MoveJobToQueue(CommandRun& run, int row);
-  JobStep MoveJobTo(CommandRun& run, int row, queue::TargetQueue target);
 
   // command_journal.cpp
-  // Writes the line before job `job` is touched (opening the journal when
-  // first needed). False when it could not: the job must not be touched,
-  // and `run` says why.
-  bool BeginJob(CommandRun& run, const std::string& job, std::vector<queue::JournalFile> planned);
-  // Writes the job's line after it was handled: kDone, or kDoneThenStop
-  // when the line could not be written.
-  JobStep RecordJob(CommandRun& run, const std::string& job,
-                    std::vector<queue::JournalFile> files, const std::string& outcome);
+  // Acts on the job of `row` through the run (made, with the journal
+  // opened, at its first job): kDone, kDoneThenStop when its journal line
+  // after could not be written, kStopBefore when the job was not touched.
+  JobStep ActOnRow(CommandRun& run, int row);
+  // Makes the run's journal and action run; false, with run.stopped set,
+  // when the journal cannot be opened or the run refuses every job.
+  bool StartRun(CommandRun& run, int row);
   // The writer on the journal folder, opened when first needed (a failed
   // open is tried again next time); null, with `why`, when it cannot be.
   queue::JournalWriter* OpenJournal(std::string& why);

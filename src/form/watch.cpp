@@ -50,8 +50,8 @@ Arrival ReadArrival(const std::string& name, const std::string& folder,
     return facts.size == 0 ? Arrival::kEmpty : Arrival::kJob;
   }
   if (data.size == 0) return Arrival::kEmpty;
-  if (queue::ReadOpenedQueueJob(job, data, fs, scratch) == queue::ReadResult::kDataFileUnreadable)
-    queue::ResetAllButPath(job);
+  // An unreadable job keeps its ReadError: its row is the one a scan makes.
+  queue::ReadOpenedQueueJob(job, data, fs, scratch);
   return Arrival::kJob;
 }
 

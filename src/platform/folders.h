@@ -18,4 +18,10 @@ bool MakeFolders(const std::string& path, int* error);
 // ERROR_DIR_NOT_EMPTY for one that holds anything), otherwise.
 bool RemoveEmptyFolder(const std::string& path, int* error);
 
+// Whether two paths lie on one volume, where a rename between them can
+// work: each is judged by the nearest folder above it (or itself) that
+// exists, so a folder not made yet counts by where it would be made.
+enum class VolumeMatch { kSame, kDifferent, kUnknown };
+VolumeMatch OnSameVolume(const std::string& a, const std::string& b);
+
 }  // namespace sorvane::platform

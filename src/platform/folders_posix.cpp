@@ -29,7 +29,29 @@ bool MakeOne(const std::string& nativePath, int* error) {
   return Fail(error, code == EEXIST ? ENOTDIR : code);
 }
 
+// The device of `nativePath` or of the nearest folder above it that exists.
+bool DeviceOf(std::string nativePath, dev_t& device) {
+  struct stat st;
+  while (!nativePath.empty()) {
+    if (::stat(nativePath.c_str(), &st) == 0) {
+      device = st.st_dev;
+      return true;
+    }
+    const std::size_t slash = nativePath.find_last_of('/');
+    if (slash == std::string::npos) return false;
+    if (nativePath.size() == 1) return false;  // "/" itself failed
+    nativePath.resize(slash == 0 ? 1 : slash);
+  }
+  return false;
+}
+
 }  // namespace
+
+VolumeMatch OnSameVolume(const std::string& a, const std::string& b) {
+  dev_t da = 0, db = 0;
+  if (!DeviceOf(NativePath(a), da) || !DeviceOf(NativePath(b), db)) return VolumeMatch::kUnknown;
+  return da == db ? VolumeMatch::kSame : VolumeMatch::kDifferent;
+}
 
 bool MakeFolders(const std::string& path, int* error) {
   std::string native = NativePath(path);

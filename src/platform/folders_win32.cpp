@@ -53,7 +53,35 @@ bool MakeOne(const std::wstring& path, int* error) {
   return Fail(error, code);
 }
 
+// The serial number of the volume of `path` or of the nearest folder above
+// it that exists: two paths on one volume (also through different mapped
+// drives of one share) give the same one.
+bool VolumeSerialOf(std::wstring path, DWORD& serial) {
+  const std::size_t root = RootLength(path);
+  for (;;) {
+    if (!path.empty() && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      wchar_t volume[MAX_PATH + 1] = {};
+      if (!::GetVolumePathNameW(path.c_str(), volume, MAX_PATH)) return false;
+      return ::GetVolumeInformationW(volume, nullptr, 0, &serial, nullptr, nullptr, nullptr, 0) !=
+             0;
+    }
+    if (path.size() <= root) return false;
+    std::size_t cut = path.size();
+    while (cut > root && IsSeparator(path[cut - 1])) --cut;
+    while (cut > root && !IsSeparator(path[cut - 1])) --cut;
+    path.resize(cut > root ? cut - 1 : root);
+  }
+}
+
 }  // namespace
+
+VolumeMatch OnSameVolume(const std::string& a, const std::string& b) {
+  DWORD sa = 0, sb = 0;
+  if (!VolumeSerialOf(internal::ToWide(NativePath(a)), sa) ||
+      !VolumeSerialOf(internal::ToWide(NativePath(b)), sb))
+    return VolumeMatch::kUnknown;
+  return sa == sb ? VolumeMatch::kSame : VolumeMatch::kDifferent;
+}
 
 bool MakeFolders(const std::string& path, int* error) {
   std::wstring wide = internal::ToWide(NativePath(path));

@@ -46,13 +46,6 @@ FileStep Kept(const std::string& path, platform::FileServices& fs) {
   return {fs.PathExists(path) ? FileOutcome::kKept : FileOutcome::kGone, path, {}};
 }
 
-// The step of the QIF file `name` in `queueFolder`.
-FileStep QifStep(const std::string& queueFolder, const std::string& name,
-                 platform::FileServices& fs, RunMode mode) {
-  return IsPlainFileName(name) ? DeleteStep(InFolder(queueFolder, name), fs, mode)
-                               : Refused(name);
-}
-
 QifLookup Unknown(int error) {
   std::string why = "cannot be read for the name of its QIF file";
   const std::string system = error != 0 ? platform::SystemErrorText(error) : std::string();
@@ -60,35 +53,52 @@ QifLookup Unknown(int error) {
   return {false, {}, why};
 }
 
-// Deletes the QIF file `qifName` into result.qif; false when it stayed.
-bool DeleteQif(const std::string& queueFolder, const std::string& qifName,
-               platform::FileServices& fs, RunMode mode, DeleteResult& result) {
-  result.qif = QifStep(queueFolder, qifName, fs, mode);
-  return result.qif.outcome != FileOutcome::kFailed;
+// Claims the job by renaming its data file to `claimPath`; the data step
+// says what came of it (kDeleted: claimed, or in a dry run claimable).
+FileStep Claim(const std::string& dataPath, const std::string& claimPath,
+               platform::FileServices& fs, RunMode mode) {
+  FileStep step{FileOutcome::kDeleted, dataPath, {}};
+  int error = 0;
+  if (mode == RunMode::kChange && fs.RenameNoReplace(dataPath, claimPath, &error)) return step;
+  if (!fs.PathExists(dataPath)) {
+    step.outcome = FileOutcome::kGone;
+  } else if (mode == RunMode::kChange) {
+    step.outcome = FileOutcome::kFailed;
+    step.reason = "cannot be claimed for the delete";
+    const std::string system = platform::SystemErrorText(error);
+    if (!system.empty()) step.reason += ": " + system;
+  } else if (fs.SameFolder(dataPath, dataPath)) {
+    step.outcome = FileOutcome::kFailed;  // a folder
+  } else if (fs.PathExists(claimPath)) {
+    step.outcome = FileOutcome::kFailed;
+    step.reason = claimPath + " is taken";
+  }
+  return step;
 }
 
-// Deletes the QIF file the control file of `dataPath` names, then the
-// control file, into `result`; false when one stayed or the QIF name could
-// not be learned. The name is read before the file holding it goes.
-bool DeleteQifAndControl(const std::string& queueFolder, const std::string& dataPath,
-                         const std::string& qifName, platform::FileServices& fs, RunMode mode,
-                         DeleteResult& result) {
-  const std::string controlPath = ControlPathOf(dataPath);
-  const QifLookup qif = LookUpQifName(controlPath, qifName, fs);
-  if (!qif.known) {
-    result.qif.outcome = FileOutcome::kKept;
-    result.control = {FileOutcome::kFailed, controlPath, qif.why};
-    return false;
-  }
-  if (!DeleteQif(queueFolder, qif.name, fs, mode, result)) {
-    result.control = Kept(controlPath, fs);
-    return false;
-  }
-  result.control = DeleteStep(controlPath, fs, mode);
-  return result.control.outcome != FileOutcome::kFailed;
+// Gives a claimed data file its name back after a later step failed.
+void GiveBack(const std::string& dataPath, const std::string& claimPath,
+              platform::FileServices& fs, RunMode mode, DeleteResult& result) {
+  result.data = {FileOutcome::kKept, dataPath, {}};
+  if (mode == RunMode::kDryRun) return;
+  int error = 0;
+  if (fs.RenameNoReplace(claimPath, dataPath, &error)) return;
+  result.data = {FileOutcome::kFailed, dataPath,
+                 "left at " + claimPath + ": " + platform::SystemErrorText(error)};
+  result.dataLeftAt = claimPath;
 }
 
 }  // namespace
+
+std::string QifNameRefusal(const std::string& name) {
+  if (!IsPlainFileName(name)) return "it leaves the queue folder";
+  if (name.front() == '.') return "it names a hidden file";
+  if (platform::EndsWithIgnoringCase(name, ".qdf") || platform::EndsWithIgnoringCase(name, ".qcf"))
+    return "it names a data or control file";
+  return "";
+}
+
+std::string ClaimPathOf(const std::string& dataPath) { return dataPath + ".deleting"; }
 
 QifLookup LookUpQifName(const std::string& controlPath, const std::string& listed,
                         platform::FileServices& fs) {
@@ -147,11 +157,11 @@ bool DeleteResult::JobWasThere() const {
 
 bool DeleteResult::Succeeded() const {
   for (const FileStep* step : {&data, &control, &qif}) {
-    if (step->outcome == FileOutcome::kFailed || step->outcome == FileOutcome::kNotAFileName ||
-        step->outcome == FileOutcome::kKept)
+    if (step->outcome == FileOutcome::kFailed || step->outcome == FileOutcome::kKept)
       return false;
   }
-  return true;
+  // A refused QIF name leaves a file alone that was never the job's to lose.
+  return data.outcome != FileOutcome::kNotAFileName;
 }
 
 DeleteResult DeleteJob(const std::string& queueFolder, const std::string& dataName,
@@ -159,15 +169,53 @@ DeleteResult DeleteJob(const std::string& queueFolder, const std::string& dataNa
   DeleteResult result;
   if (!IsPlainFileName(dataName)) {
     result.data = Refused(dataName);
-    result.qif = QifStep(queueFolder, qifName, fs, mode);
     return result;
   }
   const std::string dataPath = InFolder(queueFolder, dataName);
-  // The data file goes last: while it is there the job is listed.
-  const bool dataMayGo = EndsInQdf(dataPath)
-                             ? DeleteQifAndControl(queueFolder, dataPath, qifName, fs, mode, result)
-                             : DeleteQif(queueFolder, qifName, fs, mode, result);
-  result.data = dataMayGo ? DeleteStep(dataPath, fs, mode) : Kept(dataPath, fs);
+  std::string controlPath;
+  std::string qif = qifName;
+  // The name is read before the file holding it goes.
+  if (EndsInQdf(dataPath)) {
+    controlPath = ControlPathOf(dataPath);
+    const QifLookup lookup = LookUpQifName(controlPath, qifName, fs);
+    if (!lookup.known) {
+      result.qif.outcome = FileOutcome::kKept;
+      result.control = {FileOutcome::kFailed, controlPath, lookup.why};
+      result.data = Kept(dataPath, fs);
+      return result;
+    }
+    qif = lookup.name;
+  }
+  std::string refusal;
+  if (!qif.empty()) refusal = QifNameRefusal(qif);
+  if (!refusal.empty()) {
+    result.qif = Refused(qif);
+    result.qifRefused = "QIF name \"" + qif + "\" refused: " + refusal;
+  }
+  const std::string claimPath = ClaimPathOf(dataPath);
+  result.data = Claim(dataPath, claimPath, fs, mode);
+  if (result.data.outcome != FileOutcome::kDeleted) return result;
+  if (!qif.empty() && result.qifRefused.empty()) {
+    result.qif = DeleteStep(InFolder(queueFolder, qif), fs, mode);
+    if (result.qif.outcome == FileOutcome::kFailed) {
+      if (!controlPath.empty()) result.control = Kept(controlPath, fs);
+      GiveBack(dataPath, claimPath, fs, mode, result);
+      return result;
+    }
+  }
+  if (!controlPath.empty()) {
+    result.control = DeleteStep(controlPath, fs, mode);
+    if (result.control.outcome == FileOutcome::kFailed) {
+      GiveBack(dataPath, claimPath, fs, mode, result);
+      return result;
+    }
+  }
+  if (mode == RunMode::kDryRun) return result;
+  int error = 0;
+  if (fs.DeleteOneFile(claimPath, &error)) return result;
+  result.data = {FileOutcome::kFailed, dataPath,
+                 "left at " + claimPath + ": " + platform::SystemErrorText(error)};
+  result.dataLeftAt = claimPath;
   return result;
 }
 

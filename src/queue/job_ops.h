@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_services.h"
@@ -67,9 +68,16 @@ struct FileStep {
 
 struct DeleteResult {
   FileStep data, control, qif;
+  // Where the data file was left when a delete stopped after claiming it
+  // and could not give it its name back: its claim path; "" otherwise.
+  std::string dataLeftAt;
+  // Why the QIF name the job gave was not used, "QIF name "NAME" refused:
+  // WHY" (QifNameRefusal); "" when it was used.
+  std::string qifRefused;
   // The job was there when reached: its data file was found, deleted or not.
   bool JobWasThere() const;
-  // No step failed, was refused or was left untried.
+  // No step failed or was left untried. A refused QIF name is no failure:
+  // the job is deleted and the file it named is left alone.
   bool Succeeded() const;
 };
 
@@ -89,8 +97,21 @@ struct QifLookup {
 QifLookup LookUpQifName(const std::string& controlPath, const std::string& listed,
                         platform::FileServices& fs);
 
-// Deletes one job so that a delete cut short at any point leaves a job that
-// is still listed (its data file) and that a second delete finishes:
+// Why a job's QIF name must not be acted on, "" when it may: a name that
+// leaves the queue folder (IsPlainFileName), one starting with "." (hidden
+// on POSIX), and one ending in ".qdf" or ".qcf" in any letter case, which
+// would be another job's data or control file. Control files are outside
+// input: a "DI: " line may name anything.
+std::string QifNameRefusal(const std::string& name);
+
+// The name a delete gives a job's data file to claim the job before it
+// touches any other of its files: dataPath + ".deleting". No listing takes
+// it for a job (it does not end in ".qdf").
+std::string ClaimPathOf(const std::string& dataPath);
+
+// Deletes one job so that a second administrator or the server moving it
+// meanwhile never costs it a file, and a delete cut short leaves a job the
+// journal names:
 //  1. the QIF name is learned first. Where the data name ends in ".qdf" (any
 //     case) its control file is the data path with ".qcf" for its last four
 //     characters, and the name is the one its first "DI: " line from line 2
@@ -98,11 +119,19 @@ QifLookup LookUpQifName(const std::string& controlPath, const std::string& liste
 //     be empty) stands in where there is no control file, or it names none.
 //     A control file that is there but cannot be read up to that line stops
 //     the delete before anything goes: control kFailed, QIF and data kKept.
-//  2. queueFolder\<QIF name> is deleted, then the control file, then
-//     queueFolder\dataName, last. A step that fails leaves every later one
-//     kKept (or kGone for a file that is not there): the job stays whole
-//     enough to retry. A name IsPlainFileName refuses skips its own step
-//     only; a refused data name still lets the QIF file named go.
+//     A QIF name QifNameRefusal refuses is never touched (qifRefused says
+//     why); the rest of the job is still deleted.
+//  2. the data file is claimed: renamed, never replacing, to
+//     ClaimPathOf(dataPath). A rename that fails because the file is no
+//     longer there (held, released, taken by the server) is kGone and
+//     nothing else is touched; any other failure is kFailed, nothing else
+//     touched.
+//  3. the QIF file, then the control file are deleted. A step that fails
+//     gives the data file its name back (data kKept, later steps kKept): the
+//     job stays whole enough to retry. Should that rename fail too, the
+//     data file stays at its claim path, dataLeftAt says so, data kFailed.
+//  4. the claimed data file is deleted.
+// A data name IsPlainFileName refuses touches nothing.
 // kDryRun deletes nothing and tells what a delete would do, step by step.
 DeleteResult DeleteJob(const std::string& queueFolder, const std::string& dataName,
                        const std::string& qifName, platform::FileServices& fs,
@@ -128,6 +157,10 @@ class JobMover {
   JobMover(const JobFolders& folders, TargetQueue target, platform::FileServices& fs,
            RunMode mode = RunMode::kChange);
   MoveResult Move(const std::string& dataName);
+  // See SafeRenamer::SetBeforeRename.
+  void SetBeforeRename(SafeRenamer::BeforeRename hook) {
+    renamer_.SetBeforeRename(std::move(hook));
+  }
 
  private:
   SafeRenamer renamer_;

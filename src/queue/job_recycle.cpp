@@ -131,12 +131,42 @@ bool RecycleResult::JobWasThere() const {
 
 bool RecycleResult::Succeeded() const {
   for (const RecycleStep* step : {&data, &control, &qif}) {
-    if (step->outcome == RecycleOutcome::kFailed ||
-        step->outcome == RecycleOutcome::kNotAFileName || step->outcome == RecycleOutcome::kKept)
+    if (step->outcome == RecycleOutcome::kFailed || step->outcome == RecycleOutcome::kKept)
       return false;
   }
+  // A refused QIF name leaves a file alone that was never the job's to lose.
+  return data.outcome != RecycleOutcome::kNotAFileName;
+}
+
+namespace {
+
+// Moves a file the recycle moved back where it was after a later step
+// failed; false when it could not be (it stays in the run folder).
+bool MoveBack(RecycleStep& step, platform::FileServices& fs, RunMode mode) {
+  if (step.outcome != RecycleOutcome::kMoved) return true;
+  if (mode == RunMode::kChange) {
+    int error = 0;
+    if (!fs.RenameNoReplace(step.to, step.from, &error)) {
+      step.outcome = RecycleOutcome::kFailed;
+      step.reason = "left at " + step.to + ": " + platform::SystemErrorText(error);
+      return false;
+    }
+  }
+  step.outcome = RecycleOutcome::kKept;
+  step.to.clear();
   return true;
 }
+
+// A step after the claim failed: the files moved so far go back, the data
+// file last, so that the job is listed again only when whole.
+RecycleResult& Undone(RecycleResult& result, platform::FileServices& fs, RunMode mode) {
+  MoveBack(result.qif, fs, mode);
+  MoveBack(result.control, fs, mode);
+  MoveBack(result.data, fs, mode);
+  return result;
+}
+
+}  // namespace
 
 RecycleResult RecycleJob(const std::string& queueFolder, const std::string& dataName,
                          const std::string& qifName, const std::string& runFolder,
@@ -145,7 +175,6 @@ RecycleResult RecycleJob(const std::string& queueFolder, const std::string& data
   Recycler recycler(runFolder, fs, mode);
   if (!IsPlainFileName(dataName)) {
     result.data = Refused(dataName);
-    result.qif = recycler.MoveIn(queueFolder, qifName);
     return result;
   }
   const std::string dataPath = InFolder(queueFolder, dataName);
@@ -163,21 +192,27 @@ RecycleResult RecycleJob(const std::string& queueFolder, const std::string& data
     }
     qif = lookup.name;
   }
-  // The data file goes last: while it is there the job is listed.
-  result.qif = recycler.MoveIn(queueFolder, qif);
-  if (Failed(result.qif)) {
-    if (!controlPath.empty()) result.control = Kept(controlPath, fs);
-    result.data = Kept(dataPath, fs);
-    return result;
+  std::string refusal;
+  if (!qif.empty()) refusal = QifNameRefusal(qif);
+  if (!refusal.empty()) {
+    result.qif = Refused(qif);
+    result.qifRefused = "QIF name \"" + qif + "\" refused: " + refusal;
+  }
+  // The data file first: its rename claims the job, and fails when a hold,
+  // a release or the server took it meanwhile; nothing else is touched then.
+  result.data = recycler.Move(dataPath);
+  if (result.data.outcome != RecycleOutcome::kMoved) return result;
+  if (!qif.empty() && result.qifRefused.empty()) {
+    result.qif = recycler.Move(InFolder(queueFolder, qif));
+    if (Failed(result.qif)) {
+      if (!controlPath.empty()) result.control = Kept(controlPath, fs);
+      return Undone(result, fs, mode);
+    }
   }
   if (!controlPath.empty()) {
     result.control = recycler.Move(controlPath);
-    if (Failed(result.control)) {
-      result.data = Kept(dataPath, fs);
-      return result;
-    }
+    if (Failed(result.control)) return Undone(result, fs, mode);
   }
-  result.data = recycler.Move(dataPath);
   return result;
 }
 
@@ -187,7 +222,7 @@ std::vector<JournalFile> PlannedRecycleFiles(const std::string& queueFolder,
                                              const std::string& runFolder,
                                              platform::FileServices& fs) {
   std::vector<JournalFile> files;
-  if (IsPlainFileName(qifName))
+  if (!qifName.empty() && QifNameRefusal(qifName).empty())
     files.push_back(PlannedFile("qif", InFolder(queueFolder, qifName), runFolder, fs));
   if (!IsPlainFileName(dataName)) return files;
   const std::string dataPath = InFolder(queueFolder, dataName);
@@ -244,10 +279,10 @@ std::string OutcomeOfRecycle(const RecycleResult& result) {
     if (!step->reason.empty()) text += ": " + step->reason;
     return text;
   }
-  for (const RecycleStep* step : {&result.qif, &result.control, &result.data})
-    if (step->outcome == RecycleOutcome::kNotAFileName)
-      return "failed: a file name that leaves the queue folder";
-  return result.JobWasThere() ? "done" : "gone";
+  if (result.data.outcome == RecycleOutcome::kNotAFileName)
+    return "failed: a file name that leaves the queue folder";
+  if (!result.JobWasThere()) return "gone";
+  return "done";
 }
 
 }  // namespace sorvane::queue

@@ -47,21 +47,29 @@ struct RecycleStep {
 
 struct RecycleResult {
   RecycleStep data, control, qif;
+  // Why the QIF name the job gave was not used, "QIF name "NAME" refused:
+  // WHY" (QifNameRefusal); "" when it was. The job is recycled all the same.
+  std::string qifRefused;
   bool JobWasThere() const;  // the data file was found, moved or not
   bool Succeeded() const;    // no step failed or was left untried
 };
 
-// Recycles one job as DeleteJob deletes it: the QIF name learned from the
-// control file first (same rule, same refusal of an unreadable control
-// file), then the QIF file, the control file and the data file last moved
-// into `runFolder` under their own names, each with RenameNoReplace: a
-// name taken there fails that step, never replaces. The control file of a
-// data name ending in ".QDF" as written is named "….QCF" (the server's
-// capitals), so that an undo gives it back under the server's name even
-// where the disk tells letter case apart. A failed step leaves
-// every later one kKept, so the job stays listed and whole enough to retry.
+// Recycles one job as DeleteJob deletes it: the QIF name learned from
+// the control file first (same rule, same refusal of an unreadable control
+// file, a QIF name QifNameRefusal refuses left alone), then the data file
+// moved into `runFolder` first, which claims the job: a data file no
+// longer there (held, released, taken by the server) is kGone and nothing
+// else moves. Then the QIF file and the control file, each with
+// RenameNoReplace under its own name: a name taken there fails that step,
+// never replaces. The control file of a data name ending in ".QDF" as
+// written is named "….QCF" (the server's capitals), so that an undo gives
+// it back under the server's name even where the disk tells letter case
+// apart. A step that fails after the claim moves the files already moved
+// back (the data file last), so the job stays whole and listed; one that
+// cannot go back stays in the run folder, kFailed "left at PATH".
 // `runFolder` is made (with its parents) before the first move when
-// missing; a run folder that cannot be made fails the first step present.
+// missing; a run folder that cannot be made fails the data file's step.
+// A data name IsPlainFileName refuses touches nothing.
 // kDryRun moves and makes nothing.
 RecycleResult RecycleJob(const std::string& queueFolder, const std::string& dataName,
                          const std::string& qifName, const std::string& runFolder,

@@ -105,11 +105,13 @@ std::vector<JournalFile> PlannedDeleteFiles(const std::string& queueFolder,
   std::vector<JournalFile> files;
   if (IsPlainFileName(dataName)) {
     const std::string dataPath = InFolder(queueFolder, dataName);
-    files.push_back(FileAt("data", dataPath, ""));
+    // Its claim path: where a delete cut short after the claim left it.
+    files.push_back(FileAt("data", dataPath, ClaimPathOf(dataPath)));
     if (platform::EndsWithIgnoringCase(dataName, ".qdf"))
       files.push_back(FileAt("control", ControlPathOf(dataPath), ""));
+    if (!qifName.empty() && QifNameRefusal(qifName).empty())
+      files.push_back(FileAt("qif", InFolder(queueFolder, qifName), ""));
   }
-  if (IsPlainFileName(qifName)) files.push_back(FileAt("qif", InFolder(queueFolder, qifName), ""));
   return files;
 }
 
@@ -135,6 +137,7 @@ std::vector<JournalFile> FilesOfDelete(const DeleteResult& result) {
       continue;
     files.push_back(FileAt(role, step->path, ""));
   }
+  if (!files.empty() && files[0].role == "data") files[0].to = result.dataLeftAt;
   return files;
 }
 
@@ -160,9 +163,9 @@ std::string OutcomeOfDelete(const DeleteResult& result) {
   for (const FileStep* step : {&result.data, &result.control, &result.qif}) {
     if (step->outcome == FileOutcome::kFailed)
       return "failed: " + WithReason("could not delete " + step->path, step->reason);
-    if (step->outcome == FileOutcome::kNotAFileName)
-      return "failed: a file name that leaves the queue folder";
   }
+  if (result.data.outcome == FileOutcome::kNotAFileName)
+    return "failed: a file name that leaves the queue folder";
   return "failed: not deleted";
 }
 

@@ -71,8 +71,11 @@ std::vector<JournalFile> PlannedMoveFiles(const JobFolders& folders, TargetQueue
 std::vector<JournalFile> PlannedMoveFiles(const JobFolders& folders, TargetQueue target,
                                           const std::string& dataName, KnownFacts known,
                                           platform::FileServices& fs);
-// The planned files of a final delete for Begin: data, control (when the
-// data name ends in ".qdf") and QIF (when `qifName` is given), to "".
+// The planned files of a final delete for Begin: data (to its claim path,
+// ClaimPathOf, where a delete cut short after claiming it leaves it),
+// control (when the data name ends in ".qdf") and QIF (when `qifName` is
+// given and QifNameRefusal takes it), to "". A data name IsPlainFileName
+// refuses plans nothing: nothing is touched.
 std::vector<JournalFile> PlannedDeleteFiles(const std::string& queueFolder,
                                             const std::string& dataName,
                                             const std::string& qifName);
@@ -84,10 +87,13 @@ std::vector<JournalFile> FilesOfMove(const MoveResult& result, platform::FileSer
 // RunJournal::Record fills from the job's planned files (a rename keeps
 // both, so the file at `to` is the one planned).
 std::vector<JournalFile> FilesOfMove(const MoveResult& result);
-// The files a delete removed or tried: data, control, QIF, with to "".
-// Steps with no file (kNoFile, kNotAFileName) are left out.
+// The files a delete removed or tried: data, control, QIF, with to "" (the
+// data file's to: its claim path when it was left there). Steps with no
+// file (kNoFile, kNotAFileName) are left out.
 std::vector<JournalFile> FilesOfDelete(const DeleteResult& result);
-// "done", "gone" or "failed: REASON", as the tools report the job.
+// "done", "gone" or "failed: REASON", as the tools report the job (a job
+// deleted whose QIF name was refused is "done": the journal's outcomes are
+// a closed set that undo and scripts read).
 std::string OutcomeOfMove(const MoveResult& result);
 std::string OutcomeOfDelete(const DeleteResult& result);
 

@@ -145,6 +145,10 @@ MoveResult SafeRenamer::Move(const std::string& fileName) {
       }
       return result;
     }
+    if (beforeRename_ && !beforeRename_(result.from, result.to, result.reason)) {
+      result.outcome = MoveOutcome::kFailed;
+      return result;
+    }
     int error = 0;
     if (fs_.RenameNoReplace(result.from, result.to, &error)) {
       if (!finishing) taken_.insert(name);

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/file_services.h"
 
@@ -103,6 +105,14 @@ class SafeRenamer {
 
   MoveResult Move(const std::string& fileName);
 
+  // Called in a change run just before each rename with the two paths it
+  // is about to use; false stops the move there, the file unmoved
+  // (kFailed, `why` as the reason). A journal uses it to record the path a
+  // file really goes to (a collision name) before the file can be there.
+  using BeforeRename =
+      std::function<bool(const std::string& from, const std::string& to, std::string& why)>;
+  void SetBeforeRename(BeforeRename hook) { beforeRename_ = std::move(hook); }
+
  private:
   enum class Names { kAskEachTime, kListOnce };
   SafeRenamer(std::string sourceFolder, std::string targetFolder, platform::FileServices& fs,
@@ -120,6 +130,7 @@ class SafeRenamer {
   MoveOutcome folders_ = MoveOutcome::kMoved;  // kMoved: both folders check out
   bool listed_ = false;
   std::unordered_set<std::string> taken_;  // lower-case names in the target folder
+  BeforeRename beforeRename_;
 };
 
 // SafeRename with the outcome dropped: the window reports nothing.

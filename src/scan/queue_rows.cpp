@@ -20,6 +20,14 @@ constexpr char kEmptyCountPattern[] = "# ##0";
 
 void FillQueueRow(const queue::QueueJobInfo& job, std::string_view fileName, std::int64_t row,
                   QueueRowTexts& into) {
+  if (!job.ReadError.empty()) {
+    // What was read before the failure may be cut anywhere: the row shows
+    // what the file system told of the file, nothing from inside it.
+    static const queue::QueueJobInfo kNothingRead;
+    FillQueueRow(kNothingRead, fileName, row, into);
+    into[QueueCol::kSize] = std::to_string(job.Size);
+    return;
+  }
   into[QueueCol::kNumber] = std::to_string(row);
   into[QueueCol::kFileName].assign(fileName);
   into[QueueCol::kQif] = job.QifName;

@@ -37,7 +37,10 @@ using QueueRowTexts = std::array<std::string, QueueCol::kCount>;
 // The texts of the job row numbered `row` (1 for the first job): the row
 // number, the file name as listed, QifName, Re, Size ("0"), Date
 // ("~YYYY/MM/DD HH:NN:SS"), Subject, From, To, ReturnPath. `into` keeps its
-// strings' room.
+// strings' room. A job whose data file could not be read (ReadError set)
+// shows its name and its size as the file system gave them, and nothing
+// read from inside it: QIF, Subject, From, To and ReturnPath empty, Re "0",
+// the zero date. The window and sorvane-list show the same row.
 void FillQueueRow(const queue::QueueJobInfo& job, std::string_view fileName, std::int64_t row,
                   QueueRowTexts& into);
 

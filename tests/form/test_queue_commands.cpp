@@ -74,15 +74,23 @@ struct CommandCase {
 
 const CommandCase kCommandCases[] = {
     {"Delete_top_down", "MnuPOPBDelete", 1, {2, 4, 4, 6}, {"JOB1.QDF", "JOB5.QDF"},
-     {"delete " + Q("QIF2.QIF"), "delete " + Q("JOB2.qcf"), "delete " + Q("JOB2.QDF"),
-      "delete " + Q("QIF3.QIF"), "delete " + Q("JOB3.qcf"), "delete " + Q("JOB3.QDF"),
-      "delete " + Q("QIF4.QIF"), "delete " + Q("JOB4.qcf"), "delete " + Q("JOB4.QDF")},
+     {"delete " + Q("QIF2.QIF"), "delete " + Q("JOB2.qcf"), "delete " + Q("JOB2.QDF.deleting"),
+      "delete " + Q("QIF3.QIF"), "delete " + Q("JOB3.qcf"), "delete " + Q("JOB3.QDF.deleting"),
+      "delete " + Q("QIF4.QIF"), "delete " + Q("JOB4.qcf"), "delete " + Q("JOB4.QDF.deleting"),
+      // Each job is claimed by renaming its data file before its other files go.
+      "rename " + Q("JOB2.QDF") + " -> " + Q("JOB2.QDF.deleting"),
+      "rename " + Q("JOB3.QDF") + " -> " + Q("JOB3.QDF.deleting"),
+      "rename " + Q("JOB4.QDF") + " -> " + Q("JOB4.QDF.deleting")},
      {"JOB1.QCF", "JOB1.QDF", "JOB5.QCF", "JOB5.QDF", "QIF1.QIF", "QIF5.QIF"},
      kUntouchedWait, {}},
     {"Delete_bottom_up", "MnuPOPBDelete", 1, {4, 6, 2, 4}, {"JOB1.QDF", "JOB5.QDF"},
-     {"delete " + Q("QIF2.QIF"), "delete " + Q("JOB2.qcf"), "delete " + Q("JOB2.QDF"),
-      "delete " + Q("QIF3.QIF"), "delete " + Q("JOB3.qcf"), "delete " + Q("JOB3.QDF"),
-      "delete " + Q("QIF4.QIF"), "delete " + Q("JOB4.qcf"), "delete " + Q("JOB4.QDF")},
+     {"delete " + Q("QIF2.QIF"), "delete " + Q("JOB2.qcf"), "delete " + Q("JOB2.QDF.deleting"),
+      "delete " + Q("QIF3.QIF"), "delete " + Q("JOB3.qcf"), "delete " + Q("JOB3.QDF.deleting"),
+      "delete " + Q("QIF4.QIF"), "delete " + Q("JOB4.qcf"), "delete " + Q("JOB4.QDF.deleting"),
+      // Each job is claimed by renaming its data file before its other files go.
+      "rename " + Q("JOB2.QDF") + " -> " + Q("JOB2.QDF.deleting"),
+      "rename " + Q("JOB3.QDF") + " -> " + Q("JOB3.QDF.deleting"),
+      "rename " + Q("JOB4.QDF") + " -> " + Q("JOB4.QDF.deleting")},
      {"JOB1.QCF", "JOB1.QDF", "JOB5.QCF", "JOB5.QDF", "QIF1.QIF", "QIF5.QIF"},
      kUntouchedWait, {}},
     {"Errore", "MnuPOPBErrore", 1, {2, 4, 4, 6}, {"JOB1.QDF", "JOB5.QDF"},
@@ -133,7 +141,7 @@ TEST_P(QueueCommand, ActsOnExactlyTheSelectedJobsTopDown) {
   Load();
   form.Option3_Click(static_cast<std::int16_t>(c.browse));
   const auto counters = view.texts;
-  const int listings = files.Listings();
+  const std::size_t listings = files.listed.size();
   Select(grid, c.selection);
 
   ASSERT_TRUE(form.Click(c.command));
@@ -144,7 +152,10 @@ TEST_P(QueueCommand, ActsOnExactlyTheSelectedJobsTopDown) {
   EXPECT_EQ(drive.List("Mercury\\Queue"), c.queue);
   EXPECT_EQ(drive.List("Mercury\\Queue\\Wait"), c.wait);
   EXPECT_EQ(drive.List("Mercury\\Queue\\Errors"), c.errors);
-  EXPECT_EQ(files.Listings(), listings);  // no rescan
+  // No rescan: the browsed folder is not listed again (a move lists its
+  // target once, for the names taken there).
+  for (std::size_t i = listings; i < files.listed.size(); ++i)
+    EXPECT_NE(files.listed[i], form.QueueFolder) << files.listed[i];
   for (TextBox box : {TextBox::txt_Info1, TextBox::txt_Info2, TextBox::txt_Info3})
     EXPECT_EQ(view.texts[box], counters.at(box)) << NameOf(box);
   EXPECT_TRUE(launcher.lines.empty());
@@ -186,7 +197,7 @@ struct RemovingCase {
 };
 
 const RemovingCase kRemovingCommands[] = {
-    {"Delete", &SorvaneForm::MnuPOPBDelete_Click, 3},
+    {"Delete", &SorvaneForm::MnuPOPBDelete_Click, 4},  // claim, QIF, control, claimed data
     {"Errore", &SorvaneForm::MnuPOPBErrore_Click, 1},
     {"Hold", &SorvaneForm::MnuPOPBHold_Click, 1},
     {"Release", &SorvaneForm::MnuPOPBRelease_Click, 0},

@@ -482,7 +482,10 @@ class UnreadableDataFile : public p::ForwardingFileServices {
 
 class LoadQueueUnreadable : public ::testing::TestWithParam<UnreadableDataFile::Fault> {};
 
-TEST_P(LoadQueueUnreadable, ShowsTheNameOnlyAndGoesOn) {
+// The row shows the name and the size the file system gives (sorvane-list
+// prints the same row), nothing read from inside the file; the counters
+// count its bytes.
+TEST_P(LoadQueueUnreadable, ShowsTheNameAndSizeOnlyAndGoesOn) {
   TempDrive drive('Q');
   drive.Write(InQueue("A.QDF"), "Subject: first\r\n\r\n");
   drive.Write(InQueue("B.QDF"), "Subject: locked\r\nDate: Mon, 12 May 2003 14:33:20 +0200\r\n\r\n");
@@ -494,12 +497,13 @@ TEST_P(LoadQueueUnreadable, ShowsTheNameOnlyAndGoesOn) {
   scan.Run(fs);
 
   ASSERT_EQ(scan.grid.Rows(), 4);
-  const std::vector<std::string> nameOnly = {"2", "B.QDF", "", "0", "0", kZeroDate,
-                                             "", "", "", ""};
-  EXPECT_EQ(RowCells(scan.grid, 2), nameOnly);
+  const std::string size = std::to_string(drive.Read(InQueue("B.QDF")).size());
+  const std::vector<std::string> nameAndSize = {"2", "B.QDF", "", "0", size, kZeroDate,
+                                                "", "", "", ""};
+  EXPECT_EQ(RowCells(scan.grid, 2), nameAndSize);
   EXPECT_EQ(scan.grid.TextMatrix(1, 6), "first");
   EXPECT_EQ(scan.grid.TextMatrix(3, 6), "third");
-  EXPECT_EQ(scan.host.info, (std::vector<std::string>{" 3", "  36", "0"}));
+  EXPECT_EQ(scan.host.info, (std::vector<std::string>{" 3", "  94", "0"}));
   EXPECT_EQ(scan.host.log.back(), "idle rows=5");
 }
 

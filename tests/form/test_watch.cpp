@@ -223,7 +223,7 @@ TEST_F(WatchTest, ANewJobsRowIsTheRowAScanWritesForIt) {
 }
 
 // A job whose data file cannot be opened shows as the scan shows it: by its
-// name alone.
+// name and the size the file system gives, nothing read from inside it.
 TEST_F(WatchTest, AnUnreadableNewJobsRowIsTheRowAScanWritesForIt) {
   Load();
   WatchOn();

@@ -1,6 +1,7 @@
-// A delete cut short leaves a job, not debris: the QIF name is learned from
-// the control file before anything goes, the data file goes last, and a
-// second delete finishes what the first left.
+// A delete never costs another process's job a file, and one cut short
+// leaves a job, not debris: the QIF name is learned from the control file
+// before anything goes, the data file is claimed by a rename before any
+// other file goes, and a failure after the claim gives the job back whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@ const std::string kQueue = QueueDrive::kQueue;
 const std::string kData = kQueue + "\\AB.QDF";
 const std::string kControl = kQueue + "\\AB.qcf";
 const std::string kQif = kQueue + "\\AB000001.QIF";
+const std::string kClaim = kData + ".deleting";
 
 std::string InQueue(const std::string& name) { return QueueDrive::Queue() + "\\" + name; }
 
@@ -56,8 +58,9 @@ std::string ListedQifName(const std::string& dataPath) {
 
 bool Listed(const std::string& dataName) { return support::QueueLists(dataName); }
 
-// Records every delete asked for; from the `allowed`-th on (counting from 0)
-// refuses them and leaves the file, as a run cut short there would.
+// Records every delete and rename asked for; from the `allowed`-th delete on
+// (counting from 0) refuses them and leaves the file, as a run cut short
+// there would.
 class CutShort : public p::ForwardingFileServices {
  public:
   static constexpr int kRefusal = 13;
@@ -71,34 +74,72 @@ class CutShort : public p::ForwardingFileServices {
     }
     return inner().DeleteOneFile(path, error);
   }
+  bool RenameNoReplace(const std::string& from, const std::string& to, int* error) override {
+    renamed.push_back(from + ">" + to);
+    return inner().RenameNoReplace(from, to, error);
+  }
   std::vector<std::string> asked;
+  std::vector<std::string> renamed;
 
  private:
   int allowed_;
 };
 
-TEST(DeleteJobOrder, RemovesTheQifThenTheControlAndTheDataFileLast) {
+TEST(DeleteJobOrder, ClaimsTheDataFileThenRemovesTheQifTheControlAndTheClaim) {
   QueueDrive drive;
   WriteJobs(drive);
   const std::vector<std::string> others = Tree(drive, kJobFiles);
   CutShort recording;
   const q::DeleteResult r = q::DeleteJob(kQueue, "AB.QDF", "AB000001.QIF", recording);
-  EXPECT_EQ(recording.asked, (std::vector<std::string>{kQif, kControl, kData}));
+  EXPECT_EQ(recording.renamed, (std::vector<std::string>{kData + ">" + kClaim}));
+  EXPECT_EQ(recording.asked, (std::vector<std::string>{kQif, kControl, kClaim}));
   EXPECT_TRUE(r.Succeeded());
+  EXPECT_EQ(r.dataLeftAt, "");
   EXPECT_EQ(Tree(drive), others);
 }
 
-// Stopped after each removal in turn: the job is still listed with what is
-// left of it, and a second delete, given the names a fresh listing gives,
-// finishes it.
-TEST(DeleteJobCutShort, LeavesAListedJobThatASecondDeleteFinishes) {
-  for (int removed = 0; removed < 3; ++removed) {
+// A hold (or the server) takes the data file after the delete read the
+// control file and before its claim: the delete finds the job gone and
+// touches none of its files, which now belong to the held job.
+class HoldsFirst : public CutShort {
+ public:
+  bool RenameNoReplace(const std::string& from, const std::string& to, int* error) override {
+    if (from == kData && !held_) {
+      held_ = true;
+      q::MoveJob(q::JobFolders{"P:\\Mercury", "\\Queue", kQueue}, q::TargetQueue::kWait,
+                 "AB.QDF", inner());
+    }
+    return CutShort::RenameNoReplace(from, to, error);
+  }
+
+ private:
+  bool held_ = false;
+};
+
+TEST(DeleteJobRace, AJobHeldMeanwhileIsGoneAndKeepsEveryFile) {
+  QueueDrive drive;
+  WriteJobs(drive);
+  HoldsFirst racing;
+  const q::DeleteResult r = q::DeleteJob(kQueue, "AB.QDF", "AB000001.QIF", racing);
+  EXPECT_FALSE(r.JobWasThere());
+  EXPECT_EQ(r.data.outcome, FileOutcome::kGone);
+  EXPECT_TRUE(racing.asked.empty());
+  const std::vector<std::string> tree = Tree(drive);
+  for (const char* file :
+       {"Mercury/Queue/Wait/ab.qdf", "Mercury/Queue/AB.QCF", "Mercury/Queue/AB000001.QIF"})
+    EXPECT_NE(std::find(tree.begin(), tree.end(), file), tree.end()) << file;
+}
+
+// Stopped at the QIF or the control file: the claimed data file gets its
+// name back, the job is listed with what is left of it, and a second
+// delete, given the names a fresh listing gives, finishes it.
+TEST(DeleteJobCutShort, AStepThatFailsGivesTheJobBackForASecondDelete) {
+  for (int removed = 0; removed < 2; ++removed) {
     SCOPED_TRACE(std::to_string(removed) + " removed before the stop");
     QueueDrive drive;
     WriteJobs(drive);
     const std::vector<std::string> others = Tree(drive, kJobFiles);
-    // The files a stop after `removed` removals leaves: data file last.
-    const std::vector<std::string> order = {kJobFiles[2], kJobFiles[1], kJobFiles[0]};
+    const std::vector<std::string> order = {kJobFiles[2], kJobFiles[1]};
     std::vector<std::string> left = Tree(drive);
     for (int i = 0; i < removed; ++i)
       left.erase(std::find(left.begin(), left.end(), order[i]));
@@ -109,6 +150,7 @@ TEST(DeleteJobCutShort, LeavesAListedJobThatASecondDeleteFinishes) {
     EXPECT_TRUE(Listed("AB.QDF"));
     EXPECT_TRUE(first.JobWasThere());
     EXPECT_FALSE(first.Succeeded());
+    EXPECT_EQ(first.data.outcome, FileOutcome::kKept);
 
     const q::DeleteResult second =
         q::DeleteJob(kQueue, "AB.QDF", ListedQifName(kData), p::RealFileServices());
@@ -116,6 +158,20 @@ TEST(DeleteJobCutShort, LeavesAListedJobThatASecondDeleteFinishes) {
     EXPECT_TRUE(second.JobWasThere());
     EXPECT_TRUE(second.Succeeded());
   }
+}
+
+// The claimed data file itself cannot go: it stays under its claim name,
+// which the result (and so the journal) names, never silently lost.
+TEST(DeleteJobCutShort, AClaimThatStaysIsNamed) {
+  QueueDrive drive;
+  WriteJobs(drive);
+  CutShort cut(2);
+  const q::DeleteResult r = q::DeleteJob(kQueue, "AB.QDF", "AB000001.QIF", cut);
+  EXPECT_EQ(r.data.outcome, FileOutcome::kFailed);
+  EXPECT_EQ(r.dataLeftAt, kClaim);
+  EXPECT_FALSE(r.Succeeded());
+  const std::vector<std::string> tree = Tree(drive);
+  EXPECT_NE(std::find(tree.begin(), tree.end(), "Mercury/Queue/AB.QDF.deleting"), tree.end());
 }
 
 // Which file the delete takes for the job's QIF file: the one its control
@@ -131,9 +187,6 @@ struct QifNameCase {
 void PrintTo(const QifNameCase& c, std::ostream* os) { *os << c.label; }
 
 const QifNameCase kQifNameCases[] = {
-    // A re-run by name after the data file went: the listing could give no
-    // QIF name, the control file still knows it.
-    {"DataGoneNoNameGiven", "JOB 1\r\nDI: ONE.QIF\r\n", false, "", {"TWO.QIF"}},
     {"ControlOverAStaleName", "JOB 1\r\nDI: ONE.QIF\r\n", true, "TWO.QIF", {"TWO.QIF"}},
     {"LineOneNamesNone", "DI: TWO.QIF\r\nDI: ONE.QIF\r\n", true, "", {"TWO.QIF"}},
     {"PlaceholderSkipped", "JOB 1\r\nDI: --------.---\r\nDI: ONE.QIF", true, "", {"TWO.QIF"}},
@@ -256,7 +309,7 @@ TEST(DeleteJobUnreadableControl, AFailureAfterTheQifNameDeletesTheJob) {
   const std::vector<std::string> others = Tree(drive, kJobFiles);
   UnreadableControl fs(false, {"JOB 1", "DI: AB000001.QIF"});
   const q::DeleteResult r = q::DeleteJob(kQueue, "AB.QDF", "", fs);
-  EXPECT_EQ(fs.asked, (std::vector<std::string>{kQif, kControl, kData}));
+  EXPECT_EQ(fs.asked, (std::vector<std::string>{kQif, kControl, kClaim}));
   EXPECT_EQ(Tree(drive), others);
   EXPECT_TRUE(r.Succeeded());
 }

@@ -60,9 +60,9 @@ std::vector<std::string> Moved(std::vector<std::string> tree, const std::vector<
 bool Listed(const std::string& dataName) { return support::QueueLists(dataName); }
 
 // Records every rename asked for and every one done; once `allowed` are
-// done, refuses the rest and leaves the files, as a run cut short there
-// would. (A rename that fails by itself, into a run folder not made yet,
-// is not counted.)
+// done, refuses the rest out of the queue folder and leaves the files, as
+// a run cut short there would; a file going back is let through. (A rename
+// that fails by itself, into a run folder not made yet, is not counted.)
 class CutShort : public p::ForwardingFileServices {
  public:
   static constexpr int kRefusal = 13;
@@ -70,7 +70,8 @@ class CutShort : public p::ForwardingFileServices {
       : ForwardingFileServices(p::RealFileServices()), allowed_(allowed) {}
   bool RenameNoReplace(const std::string& from, const std::string& to, int* error) override {
     asked.emplace_back(from, to);
-    if (static_cast<int>(done.size()) >= allowed_) {
+    const bool back = from.rfind(kRunFolder, 0) == 0;
+    if (!back && static_cast<int>(done.size()) >= allowed_) {
       if (error != nullptr) *error = kRefusal;
       return false;
     }
@@ -89,16 +90,18 @@ class CutShort : public p::ForwardingFileServices {
   int allowed_;
 };
 
-TEST(RecycleJob, MovesTheQifThenTheControlAndTheDataFileLastIntoTheRunFolder) {
+// The data file first: its rename claims the job before any other file of
+// it moves.
+TEST(RecycleJob, MovesTheDataFileFirstThenTheQifAndTheControlIntoTheRunFolder) {
   QueueDrive drive;
   WriteJobs(drive);
   const std::vector<std::string> before = support::Tree(drive);
   CutShort recording;
   const q::RecycleResult r = q::RecycleJob(kQueue, "AB.QDF", "", kRunFolder, recording);
   using Rename = std::pair<std::string, std::string>;
-  EXPECT_EQ(recording.done, (std::vector<Rename>{{kQif, kRunFolder + "\\AB000001.QIF"},
-                                                  {kControl, kRunFolder + "\\AB.QCF"},
-                                                  {kData, kRunFolder + "\\AB.QDF"}}));
+  EXPECT_EQ(recording.done, (std::vector<Rename>{{kData, kRunFolder + "\\AB.QDF"},
+                                                  {kQif, kRunFolder + "\\AB000001.QIF"},
+                                                  {kControl, kRunFolder + "\\AB.QCF"}}));
   EXPECT_TRUE(recording.deleted.empty());
   EXPECT_TRUE(r.Succeeded());
   EXPECT_TRUE(r.JobWasThere());
@@ -108,10 +111,11 @@ TEST(RecycleJob, MovesTheQifThenTheControlAndTheDataFileLastIntoTheRunFolder) {
   EXPECT_EQ(q::OutcomeOfRecycle(r), "done");
 }
 
-// Refused at each rename in turn: the steps after it are kept, the job is
-// still listed, and a second recycle finishes it.
-TEST(RecycleJob, CutShortAtEachStepLeavesAListedJobThatASecondRecycleFinishes) {
-  const std::vector<std::string> order = {"AB000001.QIF", "AB.QCF", "AB.QDF"};
+// Refused at each rename in turn: the files moved before it go back, the
+// steps after it are kept, the job is still listed whole, and a second
+// recycle finishes it.
+TEST(RecycleJob, CutShortAtEachStepGivesTheJobBackForASecondRecycle) {
+  const std::vector<std::string> order = {"AB.QDF", "AB000001.QIF", "AB.QCF"};
   for (int moved = 0; moved < 3; ++moved) {
     SCOPED_TRACE(std::to_string(moved) + " moved before the refusal");
     QueueDrive drive;
@@ -119,17 +123,22 @@ TEST(RecycleJob, CutShortAtEachStepLeavesAListedJobThatASecondRecycleFinishes) {
     const std::vector<std::string> before = support::Tree(drive);
     CutShort cut(moved);
     const q::RecycleResult first = q::RecycleJob(kQueue, "AB.QDF", "", kRunFolder, cut);
-    EXPECT_EQ(support::Tree(drive),
-              Moved(before, std::vector<std::string>(order.begin(), order.begin() + moved),
-                    kRunRel));
+    std::vector<std::string> after = support::Tree(drive);
+    // The run folder may have been made; nothing of the job is in it.
+    after.erase(std::remove_if(after.begin(), after.end(),
+                               [](const std::string& f) {
+                                 return f.rfind("Recycle/", 0) == 0 && f.back() == '/';
+                               }),
+                after.end());
+    EXPECT_EQ(after, before);
     EXPECT_TRUE(Listed("AB.QDF"));
     EXPECT_FALSE(first.Succeeded());
     EXPECT_TRUE(first.JobWasThere());
-    const q::RecycleStep* steps[] = {&first.qif, &first.control, &first.data};
+    const q::RecycleStep* steps[] = {&first.data, &first.qif, &first.control};
     EXPECT_EQ(steps[moved]->outcome, RecycleOutcome::kFailed);
     EXPECT_NE(steps[moved]->reason, "");
-    for (int later = moved + 1; later < 3; ++later)
-      EXPECT_EQ(steps[later]->outcome, RecycleOutcome::kKept);
+    for (int other = 0; other < 3; ++other)
+      if (other != moved) EXPECT_NE(steps[other]->outcome, RecycleOutcome::kMoved) << other;
     EXPECT_EQ(q::OutcomeOfRecycle(first).rfind(
                   "failed: could not move " + kQueue + "\\" + order[moved] + ": ", 0),
               0u)
@@ -142,6 +151,26 @@ TEST(RecycleJob, CutShortAtEachStepLeavesAListedJobThatASecondRecycleFinishes) {
   }
 }
 
+// A hold (or the server) takes the data file before the recycle reaches
+// it: nothing of the job moves, its control and QIF files stay the held
+// job's.
+TEST(RecycleJob, AJobHeldMeanwhileIsGoneAndKeepsEveryFile) {
+  QueueDrive drive;
+  WriteJobs(drive);
+  q::MoveJob(q::JobFolders{"P:\\Mercury", "\\Queue", kQueue}, q::TargetQueue::kWait, "AB.QDF",
+             p::RealFileServices());
+  const std::vector<std::string> held = support::Tree(drive);
+  const q::RecycleResult r =
+      q::RecycleJob(kQueue, "AB.QDF", "AB000001.QIF", kRunFolder, p::RealFileServices());
+  EXPECT_FALSE(r.JobWasThere());
+  EXPECT_EQ(q::OutcomeOfRecycle(r), "gone");
+  std::vector<std::string> after = support::Tree(drive);
+  after.erase(std::remove_if(after.begin(), after.end(),
+                             [](const std::string& f) { return f.rfind("Recycle/", 0) == 0; }),
+              after.end());
+  EXPECT_EQ(after, held);
+}
+
 // A name already in the run folder is never replaced: that step fails, the
 // file stays, and so do the steps after it.
 TEST(RecycleJob, ANameTakenInTheRunFolderFailsAndIsNotReplaced) {
@@ -150,12 +179,13 @@ TEST(RecycleJob, ANameTakenInTheRunFolderFailsAndIsNotReplaced) {
   drive.Write(kRunRel + "AB.QCF", "another job's control file");
   const q::RecycleResult r =
       q::RecycleJob(kQueue, "AB.QDF", "", kRunFolder, p::RealFileServices());
-  EXPECT_EQ(r.qif.outcome, RecycleOutcome::kMoved);
+  EXPECT_EQ(r.qif.outcome, RecycleOutcome::kKept);
   EXPECT_EQ(r.control.outcome, RecycleOutcome::kFailed);
   EXPECT_EQ(r.control.to, "");
   EXPECT_EQ(r.data.outcome, RecycleOutcome::kKept);
   EXPECT_EQ(drive.Read(kRunRel + "AB.QCF"), "another job's control file");
   EXPECT_TRUE(drive.Exists(InQueue("AB.QCF")));
+  EXPECT_TRUE(drive.Exists(InQueue("AB000001.QIF")));
   EXPECT_TRUE(Listed("AB.QDF"));
 }
 
@@ -209,21 +239,19 @@ TEST(RecycleJob, AnUnreadableControlFileStopsItBeforeAnythingMoves) {
 }
 
 // A file where the date folder goes: the run folder cannot be made, the
-// first file there fails with the reason, and nothing moves.
-TEST(RecycleJob, ARunFolderThatCannotBeMadeFailsTheFirstFilePresent) {
+// data file's step fails with the reason, and nothing moves.
+TEST(RecycleJob, ARunFolderThatCannotBeMadeFailsTheDataFile) {
   QueueDrive drive;
   WriteJobs(drive);
   drive.Write("Recycle/2026-12-13", "a file, not a folder");
-  // No QIF file: the control file is the first file present.
-  ASSERT_TRUE(p::RealFileServices().DeleteOneFile(kQif));
-  const std::vector<std::string> withoutQif = support::Tree(drive);
+  const std::vector<std::string> before = support::Tree(drive);
   const q::RecycleResult r =
       q::RecycleJob(kQueue, "AB.QDF", "", kRunFolder, p::RealFileServices());
-  EXPECT_EQ(r.qif.outcome, RecycleOutcome::kGone);
-  EXPECT_EQ(r.control.outcome, RecycleOutcome::kFailed);
-  EXPECT_NE(r.control.reason.find(kRunFolder), std::string::npos) << r.control.reason;
-  EXPECT_EQ(r.data.outcome, RecycleOutcome::kKept);
-  EXPECT_EQ(support::Tree(drive), withoutQif);
+  EXPECT_EQ(r.data.outcome, RecycleOutcome::kFailed);
+  EXPECT_NE(r.data.reason.find(kRunFolder), std::string::npos) << r.data.reason;
+  EXPECT_NE(r.qif.outcome, RecycleOutcome::kMoved);
+  EXPECT_NE(r.control.outcome, RecycleOutcome::kMoved);
+  EXPECT_EQ(support::Tree(drive), before);
 }
 
 TEST(RecycleJob, AJobNoLongerThereIsGoneAndMakesNoRunFolder) {
@@ -244,7 +272,7 @@ TEST(RecycleJob, ANameOutsideTheQueueFolderIsLeftAlone) {
   CutShort recording;
   const q::RecycleResult r = q::RecycleJob(kQueue, "..\\AB.QDF", "..", kRunFolder, recording);
   EXPECT_EQ(r.data.outcome, RecycleOutcome::kNotAFileName);
-  EXPECT_EQ(r.qif.outcome, RecycleOutcome::kNotAFileName);
+  EXPECT_EQ(r.qif.outcome, RecycleOutcome::kNoFile);
   EXPECT_TRUE(recording.asked.empty());
   EXPECT_EQ(support::Tree(drive), before);
   EXPECT_EQ(q::OutcomeOfRecycle(r), "failed: a file name that leaves the queue folder");
@@ -278,10 +306,11 @@ TEST(RecycleJournalFiles, AFileThatStayedHasNoToAndNoFacts) {
   p::FileServices& fs = p::RealFileServices();
   const q::RecycleResult r = q::RecycleJob(kQueue, "AB.QDF", "", kRunFolder, fs);
   const std::vector<q::JournalFile> files = q::FilesOfRecycle(r, fs);
+  // The control file's name was taken: every file went back.
   ASSERT_EQ(files.size(), 3u);
   EXPECT_EQ(files[0], (q::JournalFile{"data", kData, "", -1, -1}));
   EXPECT_EQ(files[1], (q::JournalFile{"control", kControl, "", -1, -1}));
-  EXPECT_EQ(files[2].to, kRunFolder + "\\AB000001.QIF");
+  EXPECT_EQ(files[2], (q::JournalFile{"qif", kQif, "", -1, -1}));
 }
 
 struct RunFolderCase {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/file_services.h"
+#include "platform/folders.h"
 #include "queue/job_ops.h"
 #include "queue/job_recycle.h"
 #include "queue_files.h"
@@ -306,13 +307,14 @@ TEST(UndoRecycle, AStartedLineOfARecycleCutShortRestoresWhatMoved) {
   const q::JournalEntry started =
       Line("recycle", q::PlannedRecycleFiles(kQueue, "AB.QDF", "AB000001.QIF", kRunFolder, fs),
            "started");
-  Renames cut("\\AB.QCF");
-  q::RecycleJob(kQueue, "AB.QDF", "", kRunFolder, cut);
-  ASSERT_TRUE(drive.Exists(kRunRel + "AB000001.QIF"));
+  // Killed after the data file and the QIF file moved (a recycle moves the
+  // data file first), before the control file.
+  ASSERT_TRUE(p::MakeFolders(kRunFolder, nullptr));
+  ASSERT_TRUE(fs.RenameNoReplace(kQueue + "\\AB.QDF", kRunFolder + "\\AB.QDF"));
+  ASSERT_TRUE(fs.RenameNoReplace(kQueue + "\\AB000001.QIF", kRunFolder + "\\AB000001.QIF"));
   const q::UndoOutcome u = q::UndoEntry(started, fs);
   EXPECT_EQ(u.status, UndoStatus::kMovedBack);
-  ASSERT_EQ(u.files.size(), 1u);
-  EXPECT_EQ(u.files[0].to, kQueue + "\\AB000001.QIF");
+  ASSERT_EQ(u.files.size(), 2u);
   std::vector<std::string> after = support::Tree(drive);
   for (const std::string& folder :
        {std::string("Recycle/"), std::string("Recycle/2026-12-13/"), kRunRel})

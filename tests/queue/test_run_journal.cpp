@@ -225,14 +225,26 @@ TEST(PlannedDeleteFiles, NamesDataControlAndQifFiles) {
     const char* qif;
     std::vector<JournalFile> files;
   } cases[] = {
+      // The data file's `to` is its claim path: where a delete killed after
+      // claiming the job leaves it, for an undo to find.
       {"AB.QDF", "AB.QIF",
-       {{"data", queue + "\\AB.QDF", "", -1, -1},
+       {{"data", queue + "\\AB.QDF", queue + "\\AB.QDF.deleting", -1, -1},
         {"control", queue + "\\AB.qcf", "", -1, -1},
         {"qif", queue + "\\AB.QIF", "", -1, -1}}},
-      {"ab.qdf", "", {{"data", queue + "\\ab.qdf", "", -1, -1}, {"control", queue + "\\ab.qcf", "", -1, -1}}},
-      {"AB.TXT", "", {{"data", queue + "\\AB.TXT", "", -1, -1}}},
-      {"..", "AB.QIF", {{"qif", queue + "\\AB.QIF", "", -1, -1}}},
-      {"AB.QDF", "..\\x", {{"data", queue + "\\AB.QDF", "", -1, -1}, {"control", queue + "\\AB.qcf", "", -1, -1}}},
+      {"ab.qdf", "",
+       {{"data", queue + "\\ab.qdf", queue + "\\ab.qdf.deleting", -1, -1},
+        {"control", queue + "\\ab.qcf", "", -1, -1}}},
+      {"AB.TXT", "", {{"data", queue + "\\AB.TXT", queue + "\\AB.TXT.deleting", -1, -1}}},
+      // Nothing to claim: nothing is touched, so nothing is planned.
+      {"..", "AB.QIF", {}},
+      // A QIF name that leaves the folder or names a data or control file
+      // is never touched, so never planned.
+      {"AB.QDF", "..\\x",
+       {{"data", queue + "\\AB.QDF", queue + "\\AB.QDF.deleting", -1, -1},
+        {"control", queue + "\\AB.qcf", "", -1, -1}}},
+      {"AB.QDF", "CD.QCF",
+       {{"data", queue + "\\AB.QDF", queue + "\\AB.QDF.deleting", -1, -1},
+        {"control", queue + "\\AB.qcf", "", -1, -1}}},
       {"", "", {}},
   };
   for (const auto& c : cases)
@@ -248,7 +260,11 @@ TEST(FilesOfDelete, AreThePlannedFilesOfTheDeleteDone) {
   const q::DeleteResult r =
       q::DeleteJob(QueueDrive::kQueue, "AB.QDF", "AB.QIF", platform::RealFileServices());
   ASSERT_TRUE(r.Succeeded());
-  EXPECT_EQ(q::FilesOfDelete(r), q::PlannedDeleteFiles(QueueDrive::kQueue, "AB.QDF", "AB.QIF"));
+  // The same files; the data file, planned to its claim path, is gone.
+  std::vector<JournalFile> planned = q::PlannedDeleteFiles(QueueDrive::kQueue, "AB.QDF", "AB.QIF");
+  ASSERT_FALSE(planned.empty());
+  planned[0].to.clear();
+  EXPECT_EQ(q::FilesOfDelete(r), planned);
 }
 
 TEST(FilesOfDelete, LeavesOutStepsWithoutAFile) {
@@ -308,8 +324,10 @@ TEST(OutcomeOfDelete, SaysWhatTheToolsSay) {
        {F::kKept, "", ""}, "failed: could not delete P:\\Q\\AB.qcf: Permission denied"},
       {{F::kFailed, "P:\\Q\\AB.QDF", ""}, {F::kDeleted, "P:\\Q\\AB.qcf", ""}, {F::kNoFile, "", ""},
        "failed: could not delete P:\\Q\\AB.QDF"},
+      // The job was deleted; the file its QIF name pointed at was left
+      // alone, which the report says, not the journal's outcome.
       {{F::kDeleted, "P:\\Q\\AB.QDF", ""}, {F::kNoFile, "", ""}, {F::kNotAFileName, "", ""},
-       "failed: a file name that leaves the queue folder"},
+       "done"},
       {{F::kKept, "P:\\Q\\AB.QDF", ""}, {F::kKept, "P:\\Q\\AB.qcf", ""}, {F::kKept, "", ""},
        "failed: not deleted"},
   };

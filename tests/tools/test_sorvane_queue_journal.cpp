@@ -81,8 +81,10 @@ TEST(SorvaneQueueJournalLines, EachActionWritesAStartedAndAnOutcomeLinePerJob) {
       {"release", false, "Mercury/Queue/Errors", "release", "moved to " + kQueue + "\\a.qdf",
        {{"data", kErrors + "\\A.QDF", kQueue + "\\a.qdf", size}},
        {{"data", kErrors + "\\A.QDF", kQueue + "\\a.qdf", size}}},
+      // Planned to its claim path, where a delete killed after claiming the
+      // job leaves the data file.
       {"delete", false, "Mercury/Queue", "delete", "deleted",
-       {{"data", kQueue + "\\A.QDF", "", -1},
+       {{"data", kQueue + "\\A.QDF", kQueue + "\\A.QDF.deleting", -1},
         {"control", kQueue + "\\A.qcf", "", -1},
         {"qif", kQueue + "\\QA.QIF", "", -1}},
        {{"data", kQueue + "\\A.QDF", "", -1},
