@@ -25,12 +25,6 @@ bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool IsAscii(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 // 1 for the text's first character; UTF-8 characters counted as one, so a
 // column is where the user sees it.
 int ColumnOf(std::string_view text, std::size_t offset) {
@@ -114,23 +108,6 @@ LimitName LimitNamed(std::string_view typed) {
   return LimitName::kNone;
 }
 
-// Case-ignoring search of an ASCII word (lower case) in ASCII text: what
-// RE2 finds there too, since no ASCII letter folds to another ASCII letter
-// but its other case.
-bool AsciiContains(std::string_view text, std::string_view lowerWord) {
-  if (lowerWord.empty()) return true;
-  if (text.size() < lowerWord.size()) return false;
-  const char first = lowerWord[0];
-  const std::size_t last = text.size() - lowerWord.size();
-  for (std::size_t i = 0; i <= last; ++i) {
-    if (AsciiLower(text[i]) != first) continue;
-    std::size_t k = 1;
-    while (k < lowerWord.size() && AsciiLower(text[i + k]) == lowerWord[k]) ++k;
-    if (k == lowerWord.size()) return true;
-  }
-  return false;
-}
-
 bool Search(const re2::RE2& regex, std::string_view text) {
   return re2::RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), regex);
 }
@@ -199,8 +176,7 @@ bool FindQuery::Found(const Term& term, std::string_view field, bool decode) con
     else queue::AppendJobTextUtf8(field, text_);
     searched = text_;
   }
-  if (term.kind == Kind::kWord && term.asciiWord && IsAscii(searched))
-    return AsciiContains(searched, term.word);
+  if (term.literal) return term.literal->FoundIn(searched);
   return Search(*term.regex, searched);
 }
 
@@ -269,8 +245,8 @@ FindParse ParseFindQuery(std::string_view text) {
     std::size_t errorAt = 0;
     if (!ReadTerm(text, pos, raw, errorAt))
       return Refused(text, errorAt, "unclosed quote \" (close it with another \")");
-    FindQuery::Term term{FindQuery::Kind::kWord, raw.negated, TextField::kSubject, {}, {}, false,
-                         nullptr};
+    FindQuery::Term term{FindQuery::Kind::kWord, raw.negated, TextField::kSubject, {}, {},
+                         nullptr, nullptr};
     term.key.assign(raw.name);
     term.key += ':';
     term.key += raw.value;
@@ -278,9 +254,12 @@ FindParse ParseFindQuery(std::string_view text) {
       if (raw.value.empty())
         return Refused(text, raw.start, raw.negated ? "- needs a term after it" : "empty term \"\"");
       term.word = raw.value;
-      term.asciiWord = IsAscii(term.word);
-      if (term.asciiWord)
-        for (char& c : term.word) c = AsciiLower(c);
+      if (std::optional<AsciiLiteral> literal = AsciiLiteral::OfText(raw.value)) {
+        term.word = literal->Text();  // lower case, for Narrows
+        term.literal = std::make_shared<const AsciiLiteral>(std::move(*literal));
+        query.terms_.push_back(std::move(term));
+        continue;
+      }
       term.regex = Compile(re2::RE2::QuoteMeta(re2::StringPiece(raw.value)));
       if (!term.regex)
         return Refused(text, raw.start,
@@ -296,6 +275,8 @@ FindParse ParseFindQuery(std::string_view text) {
       term.field = f->field;
       term.regex = Compile(raw.value);
       if (!term.regex) return Refused(text, raw.start, Named(raw) + " " + PatternError(raw.value));
+      if (std::optional<AsciiLiteral> literal = AsciiLiteral::Of(raw.value))
+        term.literal = std::make_shared<const AsciiLiteral>(std::move(*literal));
       query.terms_.push_back(std::move(term));
       continue;
     }

@@ -41,6 +41,7 @@
 
 #include "batch/job_filter.h"
 #include "batch/listed_job.h"
+#include "batch/literal_search.h"
 
 namespace re2 {
 class RE2;
@@ -79,8 +80,11 @@ class FindQuery {
     std::string key;                          // the term as parsed: field
                                               // name and value
     std::string word;                         // kWord: the literal
-    bool asciiWord = false;                   // kWord of ASCII bytes only
-    std::shared_ptr<const re2::RE2> regex;    // kField, kWord
+    std::shared_ptr<const AsciiLiteral> literal;  // kField, kWord of plain
+                                                  // ASCII text: searched
+                                                  // without the matcher
+    std::shared_ptr<const re2::RE2> regex;    // kField; kWord without a
+                                              // literal
   };
   bool Holds(const Term& term, const ListedJob& job) const;
   bool Found(const Term& term, std::string_view field, bool decode) const;

@@ -163,6 +163,11 @@ const char kSelectionUsage[] =
 
 std::string JobFilter::AddPattern(TextField field, std::string_view pattern, MatchOn on,
                                   Keep keep) {
+  if (std::optional<AsciiLiteral> literal = AsciiLiteral::Of(pattern)) {
+    patterns_.push_back(
+        {field, on, keep, nullptr, std::make_shared<const AsciiLiteral>(std::move(*literal))});
+    return "";
+  }
   re2::RE2::Options options;
   options.set_encoding(re2::RE2::Options::EncodingUTF8);
   options.set_case_sensitive(false);
@@ -175,7 +180,7 @@ std::string JobFilter::AddPattern(TextField field, std::string_view pattern, Mat
   if (!regex->ok()) return "invalid pattern " + shown + ": " + Reason(*regex);
   if (regex->ProgramSize() > kMaxProgramSize)
     return "invalid pattern " + shown + ": pattern too large" + kTooLarge;
-  patterns_.push_back({field, on, keep, std::move(regex)});
+  patterns_.push_back({field, on, keep, std::move(regex), nullptr});
   return "";
 }
 
@@ -195,19 +200,23 @@ void JobFilter::SetSmallerThan(std::uint64_t bytes) {
   if (!smallerThan_ || bytes < *smallerThan_) smallerThan_ = bytes;
 }
 
+bool JobFilter::SearchIn(const Pattern& pattern, std::string_view text) {
+  return pattern.literal ? pattern.literal->FoundIn(text) : Search(*pattern.regex, text);
+}
+
 bool JobFilter::Found(const Pattern& pattern, const queue::QueueJobInfo& info) const {
   const std::string& field = WholeField(info, pattern.field);
   text_.clear();
   if (pattern.on == MatchOn::kText) {
     queue::AppendDecodedHeader(field, text_);
-    return Search(*pattern.regex, text_);
+    return SearchIn(pattern, text_);
   }
   // Addresses are split from the plain text, not the decoded one: a comma
   // or bracket decoded out of an encoded name must not cut an address.
   queue::AppendJobTextUtf8(field, text_);
   AddressReader reader(text_);
   while (reader.Next(address_))
-    if (Search(*pattern.regex, address_)) return true;
+    if (SearchIn(pattern, address_)) return true;
   return false;
 }
 

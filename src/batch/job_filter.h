@@ -8,6 +8,9 @@
 // folds ("übersicht" keeps "Übersicht", "σοφία" keeps "ΣΟΦΙΑ"); `.` stands
 // for one character. A pattern on addresses is searched in each address of
 // the field alone, without display name or comments (mail_address.h).
+// A pattern of plain ASCII text (syntax characters escaped) is searched as
+// text, with the same answer in time linear in the field whatever the
+// pattern's length (literal_search.h).
 // Ages are `now - queued` in whole seconds, 0 for a job queued after `now`;
 // sizes are the data file's length in bytes. Every limit is strict.
 #pragma once
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "batch/listed_job.h"
+#include "batch/literal_search.h"
 
 namespace re2 {
 class RE2;
@@ -84,9 +88,16 @@ class JobFilter {
     MatchOn on;
     Keep keep;
     std::shared_ptr<const re2::RE2> regex;  // matching is const and
-                                            // thread-safe: copies share it
+                                            // thread-safe: copies share it;
+                                            // null for a literal
+    std::shared_ptr<const AsciiLiteral> literal;  // a pattern of plain ASCII
+                                                  // text, found without
+                                                  // the matcher: its time
+                                                  // does not grow with its
+                                                  // length
   };
   bool Found(const Pattern& pattern, const queue::QueueJobInfo& info) const;
+  static bool SearchIn(const Pattern& pattern, std::string_view text);
 
   std::vector<Pattern> patterns_;
   std::optional<std::int64_t> olderThan_;
