@@ -74,6 +74,11 @@ std::optional<AsciiLiteral> AsciiLiteral::OfText(std::string_view text) {
 }
 
 AsciiLiteral::AsciiLiteral(std::string lower) : lower_(std::move(lower)), border_(lower_.size()) {
+  const char first = lower_[0];
+  opens_[static_cast<unsigned char>(first)] = true;
+  if (first >= 'a' && first <= 'z') opens_[static_cast<unsigned char>(first - 'a' + 'A')] = true;
+  if (first == 'k') opens_[0xE2] = true;
+  if (first == 's') opens_[0xC5] = true;
   std::uint32_t k = 0;
   for (std::size_t i = 1; i < lower_.size(); ++i) {
     while (k > 0 && lower_[i] != lower_[k]) k = border_[k - 1];
@@ -87,6 +92,10 @@ bool AsciiLiteral::FoundIn(std::string_view text) const {
   if (text.size() < lower_.size()) return false;
   std::size_t k = 0;  // characters of the literal matched so far
   for (std::size_t i = 0; i < text.size();) {
+    if (k == 0) {
+      while (i < text.size() && !opens_[static_cast<unsigned char>(text[i])]) ++i;
+      if (i == text.size()) return false;
+    }
     const char c = NextFolded(text, i);
     while (k > 0 && c != lower_[k]) k = border_[k - 1];
     if (c == lower_[k] && ++k == lower_.size()) return true;

@@ -14,6 +14,7 @@
 // only, and no other character folds onto an ASCII one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,6 +49,9 @@ class AsciiLiteral {
   std::string lower_;
   std::vector<std::uint32_t> border_;  // for each prefix, its longest proper
                                        // border (Knuth-Morris-Pratt)
+  std::array<bool, 256> opens_{};      // bytes that may begin the literal's
+                                       // first character: skipped to
+                                       // between matches
 };
 
 }  // namespace sorvane::batch
