@@ -1,5 +1,6 @@
 #include "tools/queue_undo.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -86,14 +87,16 @@ UndoArgs ParseUndoArgs(int argc, char** argv) {
 
 void Say(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kProgram, text.c_str()); }
 
-// "undo: 2 moved back, 1 gone, 0 changed since, 0 refused, 0 failed", " (dry
-// run)" after the action for one.
+// "undo: 2 moved back, 1 gone, 0 changed since, 0 failed" (", N refused"
+// when any was), " (dry run)" after the action for one.
 std::string TallyLine(const actions::UndoTally& t, queue::RunMode mode) {
   std::string line = "undo";
   if (mode == queue::RunMode::kDryRun) line += " (dry run)";
-  return line + ": " + std::to_string(t.movedBack) + " moved back, " + std::to_string(t.gone) +
-         " gone, " + std::to_string(t.changed) + " changed since, " + std::to_string(t.refused) +
-         " refused, " + std::to_string(t.failed) + " failed";
+  line += ": " + std::to_string(t.movedBack) + " moved back, " + std::to_string(t.gone) +
+          " gone, " + std::to_string(t.changed) + " changed since, " + std::to_string(t.failed) +
+          " failed";
+  if (t.refused > 0) line += ", " + std::to_string(t.refused) + " refused";
+  return line;
 }
 
 // The plan of the run to undo: the one named, or the newest undoable one
@@ -128,8 +131,14 @@ int RunUndo(int argc, char** argv, const ToolTexts& texts) {
   if (key.empty()) Say("warning: no journal key (" + keyWhy + ")");
   // Every line: --last looks at every run, and both at the run's undos.
   const queue::JournalRead read = queue::ReadJournal(folder, {}, fs, key);
-  for (const std::string& skipped : read.skipped) Say(skipped);
-  for (const std::string& torn : read.tornTails) Say("note: " + torn);
+  // A torn last line (a writer killed in mid-line) is a note; the others
+  // are named as skipped.
+  for (const std::string& skipped : read.skipped) {
+    const bool torn = std::find(read.tornTails.begin(), read.tornTails.end(), skipped) !=
+                      read.tornTails.end();
+    Say(torn ? "note: " + skipped + " (the last line of its file, cut by a stopped writer)"
+             : skipped);
+  }
   // No folder yet: no run was ever journalled, which the plan says.
   if (!read.listed && fs.PathExists(folder)) {
     std::fprintf(stderr, "%s: the journal folder %s cannot be read\n", kProgram,

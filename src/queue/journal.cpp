@@ -228,7 +228,10 @@ void ReadJournalFile(const std::string& path, platform::LineReader& reader,
   for (;;) {
     const platform::LineReader::Status status = reader.ReadLine(line);
     if (status == platform::LineReader::Status::kEnd) {
-      if (!unread.empty()) read.tornTails.push_back(path + ":" + unread + ": torn last line skipped");
+      if (!unread.empty()) {
+        read.skipped.push_back(path + ":" + unread + ": torn or malformed line skipped");
+        read.tornTails.push_back(read.skipped.back());
+      }
       return;
     }
     if (!unread.empty())

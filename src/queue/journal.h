@@ -91,10 +91,10 @@ struct JournalRead {
   // refused", and per file that could not be opened or read to its end,
   // "PATH: cannot be read: REASON".
   std::vector<std::string> skipped;
-  // The last line of a file when it does not parse: a writer stopped in
-  // mid-line (killed), which every later line of that file follows on a
-  // line of its own. "PATH:LINE: torn last line skipped". A note, not a
-  // fault.
+  // Those of `skipped` that are the last line of their file (shorter than
+  // the reader's limit): a writer stopped in mid-line (killed). The next
+  // line a writer appends starts on a line of its own, so nothing else is
+  // lost: a caller may tell them as a note rather than a fault.
   std::vector<std::string> tornTails;
 };
 

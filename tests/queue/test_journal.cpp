@@ -614,10 +614,11 @@ TEST(ReadJournal, SkipsAndNamesTornAndMalformedLinesAndReadsOn) {
                               path + ":2: torn or malformed line skipped",
                               path + ":3: torn or malformed line skipped",
                               path + ":4: torn or malformed line skipped",
+                              path + ":7: torn or malformed line skipped",
                           }));
-  // The torn last line is a note of its own: a writer killed in mid-line.
+  // The torn last line is told apart: a writer killed in mid-line.
   EXPECT_EQ(read.tornTails,
-            std::vector<std::string>{path + ":7: torn last line skipped"});
+            std::vector<std::string>{path + ":7: torn or malformed line skipped"});
 }
 
 TEST(ReadJournal, ALineTheReaderCutIsNeverTakenForAWholeOne) {

@@ -73,6 +73,7 @@ TEST(ReadJournal, ReadsNoFileThroughALinkAndNoFifo) {
   ASSERT_EQ(read.entries.size(), 1u);
   EXPECT_EQ(read.entries[0].job, "REAL.QDF");
   ASSERT_EQ(read.skipped.size(), 2u);
+  EXPECT_TRUE(read.tornTails.empty());
   for (const std::string& s : read.skipped)
     EXPECT_NE(s.find("not a regular file"), std::string::npos) << s;
 }

@@ -95,11 +95,12 @@ TEST(ReadJournal, TellsATornLastLineApartAndRefusesDotDotPaths) {
                                           whole + "   \r\n" + whole.substr(0, 50));
   const q::JournalRead read = q::ReadJournal("J:\\j", {}, sorvane::platform::RealFileServices());
   EXPECT_EQ(read.entries.size(), 2u);
-  ASSERT_EQ(read.skipped.size(), 2u);
+  ASSERT_EQ(read.skipped.size(), 3u);
   EXPECT_NE(read.skipped[0].find(":2: torn or malformed"), std::string::npos) << read.skipped[0];
   EXPECT_NE(read.skipped[1].find(":3: a path with \"..\""), std::string::npos) << read.skipped[1];
   ASSERT_EQ(read.tornTails.size(), 1u);
-  EXPECT_NE(read.tornTails[0].find(":6: torn last line"), std::string::npos) << read.tornTails[0];
+  EXPECT_EQ(read.tornTails[0], read.skipped[2]);
+  EXPECT_NE(read.tornTails[0].find(":6: torn"), std::string::npos) << read.tornTails[0];
 }
 
 TEST(HasUnsafePath, DotDotComponentsAndNulOnly) {
