@@ -12,6 +12,7 @@
 #include "queue/journal.h"
 #include "queue/run_journal.h"
 #include "queue_files.h"
+#include "temp_drive.h"
 
 namespace {
 
@@ -224,6 +225,45 @@ TEST(JobActions, AJournalThatCannotWriteStopsARequiredRunOnly) {
     EXPECT_EQ(b.journalFault, "");
     EXPECT_EQ(drive.List("Mercury/Queue/Wait"), (std::vector<std::string>{"a.qdf", "b.qdf"}));
   }
+}
+
+// A hold into a name taken in the wait queue goes under a collision name:
+// the journal names that path in a "started" line before the rename, so an
+// undo after a kill looks exactly where the file went, never at the name
+// another file holds.
+TEST(JobActions, AMoveUnderACollisionNameJournalsItsRealTargetFirst) {
+  using sorvane::queue::RunMode;
+  auto& real = sorvane::platform::RealFileServices();
+  QueueDrive drive;
+  support::TempDrive journalFolder('J');
+  drive.Write("Mercury/Queue/A.QDF", "mine");
+  drive.Write("Mercury/Queue/Wait/a.qdf", "another job");
+  const auto folders = s::BrowsedFolders(QueueDrive::kQueue);
+  ASSERT_TRUE(folders);
+  sorvane::queue::JournalWriter writer;
+  std::string why;
+  ASSERT_TRUE(writer.Open("J:\\journal", "test", why)) << why;
+  sorvane::queue::RunJournal run(&writer, "test", "hold", folders->QueueFolder);
+  s::JobJournal journal(&run, s::JournalNeed::kRequired);
+  s::ActionRun hold(s::JobAction::kHold, *folders, real, RunMode::kChange, {&journal, ""});
+
+  const s::ActionOutcome a = hold.Act("A.QDF", "");
+  ASSERT_EQ(a.status, s::ActionStatus::kDone) << a.text;
+
+  const sorvane::queue::JournalRead read =
+      sorvane::queue::ReadJournal("J:\\journal", {}, real);
+  ASSERT_EQ(read.entries.size(), 3u);
+  const std::string wait = std::string(QueueDrive::kWait) + "\\";
+  EXPECT_EQ(read.entries[0].outcome, "started");
+  EXPECT_EQ(read.entries[0].files.at(0).to, wait + "a.qdf");
+  EXPECT_EQ(read.entries[1].outcome, "started");
+  const std::string target = read.entries[1].files.at(0).to;
+  EXPECT_EQ(target.rfind(wait + "~col", 0), 0u) << target;
+  EXPECT_EQ(read.entries[1].files.at(0).size, 4);
+  EXPECT_EQ(read.entries[2].outcome, "done");
+  EXPECT_EQ(read.entries[2].files.at(0).to, target);
+  EXPECT_EQ(a.text, "moved to " + target);
+  EXPECT_EQ(drive.Read("Mercury/Queue/Wait/a.qdf"), "another job");
 }
 
 }  // namespace
