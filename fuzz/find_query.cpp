@@ -19,6 +19,7 @@
 
 #include "batch/find_query.h"
 #include "fuzz_check.h"
+#include "strict_records.h"
 
 namespace {
 

@@ -18,9 +18,4 @@ inline void Check(bool ok, std::string_view what, std::string_view detail = {}) 
 // bytes: for messages.
 std::string Escaped(std::string_view bytes);
 
-// True when `bytes` is strict UTF-8: no overlong form, no surrogate, nothing
-// above U+10FFFF, no sequence cut short. Written apart from the product's
-// own test, so that a target does not judge a text by the rule that made it.
-bool IsStrictUtf8(std::string_view bytes);
-
 }  // namespace fuzz

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "strict_records.h"
 #include "queue/journal_line.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "memory_files.h"
 #include "platform/line_reader.h"
 #include "queue/job_preview.h"
+#include "strict_records.h"
 
 namespace {
 
