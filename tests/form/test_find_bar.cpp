@@ -192,6 +192,22 @@ TEST_F(FindBarTest, FindsInTheWholeValueOfAFoldedHeader) {
   EXPECT_TRUE(Names().empty());
 }
 
+// A folded job the watch adds: its row, too, is found by the whole value.
+TEST_F(FindBarTest, FindsAFoldedJobTheWatchAdds) {
+  form.MnuPOPBWatch_Click();
+  ASSERT_TRUE(form.Watching());
+  form.tmr_Watch_Timer();
+  Type("to:two.example");
+  ASSERT_TRUE(Names().empty());
+
+  JobSpec job = Job("J8");
+  job.to = "a@one.example,\r\n b@two.example";
+  WriteJob(drive, job);
+  form.tmr_Watch_Timer();
+  EXPECT_EQ(Names(), (List{"J8.QDF"}));
+  EXPECT_EQ(grid.TextMatrix(grid.FixedRows(), QueueCol::kTo), "a@one.example,");
+}
+
 TEST(FindCountNote, GroupsDigitsAsTheCounters) {
   EXPECT_EQ(sorvane::form::FindCountNote(0, 0), "0 of 0");
   EXPECT_EQ(sorvane::form::FindCountNote(12345, 100000), "12 345 of 100 000");
