@@ -285,8 +285,14 @@ std::string FolderHolding(const queue::JobFolders& root, const std::string& data
 // "" when it still is.
 std::string WhyControlKept(const Leftover& l, const std::string& controlName,
                            platform::FileServices& fs) {
-  const std::string holder = FolderHolding(l.queue, DataNameOf(controlName), fs);
-  return holder.empty() ? std::string() : "its data file is in " + holder;
+  const std::string dataName = DataNameOf(controlName);
+  const std::string holder = FolderHolding(l.queue, dataName, fs);
+  if (!holder.empty()) return "its data file is in " + holder;
+  // A delete cut short after claiming the job: its journal names the
+  // claim, and an undo gives the job back whole only with this file.
+  const std::string claim = queue::ClaimPathOf(InFolder(l.folder, dataName));
+  if (fs.PathExists(claim)) return "its data file is claimed by a delete: " + claim;
+  return {};
 }
 
 std::string WhyQifKept(const Leftover& l, platform::FileServices& fs) {

@@ -340,6 +340,11 @@ TEST(Leftovers, ADeleteJudgesTheFileAgain) {
        [](const Drive& d) { d.Write("Queue\\A.QDF", "x"); }, LeftoverStatus::kKept},
       {"QIF file, its control file live again", "A0000001.QIF",
        [](const Drive& d) { d.Write("Errors\\a.qdf", "x"); }, LeftoverStatus::kKept},
+      // A delete claimed the job and was cut short: undo needs these files.
+      {"control file, its data file claimed by a delete", "A.QCF",
+       [](const Drive& d) { d.Write("Queue\\A.QDF.deleting", "x"); }, LeftoverStatus::kKept},
+      {"QIF file, its job's data file claimed by a delete", "A0000001.QIF",
+       [](const Drive& d) { d.Write("Queue\\A.QDF.deleting", "x"); }, LeftoverStatus::kKept},
       {"QIF file, its control file gone", "A0000001.QIF",
        [](const Drive& d) { d.Remove("Queue\\A.QCF"); }, LeftoverStatus::kDeleted},
       {"empty data file, now written", "E.QDF",
