@@ -2,7 +2,7 @@
 """Races and kills against sorvane-queue, on a real queue tree.
 
   bench/safety_campaign.py race  [--trials 20] [--jobs 2000] [--bin build]
-  bench/safety_campaign.py kill  [--trials 50] [--jobs 300]  [--bin build]
+  bench/safety_campaign.py kill  [--trials 50] [--jobs 2000] [--bin build]
 
 race: `delete --all` and `hold --all` started together on one queue, with
 and without a recycle folder. Afterwards every job must be in one whole
@@ -219,7 +219,7 @@ def run_kill(args):
             make_tree(root, args.jobs)
             before_outside = open(os.path.join(root, "Outside", "SENTINEL.QDF"), "rb").read()
             env = env_for(root, os.path.join(root, ".state"), kind != "delete-final")
-            delay = rng.uniform(0.0, 0.25)
+            delay = rng.uniform(0.005, 0.15)
             if kind == "undo":
                 subprocess.run([queue_bin, "hold", "--all", QUEUE], env=env,
                                capture_output=True)
@@ -281,7 +281,7 @@ def main():
         args.jobs = args.jobs or 2000
         return 0 if run_race(args) else 1
     args.trials = args.trials or 50
-    args.jobs = args.jobs or 300
+    args.jobs = args.jobs or 2000
     return 0 if run_kill(args) else 1
 
 
