@@ -66,7 +66,8 @@ bench::Timing TimeSelection(const Records& records, const std::string& pattern, 
                             std::uint32_t& kept) {
   b::JobFilter filter;
   const std::string error = filter.AddPattern(b::TextField::kTo, pattern);
-  if (!error.empty()) std::fprintf(stderr, "bench_long_pattern: %s\n", error.substr(0, 200).c_str());
+  if (!error.empty())
+    std::fprintf(stderr, "bench_long_pattern: %s\n", error.substr(0, 200).c_str());
   bench::Timing best;
   for (int r = 0; r < reps; ++r) {
     kept = 0;

@@ -187,7 +187,8 @@ bool FindQuery::Holds(const Term& term, const ListedJob& job) const {
   const queue::QueueJobInfo& i = job.info;
   const bool found = Found(term, job.file, false) || Found(term, i.QifName, false) ||
                      Found(term, queue::WholeSubject(i), true) ||
-                     Found(term, queue::WholeFrom(i), true) || Found(term, queue::WholeTo(i), true) ||
+                     Found(term, queue::WholeFrom(i), true) ||
+                     Found(term, queue::WholeTo(i), true) ||
                      Found(term, queue::WholeReturnPath(i), true);
   return found != term.negated;
 }

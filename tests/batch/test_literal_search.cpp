@@ -113,7 +113,8 @@ TEST(AsciiLiteral, AnswersAsTheMatcherOnManyTexts) {
 
 TEST(AsciiLiteral, LongLiteralFoundOnlyWhole) {
   std::string literal;
-  for (int i = 0; literal.size() < 60000; ++i) literal += "u" + std::to_string(i) + "@d\\.example, ";
+  for (int i = 0; literal.size() < 60000; ++i)
+    literal += "u" + std::to_string(i) + "@d\\.example, ";
   const std::optional<AsciiLiteral> compiled = AsciiLiteral::Of(literal);
   ASSERT_TRUE(compiled);
   const std::string text = compiled->Text();
