@@ -158,7 +158,8 @@ const char kSelectionUsage[] =
     "  RE is an RE2 regular expression: letter case ignored for every letter\n"
     "  (accented, Greek, Cyrillic too), \".\" one character, ^ and $ the start\n"
     "  and end of the field or address; no lookahead, lookbehind or\n"
-    "  backreferences. Each option takes its value as --option VALUE or\n"
+    "  backreferences. A header folded over several lines is searched whole\n"
+    "  (up to 1 MiB). Each option takes its value as --option VALUE or\n"
     "  --option=VALUE.\n";
 
 std::string JobFilter::AddPattern(TextField field, std::string_view pattern, MatchOn on,
