@@ -7,12 +7,12 @@
 // A name no folder can hold ("", ".", "..", one with "\") or a second one in
 // other letters is left out.
 // Checked: no listed leftover is a live job's data file, a live control
-// file, or a file a live control file's "DI: " lines name in its folder
-// (live: a data file of the same base name, not empty nor hidden, in any
-// of the three folders; names compared as Windows does: letter case and trailing dots
-// and blanks aside); an empty data file listed is empty; and judged again
-// at once by a dry-run delete, each is deleted, or kept when unjudged or
-// too young.
+// file, or a QIF file a live control file's "DI: " lines name in its
+// folder (live: a data file of the same base name, not empty nor hidden,
+// in any of the three folders; names compared as Windows does, letter case
+// and trailing dots and blanks aside); an empty data file listed is empty;
+// and judged again at once by a dry-run delete, each is deleted, or kept
+// when unjudged or too young.
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -68,7 +68,11 @@ Live LiveFiles(const std::vector<std::pair<int, fuzz::MemoryFiles::File>>& files
     while (!text.empty()) {
       const std::size_t cr = text.find('\r');
       const std::string_view line = text.substr(0, cr);
-      if (line.starts_with("DI: ")) live.kept.insert({folder, Key(line.substr(4, 12))});
+      const std::string named = Key(line.substr(4, 12));
+      // A data or control file's name is no QIF name: such a file is judged
+      // by its own job, whatever a "DI: " line says.
+      if (line.starts_with("DI: ") && !Ends(named, ".QDF") && !Ends(named, ".QCF"))
+        live.kept.insert({folder, named});
       text.remove_prefix(cr == std::string_view::npos ? text.size() : cr + 1);
       if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
     }
