@@ -137,8 +137,11 @@ TEST(RecycleJob, CutShortAtEachStepGivesTheJobBackForASecondRecycle) {
     const q::RecycleStep* steps[] = {&first.data, &first.qif, &first.control};
     EXPECT_EQ(steps[moved]->outcome, RecycleOutcome::kFailed);
     EXPECT_NE(steps[moved]->reason, "");
-    for (int other = 0; other < 3; ++other)
-      if (other != moved) EXPECT_NE(steps[other]->outcome, RecycleOutcome::kMoved) << other;
+    for (int other = 0; other < 3; ++other) {
+      if (other != moved) {
+        EXPECT_NE(steps[other]->outcome, RecycleOutcome::kMoved) << other;
+      }
+    }
     EXPECT_EQ(q::OutcomeOfRecycle(first).rfind(
                   "failed: could not move " + kQueue + "\\" + order[moved] + ": ", 0),
               0u)
