@@ -68,10 +68,10 @@ Live LiveFiles(const std::vector<std::pair<int, fuzz::MemoryFiles::File>>& files
     while (!text.empty()) {
       const std::size_t cr = text.find('\r');
       const std::string_view line = text.substr(0, cr);
-      const std::string named = Key(line.substr(4, 12));
       // A data or control file's name is no QIF name: such a file is judged
       // by its own job, whatever a "DI: " line says.
-      if (line.starts_with("DI: ") && !Ends(named, ".QDF") && !Ends(named, ".QCF"))
+      const std::string named = line.starts_with("DI: ") ? Key(line.substr(4, 12)) : "";
+      if (!named.empty() && !Ends(named, ".QDF") && !Ends(named, ".QCF"))
         live.kept.insert({folder, named});
       text.remove_prefix(cr == std::string_view::npos ? text.size() : cr + 1);
       if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
@@ -103,9 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (!sorvane::platform::IsListableName(name) || name.empty()) continue;
     const int folder = (line[0] & 3) % 3;
     const std::int64_t written = kNow - ((line[0] & 4) ? 60 : 86400);
-    fuzz::MemoryFiles::File f{std::string(name),
-                              std::string(tab == std::string_view::npos ? "" : line.substr(tab + 1)),
-                              written};
+    const std::string_view content = tab == std::string_view::npos ? "" : line.substr(tab + 1);
+    fuzz::MemoryFiles::File f{std::string(name), std::string(content), written};
     if (fs.AddFile(kFolders[folder], f)) files.emplace_back(folder, std::move(f));
   }
 

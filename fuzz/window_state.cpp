@@ -23,7 +23,8 @@ namespace form = sorvane::form;
 void CheckInRange(const form::SavedWindowState& state, std::string_view text) {
   if (state.place) fuzz::Check(form::PlausiblePlace(*state.place), "a place out of range", text);
   const bool widthsKnown = !state.columnWidths.empty();
-  fuzz::Check(!widthsKnown || state.columnWidths.size() == static_cast<std::size_t>(form::kQueueGridCols),
+  const auto columns = static_cast<std::size_t>(form::kQueueGridCols);
+  fuzz::Check(!widthsKnown || state.columnWidths.size() == columns,
               "some column widths but not all", text);
   for (const int w : state.columnWidths)
     fuzz::Check(w >= 0 && w <= form::kMaxColumnTwips, "a column width out of range", text);
