@@ -124,9 +124,11 @@ QueueShape MakeQueueShape(std::vector<batch::SummaryRow> rows, batch::SummaryBy 
   return shape;
 }
 
-QueueShape ShapeOfGrid(const grid::FlexGridModel& grid, batch::SummaryBy by, std::int64_t now) {
+QueueShape ShapeOfGrid(const grid::FlexGridModel& grid, batch::SummaryBy by, std::int64_t now,
+                       const WholeHeaderStore* whole) {
   batch::QueueSummary summary(by, now);
   RowJob job;  // one job's room, reused row after row
+  job.whole = whole;
   grid.ForEachRow([&](const std::vector<std::string>& cells, std::int64_t rowData, bool) {
     FillRowJob(cells, rowData, job);
     // A grid of no job keeps its placeholder row, which names no file.

@@ -16,6 +16,8 @@
 
 namespace sorvane::form {
 
+class WholeHeaderStore;
+
 inline constexpr std::size_t kShapeBuckets = batch::kAgeBucketCount;
 
 // "5m" .. "1280m+": the header of each age bucket.
@@ -61,8 +63,10 @@ QueueShape MakeQueueShape(std::vector<batch::SummaryRow> rows, batch::SummaryBy 
                           std::int64_t now);
 
 // The shape of every job row of `grid` (the queue grid's columns), shown or
-// hidden, each read back into a job (form/row_job.h); ages at `now`.
-QueueShape ShapeOfGrid(const grid::FlexGridModel& grid, batch::SummaryBy by, std::int64_t now);
+// hidden, each read back into a job (form/row_job.h) with the whole header
+// values `whole` keeps (null: the cells alone); ages at `now`.
+QueueShape ShapeOfGrid(const grid::FlexGridModel& grid, batch::SummaryBy by, std::int64_t now,
+                       const WholeHeaderStore* whole = nullptr);
 
 // The find text that shows the jobs of one cell: row `row` of shape.rows,
 // in age bucket `bucket` (-1: the whole row). "" for TOTAL as a whole

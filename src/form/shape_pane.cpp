@@ -49,7 +49,8 @@ void SorvaneForm::MnuPOPBShape_Click() {
 void SorvaneForm::RefreshShape() {
   if (!ShapeOpen()) return;
   ShapeState& state = *shape_;
-  state.shape = ShapeOfGrid(MSFlexGrid1, batch::SummaryBy::kRecipient, state.clock());
+  state.shape =
+      ShapeOfGrid(MSFlexGrid1, batch::SummaryBy::kRecipient, state.clock(), &WholeHeaders());
   view_.SetShape(state.shape);
 }
 

@@ -11,6 +11,7 @@
 
 #include "batch/job_filter.h"
 #include "form/queue_grid.h"
+#include "form/queue_shape.h"
 #include "scan/queue_rows.h"
 
 namespace {
@@ -120,6 +121,25 @@ TEST(WholeHeaderStore, KeepsOnlyJobsWithWholeValuesTheyRead) {
   store.Keep("A.QDF", plain);
   store.Clear();
   EXPECT_EQ(store.Size(), 0u);
+}
+
+// The shape pane counts a job by the first address of its whole To, as
+// the tools' summary does: one whose first line holds none is not "(none)".
+TEST(ShapeOfGrid, TakesWholeValuesFromTheStore) {
+  sorvane::grid::FlexGridModel grid(2, f::kQueueGridCols, 1, 1);  // header, placeholder
+  q::QueueJobInfo job = SampleJob();
+  job.To = "\"Doe,";
+  job.Unfolded.To = "\"Doe, J\" <j@two.example>";
+  f::AddQueueRow(grid, job, "Q:\\Queue");
+  f::WholeHeaderStore store;
+  store.Keep("MO0A1B2C.QDF", job);
+
+  const f::QueueShape cells = f::ShapeOfGrid(grid, b::SummaryBy::kRecipient, kNow);
+  ASSERT_EQ(cells.rows.size(), 2u);
+  EXPECT_EQ(cells.rows[1].label, "(none)");
+  const f::QueueShape whole = f::ShapeOfGrid(grid, b::SummaryBy::kRecipient, kNow, &store);
+  ASSERT_EQ(whole.rows.size(), 2u);
+  EXPECT_EQ(whole.rows[1].label, "two.example");
 }
 
 struct SizeCase {
