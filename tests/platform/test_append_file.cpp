@@ -57,7 +57,10 @@ TEST_F(AppendFileTest, TwoWritersInterleaveWholeLines) {
   while (at < text.size()) {
     const std::size_t end = text.find('\n', at);
     ASSERT_NE(end, std::string::npos) << "last line cut at byte " << at;
-    const std::string line = text.substr(at, end + 1 - at);
+    std::string line = text.substr(at, end + 1 - at);
+    // Blanks before a line pad the file to a page boundary where the line
+    // would have crossed one (a reader takes them as JSON's white space).
+    line.erase(0, line.find_first_not_of(' '));
     const char who = line[0];
     ASSERT_TRUE(who == 'a' || who == 'b') << "line at byte " << at;
     ASSERT_EQ(line, LineOf(who, next[who])) << "line at byte " << at;
