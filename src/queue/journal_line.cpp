@@ -440,6 +440,9 @@ JournalEntry::Seal SealOf(std::string_view line, const JournalEntry& entry,
   if (entry.mac.empty()) return Seal::kNone;
   while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
     line.remove_suffix(1);
+  // Blanks before the line pad the file to a page boundary (AppendFile);
+  // they were never part of what was sealed.
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
   const std::size_t tail = kMacKey.size() + kMacDigits + 2;  // the key, the digits, "}
   if (key.empty() || entry.mac.size() != kMacDigits || line.size() < tail ||
       line.substr(line.size() - tail, kMacKey.size()) != kMacKey ||

@@ -119,4 +119,28 @@ TEST(HasUnsafePath, DotDotComponentsAndNulOnly) {
   }
 }
 
+// Lines a writer appends are padded with blanks to a page boundary where
+// they would cross one; the blanks are not part of the seal, so every line
+// a writer sealed reads back proven, padded or not.
+TEST(ReadJournal, PaddedLinesAreProvenToo) {
+  support::TempDrive drive('J');
+  sorvane::queue::JournalWriter writer;
+  std::string why;
+  ASSERT_TRUE(writer.Open("J:\\j", "M", why)) << why;
+  writer.SetKey("k");
+  q::JournalEntry e = Sample();
+  e.time = q::JournalTimeNow();
+  constexpr int kLines = 40;  // some 10 pages of lines
+  for (int i = 0; i < kLines; ++i) {
+    e.job = "J" + std::to_string(i) + ".QDF";
+    e.files[0].from = "P:\\Mercury\\Queue\\" + e.job + std::string(800, 'x');
+    ASSERT_TRUE(writer.Write(e, why)) << why;
+  }
+  const q::JournalRead read =
+      q::ReadJournal("J:\\j", {}, sorvane::platform::RealFileServices(), "k");
+  ASSERT_EQ(read.entries.size(), static_cast<std::size_t>(kLines));
+  for (const q::JournalEntry& got : read.entries) EXPECT_EQ(got.seal, Seal::kProven) << got.job;
+  EXPECT_TRUE(read.skipped.empty());
+}
+
 }  // namespace
