@@ -98,6 +98,12 @@ std::string QifNameRefusal(const std::string& name) {
   return "";
 }
 
+std::string QifRefusalNote(const std::string& qifName) {
+  if (qifName.empty()) return "";
+  const std::string why = QifNameRefusal(qifName);
+  return why.empty() ? "" : "QIF name \"" + qifName + "\" refused: " + why;
+}
+
 std::string ClaimPathOf(const std::string& dataPath) { return dataPath + ".deleting"; }
 
 QifLookup LookUpQifName(const std::string& controlPath, const std::string& listed,
@@ -186,12 +192,8 @@ DeleteResult DeleteJob(const std::string& queueFolder, const std::string& dataNa
     }
     qif = lookup.name;
   }
-  std::string refusal;
-  if (!qif.empty()) refusal = QifNameRefusal(qif);
-  if (!refusal.empty()) {
-    result.qif = Refused(qif);
-    result.qifRefused = "QIF name \"" + qif + "\" refused: " + refusal;
-  }
+  result.qifRefused = QifRefusalNote(qif);
+  if (!result.qifRefused.empty()) result.qif = Refused(qif);
   const std::string claimPath = ClaimPathOf(dataPath);
   result.data = Claim(dataPath, claimPath, fs, mode);
   if (result.data.outcome != FileOutcome::kDeleted) return result;

@@ -103,6 +103,9 @@ QifLookup LookUpQifName(const std::string& controlPath, const std::string& liste
 // would be another job's data or control file. Control files are outside
 // input: a "DI: " line may name anything.
 std::string QifNameRefusal(const std::string& name);
+// "QIF name "NAME" refused: WHY" for a name QifNameRefusal refuses; "" for
+// one it takes and for no name.
+std::string QifRefusalNote(const std::string& qifName);
 
 // The name a delete gives a job's data file to claim the job before it
 // touches any other of its files: dataPath + ".deleting". No listing takes

@@ -192,12 +192,8 @@ RecycleResult RecycleJob(const std::string& queueFolder, const std::string& data
     }
     qif = lookup.name;
   }
-  std::string refusal;
-  if (!qif.empty()) refusal = QifNameRefusal(qif);
-  if (!refusal.empty()) {
-    result.qif = Refused(qif);
-    result.qifRefused = "QIF name \"" + qif + "\" refused: " + refusal;
-  }
+  result.qifRefused = QifRefusalNote(qif);
+  if (!result.qifRefused.empty()) result.qif = Refused(qif);
   // The data file first: its rename claims the job, and fails when a hold,
   // a release or the server took it meanwhile; nothing else is touched then.
   result.data = recycler.Move(dataPath);
