@@ -2,8 +2,10 @@
 
 #include <re2/re2.h>
 
+#include <algorithm>
 #include <cstdio>
 
+#include "platform/byte_text.h"
 #include "queue/encoded_words.h"
 #include "queue/job_text.h"
 
@@ -25,12 +27,12 @@ bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// 1 for the text's first character; UTF-8 characters counted as one, so a
-// column is where the user sees it.
+// 1 for the text's first character; a UTF-8 character counts as one and a
+// byte that starts none as one, so a column is where the user sees it.
 int ColumnOf(std::string_view text, std::size_t offset) {
   int column = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i)
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++column)
+    i += std::max<std::size_t>(1, platform::Utf8LengthAt(text, i));
   return column;
 }
 

@@ -192,7 +192,11 @@ class FolderJudge {
 
   void JudgeControlFile(const std::string& name, std::vector<Leftover>& found) {
     if (IsHidden(name) || !queue::IsPlainFileName(name)) return;
-    if (dataKeys_.count(NameKey(DataNameOf(name))) > 0) {
+    const std::string dataName = DataNameOf(name);
+    // A job whose data file a delete claimed and did not finish is live
+    // too: an undo of that delete gives it back whole only with these.
+    if (dataKeys_.count(NameKey(dataName)) > 0 ||
+        fs_.PathExists(queue::ClaimPathOf(InFolder(folder_.path, dataName)))) {
       liveControls_.push_back(&name);
       return;
     }

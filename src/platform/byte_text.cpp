@@ -69,19 +69,26 @@ void AppendUtf8(char16_t cp, std::string& out) {
   }
 }
 
-bool IsValidUtf8(std::string_view s) {
+std::size_t Utf8LengthAt(std::string_view s, std::size_t i) {
   constexpr std::uint32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (i >= s.size()) return 0;
+  std::uint32_t cp = 0;
+  const std::size_t len = SequenceLength(static_cast<unsigned char>(s[i]), cp);
+  if (len == 0 || s.size() - i < len) return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    const auto next = static_cast<unsigned char>(s[i + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  if (cp < kMinimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return len;
+}
+
+bool IsValidUtf8(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
-    std::uint32_t cp = 0;
-    const std::size_t len = SequenceLength(static_cast<unsigned char>(s[i]), cp);
-    if (len == 0 || s.size() - i < len) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto next = static_cast<unsigned char>(s[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    if (cp < kMinimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    const std::size_t len = Utf8LengthAt(s, i);
+    if (len == 0) return false;
     i += len;
   }
   return true;

@@ -14,6 +14,11 @@ namespace sorvane::platform {
 // nothing above U+10FFFF, no truncated sequence.
 bool IsValidUtf8(std::string_view bytes);
 
+// The length of the strict UTF-8 character that starts at bytes[at] (1 to
+// 4); 0 when none starts there (a stray byte, a cut or overlong sequence,
+// a surrogate) or `at` is past the end.
+std::size_t Utf8LengthAt(std::string_view bytes, std::size_t at);
+
 // The UTF-16 text of `bytes`: decoded as UTF-8 when IsValidUtf8, else byte
 // by byte as Windows-1252, where the five bytes that code page leaves
 // unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) keep their C1 code.

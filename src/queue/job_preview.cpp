@@ -505,6 +505,9 @@ std::string ReadJobPreview(platform::FileServices& files, const std::string& pat
   std::string message;
   std::string line;
   bool cut = false;
+  // Joined before every line but the first, so that a file starting with
+  // an empty line (no headers, the body at once) keeps it.
+  bool first = true;
   for (;;) {
     const platform::LineReader::Status status = opened.reader->ReadLine(line);
     if (status == platform::LineReader::Status::kEnd) break;
@@ -513,7 +516,8 @@ std::string ReadJobPreview(platform::FileServices& files, const std::string& pat
       return "The data file " + JobTextUtf8(path) + " could not be read to its end" +
              (why.empty() ? std::string() : ": " + why) + ".\n";
     }
-    if (!message.empty()) message.push_back('\n');
+    if (!first) message.push_back('\n');
+    first = false;
     message += line;
     if (message.size() >= cap) {
       cut = message.size() > cap || opened.reader->ReadLine(line) ==

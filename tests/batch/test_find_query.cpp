@@ -160,6 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"subject:(a)\\1", "backreferences", 1},
         ErrorCase{"jane \"unclosed", "unclosed quote", 6},
         ErrorCase{"\xc3\xbc from:\"x", "unclosed quote", 8},  // "ü" is one column
+        // A byte that starts no character is one column too.
+        ErrorCase{"a\x80\"", "unclosed quote", 3},
+        ErrorCase{"\xc3\xbc\x80\"", "unclosed quote", 3},
         ErrorCase{"subject:\"a\"\"", "unclosed quote", 9},
         ErrorCase{"-", "- needs a term", 1}, ErrorCase{"a - b", "- needs a term", 3},
         ErrorCase{"\"\"", "empty term", 1},

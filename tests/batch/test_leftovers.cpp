@@ -148,6 +148,8 @@ TEST(Leftovers, ALiveJobInAnyFolderIsNotListed) {
       {"Queue\\A.QDF", "Queue\\A.QCF"},   {"Wait\\a.qdf", "Queue\\A.QCF"},
       {"Errors\\a.qdf", "Queue\\A.QCF"},  {"Wait\\A.QDF", "Wait\\A.QCF"},
       {"Errors\\A.QDF", "Queue\\a.qcf"},  {"Queue\\a.Qdf", "Errors\\A.qCF"},
+      // Claimed by a delete that was cut short: its undo needs the files.
+      {"Queue\\A.QDF.deleting", "Queue\\A.QCF"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.data) + " + " + c.control);

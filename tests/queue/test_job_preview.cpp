@@ -277,6 +277,15 @@ TEST(ReadJobPreview, ReadsTheFileAsItsBytes) {
   EXPECT_EQ(q::ReadJobPreview(files, "Q:\\MERCURY\\QUEUE\\AB.QDF"), q::PreviewText(kAlternative));
 }
 
+// A file that starts with an empty line has no headers: its text is body,
+// as PreviewText reads the same bytes.
+TEST(ReadJobPreview, KeepsAnEmptyFirstLine) {
+  MemoryFiles files;
+  files.files["a"] = "\r\nHello";
+  EXPECT_EQ(q::ReadJobPreview(files, "a"), q::PreviewText("\r\nHello"));
+  EXPECT_EQ(q::ReadJobPreview(files, "a"), "\nHello\n");
+}
+
 TEST(ReadJobPreview, StopsAtTheCapAndSaysSo) {
   MemoryFiles files;
   files.files["a"] = Crlf({"Subject: s", "", "0123456789", "abcdefghij"});
