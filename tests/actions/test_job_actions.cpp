@@ -235,14 +235,14 @@ TEST(JobActions, AMoveUnderACollisionNameJournalsItsRealTargetFirst) {
   using sorvane::queue::RunMode;
   auto& real = sorvane::platform::RealFileServices();
   QueueDrive drive;
-  support::TempDrive journalFolder('J');
+  support::TempDrive journalFolder('T');
   drive.Write("Mercury/Queue/A.QDF", "mine");
   drive.Write("Mercury/Queue/Wait/a.qdf", "another job");
   const auto folders = s::BrowsedFolders(QueueDrive::kQueue);
   ASSERT_TRUE(folders);
   sorvane::queue::JournalWriter writer;
   std::string why;
-  ASSERT_TRUE(writer.Open("J:\\journal", "test", why)) << why;
+  ASSERT_TRUE(writer.Open("T:\\journal", "test", why)) << why;
   sorvane::queue::RunJournal run(&writer, "test", "hold", folders->QueueFolder);
   s::JobJournal journal(&run, s::JournalNeed::kRequired);
   s::ActionRun hold(s::JobAction::kHold, *folders, real, RunMode::kChange, {&journal, ""});
@@ -251,7 +251,7 @@ TEST(JobActions, AMoveUnderACollisionNameJournalsItsRealTargetFirst) {
   ASSERT_EQ(a.status, s::ActionStatus::kDone) << a.text;
 
   const sorvane::queue::JournalRead read =
-      sorvane::queue::ReadJournal("J:\\journal", {}, real);
+      sorvane::queue::ReadJournal("T:\\journal", {}, real);
   ASSERT_EQ(read.entries.size(), 3u);
   const std::string wait = std::string(QueueDrive::kWait) + "\\";
   EXPECT_EQ(read.entries[0].outcome, "started");

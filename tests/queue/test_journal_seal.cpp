@@ -71,13 +71,13 @@ TEST(JournalSeal, OldLinesStillReadUnsealed) {
 }
 
 TEST(ReadJournal, ProvesSealsWithTheKeyGiven) {
-  support::TempDrive drive('J');
+  support::TempDrive drive('T');
   q::JournalEntry other = Sample();
   other.job = "CD.QDF";
   drive.Write("j/M-2026-12-13.jsonl", q::SealedJournalLine(Sample(), "k") +
                                           q::SealedJournalLine(other, "x") + q::JournalLine(other));
   const q::JournalRead read =
-      q::ReadJournal("J:\\j", {}, sorvane::platform::RealFileServices(), "k");
+      q::ReadJournal("T:\\j", {}, sorvane::platform::RealFileServices(), "k");
   ASSERT_EQ(read.entries.size(), 3u);
   EXPECT_EQ(read.entries[0].seal, Seal::kProven);
   EXPECT_EQ(read.entries[1].seal, Seal::kForged);
@@ -87,13 +87,13 @@ TEST(ReadJournal, ProvesSealsWithTheKeyGiven) {
 // A torn last line is a note of its own; a torn line inside the file, and
 // a path with "..", are skipped lines.
 TEST(ReadJournal, TellsATornLastLineApartAndRefusesDotDotPaths) {
-  support::TempDrive drive('J');
+  support::TempDrive drive('T');
   const std::string whole = q::JournalLine(Sample());
   q::JournalEntry up = Sample();
   up.files[0].to = "P:\\Mercury\\Queue\\..\\..\\etc\\x";
   drive.Write("j/A-2026-12-13.jsonl", whole + whole.substr(0, 40) + "\r\n" + q::JournalLine(up) +
                                           whole + "   \r\n" + whole.substr(0, 50));
-  const q::JournalRead read = q::ReadJournal("J:\\j", {}, sorvane::platform::RealFileServices());
+  const q::JournalRead read = q::ReadJournal("T:\\j", {}, sorvane::platform::RealFileServices());
   EXPECT_EQ(read.entries.size(), 2u);
   ASSERT_EQ(read.skipped.size(), 3u);
   EXPECT_NE(read.skipped[0].find(":2: torn or malformed"), std::string::npos) << read.skipped[0];
@@ -123,10 +123,10 @@ TEST(HasUnsafePath, DotDotComponentsAndNulOnly) {
 // they would cross one; the blanks are not part of the seal, so every line
 // a writer sealed reads back proven, padded or not.
 TEST(ReadJournal, PaddedLinesAreProvenToo) {
-  support::TempDrive drive('J');
+  support::TempDrive drive('T');
   sorvane::queue::JournalWriter writer;
   std::string why;
-  ASSERT_TRUE(writer.Open("J:\\j", "M", why)) << why;
+  ASSERT_TRUE(writer.Open("T:\\j", "M", why)) << why;
   writer.SetKey("k");
   q::JournalEntry e = Sample();
   e.time = q::JournalTimeNow();
@@ -137,7 +137,7 @@ TEST(ReadJournal, PaddedLinesAreProvenToo) {
     ASSERT_TRUE(writer.Write(e, why)) << why;
   }
   const q::JournalRead read =
-      q::ReadJournal("J:\\j", {}, sorvane::platform::RealFileServices(), "k");
+      q::ReadJournal("T:\\j", {}, sorvane::platform::RealFileServices(), "k");
   ASSERT_EQ(read.entries.size(), static_cast<std::size_t>(kLines));
   for (const q::JournalEntry& got : read.entries) EXPECT_EQ(got.seal, Seal::kProven) << got.job;
   EXPECT_TRUE(read.skipped.empty());
