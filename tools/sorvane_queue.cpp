@@ -417,17 +417,24 @@ int DeleteLeftovers(const Options& o, const sorvane::queue::JobFolders& folders)
   bool stopped = false;
   for (const sorvane::batch::Leftover& l : list.items) {
     if (signals.Signal() != 0 || out.Failed()) break;
-    const sorvane::actions::JournalStep begun =
-        journal.Jobs().Begin(l.name, {{"file", l.Path(), "", static_cast<std::int64_t>(l.size),
-                                       l.lastWriteKnown ? l.lastWrite : -1}});
-    const bool stop = journal.Report(begun.fault);
-    if (!begun.mayTouch || stop) {
+    sorvane::batch::LeftoverOutcome outcome;
+    const sorvane::actions::JournalledJob job = sorvane::actions::RunJournalled(
+        &journal.Jobs(), l.name,
+        [&] {
+          return std::vector<sorvane::queue::JournalFile>{
+              {"file", l.Path(), "", static_cast<std::int64_t>(l.size),
+               l.lastWriteKnown ? l.lastWrite : -1}};
+        },
+        [&] {
+          outcome = sorvane::batch::DeleteLeftover(l, fs, o.mode);
+          return sorvane::actions::JournalRecord{
+              {{"file", l.Path(), "", -1, -1}}, JournalOutcomeOf(outcome), {}};
+        });
+    if (!job.touched) {
+      journal.Report(job.fault);
       stopped = true;
       break;
     }
-    const sorvane::batch::LeftoverOutcome outcome = sorvane::batch::DeleteLeftover(l, fs, o.mode);
-    const sorvane::actions::JournalStep recorded = journal.Jobs().Record(
-        l.name, {{"file", l.Path(), "", -1, -1}}, JournalOutcomeOf(outcome));
     tally.Count(outcome.status);
     out.Put(kDeleteLeftovers);
     out.Put('\t');
@@ -437,7 +444,7 @@ int DeleteLeftovers(const Options& o, const sorvane::queue::JobFolders& folders)
     out.EndLine();
     // As for jobs: a run cut short leaves a line for every file it deleted.
     out.Flush();
-    if (journal.Report(recorded.fault)) {
+    if (journal.Report(job.fault)) {
       stopped = true;
       break;
     }

@@ -108,6 +108,15 @@ ActionOutcome NotTouched(std::string why) {
   return outcome;
 }
 
+// The job's outcome with what its journal lines came to; `earlier`: a
+// fault met while the job was under way, kept when its lines were written.
+ActionOutcome Finished(const JournalledJob& job, ActionOutcome outcome,
+                       const std::string& earlier = "") {
+  if (!job.touched) return NotTouched(job.fault);
+  outcome.journalFault = job.fault.empty() ? earlier : job.fault;
+  return outcome;
+}
+
 }  // namespace
 
 std::optional<JobAction> JobActionNamed(std::string_view name) {
@@ -213,70 +222,61 @@ ActionOutcome ActionRun::Act(const std::string& dataName, const std::string& qif
   return Delete(dataName, qifName);
 }
 
-// Each of the three: the planned files are read only for a journal kept,
-// and the outcome line is written before the report sees the job. The
-// files moved are not read again: the journal takes their facts from the
-// plan (a rename keeps them), which spares a look-up in the target folder.
+// Each of the three goes through RunJournalled: the planned files are read
+// only for a journal kept, and the outcome line is written before the
+// report sees the job. The files moved are not read again: the journal
+// takes their facts from the plan (a rename keeps them), which spares a
+// look-up in the target folder.
 ActionOutcome ActionRun::Move(const std::string& dataName, queue::KnownFacts known) {
-  std::string fault;
+  plannedJob_ = dataName;
   planned_.clear();
   announceFault_.clear();
-  if (Journalled()) {
-    plannedJob_ = dataName;
-    planned_ = queue::PlannedMoveFiles(folders_, targetQueue_, dataName, known, fs_);
-    JournalStep step = setup_.journal->Begin(dataName, planned_);
-    if (!step.mayTouch) return NotTouched(std::move(step.fault));
-    fault = std::move(step.fault);
-  }
-  const queue::MoveResult r = mover_->Move(dataName);
-  ActionOutcome outcome = MoveOutcomeOf(r, target_, mode_ == queue::RunMode::kDryRun);
-  if (!announceFault_.empty()) fault = announceFault_;
-  if (Journalled())
-    fault = setup_.journal->Record(dataName, queue::FilesOfMove(r), queue::OutcomeOfMove(r))
-                .fault;
-  outcome.journalFault = std::move(fault);
-  return outcome;
+  ActionOutcome outcome;
+  const JournalledJob job = RunJournalled(
+      setup_.journal, dataName,
+      [&] {
+        planned_ = queue::PlannedMoveFiles(folders_, targetQueue_, dataName, known, fs_);
+        return planned_;
+      },
+      [&] {
+        const queue::MoveResult r = mover_->Move(dataName);
+        outcome = MoveOutcomeOf(r, target_, mode_ == queue::RunMode::kDryRun);
+        return JournalRecord{queue::FilesOfMove(r), queue::OutcomeOfMove(r), {}};
+      });
+  return Finished(job, std::move(outcome), announceFault_);
 }
 
 ActionOutcome ActionRun::Delete(const std::string& dataName, const std::string& qifName) {
-  std::string fault;
-  if (Journalled()) {
-    JournalStep step = setup_.journal->Begin(
-        dataName, queue::PlannedDeleteFiles(folders_.QueueFolder, dataName, qifName));
-    if (!step.mayTouch) return NotTouched(std::move(step.fault));
-    fault = std::move(step.fault);
-  }
-  const queue::DeleteResult r =
-      queue::DeleteJob(folders_.QueueFolder, dataName, qifName, fs_, mode_);
-  ActionOutcome outcome = DeleteOutcomeOf(r, mode_ == queue::RunMode::kDryRun);
-  if (Journalled())
-    fault = setup_.journal->Record(dataName, queue::FilesOfDelete(r), queue::OutcomeOfDelete(r))
-                .fault;
-  outcome.journalFault = std::move(fault);
-  return outcome;
+  ActionOutcome outcome;
+  const JournalledJob job = RunJournalled(
+      setup_.journal, dataName,
+      [&] { return queue::PlannedDeleteFiles(folders_.QueueFolder, dataName, qifName); },
+      [&] {
+        const queue::DeleteResult r =
+            queue::DeleteJob(folders_.QueueFolder, dataName, qifName, fs_, mode_);
+        outcome = DeleteOutcomeOf(r, mode_ == queue::RunMode::kDryRun);
+        return JournalRecord{queue::FilesOfDelete(r), queue::OutcomeOfDelete(r), {}};
+      });
+  return Finished(job, std::move(outcome));
 }
 
 ActionOutcome ActionRun::Recycle(const std::string& dataName, const std::string& qifName,
                                  queue::KnownFacts known) {
   const std::string& runFolder = setup_.recycleRunFolder;
-  std::string fault;
-  if (Journalled()) {
-    JournalStep step = setup_.journal->Begin(
-        dataName,
-        queue::PlannedRecycleFiles(folders_.QueueFolder, dataName, qifName, runFolder, known,
-                                   fs_));
-    if (!step.mayTouch) return NotTouched(std::move(step.fault));
-    fault = std::move(step.fault);
-  }
-  const queue::RecycleResult r =
-      queue::RecycleJob(folders_.QueueFolder, dataName, qifName, runFolder, fs_, mode_);
-  ActionOutcome outcome = RecycleOutcomeOf(r, mode_ == queue::RunMode::kDryRun);
-  if (Journalled())
-    fault = setup_.journal
-                ->Record(dataName, queue::FilesOfRecycle(r), queue::OutcomeOfRecycle(r))
-                .fault;
-  outcome.journalFault = std::move(fault);
-  return outcome;
+  ActionOutcome outcome;
+  const JournalledJob job = RunJournalled(
+      setup_.journal, dataName,
+      [&] {
+        return queue::PlannedRecycleFiles(folders_.QueueFolder, dataName, qifName, runFolder,
+                                          known, fs_);
+      },
+      [&] {
+        const queue::RecycleResult r =
+            queue::RecycleJob(folders_.QueueFolder, dataName, qifName, runFolder, fs_, mode_);
+        outcome = RecycleOutcomeOf(r, mode_ == queue::RunMode::kDryRun);
+        return JournalRecord{queue::FilesOfRecycle(r), queue::OutcomeOfRecycle(r), {}};
+      });
+  return Finished(job, std::move(outcome));
 }
 
 std::string JournalActionOf(JobAction action, bool recycles) {

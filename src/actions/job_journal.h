@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "queue/journal.h"
@@ -52,5 +53,43 @@ class JobJournal {
   JournalNeed need_;
   std::string runId_;
 };
+
+// What a job's work tells the journal once it is done.
+struct JournalRecord {
+  std::vector<queue::JournalFile> files;
+  std::string outcome;
+  std::string undoes;  // an undo's lines: the run undone
+};
+
+// What came of one job under the journal.
+struct JournalledJob {
+  bool touched = false;  // false: a required journal could not write the
+                         // line before the job, which was left alone
+  std::string fault;     // a line could not be written: why; "" when none
+};
+
+// The one sequence every action on a job goes through, the window's and
+// the tools' alike: the job's "started" line with the files `plan()`
+// gives, then `act()`, which does the work and returns what to record,
+// then its outcome line. `journal` null, or not kept: no line is written
+// and `plan` is not called (planning may read the files). A required
+// journal that cannot write the first line leaves the job alone: `act`
+// is not called.
+template <class Plan, class Act>
+JournalledJob RunJournalled(JobJournal* journal, const std::string& job, Plan&& plan, Act&& act) {
+  JournalledJob result;
+  if (journal != nullptr && journal->Kept()) {
+    JournalStep begun = journal->Begin(job, plan());
+    result.fault = std::move(begun.fault);
+    if (!begun.mayTouch) return result;
+  }
+  result.touched = true;
+  JournalRecord record = act();
+  if (journal == nullptr || !journal->Kept()) return result;
+  JournalStep recorded =
+      journal->Record(job, std::move(record.files), record.outcome, record.undoes);
+  if (!recorded.fault.empty()) result.fault = std::move(recorded.fault);
+  return result;
+}
 
 }  // namespace sorvane::actions

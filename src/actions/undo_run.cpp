@@ -161,19 +161,18 @@ UndoStep UndoRun::Next() {
   if (Done()) return step;
   const JournalEntry& entry = plan_.entries[next_++];
   step.entry = &entry;
-  const JournalStep begun = journal_.Begin(entry.job, queue::PlannedUndoFiles(entry));
-  step.fault = begun.fault;
-  if (!begun.mayTouch) {
-    next_ = plan_.entries.size();  // the run stops
-    return step;
-  }
-  step.touched = true;
-  const queue::UndoScope none;  // no queue folder: every path is outside
-  step.outcome = queue::UndoEntryWithin(entry, plan_.scope ? *plan_.scope : none, fs_, mode_);
-  tally_.Add(entry.job, step.outcome);
-  const JournalStep recorded =
-      journal_.Record(entry.job, step.outcome.files, queue::OutcomeOfUndo(step.outcome), plan_.run);
-  if (!recorded.fault.empty()) step.fault = recorded.fault;
+  const JournalledJob job = RunJournalled(
+      &journal_, entry.job, [&] { return queue::PlannedUndoFiles(entry); },
+      [&] {
+        const queue::UndoScope none;  // no queue folder: every path is outside
+        step.outcome =
+            queue::UndoEntryWithin(entry, plan_.scope ? *plan_.scope : none, fs_, mode_);
+        tally_.Add(entry.job, step.outcome);
+        return JournalRecord{step.outcome.files, queue::OutcomeOfUndo(step.outcome), plan_.run};
+      });
+  step.touched = job.touched;
+  step.fault = job.fault;
+  if (!job.touched) next_ = plan_.entries.size();  // the run stops
   return step;
 }
 
