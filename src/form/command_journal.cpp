@@ -5,8 +5,9 @@
 // that cannot be written stops the command: the journal must name every job
 // the window changed.
 #include <algorithm>
-#include <charconv>
+#include <cstdint>
 #include <cstddef>
+#include <optional>
 #include <utility>
 
 #include "form/command_run.h"
@@ -29,12 +30,9 @@ constexpr std::size_t kNotesShown = 5;
 queue::KnownFacts RowFacts(const grid::FlexGridModel& grid, int row) {
   const std::int64_t lastWrite = grid.RowData(row);
   if (lastWrite == kUnknownTime) return {};
-  const std::string& text = grid.TextMatrix(row, QueueCol::kSize);
-  std::int64_t size = -1;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, size);
-  if (error != std::errc() || stop != end || size < 0) return {};
-  return {size, lastWrite};
+  const std::optional<std::uint64_t> size = SizeOfText(grid.TextMatrix(row, QueueCol::kSize));
+  if (!size || *size > static_cast<std::uint64_t>(INT64_MAX)) return {};
+  return {static_cast<std::int64_t>(*size), lastWrite};
 }
 
 // "N jobs ... :" and the first notes, for the message after a command.

@@ -32,15 +32,18 @@ void AssignUnfolded(const queue::UnfoldedHeaders* kept, queue::UnfoldedHeaders& 
 
 }  // namespace
 
-std::uint64_t SizeOfCell(const std::vector<std::string>& cells) {
-  const auto index = static_cast<std::size_t>(QueueCol::kSize);
-  if (index >= cells.size()) return 0;
-  const std::string& text = cells[index];
+std::optional<std::uint64_t> SizeOfText(std::string_view text) {
   std::uint64_t size = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, size);
-  if (error != std::errc() || stop != end) return 0;
+  if (error != std::errc() || stop != end || text.empty()) return std::nullopt;
   return size;
+}
+
+std::uint64_t SizeOfCell(const std::vector<std::string>& cells) {
+  const auto index = static_cast<std::size_t>(QueueCol::kSize);
+  if (index >= cells.size()) return 0;
+  return SizeOfText(cells[index]).value_or(0);
 }
 
 std::int64_t RowDataOfLastWrite(const queue::QueueJobInfo& job) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/listed_job.h"
@@ -17,8 +18,12 @@ namespace sorvane::form {
 // The RowData of a row whose data file's last write is not known.
 inline constexpr std::int64_t kUnknownTime = std::numeric_limits<std::int64_t>::min();
 
+// The whole number of bytes a Size cell's text holds; nullopt for any
+// other text (the placeholder row's empty cell).
+std::optional<std::uint64_t> SizeOfText(std::string_view text);
+
 // The data file's size a queue grid row shows (its Size cell); 0 when the
-// cell holds no whole number (a job known by its name alone).
+// cell holds no whole number.
 std::uint64_t SizeOfCell(const std::vector<std::string>& cells);
 
 // The RowData of a job's row: the data file's last write (seconds since

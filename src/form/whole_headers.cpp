@@ -11,6 +11,7 @@ void WholeHeaderStore::Keep(std::string_view file, const queue::QueueJobInfo& jo
 }
 
 const queue::UnfoldedHeaders* WholeHeaderStore::Find(std::string_view file) const {
+  if (byFile_.empty()) return nullptr;  // most queues: no folded header at all
   const auto it = byFile_.find(std::string(file));
   return it == byFile_.end() ? nullptr : &it->second;
 }

@@ -76,16 +76,22 @@ FileStep Claim(const std::string& dataPath, const std::string& claimPath,
   return step;
 }
 
+// The data file stayed under its claim name: the result names it.
+void LeftAtClaim(const std::string& dataPath, const std::string& claimPath, int error,
+                 DeleteResult& result) {
+  result.data = {FileOutcome::kFailed, dataPath,
+                 "left at " + claimPath + ": " + platform::SystemErrorText(error)};
+  result.dataLeftAt = claimPath;
+}
+
 // Gives a claimed data file its name back after a later step failed.
 void GiveBack(const std::string& dataPath, const std::string& claimPath,
               platform::FileServices& fs, RunMode mode, DeleteResult& result) {
   result.data = {FileOutcome::kKept, dataPath, {}};
   if (mode == RunMode::kDryRun) return;
   int error = 0;
-  if (fs.RenameNoReplace(claimPath, dataPath, &error)) return;
-  result.data = {FileOutcome::kFailed, dataPath,
-                 "left at " + claimPath + ": " + platform::SystemErrorText(error)};
-  result.dataLeftAt = claimPath;
+  if (!fs.RenameNoReplace(claimPath, dataPath, &error))
+    LeftAtClaim(dataPath, claimPath, error, result);
 }
 
 }  // namespace
@@ -214,10 +220,7 @@ DeleteResult DeleteJob(const std::string& queueFolder, const std::string& dataNa
   }
   if (mode == RunMode::kDryRun) return result;
   int error = 0;
-  if (fs.DeleteOneFile(claimPath, &error)) return result;
-  result.data = {FileOutcome::kFailed, dataPath,
-                 "left at " + claimPath + ": " + platform::SystemErrorText(error)};
-  result.dataLeftAt = claimPath;
+  if (!fs.DeleteOneFile(claimPath, &error)) LeftAtClaim(dataPath, claimPath, error, result);
   return result;
 }
 

@@ -62,6 +62,17 @@ std::string Q(const std::string& name) { return std::string(QueueDrive::kQueue) 
 std::string W(const std::string& name) { return std::string(QueueDrive::kWait) + "\\" + name; }
 std::string E(const std::string& name) { return std::string(QueueDrive::kErrors) + "\\" + name; }
 
+// What a Delete of the jobs of rows 2 to 4 asks of the file system, deletes
+// first: each job is claimed by renaming its data file before its QIF and
+// control files go, then the claimed file goes.
+const std::vector<std::string> kDeleteOf234{
+    "delete " + Q("QIF2.QIF"), "delete " + Q("JOB2.qcf"), "delete " + Q("JOB2.QDF.deleting"),
+    "delete " + Q("QIF3.QIF"), "delete " + Q("JOB3.qcf"), "delete " + Q("JOB3.QDF.deleting"),
+    "delete " + Q("QIF4.QIF"), "delete " + Q("JOB4.qcf"), "delete " + Q("JOB4.QDF.deleting"),
+    "rename " + Q("JOB2.QDF") + " -> " + Q("JOB2.QDF.deleting"),
+    "rename " + Q("JOB3.QDF") + " -> " + Q("JOB3.QDF.deleting"),
+    "rename " + Q("JOB4.QDF") + " -> " + Q("JOB4.QDF.deleting")};
+
 struct CommandCase {
   const char* name;
   const char* command;
@@ -74,23 +85,11 @@ struct CommandCase {
 
 const CommandCase kCommandCases[] = {
     {"Delete_top_down", "MnuPOPBDelete", 1, {2, 4, 4, 6}, {"JOB1.QDF", "JOB5.QDF"},
-     {"delete " + Q("QIF2.QIF"), "delete " + Q("JOB2.qcf"), "delete " + Q("JOB2.QDF.deleting"),
-      "delete " + Q("QIF3.QIF"), "delete " + Q("JOB3.qcf"), "delete " + Q("JOB3.QDF.deleting"),
-      "delete " + Q("QIF4.QIF"), "delete " + Q("JOB4.qcf"), "delete " + Q("JOB4.QDF.deleting"),
-      // Each job is claimed by renaming its data file before its other files go.
-      "rename " + Q("JOB2.QDF") + " -> " + Q("JOB2.QDF.deleting"),
-      "rename " + Q("JOB3.QDF") + " -> " + Q("JOB3.QDF.deleting"),
-      "rename " + Q("JOB4.QDF") + " -> " + Q("JOB4.QDF.deleting")},
+     kDeleteOf234,
      {"JOB1.QCF", "JOB1.QDF", "JOB5.QCF", "JOB5.QDF", "QIF1.QIF", "QIF5.QIF"},
      kUntouchedWait, {}},
     {"Delete_bottom_up", "MnuPOPBDelete", 1, {4, 6, 2, 4}, {"JOB1.QDF", "JOB5.QDF"},
-     {"delete " + Q("QIF2.QIF"), "delete " + Q("JOB2.qcf"), "delete " + Q("JOB2.QDF.deleting"),
-      "delete " + Q("QIF3.QIF"), "delete " + Q("JOB3.qcf"), "delete " + Q("JOB3.QDF.deleting"),
-      "delete " + Q("QIF4.QIF"), "delete " + Q("JOB4.qcf"), "delete " + Q("JOB4.QDF.deleting"),
-      // Each job is claimed by renaming its data file before its other files go.
-      "rename " + Q("JOB2.QDF") + " -> " + Q("JOB2.QDF.deleting"),
-      "rename " + Q("JOB3.QDF") + " -> " + Q("JOB3.QDF.deleting"),
-      "rename " + Q("JOB4.QDF") + " -> " + Q("JOB4.QDF.deleting")},
+     kDeleteOf234,
      {"JOB1.QCF", "JOB1.QDF", "JOB5.QCF", "JOB5.QDF", "QIF1.QIF", "QIF5.QIF"},
      kUntouchedWait, {}},
     {"Errore", "MnuPOPBErrore", 1, {2, 4, 4, 6}, {"JOB1.QDF", "JOB5.QDF"},
