@@ -5,7 +5,6 @@
 #include "grid/listener_list.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace sorvane::grid {
@@ -13,9 +12,6 @@ namespace sorvane::grid {
 namespace {
 
 constexpr int kDefaultWidth = -1;
-// Room between two neighbours' ordinals: 32 inserts into one gap before the
-// rows are renumbered, and 2^32 rows before the spacing runs out.
-constexpr std::uint64_t kOrdinalSpacing = std::uint64_t{1} << 32;
 constexpr int kDefaultPictureAlignment = 0;
 
 int ClampIndex(int value, int count) {
@@ -36,7 +32,8 @@ Alignment SectionAlignment(std::string_view section) {
 }  // namespace
 
 FlexGridModel::FlexGridModel(int rows, int cols, int fixedRows, int fixedCols)
-    : cols_(std::max({cols, fixedCols, 0})),
+    : filter_(static_cast<std::size_t>(std::max(fixedRows, 0))),
+      cols_(std::max({cols, fixedCols, 0})),
       fixedRows_(std::max(fixedRows, 0)),
       fixedCols_(std::max(fixedCols, 0)),
       alignments_(static_cast<std::size_t>(cols_), Alignment::kLeft),
@@ -47,17 +44,11 @@ FlexGridModel::FlexGridModel(int rows, int cols, int fixedRows, int fixedCols)
   for (int r = 0; r < count; ++r) rows_.push_back(NewRow());
 }
 
+// A row last in the full order.
 FlexGridModel::RowPtr FlexGridModel::NewRow() {
   auto row = std::make_unique<RowRecord>(cols_);
-  row->ordinal = TakeOrdinal();
+  row->ordinal = filter_.TakeOrdinal(rows_);
   return row;
-}
-
-// An ordinal above every one in use.
-std::uint64_t FlexGridModel::TakeOrdinal() {
-  if (lastOrdinal_ > std::numeric_limits<std::uint64_t>::max() - kOrdinalSpacing) Renumber();
-  lastOrdinal_ += kOrdinalSpacing;
-  return lastOrdinal_;
 }
 
 // ---- Shape ------------------------------------------------------------------
@@ -79,12 +70,12 @@ void FlexGridModel::SetCols(int cols) {
   cols = std::max(cols, fixedCols_);
   if (cols == cols_) return;
   cols_ = cols;
-  for (auto* list : {&rows_, &hidden_}) {
-    for (auto& row : *list) {
-      row->cells.resize(static_cast<std::size_t>(cols));
-      std::erase_if(row->pictures, [cols](const CellPictureEntry& e) { return e.col >= cols; });
-    }
-  }
+  const auto fit = [cols](RowRecord& row) {
+    row.cells.resize(static_cast<std::size_t>(cols));
+    std::erase_if(row.pictures, [cols](const CellPictureEntry& e) { return e.col >= cols; });
+  };
+  for (auto& row : rows_) fit(*row);
+  filter_.EditHidden(fit);
   alignments_.resize(static_cast<std::size_t>(cols), Alignment::kLeft);
   widths_.resize(static_cast<std::size_t>(cols), kDefaultWidth);
   Changed();
@@ -189,7 +180,7 @@ void FlexGridModel::SetCellPictureAlignment(int alignment) {
 }
 
 // The current cell's entry, made when it has none yet.
-FlexGridModel::CellPictureEntry& FlexGridModel::CurrentPictureEntry() {
+CellPictureEntry& FlexGridModel::CurrentPictureEntry() {
   if (CellPictureEntry* entry = PictureEntry(row_, col_)) return *entry;
   auto& list = rows_[static_cast<std::size_t>(row_)]->pictures;
   list.push_back({col_, 0, kDefaultPictureAlignment});
@@ -213,12 +204,12 @@ int FlexGridModel::PictureAlignmentAt(int row, int col) const {
   return entry ? entry->alignment : kDefaultPictureAlignment;
 }
 
-FlexGridModel::CellPictureEntry* FlexGridModel::PictureEntry(int row, int col) {
+CellPictureEntry* FlexGridModel::PictureEntry(int row, int col) {
   const auto* self = static_cast<const FlexGridModel*>(this);
   return const_cast<CellPictureEntry*>(self->PictureEntry(row, col));
 }
 
-const FlexGridModel::CellPictureEntry* FlexGridModel::PictureEntry(int row, int col) const {
+const CellPictureEntry* FlexGridModel::PictureEntry(int row, int col) const {
   if (row < 0 || row >= Rows()) return nullptr;
   for (const auto& entry : rows_[static_cast<std::size_t>(row)]->pictures) {
     if (entry.col == col) return &entry;
@@ -260,42 +251,8 @@ void FlexGridModel::SetRowData(int row, std::int64_t value) {
 
 // ---- Hidden rows ------------------------------------------------------------------
 
-namespace {
-
-// Calls visit(rowPtr, shown) for the rows of `shown` from `first` on and
-// every row of `hidden`, merged by ordinal: the full order.
-template <typename Rows, typename Visit>
-void MergeFullOrder(Rows& shown, std::size_t first, Rows& hidden, Visit&& visit) {
-  std::size_t s = first, h = 0;
-  while (s < shown.size() || h < hidden.size()) {
-    const bool takeShown =
-        h == hidden.size() || (s < shown.size() && shown[s]->ordinal < hidden[h]->ordinal);
-    if (takeShown) {
-      visit(shown[s++], true);
-    } else {
-      visit(hidden[h++], false);
-    }
-  }
-}
-
-}  // namespace
-
 int FlexGridModel::FilterRows(const RowTest& keep) {
-  const auto fixed = static_cast<std::size_t>(fixedRows_);
-  // Ask first, move after: a throwing test leaves the rows as they were.
-  std::vector<char> kept;
-  kept.reserve(rows_.size() - fixed + hidden_.size());
-  MergeFullOrder(std::as_const(rows_), fixed, std::as_const(hidden_),
-                 [&](const RowPtr& row, bool) { kept.push_back(keep(row->cells, row->data)); });
-
-  std::deque<RowPtr> shown, hidden;
-  for (std::size_t r = 0; r < fixed; ++r) shown.push_back(std::move(rows_[r]));
-  std::size_t i = 0;
-  MergeFullOrder(rows_, fixed, hidden_, [&](RowPtr& row, bool) {
-    (kept[i++] ? shown : hidden).push_back(std::move(row));
-  });
-  rows_ = std::move(shown);
-  hidden_ = std::move(hidden);
+  filter_.Filter(rows_, keep);
   Changed();
   ClampSelection();
   return Rows() - fixedRows_;
@@ -308,68 +265,23 @@ void FlexGridModel::ShowAllRows() {
 void FlexGridModel::ForEachRow(
     const std::function<void(const std::vector<std::string>& cells, std::int64_t rowData,
                              bool shown)>& visit) const {
-  MergeFullOrder(rows_, static_cast<std::size_t>(fixedRows_), hidden_,
-                 [&](const RowPtr& row, bool shown) { visit(row->cells, row->data, shown); });
+  filter_.ForEach(rows_, [&](const RowRecord& row, bool shown) {
+    visit(row.cells, row.data, shown);
+  });
 }
 
 void FlexGridModel::HideRow(int row) {
   if (row < fixedRows_ || row >= Rows()) return;
-  RowPtr record = std::move(rows_[static_cast<std::size_t>(row)]);
-  rows_.erase(rows_.begin() + row);
-  const auto at = std::lower_bound(
-      hidden_.begin(), hidden_.end(), record->ordinal,
-      [](const RowPtr& r, std::uint64_t ordinal) { return r->ordinal < ordinal; });
-  hidden_.insert(at, std::move(record));
+  filter_.Hide(rows_, static_cast<std::size_t>(row));
   Changed();
   FollowRowRemoved(row);
 }
 
 void FlexGridModel::DiscardHiddenRows() {
   lastSort_.reset();
-  if (hidden_.empty()) return;
-  std::deque<RowPtr>().swap(hidden_);  // give the memory back
+  if (filter_.Count() == 0) return;
+  filter_.Discard();
   Changed();
-}
-
-// Gives every non-fixed row a fresh, evenly spaced ordinal in full order.
-void FlexGridModel::Renumber() {
-  std::uint64_t next = 0;
-  MergeFullOrder(rows_, static_cast<std::size_t>(fixedRows_), hidden_, [&](RowPtr& row, bool) {
-    next += kOrdinalSpacing;
-    row->ordinal = next;
-  });
-  lastOrdinal_ = next;
-}
-
-// A free ordinal for a row going to shown index `at` and before hidden
-// index `hiddenAt`: between its shown neighbours and, where they lie between
-// those, its hidden neighbours. Renumbers when the gap is used up.
-std::uint64_t FlexGridModel::OrdinalBetween(int at, std::size_t hiddenAt) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    std::uint64_t lo = 0;
-    std::uint64_t hi = std::numeric_limits<std::uint64_t>::max();
-    bool open = true;  // no shown or hidden row after the place
-    if (at > fixedRows_) lo = rows_[static_cast<std::size_t>(at - 1)]->ordinal;
-    if (at < Rows()) {
-      hi = rows_[static_cast<std::size_t>(at)]->ordinal;
-      open = false;
-    }
-    if (hiddenAt > 0) {
-      const std::uint64_t h = hidden_[hiddenAt - 1]->ordinal;
-      if (h > lo && h < hi) lo = h;
-    }
-    if (hiddenAt < hidden_.size()) {
-      const std::uint64_t h = hidden_[hiddenAt]->ordinal;
-      if (h > lo && h < hi) {
-        hi = h;
-        open = false;
-      }
-    }
-    if (open) return TakeOrdinal();
-    if (hi - lo >= 2) return lo + (hi - lo) / 2;
-    Renumber();
-  }
-  return TakeOrdinal();  // not reached: a renumbered gap is wide
 }
 
 // ---- Listeners --------------------------------------------------------------------

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,11 +12,10 @@
 #include <utility>
 #include <vector>
 
-namespace sorvane::grid {
+#include "grid/grid_row.h"
+#include "grid/row_filter.h"
 
-// An opaque picture handle; 0 is "no picture". Pictures are equal when their
-// handles are. The view maps handles to images.
-using PictureHandle = std::uintptr_t;
+namespace sorvane::grid {
 
 enum class Alignment { kLeft, kRight };
 
@@ -153,9 +151,9 @@ class FlexGridModel {
   // Non-fixed rows can be set aside: a hidden row is not counted in Rows(),
   // no index reaches it (text, selection, pictures, RemoveItem...), it is
   // not painted; it keeps its text, pictures, row data and its place in the
-  // full order (the order all rows would have if none were hidden).
-  using RowTest =
-      std::function<bool(const std::vector<std::string>& cells, std::int64_t rowData)>;
+  // full order (the order all rows would have if none were hidden). The
+  // model's RowFilter holds them.
+  using RowTest = RowFilter::RowTest;
   // Shows exactly the non-fixed rows, shown or hidden, for which `keep` is
   // true, in full order, and hides the others. `keep` is called once per row
   // in full order and must not touch the model. The current cell and the
@@ -165,7 +163,7 @@ class FlexGridModel {
   int FilterRows(const RowTest& keep);
   // Shows every hidden row at its full-order place (FilterRows keeping all).
   void ShowAllRows();
-  int HiddenRows() const { return static_cast<int>(hidden_.size()); }
+  int HiddenRows() const { return static_cast<int>(filter_.Count()); }
   // Calls `visit` for every non-fixed row in full order, shown or not.
   // `visit` must not touch the model.
   void ForEachRow(const std::function<void(const std::vector<std::string>& cells,
@@ -197,25 +195,8 @@ class FlexGridModel {
   void SetChangeListener(std::function<void()> listener);
 
  private:
-  struct CellPictureEntry {
-    int col;
-    PictureHandle picture;
-    int alignment;
-  };
-  // One row behind one pointer, so that removing or sorting rows moves
-  // pointers, not cells, and pictures travel with their row. A deque, so a
-  // removal moves only the pointers on the shorter side of the row.
-  // `ordinal` is the row's full-order place: ascending along rows_ (after
-  // the fixed rows) and along hidden_, spaced so that an insert between two
-  // rows usually finds a free value.
-  struct RowRecord {
-    explicit RowRecord(int cols) : cells(static_cast<std::size_t>(cols)) {}
-    std::vector<std::string> cells;
-    std::vector<CellPictureEntry> pictures;  // rare: kept apart from the text
-    std::int64_t data = 0;
-    std::uint64_t ordinal = 0;
-  };
-  using RowPtr = std::unique_ptr<RowRecord>;
+  using RowRecord = GridRow;
+  using RowPtr = GridRowPtr;
 
   // The last sort over all non-fixed rows, for InsertRowSorted.
   struct WholeSort {
@@ -226,9 +207,6 @@ class FlexGridModel {
   void ClampSelection();
   void FollowRowRemoved(int row);
   RowPtr NewRow();
-  std::uint64_t TakeOrdinal();
-  std::uint64_t OrdinalBetween(int at, std::size_t hiddenAt);
-  void Renumber();
   void SortWhole(int left, int right, bool descending);
   void SortRange(int top, int bottom, int left, int right, bool descending);
   void Changed();
@@ -237,9 +215,8 @@ class FlexGridModel {
   CellPictureEntry* PictureEntry(int row, int col);
   const CellPictureEntry* PictureEntry(int row, int col) const;
 
-  std::deque<RowPtr> rows_;    // fixed rows, then shown rows
-  std::deque<RowPtr> hidden_;  // hidden rows, ascending ordinal
-  std::uint64_t lastOrdinal_ = 0;  // the largest ordinal handed out
+  GridRows rows_;     // fixed rows, then shown rows
+  RowFilter filter_;  // hidden rows, and every row's full-order place
   std::optional<WholeSort> lastSort_;
   int cols_;
   int fixedRows_;

@@ -236,34 +236,15 @@ void FlexGridModel::Sort(int setting) {
 // Every non-fixed row, shown or hidden, sorted as one list; each keeps its
 // shown or hidden state, and the full order becomes the sorted order.
 void FlexGridModel::SortWhole(int left, int right, bool descending) {
-  const auto fixed = static_cast<std::size_t>(fixedRows_);
-  const std::size_t count = rows_.size() - fixed + hidden_.size();
-  if (count < 2) return;
-  std::vector<RowPtr> all;
-  std::vector<char> shown;
-  all.reserve(count);
-  shown.reserve(count);
-  // Full order first, so that equal keys keep their full-order sequence.
-  std::size_t s = fixed, h = 0;
-  while (s < rows_.size() || h < hidden_.size()) {
-    const bool takeShown =
-        h == hidden_.size() || (s < rows_.size() && rows_[s]->ordinal < hidden_[h]->ordinal);
-    all.push_back(std::move(takeShown ? rows_[s++] : hidden_[h++]));
-    shown.push_back(takeShown);
-  }
-  const auto cellsOf = [&](std::size_t i) -> const std::vector<std::string>& {
-    return all[i]->cells;
-  };
-  const std::vector<std::uint32_t> order = SortedOrder(count, cellsOf, left, right, descending);
-
-  rows_.resize(fixed);
-  hidden_.clear();
-  lastOrdinal_ = 0;
-  for (const std::uint32_t i : order) {
-    all[i]->ordinal = TakeOrdinal();
-    (shown[i] ? rows_ : hidden_).push_back(std::move(all[i]));
-  }
-  Changed();
+  // The filter hands the rows over in full order, so equal keys keep their
+  // full-order sequence.
+  const bool sorted = filter_.Reorder(rows_, [&](const std::vector<RowPtr>& all) {
+    const auto cellsOf = [&](std::size_t i) -> const std::vector<std::string>& {
+      return all[i]->cells;
+    };
+    return SortedOrder(all.size(), cellsOf, left, right, descending);
+  });
+  if (sorted) Changed();
 }
 
 // Shown rows top..bottom sorted among themselves, into the full-order
@@ -292,7 +273,7 @@ int FlexGridModel::InsertRowSorted(std::vector<std::string> cells, std::int64_t 
   record->data = rowData;
 
   std::size_t at = rows_.size();
-  std::size_t hiddenAt = hidden_.size();
+  std::size_t hiddenAt = filter_.Count();
   if (lastSort_ && lastSort_->left < cols_) {
     const int left = lastSort_->left;
     const int right = std::min(lastSort_->right, cols_ - 1);
@@ -301,10 +282,10 @@ int FlexGridModel::InsertRowSorted(std::vector<std::string> cells, std::int64_t 
     for (int c = left; c <= right; ++c)
       keys.push_back(MakeKey(record->cells[static_cast<std::size_t>(c)]));
     at = UpperBound(rows_, static_cast<std::size_t>(fixedRows_), keys, left, descending);
-    hiddenAt = UpperBound(hidden_, 0, keys, left, descending);
+    hiddenAt = UpperBound(filter_.Hidden(), 0, keys, left, descending);
   }
   const int row = static_cast<int>(at);
-  record->ordinal = OrdinalBetween(row, hiddenAt);
+  record->ordinal = filter_.OrdinalBetween(rows_, at, hiddenAt);
   rows_.insert(rows_.begin() + row, std::move(record));
   Changed();
   const auto follow = [row](int r) { return r >= row ? r + 1 : r; };
