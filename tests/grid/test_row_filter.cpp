@@ -205,4 +205,226 @@ TEST(FlexGridHiddenRows, HideRowSelectionFollowsItsRows) {
   EXPECT_EQ(grid.RowData(grid.RowSel()), 6);
 }
 
+// ---- The filter on its own ----------------------------------------------------------
+
+// One fixed row, then the non-fixed rows of `pattern` in full order: "1 2- 3"
+// makes rows 1, 2 and 3 (the id in cell 0 and RowData) with 2 hidden.
+struct Filtered {
+  g::RowFilter filter;
+  g::GridRows rows;
+
+  Filtered(const std::string& pattern, std::uint64_t spacing) : filter(1, spacing) {
+    rows.push_back(Row("header"));
+    std::set<std::string> hide;
+    std::istringstream words(pattern);
+    for (std::string word; words >> word;) {
+      const bool hidden = word.back() == '-';
+      if (hidden) word.pop_back();
+      if (hidden) hide.insert(word);
+      auto row = Row(word);
+      row->ordinal = filter.TakeOrdinal(rows);
+      rows.push_back(std::move(row));
+    }
+    filter.Filter(rows, [&](const std::vector<std::string>& cells, std::int64_t) {
+      return hide.count(cells[0]) == 0;
+    });
+  }
+
+  static g::GridRowPtr Row(const std::string& id) {
+    auto row = std::make_unique<g::GridRow>(1);
+    row->cells[0] = id;
+    row->data = id == "header" ? -1 : std::stoll(id);
+    return row;
+  }
+
+  // A new row `id` at shown index `at`, before hidden index `hiddenAt`.
+  void Insert(std::size_t at, std::size_t hiddenAt, const std::string& id) {
+    auto row = Row(id);
+    row->ordinal = filter.OrdinalBetween(rows, at, hiddenAt);
+    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
+  }
+
+  // Every non-fixed row in full order, hidden ones marked "-", after
+  // checking that the ordinals rise strictly along it and the header stayed.
+  std::string Full() const {
+    EXPECT_EQ(rows.at(0)->cells[0], "header");
+    std::string out;
+    std::uint64_t last = 0;
+    bool first = true;
+    filter.ForEach(rows, [&](const g::GridRow& row, bool shown) {
+      EXPECT_TRUE(first || row.ordinal > last) << "ordinal out of order at " << row.cells[0];
+      first = false;
+      last = row.ordinal;
+      if (!out.empty()) out += ' ';
+      out += row.cells[0] + (shown ? "" : "-");
+    });
+    return out;
+  }
+};
+
+constexpr std::uint64_t kWide = g::RowFilter::kDefaultSpacing;
+
+// Where a new row lands for each place between shown and hidden rows, with
+// wide gaps and with gaps that hold only one more row each (every second
+// insert into them renumbers).
+TEST(RowFilter, OrdinalBetweenPlacesTheRow) {
+  struct Case {
+    const char* pattern;
+    std::size_t at, hiddenAt;  // at counts the header
+    const char* full;
+  };
+  const Case cases[] = {
+      {"1 2- 3- 4", 2, 1, "1 2- N 3- 4"},
+      {"1 2- 3- 4", 2, 0, "1 N 2- 3- 4"},
+      {"1 2- 3- 4", 2, 2, "1 2- 3- N 4"},
+      {"1 2-", 2, 0, "1 N 2-"},
+      {"1 2-", 2, 1, "1 2- N"},
+      {"1- 2", 1, 0, "N 1- 2"},
+      {"1- 2", 1, 1, "1- N 2"},
+      {"1 2 3", 2, 0, "1 N 2 3"},
+      {"1 2 3", 4, 0, "1 2 3 N"},
+      {"1- 2- 3 4-", 2, 2, "1- 2- 3 N 4-"},
+      {"", 1, 0, "N"},
+      // A hidden place beyond the shown neighbours (rows edited since the
+      // sort) yields to them: the row stays between its shown neighbours.
+      {"1 2- 3", 1, 1, "N 1 2- 3"},
+      {"1- 2 3", 2, 0, "1- 2 N 3"},
+  };
+  for (const std::uint64_t spacing : {kWide, std::uint64_t{2}}) {
+    for (const auto& c : cases) {
+      Filtered f(c.pattern, spacing);
+      f.Insert(c.at, c.hiddenAt, "99");
+      std::string expected = c.full;
+      expected.replace(expected.find('N'), 1, "99");
+      EXPECT_EQ(f.Full(), expected) << c.pattern << " at " << c.at << "/" << c.hiddenAt
+                                    << " spacing " << spacing;
+    }
+  }
+}
+
+// Inserts into one gap between two hidden rows use up its spare ordinals;
+// renumbering then makes room and keeps every row in its place.
+TEST(RowFilter, InsertsBetweenHiddenRowsRenumberWhenTheGapIsUsedUp) {
+  for (const std::uint64_t spacing : {kWide, std::uint64_t{4}}) {
+    Filtered f("1 2- 3- 4", spacing);
+    std::string expected = "1 2-";
+    for (int i = 0; i < 80; ++i) {
+      const std::string id = std::to_string(10 + i);
+      f.Insert(2 + static_cast<std::size_t>(i), 1, id);  // after the last one in, before 3-
+      expected += " " + id;
+    }
+    EXPECT_EQ(f.Full(), expected + " 3- 4") << spacing;
+    // Hiding and showing go by the new ordinals.
+    ASSERT_TRUE(f.filter.Hide(f.rows, 2));
+    f.filter.Filter(f.rows, [](const std::vector<std::string>&, std::int64_t) { return true; });
+    EXPECT_EQ(f.Full(), "1 2" + expected.substr(4) + " 3 4") << spacing;
+  }
+}
+
+// Near the top of the ordinals a new last row renumbers the rows first
+// rather than wrap around to the front.
+TEST(RowFilter, TakeOrdinalRenumbersNearTheTop) {
+  // A quarter of the range per row: 1 2 3 take three quarters; with 2
+  // removed the next one must not wrap.
+  Filtered f("1 2 3-", std::uint64_t{1} << 62);
+  f.rows.erase(f.rows.begin() + 2);
+  auto row = Filtered::Row("4");
+  row->ordinal = f.filter.TakeOrdinal(f.rows);
+  f.rows.push_back(std::move(row));
+  EXPECT_EQ(f.Full(), "1 3- 4");
+  f.Insert(2, 1, "5");
+  EXPECT_EQ(f.Full(), "1 3- 5 4");
+}
+
+TEST(RowFilter, HideKeepsFullOrderAndIgnoresHeaderAndOutside) {
+  Filtered f("1 2 3 4 5", kWide);
+  EXPECT_TRUE(f.filter.Hide(f.rows, 4));  // 4
+  EXPECT_TRUE(f.filter.Hide(f.rows, 1));  // 1
+  EXPECT_TRUE(f.filter.Hide(f.rows, 2));  // 3
+  EXPECT_FALSE(f.filter.Hide(f.rows, 0));
+  EXPECT_FALSE(f.filter.Hide(f.rows, 3));
+  EXPECT_EQ(f.Full(), "1- 2 3- 4- 5");
+  EXPECT_EQ(f.filter.Count(), 3u);
+  ASSERT_EQ(f.filter.Hidden().size(), 3u);
+  EXPECT_EQ(f.filter.Hidden()[1]->cells[0], "3");
+}
+
+// The test is asked about every row before any row moves: one that throws
+// halfway leaves the shown and hidden rows as they were.
+TEST(RowFilter, ThrowingTestLeavesEveryRowInPlace) {
+  Filtered f("1 2- 3 4- 5", kWide);
+  int asked = 0;
+  const auto keepUntilThird = [&](const std::vector<std::string>&, std::int64_t) {
+    if (++asked == 3) throw std::runtime_error("test failed");
+    return false;
+  };
+  EXPECT_THROW(f.filter.Filter(f.rows, keepUntilThird), std::runtime_error);
+  EXPECT_EQ(f.Full(), "1 2- 3 4- 5");
+  EXPECT_EQ(f.rows.size(), 4u);
+  EXPECT_EQ(f.filter.Count(), 2u);
+}
+
+TEST(RowFilter, DiscardDropsOnlyHiddenRows) {
+  Filtered f("1 2- 3 4-", kWide);
+  f.filter.Discard();
+  EXPECT_EQ(f.filter.Count(), 0u);
+  EXPECT_EQ(f.Full(), "1 3");
+  f.filter.Filter(f.rows, [](const std::vector<std::string>&, std::int64_t) { return true; });
+  EXPECT_EQ(f.Full(), "1 3");
+  f.Insert(2, 0, "9");
+  EXPECT_EQ(f.Full(), "1 9 3");
+}
+
+// Reorder hands over every row in full order and takes the order back:
+// each row keeps its side, the full order becomes the given one, and the
+// new ordinals carry it (hiding, inserts and showing all agree).
+TEST(RowFilter, ReorderMakesTheGivenOrderTheFullOrder) {
+  Filtered f("1 2- 3 4- 5", kWide);
+  std::string handed;
+  const bool done = f.filter.Reorder(f.rows, [&](const std::vector<g::GridRowPtr>& all) {
+    for (const auto& row : all) handed += row->cells[0];
+    return std::vector<std::uint32_t>{4, 1, 2, 0, 3};
+  });
+  EXPECT_TRUE(done);
+  EXPECT_EQ(handed, "12345");
+  EXPECT_EQ(f.Full(), "5 2- 3 1 4-");
+  ASSERT_TRUE(f.filter.Hide(f.rows, 3));  // 1
+  EXPECT_EQ(f.Full(), "5 2- 3 1- 4-");
+  f.Insert(3, 1, "9");  // after 3, before 1-
+  auto last = Filtered::Row("8");
+  last->ordinal = f.filter.TakeOrdinal(f.rows);
+  f.rows.push_back(std::move(last));
+  EXPECT_EQ(f.Full(), "5 2- 3 9 1- 4- 8");
+}
+
+// An order that is no permutation, or that throws, leaves every row where
+// it was; fewer than two rows are not reordered at all.
+TEST(RowFilter, ReorderRefusesWhatIsNoPermutation) {
+  using Order = std::vector<std::uint32_t>;
+  const Order bad[] = {{0, 1, 2}, {0, 1, 2, 3, 4, 0}, {0, 1, 2, 3, 3}, {4, 3, 2, 1, 5}, {}};
+  for (const Order& order : bad) {
+    Filtered f("1 2- 3 4- 5", kWide);
+    EXPECT_FALSE(f.filter.Reorder(f.rows, [&](const std::vector<g::GridRowPtr>&) { return order; }))
+        << order.size();
+    EXPECT_EQ(f.Full(), "1 2- 3 4- 5") << order.size();
+  }
+  Filtered f("1 2- 3 4- 5", kWide);
+  const auto throwing = [](const std::vector<g::GridRowPtr>&) -> std::vector<std::uint32_t> {
+    throw std::runtime_error("no order");
+  };
+  EXPECT_THROW(f.filter.Reorder(f.rows, throwing), std::runtime_error);
+  EXPECT_EQ(f.Full(), "1 2- 3 4- 5");
+
+  for (const char* pattern : {"", "1", "1-"}) {
+    Filtered one(pattern, kWide);
+    bool called = false;
+    EXPECT_FALSE(one.filter.Reorder(one.rows, [&](const std::vector<g::GridRowPtr>&) {
+      called = true;
+      return std::vector<std::uint32_t>{0};
+    }));
+    EXPECT_FALSE(called) << pattern;
+    EXPECT_EQ(one.Full(), pattern);
+  }
+}
+
 }  // namespace
