@@ -11,35 +11,19 @@
 #include <functional>
 #include <string>
 
-#include "form/form_view.h"
 #include "form/queue_grid.h"
 #include "form/sorvane_form.h"
 #include "platform/file_services.h"
 #include "platform/launcher.h"
+#include "quiet_view.h"
 
 namespace {
 
 namespace f = sorvane::form;
 
-// A window that shows nothing.
-class NullView : public f::FormView {
+// A window that shows nothing but keeps the find's note.
+class NullView : public bench::QuietView {
  public:
-  void CentreOnScreen() override {}
-  void SetCaption(std::string_view) override {}
-  bool ClaimSingleInstance() override { return true; }
-  void PreviousInstanceActivate() override {}
-  void Show() override {}
-  void Close() override {}
-  void SetText(f::TextBox, const std::string&) override {}
-  void SetOptionChecked(int, int) override {}
-  void SetBusy(bool) override {}
-  void ProcessPendingEvents() override {}
-  void SetGridRepaintPace(int) override {}
-  void ShowPopup(f::Popup) override {}
-  void SetMenuItemEnabled(std::string_view, bool) override {}
-  void ShowMessage(const std::string&) override {}
-  std::string ExecutableFolder() override { return "/tmp"; }
-  int TwipsPerPixel() override { return 15; }
   void SetFindNote(const std::string& text, bool) override { note = text; }
   std::string note;
 };

@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "form/form_view.h"
 #include "form/sorvane_form.h"
 #include "platform/file_services.h"
 #include "platform/launcher.h"
+#include "quiet_view.h"
 
 namespace {
 
@@ -38,27 +38,6 @@ constexpr std::uint32_t kJobs = 10000;
 constexpr int kArrivingPerTick = 10;
 constexpr int kLeavingPerTick = 10;
 constexpr long kDelayUs = 1000;
-
-// A window that shows nothing.
-class QuietView : public sorvane::form::FormView {
- public:
-  void CentreOnScreen() override {}
-  void SetCaption(std::string_view) override {}
-  bool ClaimSingleInstance() override { return true; }
-  void PreviousInstanceActivate() override {}
-  void Show() override {}
-  void Close() override {}
-  void SetText(sorvane::form::TextBox, const std::string&) override {}
-  void SetOptionChecked(int, int) override {}
-  void SetBusy(bool) override {}
-  void ProcessPendingEvents() override {}
-  void SetGridRepaintPace(int) override {}
-  void ShowPopup(sorvane::form::Popup) override {}
-  void SetMenuItemEnabled(std::string_view, bool) override {}
-  void ShowMessage(const std::string&) override {}
-  std::string ExecutableFolder() override { return "/"; }
-  int TwipsPerPixel() override { return 15; }
-};
 
 // The real file system, counting what the form asks of it.
 class CountingFiles : public p::ForwardingFileServices {
@@ -164,7 +143,7 @@ int main(int argc, char** argv) {
       status = 1;
     } else {
       ::setenv("SORVANE_DRIVE_P", (work + "/mnt").c_str(), 1);
-      QuietView view;
+      bench::QuietView view;
       CountingFiles files;
       p::RecordingLauncher launcher;
       sorvane::form::SorvaneForm form(view, files, launcher);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "form/form_view.h"
 #include "form/shortcut.h"
@@ -129,7 +130,7 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
   void SetFindNote(const std::string& text, bool isError) override;
 
   // app/window_place.cpp: the window's place, its client size, the panes'
-  // places. A place on no screen is not taken.
+  // places, the screens.
   // Watch (app/watch_view.cpp): checked items, the watch's timer, the
   // grid's top row.
   void SetMenuItemChecked(std::string_view name, bool checked) override;
@@ -140,6 +141,7 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
   sorvane::form::WindowPlace GetWindowPlace() override;
   void GetClientSize(int& width, int& height) override;
   void SetWindowPlace(const sorvane::form::WindowPlace& place) override;
+  std::vector<sorvane::form::ScreenRect> Screens() override;
 
   static QString Key(std::string_view name, int index);
 

@@ -1,9 +1,11 @@
 // The window's size and place: resizes reach the form, which places the
-// grid and the panes; the place the form saved is put back when it is on a
-// screen.
+// grid and the panes; the place the form saved is put back, on the screens
+// the window tells it of.
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
+
+#include <vector>
 
 #include "app/flex_grid_widget.h"
 #include "app/frm_sorvane.h"
@@ -11,18 +13,6 @@
 namespace form = sorvane::form;
 
 namespace {
-
-// A place counts as on a screen when this much of it shows on one: enough
-// to grab the title bar and move the window back.
-constexpr int kVisiblePixels = 50;
-
-bool OnSomeScreen(const QRect& place) {
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    const QRect shown = screen->geometry().intersected(place);
-    if (shown.width() >= kVisiblePixels && shown.height() >= kVisiblePixels) return true;
-  }
-  return false;
-}
 
 // The panes other helpers build, by their object names.
 const char* PaneName(form::Pane pane) {
@@ -67,10 +57,16 @@ void frm_Sorvane::GetClientSize(int& width, int& height) {
 }
 
 void frm_Sorvane::SetWindowPlace(const form::WindowPlace& place) {
-  const QRect rect(place.left, place.top, place.width, place.height);
-  // Off every screen (a monitor since removed): the window stays centred.
-  if (!OnSomeScreen(rect)) return;
-  setGeometry(rect);
+  setGeometry(QRect(place.left, place.top, place.width, place.height));
   // Before the window is shown, the state takes effect when it shows.
   if (place.maximised) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+std::vector<form::ScreenRect> frm_Sorvane::Screens() {
+  std::vector<form::ScreenRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect r = screen->geometry();
+    screens.push_back({r.x(), r.y(), r.width(), r.height()});
+  }
+  return screens;
 }

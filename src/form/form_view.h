@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sorvane::form {
 
@@ -27,6 +28,11 @@ struct QueueShape;  // form/queue_shape.h
 struct WindowPlace {
   int left = 0, top = 0, width = 0, height = 0;
   bool maximised = false;
+};
+
+// One screen's rectangle in the same pixels.
+struct ScreenRect {
+  int left = 0, top = 0, width = 0, height = 0;
 };
 
 class FormView {
@@ -77,52 +83,50 @@ class FormView {
   virtual void ShowMessage(const std::string& text) = 0;
 
   // ---- Panes beside the form's controls ----
-  // The new parts have default bodies that do nothing, so that a view
-  // without them (a test's fake) still builds; both windows override each.
-  //
   // Moves and sizes `pane`, in pixels of the window's client area; a width
   // or height of 0 hides it.
-  virtual void PlacePane(Pane pane, int left, int top, int width, int height) {
-    (void)pane, (void)left, (void)top, (void)width, (void)height;
-  }
+  virtual void PlacePane(Pane pane, int left, int top, int width, int height) = 0;
   // Shows or hides the find bar. Shown: the keyboard focus goes into
   // txt_Find. Hidden: back to the grid.
-  virtual void ShowFindBar(bool shown) { (void)shown; }
+  virtual void ShowFindBar(bool shown) = 0;
   // Puts `text` into txt_Find as if typed: the view then forwards the
   // change (SorvaneForm::txt_Find_Change) as for a key press.
-  virtual void SetFindText(const std::string& text) { (void)text; }
+  virtual void SetFindText(const std::string& text) = 0;
   // The note beside txt_Find: how many jobs are shown of how many, or why
   // the text cannot be used (`isError`, drawn so that it stands out).
-  virtual void SetFindNote(const std::string& text, bool isError) { (void)text, (void)isError; }
+  virtual void SetFindNote(const std::string& text, bool isError) = 0;
   // Shows or hides the preview pane; its text (UTF-8, "\n" lines).
-  virtual void ShowPreview(bool shown) { (void)shown; }
-  virtual void SetPreviewText(const std::string& text) { (void)text; }
+  virtual void ShowPreview(bool shown) = 0;
+  virtual void SetPreviewText(const std::string& text) = 0;
   // Shows or hides the queue's shape; its content.
-  virtual void ShowShape(bool shown) { (void)shown; }
-  virtual void SetShape(const QueueShape& shape) { (void)shape; }
+  virtual void ShowShape(bool shown) = 0;
+  virtual void SetShape(const QueueShape& shape) = 0;
   // Checks or clears the menu item `name` wherever it shows.
-  virtual void SetMenuItemChecked(std::string_view name, bool checked) { (void)name, (void)checked; }
+  virtual void SetMenuItemChecked(std::string_view name, bool checked) = 0;
 
   // The first data row shown at the top of the grid's scrolled area; the
   // grid scrolls so that `row` is at the top (as far as it can go).
-  virtual int TopRow() { return 1; }
-  virtual void SetTopRow(int row) { (void)row; }
+  virtual int TopRow() = 0;
+  virtual void SetTopRow(int row) = 0;
 
   // ---- Threads and timers ----
   // Runs `task` on the GUI thread soon, after the events already queued;
   // may be called from any thread. A task posted after the window is gone
   // is dropped, never run.
-  virtual void PostToGuiThread(std::function<void()> task) { (void)task; }
+  virtual void PostToGuiThread(std::function<void()> task) = 0;
   // Ticks the watch every `ms` milliseconds (SorvaneForm::tmr_Watch_Timer
   // on the GUI thread); 0 stops it.
-  virtual void SetWatchTimer(int ms) { (void)ms; }
+  virtual void SetWatchTimer(int ms) = 0;
 
   // ---- The window's place ----
   // The window's place now; the width and height of its client area.
-  virtual WindowPlace GetWindowPlace() { return {}; }
-  virtual void GetClientSize(int& width, int& height) { width = 0, height = 0; }
+  virtual WindowPlace GetWindowPlace() = 0;
+  virtual void GetClientSize(int& width, int& height) = 0;
   // Moves and sizes the window (restored place; then maximised if asked).
-  virtual void SetWindowPlace(const WindowPlace& place) { (void)place; }
+  // The form asks only for a place that shows on a screen (OnAScreen).
+  virtual void SetWindowPlace(const WindowPlace& place) = 0;
+  // The screens there are now, in the pixels of WindowPlace.
+  virtual std::vector<ScreenRect> Screens() = 0;
 
   // ---- Environment ----
   // The folder that holds the program's executable ("Me").

@@ -10,6 +10,7 @@
 
 #include "form/preview_pane.h"
 #include "form/queue_grid.h"
+#include "form/screen_place.h"
 #include "form/sorvane_form.h"
 #include "form/window_layout.h"
 #include "platform/folders.h"
@@ -276,7 +277,8 @@ void SorvaneForm::Form_Unload() {
 
 void SorvaneForm::RestoreWindowState() {
   SavedWindowState state = ReadWindowState(WindowStatePath());
-  if (state.place) view_.SetWindowPlace(*state.place);
+  // Off every screen (a monitor since removed): the window stays centred.
+  if (state.place && OnAScreen(*state.place, view_.Screens())) view_.SetWindowPlace(*state.place);
   Layout().columnWidths = std::move(state.columnWidths);
 }
 

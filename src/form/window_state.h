@@ -45,7 +45,7 @@ inline constexpr std::string_view kWindowStateFile = "window.ini";
 
 // True when `place` may be restored: sizes within kMinWindowPixels ..
 // kMaxWindowPixels, left and top within +-kMaxWindowPixels. Whether it is
-// on a screen is the window's to tell.
+// on a screen is OnAScreen's to tell (form/screen_place.h).
 bool PlausiblePlace(const WindowPlace& place);
 
 // The state `text` holds (see the top of this file).

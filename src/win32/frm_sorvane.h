@@ -55,6 +55,8 @@ class frm_Sorvane : public Wnd, public form::FormView {
  public:
   // The registered window class; a second start finds the first by it.
   static constexpr wchar_t kClassName[] = L"SorvaneFrmSorvane";
+  // The id of tmr_Watch among the window's timers (WM_TIMER's wParam).
+  static constexpr UINT_PTR kWatchTimerId = 0x5741;
 
   // Creates the window, hidden, with all its controls and menus.
   explicit frm_Sorvane(HINSTANCE instance, SorvaneDeps deps = {});
@@ -103,6 +105,8 @@ class frm_Sorvane : public Wnd, public form::FormView {
   // win32/window_place.cpp: the form places the grid and the panes.
   bool OnSize(UINT type, int width, int height) override;
   bool OnDestroy() override;
+  // win32/watch_view.cpp: tmr_Watch ticks the form.
+  bool OnTimer(UINT_PTR id) override;
 
  private:
   // One control of the inventory as built: its window, its command id (the
@@ -181,7 +185,7 @@ class frm_Sorvane : public Wnd, public form::FormView {
   void SetFindNote(const std::string& text, bool isError) override;
 
   // win32/window_place.cpp: the window's place, its client size, the
-  // panes' places. A place on no monitor is not taken.
+  // panes' places, the monitors.
   // Watch (win32/watch_view.cpp): checked items, the watch's timer, the
   // grid's top row.
   void SetMenuItemChecked(std::string_view name, bool checked) override;
@@ -192,6 +196,7 @@ class frm_Sorvane : public Wnd, public form::FormView {
   form::WindowPlace GetWindowPlace() override;
   void GetClientSize(int& width, int& height) override;
   void SetWindowPlace(const form::WindowPlace& place) override;
+  std::vector<form::ScreenRect> Screens() override;
 
   HINSTANCE instance_;
   SorvaneDeps deps_;

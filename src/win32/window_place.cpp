@@ -1,8 +1,10 @@
 // The window's size and place: WM_SIZE reaches the form, which places the
-// grid and the panes; the place the form saved is put back when it is on a
-// monitor. The form lays out in the pixels of a 96-DPI screen, as it sizes
-// its columns (TwipsPerPixel); the window scales them to its monitor's DPI,
-// as it does every twip of the design.
+// grid and the panes; the place the form saved is put back, on the monitors
+// the window tells it of. The form lays out in the pixels of a 96-DPI
+// screen, as it sizes its columns (TwipsPerPixel); the window scales them
+// to its monitor's DPI, as it does every twip of the design.
+#include <vector>
+
 #include "win32/frm_sorvane.h"
 
 namespace sorvane::win32 {
@@ -10,6 +12,12 @@ namespace sorvane::win32 {
 namespace {
 
 constexpr int kFormDpi = 96;
+
+BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT r, LPARAM screens) {
+  reinterpret_cast<std::vector<form::ScreenRect>*>(screens)->push_back(
+      {r->left, r->top, r->right - r->left, r->bottom - r->top});
+  return TRUE;
+}
 
 }  // namespace
 
@@ -49,8 +57,6 @@ form::WindowPlace frm_Sorvane::GetWindowPlace() {
 
 void frm_Sorvane::SetWindowPlace(const form::WindowPlace& place) {
   const RECT r{place.left, place.top, place.left + place.width, place.top + place.height};
-  // On no monitor (one since removed): the window stays centred.
-  if (::MonitorFromRect(&r, MONITOR_DEFAULTTONULL) == nullptr) return;
   WINDOWPLACEMENT placement{};
   placement.length = sizeof placement;
   if (!::GetWindowPlacement(Handle(), &placement)) return;
@@ -59,6 +65,13 @@ void frm_Sorvane::SetWindowPlace(const form::WindowPlace& place) {
   placement.showCmd = ::IsWindowVisible(Handle()) ? SW_SHOWNORMAL : SW_HIDE;
   ::SetWindowPlacement(Handle(), &placement);
   showMaximised_ = place.maximised;
+}
+
+// Each monitor's whole rectangle, in the virtual screen's pixels.
+std::vector<form::ScreenRect> frm_Sorvane::Screens() {
+  std::vector<form::ScreenRect> screens;
+  ::EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&screens));
+  return screens;
 }
 
 }  // namespace sorvane::win32

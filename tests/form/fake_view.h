@@ -167,6 +167,7 @@ class FakeView : public sorvane::form::FormView {
     ++placesSet;
     log.push_back("SetWindowPlace");
   }
+  std::vector<sorvane::form::ScreenRect> Screens() override { return screens; }
 
   // ---- Reading what happened ----
   bool Busy() const { return !busy.empty() && busy.back(); }
@@ -204,6 +205,8 @@ class FakeView : public sorvane::form::FormView {
   int clientWidth = 0;  // pixels; 0 until a test sizes the window
   int clientHeight = 0;
   sorvane::form::WindowPlace windowPlace;  // also what SetWindowPlace set last
+  // The screens the window is said to have: one of 1920 x 1080 at 0, 0.
+  std::vector<sorvane::form::ScreenRect> screens{{0, 0, 1920, 1080}};
   std::function<void()> onProcessPendingEvents;
   std::function<void(Popup)> onShowPopup;
   std::function<void(const std::string&)> onFindText;  // e.g. the form's txt_Find_Change

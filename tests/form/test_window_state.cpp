@@ -205,7 +205,7 @@ TEST_F(WindowState, PlaceAndWidthsRoundTripAcrossTwoWindows) {
   EXPECT_EQ(second.windowPlace.width, 1300);
   EXPECT_EQ(second.windowPlace.height, 820);
   EXPECT_TRUE(second.windowPlace.maximised);
-  // Centred first (a place off every screen is ignored by the window), then
+  // Centred first (a place off every screen is not put back), then
   // placed, all before the window shows.
   EXPECT_LT(second.IndexOf("CentreOnScreen"), second.IndexOf("SetWindowPlace"));
   EXPECT_LT(second.IndexOf("SetWindowPlace"), second.IndexOf("Show"));
