@@ -9,25 +9,25 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "queue/encoded_words.h"
-#include "queue/job_text.h"
+#include "mailtext/encoded_words.h"
+#include "mailtext/job_text.h"
 #include "strict_records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const std::string_view value(reinterpret_cast<const char*>(bytes), size);
-  const std::string decoded = sorvane::queue::DecodedHeader(value);
+  const std::string decoded = sorvane::mailtext::DecodedHeader(value);
 
   fuzz::Check(fuzz::IsStrictUtf8(decoded), "decoded header is not UTF-8", decoded);
-  fuzz::Check(sorvane::queue::IsValidUtf8(decoded), "IsValidUtf8 refuses the decoded header",
+  fuzz::Check(sorvane::mailtext::IsValidUtf8(decoded), "IsValidUtf8 refuses the decoded header",
               decoded);
   fuzz::Check(decoded.size() <= 3 * value.size(), "decoded header longer than 3 bytes a byte",
               decoded);
   if (value.find("=?") == std::string_view::npos)
-    fuzz::Check(decoded == sorvane::queue::JobTextUtf8(value),
+    fuzz::Check(decoded == sorvane::mailtext::JobTextUtf8(value),
                 "a value without encoded words is not read as job text", decoded);
 
   std::string out = "Subject: \xC3\xA9";
-  sorvane::queue::AppendDecodedHeader(value, out);
+  sorvane::mailtext::AppendDecodedHeader(value, out);
   fuzz::Check(out.compare(0, 11, "Subject: \xC3\xA9") == 0 && out.substr(11) == decoded,
               "AppendDecodedHeader differs from DecodedHeader", out);
   return 0;

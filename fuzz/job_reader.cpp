@@ -16,7 +16,7 @@
 
 #include "fuzz_check.h"
 #include "platform/line_reader.h"
-#include "queue/internet_time.h"
+#include "mailtext/internet_time.h"
 #include "queue/messages_q.h"
 
 namespace {
@@ -195,7 +195,7 @@ Expected Model(const MemoryFiles& files) {
     Take(line, "Return-Path: ", j.ReturnPath);
     Take(line, "Date: ", date);
   }
-  if (!date.empty()) j.Date = sorvane::queue::InternetTimeToDate(date);
+  if (!date.empty()) j.Date = sorvane::mailtext::InternetTimeToDate(date);
   if (files.failAtEnd && !blockEnded) {
     e.result = ReadResult::kDataFileUnreadable;
     return e;

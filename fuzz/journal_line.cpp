@@ -18,12 +18,12 @@
 
 #include "fuzz_check.h"
 #include "strict_records.h"
-#include "queue/journal_line.h"
+#include "journal/journal_line.h"
 
 namespace {
 
-using sorvane::queue::JournalEntry;
-using sorvane::queue::JournalFile;
+using sorvane::journal::JournalEntry;
+using sorvane::journal::JournalFile;
 
 constexpr std::size_t kMostFiles = 8;
 
@@ -65,14 +65,14 @@ JournalEntry EntryOf(const std::vector<std::string_view>& p) {
 
 // The line JournalLine makes of `entry`, checked for its form, read back.
 void CheckWrittenBack(const JournalEntry& entry, std::string_view what) {
-  const std::string written = sorvane::queue::JournalLine(entry);
+  const std::string written = sorvane::journal::JournalLine(entry);
   fuzz::Check(written.ends_with("\r\n"), "a journal line without its CR LF", written);
   const std::string_view line(written.data(), written.size() - 2);
   fuzz::Check(fuzz::IsStrictUtf8(line), "a written line is no UTF-8", line);
   for (const char c : line)
     fuzz::Check(static_cast<unsigned char>(c) >= 0x20, "a raw control byte in a line", line);
   JournalEntry back;
-  fuzz::Check(sorvane::queue::ParseJournalLine(line, back), what, line);
+  fuzz::Check(sorvane::journal::ParseJournalLine(line, back), what, line);
   fuzz::Check(back == entry, "an entry changed on its way through a line", line);
 }
 
@@ -81,7 +81,7 @@ void CheckWrittenBack(const JournalEntry& entry, std::string_view what) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(bytes), size);
   JournalEntry read;
-  if (sorvane::queue::ParseJournalLine(input, read))
+  if (sorvane::journal::ParseJournalLine(input, read))
     CheckWrittenBack(read, "a line read, written again, is not read");
 
   std::vector<std::string_view> pieces;

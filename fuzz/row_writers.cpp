@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "queue/internet_time.h"
-#include "queue/job_text.h"
+#include "mailtext/internet_time.h"
+#include "mailtext/job_text.h"
 #include "batch/job_record.h"
 #include "batch/row_writer.h"
 #include "strict_records.h"
@@ -49,7 +49,7 @@ std::string Expected(const Column& column, const std::string* value, RowFormat f
   if (format == RowFormat::kSpreadsheet && !value->empty() &&
       std::string_view("=+-@\t\r").find(value->front()) != std::string_view::npos)
     text.push_back('\'');
-  text += sorvane::queue::JobTextUtf8(*value);
+  text += sorvane::mailtext::JobTextUtf8(*value);
   if (format == RowFormat::kTsv)
     for (char& c : text)
       if (c == '\t' || c == '\r' || c == '\n') c = ' ';
@@ -188,7 +188,7 @@ void JobRun(FuzzedDataProvider& in, RowFormat format) {
   info.Re = in.ConsumeIntegral<std::int16_t>();
   info.Size = in.ConsumeIntegral<std::uint64_t>();
   // The job's date as the reader makes it: from a "Date: " header's text.
-  info.Date = sorvane::queue::InternetTimeToDate(in.ConsumeRandomLengthString(64));
+  info.Date = sorvane::mailtext::InternetTimeToDate(in.ConsumeRandomLengthString(64));
   info.Subject = in.ConsumeRandomLengthString(4096);
   info.From = in.ConsumeRandomLengthString(512);
   info.To = in.ConsumeRandomLengthString(512);

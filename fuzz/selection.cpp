@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "queue/encoded_words.h"
+#include "mailtext/encoded_words.h"
 #include "batch/job_filter.h"
 
 namespace {
@@ -174,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
 
   JobFilter literal;
-  const std::string pattern = LiteralPattern(sorvane::queue::DecodedHeader(field));
+  const std::string pattern = LiteralPattern(sorvane::mailtext::DecodedHeader(field));
   const std::string error = literal.AddPattern(TextField::kSubject, pattern);
   fuzz::Check(error.empty(), "a literal pattern does not compile", error);
   fuzz::Check(literal.Matches(job, kNow), "a literal piece of the field does not match it",

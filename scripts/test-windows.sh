@@ -25,11 +25,11 @@ configure_mingw "$build" x86_64 -DSORVANE_WITH_BENCH=OFF -DSORVANE_LINUX_BUILD="
 configure_mingw "$i686" i686 -DSORVANE_WITH_BENCH=OFF -DSORVANE_LINUX_BUILD="$linux_abs"
 BUILD_DIR="$build" BUILD_DIR_I686="$i686" scripts/build-windows.sh --i686 all
 # The 32-bit run repeats what differs with the pointer size and the 32-bit
-# Wine: the platform, queue, scan, grid and form layers, the listing's parity and
+# Wine: the platform, mail text, journal, queue, scan, grid and form layers, the listing's parity and
 # the window, and the batch layer for its own 32-bit build of RE2. The
 # end-to-end and stress runs are the same code and are left to the 64-bit
 # run, which keeps CI short.
-i686_tests=(platform_tests queue_tests scan_tests batch_tests grid_tests form_tests win32_tests)
+i686_tests=(platform_tests mailtext_tests journal_tests queue_tests scan_tests batch_tests grid_tests form_tests win32_tests)
 cmake --build "$i686" -j2 --target "${i686_tests[@]}" sorvane-demo
 i686_run="^($(IFS='|'; echo "${i686_tests[*]}")|sorvane_list_parity|windows_resources|no_thread_exit_destructors)\$"
 

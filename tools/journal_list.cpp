@@ -67,7 +67,7 @@ void PutFilePath(std::string_view path, Output& out) {
   out.PutEscaped(path.substr(start));
 }
 
-void PutFiles(const std::vector<queue::JournalFile>& files, Output& out) {
+void PutFiles(const std::vector<journal::JournalFile>& files, Output& out) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (i > 0) out.Put(';');
     PutFilePath(files[i].from, out);
@@ -116,7 +116,7 @@ bool JournalActionMatches(std::string_view wanted, std::string_view stored) {
   return wanted.empty() || stored == wanted || (wanted == "delete" && stored == "recycle");
 }
 
-void PutJournalRow(const queue::JournalEntry& entry, Output& out) {
+void PutJournalRow(const journal::JournalEntry& entry, Output& out) {
   for (const std::string* field :
        {&entry.time, &entry.user, &entry.machine, &entry.program, &entry.run, &entry.action,
         &entry.folder, &entry.job, &entry.outcome}) {
@@ -127,7 +127,7 @@ void PutJournalRow(const queue::JournalEntry& entry, Output& out) {
   out.EndLine();
 }
 
-int ListJournal(const std::string& folder, const queue::JournalFilter& filter,
+int ListJournal(const std::string& folder, const journal::JournalFilter& filter,
                 JournalFormat format, Output& out, std::FILE* err, platform::FileServices& fs) {
   if (folder.empty()) {
     std::fprintf(err,
@@ -138,9 +138,9 @@ int ListJournal(const std::string& folder, const queue::JournalFilter& filter,
   // No action was journalled yet: an empty journal, not a fault.
   if (!fs.PathExists(folder)) return FinishOutput(out, err, true);
   // The reader matches actions exactly: "delete" must also keep "recycle".
-  queue::JournalFilter readFilter = filter;
+  journal::JournalFilter readFilter = filter;
   if (filter.action == "delete") readFilter.action.clear();
-  const queue::JournalRead read = queue::ReadJournal(folder, readFilter, fs);
+  const journal::JournalRead read = journal::ReadJournal(folder, readFilter, fs);
   if (!read.listed) {
     const std::string native = platform::NativePath(folder);
     std::string reason = platform::FolderProblem(native);
@@ -151,9 +151,9 @@ int ListJournal(const std::string& folder, const queue::JournalFilter& filter,
   }
   for (const std::string& skipped : read.skipped)
     std::fprintf(err, "sorvane-list: %s\n", batch::EscapedName(skipped).c_str());
-  for (const queue::JournalEntry& entry : read.entries) {
+  for (const journal::JournalEntry& entry : read.entries) {
     if (!JournalActionMatches(filter.action, entry.action)) continue;
-    if (format == JournalFormat::kJson) PutJsonLine(queue::JournalLine(entry), out);
+    if (format == JournalFormat::kJson) PutJsonLine(journal::JournalLine(entry), out);
     else PutJournalRow(entry, out);
   }
   return FinishOutput(out, err, read.skipped.empty());

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/file_services.h"
-#include "queue/journal.h"
+#include "journal/journal.h"
 #include "tools/tool_output.h"
 
 namespace sorvane::tools {
@@ -40,7 +40,7 @@ bool JournalActionMatches(std::string_view wanted, std::string_view stored);
 // files are "from>to" joined by ";", "to" empty for a file deleted or left
 // where it was, and inside them ";" and ">" are also escaped ("\;",
 // "\>"), so a script can split them back whatever the names hold.
-void PutJournalRow(const queue::JournalEntry& entry, Output& out);
+void PutJournalRow(const journal::JournalEntry& entry, Output& out);
 
 // kJson: the lines as stored, each ended by LF (the journal's files end
 // them by CR LF).
@@ -54,7 +54,7 @@ enum class JournalFormat { kTable, kJson };
 // entry yet. The exit status: 0; 1 when something was skipped, the folder
 // is unknown ("") or could not be listed, or the output was not written
 // whole; 141 when the reader closed the pipe.
-int ListJournal(const std::string& folder, const queue::JournalFilter& filter,
+int ListJournal(const std::string& folder, const journal::JournalFilter& filter,
                 JournalFormat format, Output& out, std::FILE* err, platform::FileServices& fs);
 
 }  // namespace sorvane::tools

@@ -11,8 +11,8 @@ namespace {
 constexpr char kProgram[] = "sorvane-queue";
 
 // The writer opened on the journal folder, or null with `why`.
-queue::JournalWriter* OpenWriter(queue::JournalWriter& writer, std::string& why) {
-  const std::string folder = queue::JournalFolder();
+journal::JournalWriter* OpenWriter(journal::JournalWriter& writer, std::string& why) {
+  const std::string folder = journal::JournalFolder();
   if (folder.empty()) {
     why = "no journal folder is known (no [Journal] Folder setting, no home folder)";
     return nullptr;
@@ -26,7 +26,7 @@ QueueRunJournal::QueueRunJournal(const std::string& action, const std::string& f
                                  actions::JournalNeed need, queue::RunMode mode)
     : need_(need) {
   std::string why;
-  queue::JournalWriter* writer =
+  journal::JournalWriter* writer =
       mode == queue::RunMode::kDryRun ? nullptr : OpenWriter(writer_, why);
   run_.emplace(writer, kProgram, action, folder);
   if (mode == queue::RunMode::kDryRun) return;

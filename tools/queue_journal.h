@@ -1,5 +1,5 @@
 // The journal of one changing sorvane-queue run: opened before the first
-// job in the journal folder (queue::JournalFolder) under this machine's
+// job in the journal folder (journal::JournalFolder) under this machine's
 // name, and what a line that could not be written means for the run, said
 // on standard error. A dry run keeps none.
 #pragma once
@@ -8,8 +8,8 @@
 #include <string>
 
 #include "actions/job_journal.h"
-#include "queue/journal.h"
-#include "queue/run_journal.h"
+#include "journal/journal.h"
+#include "journal/run_journal.h"
 #include "queue/safe_rename.h"
 
 namespace sorvane::tools {
@@ -43,8 +43,8 @@ class QueueRunJournal {
   void Warn(const std::string& why);
 
   actions::JournalNeed need_;
-  queue::JournalWriter writer_;
-  std::optional<queue::RunJournal> run_;  // always set once made
+  journal::JournalWriter writer_;
+  std::optional<journal::RunJournal> run_;  // always set once made
   actions::JobJournal jobs_{nullptr, actions::JournalNeed::kRequired};
   bool ready_ = true;
   bool warned_ = false;

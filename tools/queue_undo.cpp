@@ -14,8 +14,8 @@
 #include "platform/paths.h"
 #include "platform/user_state.h"
 #include "queue/job_recycle.h"
-#include "queue/job_undo.h"
-#include "queue/journal.h"
+#include "actions/job_undo.h"
+#include "journal/journal.h"
 #include "tools/queue_journal.h"
 #include "tools/stop_signals.h"
 #include "tools/tool_output.h"
@@ -101,7 +101,7 @@ std::string TallyLine(const actions::UndoTally& t, queue::RunMode mode) {
 
 // The plan of the run to undo: the one named, or the newest undoable one
 // of this user on this machine; told on stderr before anything moves.
-actions::UndoPlan PlanOf(const UndoArgs& a, const queue::JournalRead& read,
+actions::UndoPlan PlanOf(const UndoArgs& a, const journal::JournalRead& read,
                          const std::string& key) {
   actions::UndoRequest request;
   request.run = a.run;
@@ -119,7 +119,7 @@ int RunUndo(int argc, char** argv, const ToolTexts& texts) {
   const UndoArgs a = ParseUndoArgs(argc, argv);
   if (const int answer = AnswerWithoutRunning(a, texts); answer >= 0) return answer;
 
-  const std::string folder = queue::JournalFolder();
+  const std::string folder = journal::JournalFolder();
   if (folder.empty()) {
     std::fprintf(stderr, "%s: no journal folder is known (no [Journal] Folder setting, no home "
                          "folder)\n", kProgram);
@@ -127,10 +127,10 @@ int RunUndo(int argc, char** argv, const ToolTexts& texts) {
   }
   platform::FileServices& fs = platform::RealFileServices();
   std::string keyWhy;
-  const std::string key = queue::UserJournalKey(&keyWhy);
+  const std::string key = journal::UserJournalKey(&keyWhy);
   if (key.empty()) Say("warning: no journal key (" + keyWhy + ")");
   // Every line: --last looks at every run, and both at the run's undos.
-  const queue::JournalRead read = queue::ReadJournal(folder, {}, fs, key);
+  const journal::JournalRead read = journal::ReadJournal(folder, {}, fs, key);
   // A torn last line (a writer killed in mid-line) is a note; the others
   // are named as skipped.
   for (const std::string& skipped : read.skipped) {

@@ -22,7 +22,7 @@
 #include "batch/name_list.h"
 #include "batch/queue_summary.h"
 #include "queue/job_recycle.h"
-#include "queue/journal.h"
+#include "journal/journal.h"
 #include "scan/queue_rows.h"
 #include "scan/queue_scan.h"
 #include "batch/row_writer.h"
@@ -164,7 +164,7 @@ struct Options : sorvane::tools::ToolArgs {
   sorvane::tools::CheckLimits limits;
   bool limitGiven = false;
   std::vector<std::string> moreFolders;  // after the first, for --check
-  sorvane::queue::JournalFilter journal;
+  sorvane::journal::JournalFilter journal;
   bool journalFilterGiven = false;
 };
 
@@ -259,7 +259,7 @@ bool TakeJournalFilter(Options& o, std::string_view name, std::string_view value
     return false;
   }
   o.journalFilterGiven = true;
-  sorvane::queue::JournalFilter& f = o.journal;
+  sorvane::journal::JournalFilter& f = o.journal;
   std::string& field = name == "--since"   ? f.since
                        : name == "--until" ? f.until
                        : name == "--user"  ? f.user
@@ -635,7 +635,7 @@ int main(int argc, char** argv) {
   if (o.mode == Mode::kCheck) return RunCheck(o, now, out, progress, signals);
   if (o.mode == Mode::kJournal) {
     return sorvane::tools::ListJournal(
-        sorvane::queue::JournalFolder(), o.journal,
+        sorvane::journal::JournalFolder(), o.journal,
         o.format ? sorvane::tools::JournalFormat::kJson : sorvane::tools::JournalFormat::kTable,
         out, stderr, sorvane::platform::RealFileServices());
   }

@@ -202,7 +202,7 @@ class Run {
   }
 
   void Act(const std::string& name, const std::string& qifName,
-           sorvane::queue::KnownFacts known = {}) {
+           sorvane::actions::KnownFacts known = {}) {
     if (stopped_) return;  // the scan may hand over a job before it stops
     const sorvane::actions::ActionOutcome outcome = action_.Act(name, qifName, known);
     if (outcome.status == sorvane::actions::ActionStatus::kNotTouched) {
@@ -277,7 +277,7 @@ class StoppingSink : public sorvane::scan::ScanSink {
 
 // The data file as the scan read it, for the journal: nothing when it
 // could not be read.
-sorvane::queue::KnownFacts FactsOf(const sorvane::queue::QueueJobInfo& job) {
+sorvane::actions::KnownFacts FactsOf(const sorvane::queue::QueueJobInfo& job) {
   if (!job.ReadError.empty() || !job.LastWriteKnown) return {};
   return {static_cast<std::int64_t>(job.Size), job.LastWrite};
 }
@@ -421,7 +421,7 @@ int DeleteLeftovers(const Options& o, const sorvane::queue::JobFolders& folders)
     const sorvane::actions::JournalledJob job = sorvane::actions::RunJournalled(
         &journal.Jobs(), l.name,
         [&] {
-          return std::vector<sorvane::queue::JournalFile>{
+          return std::vector<sorvane::journal::JournalFile>{
               {"file", l.Path(), "", static_cast<std::int64_t>(l.size),
                l.lastWriteKnown ? l.lastWrite : -1}};
         },

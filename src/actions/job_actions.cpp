@@ -5,7 +5,6 @@
 #include "platform/ascii.h"
 #include "platform/folders.h"
 #include "queue/job_recycle.h"
-#include "queue/run_journal.h"
 
 namespace sorvane::actions {
 namespace {
@@ -201,7 +200,7 @@ void ActionRun::CheckRecycleVolume() {
 bool ActionRun::AnnounceTarget(const std::string& from, const std::string& to,
                                std::string& why) {
   if (!Journalled() || planned_.empty()) return true;
-  queue::JournalFile& data = planned_.front();
+  journal::JournalFile& data = planned_.front();
   if (data.from == from && data.to == to) return true;
   data.from = from;
   data.to = to;
@@ -216,7 +215,7 @@ bool ActionRun::AnnounceTarget(const std::string& from, const std::string& to,
 }
 
 ActionOutcome ActionRun::Act(const std::string& dataName, const std::string& qifName,
-                             queue::KnownFacts known) {
+                             actions::KnownFacts known) {
   if (mover_) return Move(dataName, known);
   if (!setup_.recycleRunFolder.empty()) return Recycle(dataName, qifName, known);
   return Delete(dataName, qifName);
@@ -227,7 +226,7 @@ ActionOutcome ActionRun::Act(const std::string& dataName, const std::string& qif
 // report sees the job. The files moved are not read again: the journal
 // takes their facts from the plan (a rename keeps them), which spares a
 // look-up in the target folder.
-ActionOutcome ActionRun::Move(const std::string& dataName, queue::KnownFacts known) {
+ActionOutcome ActionRun::Move(const std::string& dataName, actions::KnownFacts known) {
   plannedJob_ = dataName;
   planned_.clear();
   announceFault_.clear();
@@ -235,13 +234,13 @@ ActionOutcome ActionRun::Move(const std::string& dataName, queue::KnownFacts kno
   const JournalledJob job = RunJournalled(
       setup_.journal, dataName,
       [&] {
-        planned_ = queue::PlannedMoveFiles(folders_, targetQueue_, dataName, known, fs_);
+        planned_ = actions::PlannedMoveFiles(folders_, targetQueue_, dataName, known, fs_);
         return planned_;
       },
       [&] {
         const queue::MoveResult r = mover_->Move(dataName);
         outcome = MoveOutcomeOf(r, target_, mode_ == queue::RunMode::kDryRun);
-        return JournalRecord{queue::FilesOfMove(r), queue::OutcomeOfMove(r), {}};
+        return JournalRecord{actions::FilesOfMove(r), queue::OutcomeOfMove(r), {}};
       });
   return Finished(job, std::move(outcome), announceFault_);
 }
@@ -250,31 +249,31 @@ ActionOutcome ActionRun::Delete(const std::string& dataName, const std::string& 
   ActionOutcome outcome;
   const JournalledJob job = RunJournalled(
       setup_.journal, dataName,
-      [&] { return queue::PlannedDeleteFiles(folders_.QueueFolder, dataName, qifName); },
+      [&] { return actions::PlannedDeleteFiles(folders_.QueueFolder, dataName, qifName); },
       [&] {
         const queue::DeleteResult r =
             queue::DeleteJob(folders_.QueueFolder, dataName, qifName, fs_, mode_);
         outcome = DeleteOutcomeOf(r, mode_ == queue::RunMode::kDryRun);
-        return JournalRecord{queue::FilesOfDelete(r), queue::OutcomeOfDelete(r), {}};
+        return JournalRecord{actions::FilesOfDelete(r), queue::OutcomeOfDelete(r), {}};
       });
   return Finished(job, std::move(outcome));
 }
 
 ActionOutcome ActionRun::Recycle(const std::string& dataName, const std::string& qifName,
-                                 queue::KnownFacts known) {
+                                 actions::KnownFacts known) {
   const std::string& runFolder = setup_.recycleRunFolder;
   ActionOutcome outcome;
   const JournalledJob job = RunJournalled(
       setup_.journal, dataName,
       [&] {
-        return queue::PlannedRecycleFiles(folders_.QueueFolder, dataName, qifName, runFolder,
+        return actions::PlannedRecycleFiles(folders_.QueueFolder, dataName, qifName, runFolder,
                                           known, fs_);
       },
       [&] {
         const queue::RecycleResult r =
             queue::RecycleJob(folders_.QueueFolder, dataName, qifName, runFolder, fs_, mode_);
         outcome = RecycleOutcomeOf(r, mode_ == queue::RunMode::kDryRun);
-        return JournalRecord{queue::FilesOfRecycle(r), queue::OutcomeOfRecycle(r), {}};
+        return JournalRecord{actions::FilesOfRecycle(r), queue::OutcomeOfRecycle(r), {}};
       });
   return Finished(job, std::move(outcome));
 }

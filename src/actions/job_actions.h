@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "actions/job_files.h"
 #include "actions/job_journal.h"
 #include "platform/file_services.h"
 #include "queue/job_ops.h"
@@ -87,9 +88,9 @@ class ActionRun {
   ActionRun(JobAction action, const queue::JobFolders& folders, platform::FileServices& fs,
             queue::RunMode mode, RunSetup setup = {});
   // `known`: the data file's size and last write as a scan read them, for
-  // the journal's plan (queue::KnownFacts); unknown ones are read.
+  // the journal's plan (actions::KnownFacts); unknown ones are read.
   ActionOutcome Act(const std::string& dataName, const std::string& qifName,
-                    queue::KnownFacts known = {});
+                    actions::KnownFacts known = {});
 
   // Why no job of this run may be touched, "" when they may: a recycle
   // folder on another volume than the queue folder, where every rename
@@ -98,10 +99,10 @@ class ActionRun {
   const std::string& Refusal() const { return refusal_; }
 
  private:
-  ActionOutcome Move(const std::string& dataName, queue::KnownFacts known);
+  ActionOutcome Move(const std::string& dataName, actions::KnownFacts known);
   ActionOutcome Delete(const std::string& dataName, const std::string& qifName);
   ActionOutcome Recycle(const std::string& dataName, const std::string& qifName,
-                        queue::KnownFacts known);
+                        actions::KnownFacts known);
   bool Journalled() const { return setup_.journal != nullptr && setup_.journal->Kept(); }
   void CheckRecycleVolume();
   bool AnnounceTarget(const std::string& from, const std::string& to, std::string& why);
@@ -118,7 +119,7 @@ class ActionRun {
   // The job being moved and its planned files, as the journal last named
   // them, and a journal fault met while naming a changed target.
   std::string plannedJob_;
-  std::vector<queue::JournalFile> planned_;
+  std::vector<journal::JournalFile> planned_;
   std::string announceFault_;
 };
 

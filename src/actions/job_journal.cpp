@@ -4,7 +4,7 @@
 
 namespace sorvane::actions {
 
-JobJournal::JobJournal(queue::RunJournal* journal, JournalNeed need)
+JobJournal::JobJournal(journal::RunJournal* journal, JournalNeed need)
     : journal_(journal), need_(need) {
   if (journal_ != nullptr) runId_ = journal_->RunId();
 }
@@ -19,14 +19,14 @@ JournalStep JobJournal::Fault(std::string why, bool touched) {
   return {touched, std::move(why)};
 }
 
-JournalStep JobJournal::Begin(const std::string& job, std::vector<queue::JournalFile> planned) {
+JournalStep JobJournal::Begin(const std::string& job, std::vector<journal::JournalFile> planned) {
   if (journal_ == nullptr) return {};
   std::string why;
   if (journal_->Begin(job, std::move(planned), why)) return {};
   return Fault(std::move(why), false);
 }
 
-JournalStep JobJournal::Record(const std::string& job, std::vector<queue::JournalFile> files,
+JournalStep JobJournal::Record(const std::string& job, std::vector<journal::JournalFile> files,
                                const std::string& outcome, const std::string& undoes) {
   if (journal_ == nullptr) return {};
   std::string why;

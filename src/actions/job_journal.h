@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "queue/journal.h"
-#include "queue/run_journal.h"
+#include "journal/journal.h"
+#include "journal/run_journal.h"
 
 namespace sorvane::actions {
 
@@ -29,7 +29,7 @@ class JobJournal {
  public:
   // `journal` null: none is kept, every step answers {true, ""}.
   // `journal` must outlive it.
-  JobJournal(queue::RunJournal* journal, JournalNeed need);
+  JobJournal(journal::RunJournal* journal, JournalNeed need);
 
   // True while lines are written (a journal given, not dropped).
   bool Kept() const { return journal_ != nullptr; }
@@ -38,25 +38,25 @@ class JobJournal {
 
   // RunJournal::Begin. A fault of a required journal answers mayTouch
   // false; an optional one is dropped and answers mayTouch true.
-  JournalStep Begin(const std::string& job, std::vector<queue::JournalFile> planned);
+  JournalStep Begin(const std::string& job, std::vector<journal::JournalFile> planned);
 
   // RunJournal::Record. The job is touched by then, so mayTouch is always
   // true; a fault of an optional journal drops it, one of a required
   // journal keeps it (the caller stops the run).
-  JournalStep Record(const std::string& job, std::vector<queue::JournalFile> files,
+  JournalStep Record(const std::string& job, std::vector<journal::JournalFile> files,
                      const std::string& outcome, const std::string& undoes = "");
 
  private:
   JournalStep Fault(std::string why, bool touched);
 
-  queue::RunJournal* journal_;
+  journal::RunJournal* journal_;
   JournalNeed need_;
   std::string runId_;
 };
 
 // What a job's work tells the journal once it is done.
 struct JournalRecord {
-  std::vector<queue::JournalFile> files;
+  std::vector<journal::JournalFile> files;
   std::string outcome;
   std::string undoes;  // an undo's lines: the run undone
 };

@@ -7,7 +7,7 @@
 namespace sorvane::actions {
 namespace {
 
-using queue::JournalEntry;
+using journal::JournalEntry;
 using Seal = JournalEntry::Seal;
 
 // An undo's outcome after which the job needs nothing more.
@@ -62,7 +62,7 @@ UndoPlan PlanRun(const std::vector<JournalEntry>& journal, const std::string& ru
   plan.time = first.time;
   plan.user = first.user;
   plan.machine = first.machine;
-  plan.scope = queue::UndoScopeOf(first.folder, request.recycleRoot, run);
+  plan.scope = actions::UndoScopeOf(first.folder, request.recycleRoot, run);
   std::vector<JournalEntry> agreeing;
   for (const JournalEntry* e : lines) {
     if (e->folder == first.folder && e->user == first.user && e->machine == first.machine) {
@@ -72,7 +72,7 @@ UndoPlan PlanRun(const std::vector<JournalEntry>& journal, const std::string& ru
     Warn(plan, "a line of run " + run + " for job " + e->job + " names another folder, user or "
                "machine than the run's first line: left out");
   }
-  const std::vector<JournalEntry> undoable = queue::UndoableEntries(agreeing, run);
+  const std::vector<JournalEntry> undoable = actions::UndoableEntries(agreeing, run);
   plan.jobs = undoable.size();
   // The last outcome of each job in the undos of this run.
   std::map<std::string, std::string> undone;
@@ -141,13 +141,13 @@ UndoPlan PlanUndo(const std::vector<JournalEntry>& journal, const UndoRequest& r
   return PlanRun(journal, request.run, request);
 }
 
-void UndoTally::Add(const std::string& job, const queue::UndoOutcome& outcome) {
+void UndoTally::Add(const std::string& job, const actions::UndoOutcome& outcome) {
   switch (outcome.status) {
-    case queue::UndoStatus::kMovedBack: ++movedBack; return;
-    case queue::UndoStatus::kGone: ++gone; break;
-    case queue::UndoStatus::kChangedSince: ++changed; break;
-    case queue::UndoStatus::kRefused: ++refused; break;
-    case queue::UndoStatus::kFailed: ++failed; break;
+    case actions::UndoStatus::kMovedBack: ++movedBack; return;
+    case actions::UndoStatus::kGone: ++gone; break;
+    case actions::UndoStatus::kChangedSince: ++changed; break;
+    case actions::UndoStatus::kRefused: ++refused; break;
+    case actions::UndoStatus::kFailed: ++failed; break;
   }
   notMovedBack.push_back(job + ": " + outcome.text);
 }
@@ -162,13 +162,13 @@ UndoStep UndoRun::Next() {
   const JournalEntry& entry = plan_.entries[next_++];
   step.entry = &entry;
   const JournalledJob job = RunJournalled(
-      &journal_, entry.job, [&] { return queue::PlannedUndoFiles(entry); },
+      &journal_, entry.job, [&] { return actions::PlannedUndoFiles(entry); },
       [&] {
-        const queue::UndoScope none;  // no queue folder: every path is outside
+        const actions::UndoScope none;  // no queue folder: every path is outside
         step.outcome =
-            queue::UndoEntryWithin(entry, plan_.scope ? *plan_.scope : none, fs_, mode_);
+            actions::UndoEntryWithin(entry, plan_.scope ? *plan_.scope : none, fs_, mode_);
         tally_.Add(entry.job, step.outcome);
-        return JournalRecord{step.outcome.files, queue::OutcomeOfUndo(step.outcome), plan_.run};
+        return JournalRecord{step.outcome.files, actions::OutcomeOfUndo(step.outcome), plan_.run};
       });
   step.touched = job.touched;
   step.fault = job.fault;

@@ -5,7 +5,7 @@
 // outcome line and the tally.
 //
 // Whom a line is trusted from: with this user's journal key, a line
-// sealed by it (queue::SealOf) is proven; a line sealed by another key is
+// sealed by it (journal::SealOf) is proven; a line sealed by another key is
 // forged and never used. A run with a proven line is read from its proven
 // lines only; a run without one (written before the seal, or without a key)
 // is undone by its name only, with a warning. The run's folder, user and
@@ -21,8 +21,8 @@
 
 #include "actions/job_journal.h"
 #include "platform/file_services.h"
-#include "queue/job_undo.h"
-#include "queue/journal.h"
+#include "actions/job_undo.h"
+#include "journal/journal.h"
 #include "queue/safe_rename.h"
 
 namespace sorvane::actions {
@@ -44,9 +44,9 @@ struct UndoPlan {
   // What is still to undo, last first: jobs an earlier undo of the run
   // settled ("moved back", "gone", "changed since") are left out, so that
   // an undo that was stopped is finished by the next one.
-  std::vector<queue::JournalEntry> entries;
+  std::vector<journal::JournalEntry> entries;
   std::string undoneBy;  // every job settled: the undo run that did it last
-  std::optional<queue::UndoScope> scope;  // none: the folder is no queue folder
+  std::optional<actions::UndoScope> scope;  // none: the folder is no queue folder
   std::vector<std::string> warnings;      // to tell before acting
 
   // "run RUN: ACTION of N jobs in FOLDER at TIME by USER on MACHINE".
@@ -58,14 +58,14 @@ struct UndoPlan {
 // takes the newest run with a proven line by this user on this machine
 // whose jobs are not all settled; without a key, the newest by the user's
 // and machine's names, with a warning. A run named is taken as named.
-UndoPlan PlanUndo(const std::vector<queue::JournalEntry>& journal, const UndoRequest& request);
+UndoPlan PlanUndo(const std::vector<journal::JournalEntry>& journal, const UndoRequest& request);
 
 // What an undo came to.
 struct UndoTally {
   std::int64_t movedBack = 0, gone = 0, changed = 0, refused = 0, failed = 0;
   std::vector<std::string> notMovedBack;  // "JOB.QDF: reason"
 
-  void Add(const std::string& job, const queue::UndoOutcome& outcome);
+  void Add(const std::string& job, const actions::UndoOutcome& outcome);
   std::int64_t Jobs() const { return movedBack + gone + changed + refused + failed; }
   // Every job moved back or gone.
   bool AllWell() const { return changed == 0 && refused == 0 && failed == 0; }
@@ -73,15 +73,15 @@ struct UndoTally {
 
 // One job of an undo.
 struct UndoStep {
-  const queue::JournalEntry* entry = nullptr;
+  const journal::JournalEntry* entry = nullptr;
   bool touched = false;   // false: its "started" line could not be written
                           // and the job was left alone; the run stops
-  queue::UndoOutcome outcome;
+  actions::UndoOutcome outcome;
   std::string fault;      // a journal line could not be written: why
 };
 
 // Undoes the plan's entries one by one: the undo's "started" line, the
-// undo (queue::UndoEntryWithin the plan's scope; a plan without one
+// undo (actions::UndoEntryWithin the plan's scope; a plan without one
 // refuses every job), its outcome line naming the run undone.
 class UndoRun {
  public:

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "platform/byte_text.h"
-#include "queue/encoded_words.h"
-#include "queue/job_text.h"
+#include "mailtext/encoded_words.h"
+#include "mailtext/job_text.h"
 
 namespace sorvane::batch {
 namespace {
@@ -170,12 +170,12 @@ bool FindQuery::Found(const Term& term, std::string_view field, bool decode) con
   // Decoding only when there may be something to decode: text without "=?"
   // that is valid UTF-8 reads as itself.
   std::string_view searched = field;
-  const bool plain = queue::IsValidUtf8(field) &&
+  const bool plain = mailtext::IsValidUtf8(field) &&
                      (!decode || field.find("=?") == std::string_view::npos);
   if (!plain) {
     text_.clear();
-    if (decode) queue::AppendDecodedHeader(field, text_);
-    else queue::AppendJobTextUtf8(field, text_);
+    if (decode) mailtext::AppendDecodedHeader(field, text_);
+    else mailtext::AppendJobTextUtf8(field, text_);
     searched = text_;
   }
   if (term.literal) return term.literal->FoundIn(searched);
@@ -267,7 +267,7 @@ FindParse ParseFindQuery(std::string_view text) {
       if (!term.regex)
         return Refused(text, raw.start,
                        "\"" + Shown(raw.value) + "\": " +
-                           (queue::IsValidUtf8(raw.value) ? "too long for the matcher"
+                           (mailtext::IsValidUtf8(raw.value) ? "too long for the matcher"
                                                           : "not UTF-8 text"));
       query.terms_.push_back(std::move(term));
       continue;

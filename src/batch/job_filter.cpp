@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <limits>
 
-#include "queue/encoded_words.h"
-#include "queue/job_text.h"
-#include "batch/mail_address.h"
+#include "mailtext/encoded_words.h"
+#include "mailtext/job_text.h"
+#include "mailtext/mail_address.h"
 
 namespace sorvane::batch {
 namespace {
@@ -209,13 +209,13 @@ bool JobFilter::Found(const Pattern& pattern, const queue::QueueJobInfo& info) c
   const std::string& field = WholeField(info, pattern.field);
   text_.clear();
   if (pattern.on == MatchOn::kText) {
-    queue::AppendDecodedHeader(field, text_);
+    mailtext::AppendDecodedHeader(field, text_);
     return SearchIn(pattern, text_);
   }
   // Addresses are split from the plain text, not the decoded one: a comma
   // or bracket decoded out of an encoded name must not cut an address.
-  queue::AppendJobTextUtf8(field, text_);
-  AddressReader reader(text_);
+  mailtext::AppendJobTextUtf8(field, text_);
+  mailtext::AddressReader reader(text_);
   while (reader.Next(address_))
     if (SearchIn(pattern, address_)) return true;
   return false;
@@ -302,7 +302,7 @@ SelectionArgs ParseSelectionArgs(std::span<const char* const> args) {
 }
 
 std::string ShownText(std::string_view text, std::size_t max) {
-  const bool utf8 = queue::IsValidUtf8(text);
+  const bool utf8 = mailtext::IsValidUtf8(text);
   const bool cut = text.size() > max;
   if (cut) {
     std::size_t end = max;

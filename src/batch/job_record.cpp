@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "queue/encoded_words.h"
+#include "mailtext/encoded_words.h"
 
 namespace sorvane::batch {
 namespace {
@@ -27,8 +27,8 @@ void PutDigits(char* end, int value, int width) {
 
 // Runs twice per job, so the digits are placed by hand. The caller keeps
 // `t` within kFirstDate..kLastDate: four-digit years.
-void AssignIso(queue::DateTime t, std::string& out) {
-  const queue::DateFields f = queue::FieldsOf(t);
+void AssignIso(mailtext::DateTime t, std::string& out) {
+  const mailtext::DateFields f = mailtext::FieldsOf(t);
   char buf[] = "0000-00-00T00:00:00Z";
   PutDigits(buf + 4, f.year, 4);
   PutDigits(buf + 7, f.month, 2);
@@ -43,7 +43,7 @@ bool InRange(std::int64_t dateSeconds) {
   return dateSeconds >= kFirstDate && dateSeconds <= kLastDate;
 }
 
-void AssignIsoJobDate(queue::DateTime date, std::string& out) {
+void AssignIsoJobDate(mailtext::DateTime date, std::string& out) {
   if (IsPlaceholderDate(date) || !InRange(date.seconds)) out.clear();
   else AssignIso(date, out);
 }
@@ -51,7 +51,7 @@ void AssignIsoJobDate(queue::DateTime date, std::string& out) {
 // Compared before the epoch is added, so no value overflows.
 void AssignIsoUtc(std::int64_t seconds, std::string& out) {
   if (seconds < kFirstDate - kUnixEpoch || seconds > kLastDate - kUnixEpoch) out.clear();
-  else AssignIso(queue::DateTime{seconds + kUnixEpoch}, out);
+  else AssignIso(mailtext::DateTime{seconds + kUnixEpoch}, out);
 }
 
 template <class Number>
@@ -67,7 +67,7 @@ void AssignHeader(std::string_view value, HeaderText headers, std::string& out) 
     return;
   }
   out.clear();
-  queue::AppendDecodedHeader(value, out);
+  mailtext::AppendDecodedHeader(value, out);
 }
 
 // The `cut` field: the names of the headers cut, in the record's order.
@@ -87,11 +87,11 @@ void AssignCut(std::uint8_t cut, std::string& out) {
 
 }  // namespace
 
-bool IsPlaceholderDate(queue::DateTime date) {
-  return date == queue::DateTime{} || date == queue::DateTime{kFirstDate};
+bool IsPlaceholderDate(mailtext::DateTime date) {
+  return date == mailtext::DateTime{} || date == mailtext::DateTime{kFirstDate};
 }
 
-std::string IsoJobDate(queue::DateTime date) {
+std::string IsoJobDate(mailtext::DateTime date) {
   std::string text;
   AssignIsoJobDate(date, text);
   return text;

@@ -28,7 +28,7 @@
 #include <ostream>
 #include <string>
 
-#include "queue/date_time.h"
+#include "mailtext/date_time.h"
 #include "batch/listed_job.h"
 #include "batch/row_writer.h"
 
@@ -50,12 +50,12 @@ enum class HeaderText { kDecoded, kRaw };
 // True for the dates the grid shows in place of a job's date: the zero date
 // 1899-12-30 00:00:00 (no "Date: " header) and 1601-01-01 00:00:00 (a
 // "Date: " header that does not parse, file time zero).
-bool IsPlaceholderDate(queue::DateTime date);
+bool IsPlaceholderDate(mailtext::DateTime date);
 
 // `date` as YYYY-MM-DDThh:mm:ssZ, the fields the grid shows (the reader's
 // dates are UTC); "" for a placeholder date and for any date outside the
 // years 1601 to 9999.
-std::string IsoJobDate(queue::DateTime date);
+std::string IsoJobDate(mailtext::DateTime date);
 
 // `seconds` since 1970-01-01 00:00:00 UTC as YYYY-MM-DDThh:mm:ssZ; "" for
 // an instant outside the years 1601 to 9999. Defined for every value.

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "queue/encoded_words.h"
-#include "queue/job_text.h"
-#include "batch/mail_address.h"
+#include "mailtext/encoded_words.h"
+#include "mailtext/job_text.h"
+#include "mailtext/mail_address.h"
 #include "scan/number_format.h"
 
 namespace sorvane::batch {
@@ -64,7 +64,7 @@ std::vector<std::string> TableValuesOf(const SummaryRow& row) {
 
 // Text as the table shows it: UTF-8, nothing that moves the cursor.
 std::string TableText(std::string_view text) {
-  std::string out = queue::JobTextUtf8(text);
+  std::string out = mailtext::JobTextUtf8(text);
   for (char& c : out)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
   return out;
@@ -124,8 +124,8 @@ void QueueSummary::Add(const ListedJob& job) {
   total_.Add(age, job.info.Size, job.file);
   // Decoding comes after the address is found: a decoded display name such
   // as "Doe, John" would split the address list.
-  auto [it, added] = domains_.try_emplace(DomainOf(field));
-  if (added) it->second.domain = queue::DecodedHeader(it->first);
+  auto [it, added] = domains_.try_emplace(mailtext::DomainOf(field));
+  if (added) it->second.domain = mailtext::DecodedHeader(it->first);
   it->second.Add(age, job.info.Size, job.file);
 }
 

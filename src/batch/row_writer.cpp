@@ -1,6 +1,6 @@
 #include "batch/row_writer.h"
 
-#include "queue/job_text.h"
+#include "mailtext/job_text.h"
 
 namespace sorvane::batch {
 namespace {
@@ -109,7 +109,7 @@ void RowWriter::AppendValue(const Column& column, std::string_view value, std::s
   }
   text_.clear();
   if (format_ == RowFormat::kSpreadsheet && LooksLikeFormula(value)) text_.push_back('\'');
-  queue::AppendJobTextUtf8(value, text_);
+  mailtext::AppendJobTextUtf8(value, text_);
   const std::string_view text = text_;
   switch (format_) {
     case RowFormat::kTsv: return AppendTsv(text, line);

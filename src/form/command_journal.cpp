@@ -27,7 +27,7 @@ constexpr std::size_t kNotesShown = 5;
 
 // The data file's size and last write as the scan read them into the row:
 // the same facts sorvane-queue hands its action run from its scan.
-queue::KnownFacts RowFacts(const grid::FlexGridModel& grid, int row) {
+actions::KnownFacts RowFacts(const grid::FlexGridModel& grid, int row) {
   const std::int64_t lastWrite = grid.RowData(row);
   if (lastWrite == kUnknownTime) return {};
   const std::optional<std::uint64_t> size = SizeOfText(grid.TextMatrix(row, QueueCol::kSize));
@@ -79,7 +79,7 @@ void SorvaneForm::RunRemovingCommand(std::string_view command, actions::JobActio
 bool SorvaneForm::StartRun(CommandRun& run, int row) {
   const std::string job = MSFlexGrid1.TextMatrix(row, QueueCol::kFileName);
   std::string why;
-  queue::JournalWriter* writer = OpenJournal(why);
+  journal::JournalWriter* writer = OpenJournal(why);
   if (writer == nullptr) {
     run.stopped = run.command + " stopped before job " + job +
                   ": the journal cannot be opened.\n" + why + std::string(kLeftSelected);
@@ -128,15 +128,15 @@ JobStep SorvaneForm::ActOnRow(CommandRun& run, int row) {
 }
 
 // One writer for the window's life: it follows the UTC day by itself.
-queue::JournalWriter* SorvaneForm::OpenJournal(std::string& why) {
+journal::JournalWriter* SorvaneForm::OpenJournal(std::string& why) {
   if (journal_) return journal_.get();
-  const std::string folder = queue::JournalFolder();
+  const std::string folder = journal::JournalFolder();
   if (folder.empty()) {
     why = "No journal folder is known: the settings name none ([Journal] Folder) and the "
           "user's state folder cannot be found.";
     return nullptr;
   }
-  auto writer = std::make_unique<queue::JournalWriter>();
+  auto writer = std::make_unique<journal::JournalWriter>();
   if (!writer->Open(folder, platform::MachineName(), why)) return nullptr;
   journal_ = std::move(writer);
   return journal_.get();

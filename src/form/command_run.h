@@ -11,7 +11,7 @@
 #include "actions/job_actions.h"
 #include "actions/job_journal.h"
 #include "form/sorvane_form.h"
-#include "queue/run_journal.h"
+#include "journal/run_journal.h"
 
 namespace sorvane::form {
 
@@ -26,7 +26,7 @@ struct SorvaneForm::CommandRun {
   const queue::JobFolders folders;  // the action run refers to them
   std::string recycleRoot;  // a Delete's recycle folder; "" for a final one
   // Made when the first job is reached, the journal opened then.
-  std::optional<queue::RunJournal> journal;
+  std::optional<journal::RunJournal> journal;
   std::optional<actions::JobJournal> jobs;
   std::optional<actions::ActionRun> act;
   bool wroteLine = false;  // the journal holds a line of this run

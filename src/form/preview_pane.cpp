@@ -4,7 +4,7 @@
 
 #include "form/sorvane_form.h"
 #include "queue/job_preview.h"
-#include "queue/job_text.h"
+#include "mailtext/job_text.h"
 
 namespace sorvane::form {
 
@@ -33,7 +33,7 @@ void PreviewState::Request(const std::string& path) {
     view_.SetPreviewText("");
     return;
   }
-  view_.SetPreviewText("Reading " + queue::JobTextUtf8(path) + " ...");
+  view_.SetPreviewText("Reading " + mailtext::JobTextUtf8(path) + " ...");
   {
     std::lock_guard<std::mutex> lock(mutex_);
     slot_ = Job{requested_, path};

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "batch/mail_address.h"
+#include "mailtext/mail_address.h"
 #include "form/row_job.h"
 #include "scan/number_format.h"
 
@@ -46,7 +46,7 @@ int CodePoints(std::string_view utf8) {
 ShapeRowKind KindOf(std::size_t index, const batch::SummaryRow& row, std::size_t count) {
   if (index == 0) return ShapeRowKind::kTotal;
   if (index + 1 == count && row.domain == batch::kOtherDomains) return ShapeRowKind::kOther;
-  if (row.domain == batch::kNoDomain) return ShapeRowKind::kNoDomain;
+  if (row.domain == mailtext::kNoDomain) return ShapeRowKind::kNoDomain;
   return ShapeRowKind::kDomain;
 }
 

@@ -35,7 +35,7 @@
 #include "platform/file_services.h"
 #include "platform/launcher.h"
 #include "queue/job_ops.h"
-#include "queue/journal.h"
+#include "journal/journal.h"
 
 namespace sorvane::form {
 
@@ -269,7 +269,7 @@ class SorvaneForm {
   bool StartRun(CommandRun& run, int row);
   // The writer on the journal folder, opened when first needed (a failed
   // open is tried again next time); null, with `why`, when it cannot be.
-  queue::JournalWriter* OpenJournal(std::string& why);
+  journal::JournalWriter* OpenJournal(std::string& why);
   // Sets the run Undo acts on ("" for none) and the Undo item's state.
   void SetUndoRun(std::string run);
   void EditDataFile(int row);
@@ -294,7 +294,7 @@ class SorvaneForm {
   FormView& view_;
   platform::FileServices& files_;
   platform::Launcher& launcher_;
-  std::unique_ptr<queue::JournalWriter> journal_;
+  std::unique_ptr<journal::JournalWriter> journal_;
   std::string undoRun_;     // the run Undo acts on; "" for none
   bool scanning_ = false;
   bool stopRequested_ = false;  // the scan running is to stop

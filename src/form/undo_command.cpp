@@ -10,8 +10,8 @@
 #include "form/sorvane_form.h"
 #include "platform/user_state.h"
 #include "queue/job_recycle.h"
-#include "queue/journal.h"
-#include "queue/run_journal.h"
+#include "journal/journal.h"
+#include "journal/run_journal.h"
 
 namespace sorvane::form {
 
@@ -39,9 +39,9 @@ std::string TallyMessage(const actions::UndoTally& tally) {
 
 void SorvaneForm::MnuPOPBUndo_Click() {
   if (!UndoAvailable() || scanning_) return;
-  const std::string folder = queue::JournalFolder();
-  const std::string key = queue::UserJournalKey();
-  const queue::JournalRead read = queue::ReadJournal(folder, {}, files_, key);
+  const std::string folder = journal::JournalFolder();
+  const std::string key = journal::UserJournalKey();
+  const journal::JournalRead read = journal::ReadJournal(folder, {}, files_, key);
   if (!read.listed) {
     view_.ShowMessage("Undo cannot read the journal in " + folder + ".");
     return;
@@ -59,12 +59,12 @@ void SorvaneForm::MnuPOPBUndo_Click() {
     return;
   }
   std::string why;
-  queue::JournalWriter* writer = OpenJournal(why);
+  journal::JournalWriter* writer = OpenJournal(why);
   if (writer == nullptr) {
     view_.ShowMessage("Undo moved nothing: the journal cannot be opened.\n" + why);
     return;
   }
-  queue::RunJournal journal(writer, std::string(kProgram), "undo", plan.folder);
+  journal::RunJournal journal(writer, std::string(kProgram), "undo", plan.folder);
   actions::JobJournal jobs(&journal, actions::JournalNeed::kRequired);
   actions::UndoRun run(plan, jobs, files_, queue::RunMode::kChange);
   std::string stopped;

@@ -276,4 +276,42 @@ std::vector<std::string> EditQifFileLines(const std::string& queueFolder,
   return lines;
 }
 
+namespace {
+
+// The words of the tools' report after "failed: ".
+std::string WithReason(std::string what, const std::string& reason) {
+  if (!reason.empty()) what += ": " + reason;
+  return what;
+}
+
+}  // namespace
+
+std::string OutcomeOfMove(const MoveResult& result) {
+  switch (result.outcome) {
+    case MoveOutcome::kMoved: return "done";
+    case MoveOutcome::kGone: return "gone";
+    // The result names no target folder when the folders did not check out.
+    case MoveOutcome::kSameFolder: return "failed: already in the target folder";
+    case MoveOutcome::kNotAFileName: return "failed: not a plain data file name";
+    case MoveOutcome::kNoSourceFolder: return "failed: no queue folder";
+    case MoveOutcome::kNoTargetFolder: return "failed: no target folder";
+    case MoveOutcome::kNoFreeName: return "failed: no free name in the target folder";
+    case MoveOutcome::kFailed:
+      return "failed: " + WithReason("could not be moved to " + result.to, result.reason);
+  }
+  return "failed: unknown outcome";
+}
+
+std::string OutcomeOfDelete(const DeleteResult& result) {
+  if (!result.JobWasThere()) return "gone";
+  if (result.Succeeded()) return "done";
+  for (const FileStep* step : {&result.data, &result.control, &result.qif}) {
+    if (step->outcome == FileOutcome::kFailed)
+      return "failed: " + WithReason("could not delete " + step->path, step->reason);
+  }
+  if (result.data.outcome == FileOutcome::kNotAFileName)
+    return "failed: a file name that leaves the queue folder";
+  return "failed: not deleted";
+}
+
 }  // namespace sorvane::queue

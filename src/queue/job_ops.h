@@ -169,6 +169,12 @@ class JobMover {
   SafeRenamer renamer_;
 };
 
+// "done", "gone" or "failed: REASON", as the tools report the job (a job
+// deleted whose QIF name was refused is "done": the journal's outcomes are
+// a closed set that undo and scripts read).
+std::string OutcomeOfMove(const MoveResult& result);
+std::string OutcomeOfDelete(const DeleteResult& result);
+
 // ---- The outside editor ----------------------------------------------------------
 
 // "EditPad.exe " + path, unquoted: one process per file.

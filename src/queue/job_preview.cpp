@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/system_error.h"
-#include "queue/charsets.h"
-#include "queue/encoded_words.h"
-#include "queue/job_text.h"
+#include "mailtext/charsets.h"
+#include "mailtext/encoded_words.h"
+#include "mailtext/job_text.h"
 
 namespace sorvane::queue {
 
@@ -112,20 +112,20 @@ std::string Parameter(std::string_view value, std::string_view name) {
       if (q2 == std::string::npos) return text;
       std::string bytes;
       for (std::size_t k = q2 + 1; k < text.size(); ++k) {
-        if (text[k] == '%' && k + 2 < text.size() && HexValue(text[k + 1]) >= 0 &&
-            HexValue(text[k + 2]) >= 0) {
-          bytes.push_back(static_cast<char>(HexValue(text[k + 1]) * 16 + HexValue(text[k + 2])));
+        if (text[k] == '%' && k + 2 < text.size() && mailtext::HexValue(text[k + 1]) >= 0 &&
+            mailtext::HexValue(text[k + 2]) >= 0) {
+          bytes.push_back(static_cast<char>(mailtext::HexValue(text[k + 1]) * 16 + mailtext::HexValue(text[k + 2])));
           k += 2;
         } else {
           bytes.push_back(text[k]);
         }
       }
-      const Charset* charset = FindCharset(std::string_view(text).substr(0, q1));
+      const mailtext::Charset* charset = mailtext::FindCharset(std::string_view(text).substr(0, q1));
       std::string decoded;
       if (charset != nullptr) {
-        AppendCharsetUtf8(*charset, bytes, decoded);
+        mailtext::AppendCharsetUtf8(*charset, bytes, decoded);
       } else {
-        AppendJobTextUtf8(bytes, decoded);
+        mailtext::AppendJobTextUtf8(bytes, decoded);
       }
       return decoded;
     }
@@ -152,13 +152,13 @@ void TakeField(std::string_view name, std::string_view value, Entity& entity) {
     entity.typed = true;
     entity.charset = Parameter(value, "charset");
     entity.boundary = Parameter(value, "boundary");
-    if (entity.name.empty()) entity.name = DecodedHeader(Parameter(value, "name"));
+    if (entity.name.empty()) entity.name = mailtext::DecodedHeader(Parameter(value, "name"));
   } else if (EqualNoCase(name, "Content-Transfer-Encoding")) {
     entity.encoding = Lower(Trim(value));
   } else if (EqualNoCase(name, "Content-Disposition")) {
     const std::size_t semi = value.find(';');
     entity.attachment = EqualNoCase(Trim(value.substr(0, semi)), "attachment");
-    std::string file = DecodedHeader(Parameter(value, "filename"));
+    std::string file = mailtext::DecodedHeader(Parameter(value, "filename"));
     if (!file.empty()) entity.name = std::move(file);
   }
 }
@@ -189,7 +189,7 @@ std::string DecodeBase64(std::string_view body) {
   int count = 0;
   for (char ch : body) {
     if (ch == '=') break;
-    const int value = Base64Value(ch);
+    const int value = mailtext::Base64Value(ch);
     if (value < 0) continue;  // line ends, blanks, stray bytes
     bits = (bits << 6) | static_cast<std::uint32_t>(value);
     count += 6;
@@ -215,9 +215,9 @@ std::string DecodeQuotedPrintable(std::string_view body) {
     soft = !text.empty() && text.back() == '=';
     if (soft) text.remove_suffix(1);
     for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '=' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-          HexValue(text[i + 2]) >= 0) {
-        out.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
+      if (text[i] == '=' && i + 2 < text.size() && mailtext::HexValue(text[i + 1]) >= 0 &&
+          mailtext::HexValue(text[i + 2]) >= 0) {
+        out.push_back(static_cast<char>(mailtext::HexValue(text[i + 1]) * 16 + mailtext::HexValue(text[i + 2])));
         i += 2;
         continue;
       }
@@ -236,11 +236,11 @@ std::string DecodeTransfer(const Entity& entity, std::string_view body) {
 
 std::string InCharset(const Entity& entity, std::string_view bytes) {
   std::string out;
-  const Charset* charset = FindCharset(entity.charset);
+  const mailtext::Charset* charset = mailtext::FindCharset(entity.charset);
   if (charset != nullptr) {
-    AppendCharsetUtf8(*charset, bytes, out);
+    mailtext::AppendCharsetUtf8(*charset, bytes, out);
   } else {
-    AppendJobTextUtf8(bytes, out);
+    mailtext::AppendJobTextUtf8(bytes, out);
   }
   return out;
 }
@@ -405,12 +405,12 @@ class Walk {
     const std::size_t colon = field_.find(':');
     const bool top = state_ == State::kTopHeader;
     if (colon == std::string::npos) {
-      if (top) AppendLine(JobTextUtf8(field_));
+      if (top) AppendLine(mailtext::JobTextUtf8(field_));
     } else {
       const std::string_view name = std::string_view(field_).substr(0, colon);
       const std::string_view value = Trim(std::string_view(field_).substr(colon + 1));
       TakeField(Trim(name), value, entity_);
-      if (top) AppendLine(JobTextUtf8(name) + ": " + DecodedHeader(value));
+      if (top) AppendLine(mailtext::JobTextUtf8(name) + ": " + mailtext::DecodedHeader(value));
     }
     field_.clear();
   }
@@ -447,7 +447,7 @@ void AppendPartLine(const Part& part, std::size_t number, std::string_view messa
   const std::string_view body = message.substr(part.begin, part.end - part.begin);
   std::string line = "[part " + std::to_string(number) + ": ";
   if (!part.entity.name.empty()) line += part.entity.name + ", ";
-  line += JobTextUtf8(PartType(part)) + ", ";
+  line += mailtext::JobTextUtf8(PartType(part)) + ", ";
   line += std::to_string(DecodeTransfer(part.entity, body).size());
   line += part.open && cut ? "+ bytes]" : " bytes]";
   AppendShown(line, out);
@@ -492,12 +492,12 @@ std::string ReadJobPreview(platform::FileServices& files, const std::string& pat
                            std::size_t cap) {
   platform::OpenedFile opened = files.OpenForReading(path, platform::ReadCheck::kSizeAndKind);
   if (opened.state == platform::OpenedFile::State::kAbsent)
-    return "The data file " + JobTextUtf8(path) + " is not there.\n";
+    return "The data file " + mailtext::JobTextUtf8(path) + " is not there.\n";
   if (opened.state != platform::OpenedFile::State::kUnreadable && opened.reader == nullptr)
-    return "The data file " + JobTextUtf8(path) + " cannot be read.\n";
+    return "The data file " + mailtext::JobTextUtf8(path) + " cannot be read.\n";
   if (opened.state == platform::OpenedFile::State::kUnreadable) {
     const std::string why = platform::SystemErrorText(opened.error);
-    return "The data file " + JobTextUtf8(path) + " cannot be read" +
+    return "The data file " + mailtext::JobTextUtf8(path) + " cannot be read" +
            (why.empty() ? std::string() : ": " + why) + ".\n";
   }
   // The reader ends lines at CR: they come back joined by LF, which
@@ -513,7 +513,7 @@ std::string ReadJobPreview(platform::FileServices& files, const std::string& pat
     if (status == platform::LineReader::Status::kEnd) break;
     if (status == platform::LineReader::Status::kError) {
       const std::string why = platform::SystemErrorText(opened.reader->Error());
-      return "The data file " + JobTextUtf8(path) + " could not be read to its end" +
+      return "The data file " + mailtext::JobTextUtf8(path) + " could not be read to its end" +
              (why.empty() ? std::string() : ": " + why) + ".\n";
     }
     if (!first) message.push_back('\n');

@@ -16,16 +16,6 @@ namespace {
 
 // ---- Moving a job's files ------------------------------------------------------
 
-// The control file's path for a recycle. The server writes its names in
-// capitals; a data name ending in ".QDF" as written gets ".QCF", so that the
-// name kept in the run folder, and the one an undo gives back, is the
-// server's even where the disk tells letter case apart.
-std::string ControlPathForRecycle(const std::string& dataPath) {
-  if (dataPath.size() >= 4 && dataPath.compare(dataPath.size() - 4, 4, ".QDF") == 0)
-    return dataPath.substr(0, dataPath.size() - 4) + ".QCF";
-  return ControlPathOf(dataPath);
-}
-
 RecycleStep Refused(const std::string& name) {
   return {name.empty() ? RecycleOutcome::kNoFile : RecycleOutcome::kNotAFileName, {}, {}, {}};
 }
@@ -97,29 +87,14 @@ class Recycler {
   RunMode mode_;
 };
 
-// `fs` null: nothing read, size and last write left -1.
-JournalFile FileOfStep(const char* role, const RecycleStep& step, platform::FileServices* fs) {
-  JournalFile file{role, step.from, {}, -1, -1};
-  if (step.outcome != RecycleOutcome::kMoved) return file;
-  file.to = step.to;
-  platform::PathFacts facts;
-  if (fs == nullptr || !fs->StatPath(step.to, facts)) return file;
-  file.size = static_cast<std::int64_t>(facts.size);
-  if (facts.lastWriteKnown) file.lastWrite = facts.lastWrite;
-  return file;
-}
-
-JournalFile PlannedFile(const char* role, const std::string& from, const std::string& runFolder,
-                        platform::FileServices& fs) {
-  JournalFile file{role, from, InFolder(runFolder, FileNameOf(from)), -1, -1};
-  platform::PathFacts facts;
-  if (!fs.StatPath(from, facts) || facts.folder) return file;
-  file.size = static_cast<std::int64_t>(facts.size);
-  if (facts.lastWriteKnown) file.lastWrite = facts.lastWrite;
-  return file;
-}
-
 }  // namespace
+
+std::string ControlPathForRecycle(const std::string& dataPath) {
+  if (dataPath.size() >= 4 && dataPath.compare(dataPath.size() - 4, 4, ".QDF") == 0)
+    return dataPath.substr(0, dataPath.size() - 4) + ".QCF";
+  return ControlPathOf(dataPath);
+}
+
 
 std::string RecycleFolderSetting() { return platform::Settings().recycleFolder; }
 
@@ -210,60 +185,6 @@ RecycleResult RecycleJob(const std::string& queueFolder, const std::string& data
     if (Failed(result.control)) return Undone(result, fs, mode);
   }
   return result;
-}
-
-std::vector<JournalFile> PlannedRecycleFiles(const std::string& queueFolder,
-                                             const std::string& dataName,
-                                             const std::string& qifName,
-                                             const std::string& runFolder,
-                                             platform::FileServices& fs) {
-  std::vector<JournalFile> files;
-  if (!qifName.empty() && QifNameRefusal(qifName).empty())
-    files.push_back(PlannedFile("qif", InFolder(queueFolder, qifName), runFolder, fs));
-  if (!IsPlainFileName(dataName)) return files;
-  const std::string dataPath = InFolder(queueFolder, dataName);
-  if (platform::EndsWithIgnoringCase(dataPath, ".qdf"))
-    files.push_back(PlannedFile("control", ControlPathForRecycle(dataPath), runFolder, fs));
-  files.push_back(PlannedFile("data", dataPath, runFolder, fs));
-  return files;
-}
-
-std::vector<JournalFile> PlannedRecycleFiles(const std::string& queueFolder,
-                                             const std::string& dataName,
-                                             const std::string& qifName,
-                                             const std::string& runFolder, KnownFacts known,
-                                             platform::FileServices& fs) {
-  if (!known.Known()) return PlannedRecycleFiles(queueFolder, dataName, qifName, runFolder, fs);
-  // The QIF file alone: an empty data name plans no data or control file.
-  std::vector<JournalFile> files = PlannedRecycleFiles(queueFolder, "", qifName, runFolder, fs);
-  if (!IsPlainFileName(dataName)) return files;
-  const std::string dataPath = InFolder(queueFolder, dataName);
-  if (platform::EndsWithIgnoringCase(dataPath, ".qdf"))
-    files.push_back(PlannedFile("control", ControlPathForRecycle(dataPath), runFolder, fs));
-  files.push_back({"data", dataPath, InFolder(runFolder, FileNameOf(dataPath)), known.size,
-                   known.lastWrite});
-  return files;
-}
-
-namespace {
-
-std::vector<JournalFile> FilesOfSteps(const RecycleResult& result, platform::FileServices* fs) {
-  std::vector<JournalFile> files;
-  const std::pair<const char*, const RecycleStep*> steps[] = {
-      {"data", &result.data}, {"control", &result.control}, {"qif", &result.qif}};
-  for (const auto& [role, step] : steps)
-    if (!step->from.empty()) files.push_back(FileOfStep(role, *step, fs));
-  return files;
-}
-
-}  // namespace
-
-std::vector<JournalFile> FilesOfRecycle(const RecycleResult& result, platform::FileServices& fs) {
-  return FilesOfSteps(result, &fs);
-}
-
-std::vector<JournalFile> FilesOfRecycle(const RecycleResult& result) {
-  return FilesOfSteps(result, nullptr);
 }
 
 std::string OutcomeOfRecycle(const RecycleResult& result) {

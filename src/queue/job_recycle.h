@@ -12,8 +12,6 @@
 
 #include "platform/file_services.h"
 #include "queue/job_ops.h"
-#include "queue/journal.h"
-#include "queue/run_journal.h"
 #include "queue/safe_rename.h"
 
 namespace sorvane::queue {
@@ -75,28 +73,13 @@ RecycleResult RecycleJob(const std::string& queueFolder, const std::string& data
                          const std::string& qifName, const std::string& runFolder,
                          platform::FileServices& fs, RunMode mode = RunMode::kChange);
 
-// The planned files of a recycle for RunJournal::Begin: QIF (when
-// `qifName` is given), control (data name ending in ".qdf") and data file,
-// each to runFolder\<its name>, with size and last write read now.
-std::vector<JournalFile> PlannedRecycleFiles(const std::string& queueFolder,
-                                             const std::string& dataName,
-                                             const std::string& qifName,
-                                             const std::string& runFolder,
-                                             platform::FileServices& fs);
-// The same with the data file's facts as the caller read them (see
-// KnownFacts); the control and QIF files are still read.
-std::vector<JournalFile> PlannedRecycleFiles(const std::string& queueFolder,
-                                             const std::string& dataName,
-                                             const std::string& qifName,
-                                             const std::string& runFolder, KnownFacts known,
-                                             platform::FileServices& fs);
+// The control file's path for a recycle of the data file at `dataPath`:
+// a data name ending in ".QDF" as written gets ".QCF" (the server writes
+// its names in capitals), so that the name kept in the run folder, and the
+// one an undo gives back, is the server's even where the disk tells letter
+// case apart.
+std::string ControlPathForRecycle(const std::string& dataPath);
 
-// The journal's files of a recycle: each step with a file, from and to
-// (to "" when it did not move), size and last write read at `to`.
-std::vector<JournalFile> FilesOfRecycle(const RecycleResult& result, platform::FileServices& fs);
-// The same without reading anything, for RunJournal::Record to fill from
-// the plan (as FilesOfMove(result)).
-std::vector<JournalFile> FilesOfRecycle(const RecycleResult& result);
 // "done", "gone" or "failed: REASON".
 std::string OutcomeOfRecycle(const RecycleResult& result);
 

@@ -5,7 +5,7 @@
 
 #include "platform/ascii.h"
 #include "platform/system_error.h"
-#include "queue/internet_time.h"
+#include "mailtext/internet_time.h"
 
 namespace sorvane::queue {
 namespace {
@@ -45,7 +45,7 @@ void TakeHeaderLine(std::string_view line, QueueJobInfo& job) {
     case 'R': return TakeText(line, "Return-Path: ", job.ReturnPath);
     case 'D': {
       const std::string_view value = ValueAfter(line, "Date: ");
-      if (!value.empty()) job.Date = InternetTimeToDate(value);
+      if (!value.empty()) job.Date = mailtext::InternetTimeToDate(value);
       return;
     }
     default: return;
@@ -229,7 +229,7 @@ void ResetAllButPath(QueueJobInfo& job) {
   // A field added to QueueJobInfo is reset here too.
   job.Size = 0;
   job.ReturnPath.clear();
-  job.Date = DateTime{};
+  job.Date = mailtext::DateTime{};
   job.From.clear();
   job.To.clear();
   job.Subject.clear();

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/file_services.h"
-#include "queue/date_time.h"
+#include "mailtext/date_time.h"
 
 namespace sorvane::queue {
 
@@ -46,7 +46,7 @@ struct QueueJobInfo {
   std::string Path;        // full Windows-form path of the data file; kept
   std::uint64_t Size = 0;  // data file length in bytes (64-bit: no overflow)
   std::string ReturnPath;
-  DateTime Date;           // zero date when there is no usable "Date: "
+  mailtext::DateTime Date;           // zero date when there is no usable "Date: "
   std::string From;
   std::string To;
   std::string Subject;

@@ -8,7 +8,7 @@
 
 #include "platform/folders.h"
 #include "platform/system_error.h"
-#include "queue/date_time.h"
+#include "mailtext/date_time.h"
 
 namespace sorvane::queue {
 
@@ -36,7 +36,7 @@ struct Date {
 
 bool IsValidDate(const Date& d) {
   return d.year >= 1 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
-         d.day <= DaysInMonth(d.year, d.month);
+         d.day <= mailtext::DaysInMonth(d.year, d.month);
 }
 
 // The date of "YYYYMMDD" at the start of `text`; nullopt unless a real date.
@@ -59,7 +59,7 @@ std::optional<std::int64_t> RunIdTime(std::string_view id) {
     return std::nullopt;
   for (std::size_t i = 17; i < kLength; ++i)
     if (!IsLowerHex(id[i])) return std::nullopt;
-  return DaysFromCivil(date->year, date->month, date->day) * 86400 + hour * 3600 + minute * 60 +
+  return mailtext::DaysFromCivil(date->year, date->month, date->day) * 86400 + hour * 3600 + minute * 60 +
          second;
 }
 

@@ -1,6 +1,6 @@
 #include "scan/queue_rows.h"
 
-#include "queue/date_time.h"
+#include "mailtext/date_time.h"
 #include "scan/number_format.h"
 
 namespace sorvane::scan {
@@ -33,7 +33,7 @@ void FillQueueRow(const queue::QueueJobInfo& job, std::string_view fileName, std
   into[QueueCol::kQif] = job.QifName;
   into[QueueCol::kRe] = std::to_string(job.Re);
   into[QueueCol::kSize] = std::to_string(job.Size);
-  into[QueueCol::kDate] = queue::FormatQueueDate(job.Date);
+  into[QueueCol::kDate] = mailtext::FormatQueueDate(job.Date);
   into[QueueCol::kSubject] = job.Subject;
   into[QueueCol::kFrom] = job.From;
   into[QueueCol::kTo] = job.To;

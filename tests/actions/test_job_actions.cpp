@@ -9,8 +9,8 @@
 
 #include "actions/job_journal.h"
 #include "platform/file_services.h"
-#include "queue/journal.h"
-#include "queue/run_journal.h"
+#include "journal/journal.h"
+#include "journal/run_journal.h"
 #include "queue_files.h"
 #include "temp_drive.h"
 
@@ -209,8 +209,8 @@ TEST(JobActions, AJournalThatCannotWriteStopsARequiredRunOnly) {
     drive.Write("Mercury/Queue/B.QDF", "b");
     const auto folders = s::BrowsedFolders(QueueDrive::kQueue);
     ASSERT_TRUE(folders);
-    sorvane::queue::JournalWriter unopened;
-    sorvane::queue::RunJournal run(&unopened, "test", "hold", folders->QueueFolder);
+    sorvane::journal::JournalWriter unopened;
+    sorvane::journal::RunJournal run(&unopened, "test", "hold", folders->QueueFolder);
     s::JobJournal journal(&run, need);
     s::ActionRun hold(s::JobAction::kHold, *folders, real, RunMode::kChange, {&journal, ""});
 
@@ -240,18 +240,18 @@ TEST(JobActions, AMoveUnderACollisionNameJournalsItsRealTargetFirst) {
   drive.Write("Mercury/Queue/Wait/a.qdf", "another job");
   const auto folders = s::BrowsedFolders(QueueDrive::kQueue);
   ASSERT_TRUE(folders);
-  sorvane::queue::JournalWriter writer;
+  sorvane::journal::JournalWriter writer;
   std::string why;
   ASSERT_TRUE(writer.Open("T:\\journal", "test", why)) << why;
-  sorvane::queue::RunJournal run(&writer, "test", "hold", folders->QueueFolder);
+  sorvane::journal::RunJournal run(&writer, "test", "hold", folders->QueueFolder);
   s::JobJournal journal(&run, s::JournalNeed::kRequired);
   s::ActionRun hold(s::JobAction::kHold, *folders, real, RunMode::kChange, {&journal, ""});
 
   const s::ActionOutcome a = hold.Act("A.QDF", "");
   ASSERT_EQ(a.status, s::ActionStatus::kDone) << a.text;
 
-  const sorvane::queue::JournalRead read =
-      sorvane::queue::ReadJournal("T:\\journal", {}, real);
+  const sorvane::journal::JournalRead read =
+      sorvane::journal::ReadJournal("T:\\journal", {}, real);
   ASSERT_EQ(read.entries.size(), 3u);
   const std::string wait = std::string(QueueDrive::kWait) + "\\";
   EXPECT_EQ(read.entries[0].outcome, "started");

@@ -10,7 +10,7 @@
 
 #include "actions/job_journal.h"
 #include "platform/file_services.h"
-#include "queue/journal.h"
+#include "journal/journal.h"
 #include "queue_files.h"
 
 namespace {
@@ -18,21 +18,22 @@ namespace {
 namespace a = sorvane::actions;
 namespace p = sorvane::platform;
 namespace q = sorvane::queue;
-using Seal = q::JournalEntry::Seal;
+namespace jr = sorvane::journal;
+using Seal = jr::JournalEntry::Seal;
 using support::QueueDrive;
 
 const std::string kRun = "20261213T155201Z-1a2b3c4d";
 const std::string kQ = QueueDrive::kQueue;
 const std::string kW = QueueDrive::kWait;
 
-q::JournalFile Moved(const std::string& from, const std::string& to) {
+jr::JournalFile Moved(const std::string& from, const std::string& to) {
   return {"data", from, to, -1, -1};
 }
 
-q::JournalEntry Line(const std::string& job, std::vector<q::JournalFile> files,
+jr::JournalEntry Line(const std::string& job, std::vector<jr::JournalFile> files,
                      const std::string& time = "2026-12-13T15:52:01.123Z",
                      Seal seal = Seal::kNone) {
-  q::JournalEntry e;
+  jr::JournalEntry e;
   e.time = time;
   e.run = kRun;
   e.user = "ann";
@@ -47,9 +48,9 @@ q::JournalEntry Line(const std::string& job, std::vector<q::JournalFile> files,
   return e;
 }
 
-q::JournalEntry UndoLine(const std::string& job, const std::string& outcome,
+jr::JournalEntry UndoLine(const std::string& job, const std::string& outcome,
                          Seal seal = Seal::kNone) {
-  q::JournalEntry e = Line(job, {}, "2026-12-13T16:00:00.000Z", seal);
+  jr::JournalEntry e = Line(job, {}, "2026-12-13T16:00:00.000Z", seal);
   e.run = "20261213T160000Z-00000001";
   e.action = "undo";
   e.outcome = outcome;
@@ -103,9 +104,9 @@ TEST(UndoRun, RefusesEveryPathOutsideTheRunsFolders) {
     drive.Write("Elsewhere\\secret.txt", "secret");
     drive.Write("Mercury\\Queue\\Wait\\victim.qdf", "victim");
     drive.Write("Mercury\\Queue\\Wait\\ab.qdf", "ab");
-    q::JournalEntry forged = Line("INJECT01.QDF", {Moved(c.from, c.to)});
+    jr::JournalEntry forged = Line("INJECT01.QDF", {Moved(c.from, c.to)});
     forged.action = c.action;
-    const std::vector<q::JournalEntry> journal = {
+    const std::vector<jr::JournalEntry> journal = {
         Line("AB.QDF", {Moved(kQ + "\\AB.QDF", kW + "\\ab.qdf")}), forged};
     a::UndoRequest request = Named();
     request.recycleRoot = "P:\\Recycle";
@@ -129,7 +130,7 @@ TEST(UndoRun, RefusesEveryPathOutsideTheRunsFolders) {
 TEST(UndoRun, ARunOnNoQueueFolderIsRefused) {
   QueueDrive drive;
   drive.Write("Elsewhere\\secret.txt", "secret");
-  q::JournalEntry e = Line("A.QDF", {Moved("P:\\Elsewhere\\A.QDF", "P:\\Elsewhere\\secret.txt")});
+  jr::JournalEntry e = Line("A.QDF", {Moved("P:\\Elsewhere\\A.QDF", "P:\\Elsewhere\\secret.txt")});
   e.folder = "P:\\Elsewhere";
   const a::UndoPlan plan = a::PlanUndo({e}, Named());
   EXPECT_FALSE(plan.scope.has_value());
@@ -144,11 +145,11 @@ TEST(UndoRun, LinesThatDisagreeWithTheRunAreLeftOut) {
   QueueDrive drive;
   drive.Write("Mercury\\Queue\\Wait\\ab.qdf", "ab");
   drive.Write("Mercury\\Queue\\Wait\\other.qdf", "other");
-  const q::JournalEntry real = Line("AB.QDF", {Moved(kQ + "\\AB.QDF", kW + "\\ab.qdf")},
+  const jr::JournalEntry real = Line("AB.QDF", {Moved(kQ + "\\AB.QDF", kW + "\\ab.qdf")},
                                     "2026-12-13T15:52:01.123Z", Seal::kProven);
-  const q::JournalEntry redirect = Line("AB.QDF", {Moved(kQ + "\\AB.QDF", kW + "\\other.qdf")},
+  const jr::JournalEntry redirect = Line("AB.QDF", {Moved(kQ + "\\AB.QDF", kW + "\\other.qdf")},
                                         "2026-12-13T15:52:02.000Z", Seal::kNone);
-  q::JournalEntry otherUser = Line("CD.QDF", {Moved(kQ + "\\CD.QDF", kW + "\\other.qdf")},
+  jr::JournalEntry otherUser = Line("CD.QDF", {Moved(kQ + "\\CD.QDF", kW + "\\other.qdf")},
                                    "2026-12-13T15:52:03.000Z", Seal::kProven);
   otherUser.user = "mallory";
   const a::UndoPlan plan = a::PlanUndo({real, redirect, otherUser}, Named());
@@ -164,15 +165,15 @@ TEST(UndoRun, LinesThatDisagreeWithTheRunAreLeftOut) {
 // of the future in this user's and machine's names, and a forged undo line
 // does not hide the real run.
 TEST(UndoRun, LastTakesOnlyARunSealedWithTheUsersKey) {
-  const q::JournalEntry real = Line("AB.QDF", {Moved(kQ + "\\AB.QDF", kW + "\\ab.qdf")},
+  const jr::JournalEntry real = Line("AB.QDF", {Moved(kQ + "\\AB.QDF", kW + "\\ab.qdf")},
                                     "2026-12-13T15:52:01.123Z", Seal::kProven);
-  q::JournalEntry future = Line("X.QDF", {Moved(kQ + "\\X.QDF", kW + "\\x.qdf")},
+  jr::JournalEntry future = Line("X.QDF", {Moved(kQ + "\\X.QDF", kW + "\\x.qdf")},
                                 "2099-01-01T00:00:00.000Z", Seal::kNone);
   future.run = "20990101T000000Z-ffffffff";
-  q::JournalEntry forgedSeal = future;
+  jr::JournalEntry forgedSeal = future;
   forgedSeal.run = "20990101T000000Z-eeeeeeee";
   forgedSeal.seal = Seal::kForged;
-  const q::JournalEntry hides = UndoLine("AB.QDF", "moved back", Seal::kNone);
+  const jr::JournalEntry hides = UndoLine("AB.QDF", "moved back", Seal::kNone);
   const a::UndoPlan plan = a::PlanUndo({real, future, forgedSeal, hides}, Last("k"));
   EXPECT_EQ(plan.run, kRun);
   EXPECT_TRUE(plan.undoneBy.empty());
@@ -194,7 +195,7 @@ TEST(UndoRun, LastTakesOnlyARunSealedWithTheUsersKey) {
 // again, without the jobs already back); one that finished is not done
 // twice: "already undone by" its run.
 TEST(UndoRun, AStoppedUndoIsFinishedAndAFinishedOneIsNotRepeated) {
-  std::vector<q::JournalEntry> journal;
+  std::vector<jr::JournalEntry> journal;
   for (const char* job : {"A", "B", "C"}) {
     const std::string name = std::string(job) + ".QDF";
     journal.push_back(Line(name, {Moved(kQ + "\\" + name, kW + "\\" + name)},
@@ -222,7 +223,7 @@ TEST(UndoRun, AStoppedUndoIsFinishedAndAFinishedOneIsNotRepeated) {
 TEST(UndoRun, AClaimedDeleteIsPutBack) {
   QueueDrive drive;
   drive.Write("Mercury\\Queue\\AB.QDF.deleting", "data");
-  q::JournalEntry e =
+  jr::JournalEntry e =
       Line("AB.QDF", {{"data", kQ + "\\AB.QDF", kQ + "\\AB.QDF.deleting", 4, -1},
                       {"control", kQ + "\\AB.QCF", "", -1, -1}});
   e.action = "delete";

@@ -10,17 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "queue/internet_time.h"
+#include "mailtext/internet_time.h"
 #include "record_readers.h"
 
 namespace {
 
 namespace s = sorvane::batch;
 namespace q = sorvane::queue;
+namespace mt = sorvane::mailtext;
 
 // The grid's text of the same date, rewritten as ISO 8601 by hand.
-std::string GridAsIso(q::DateTime t) {
-  std::string text = q::FormatQueueDate(t).substr(1);
+std::string GridAsIso(mt::DateTime t) {
+  std::string text = mt::FormatQueueDate(t).substr(1);
   for (char& c : text) c = c == '/' ? '-' : c == ' ' ? 'T' : c;
   return text + "Z";
 }
@@ -31,20 +32,20 @@ constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 TEST(JobRecord, DateAsTheGridShowsIt) {
   const struct {
     const char* name;
-    q::DateTime date;
+    mt::DateTime date;
     std::string iso;
   } cases[] = {
-      {"no Date header", q::DateTime{}, ""},
-      {"Date header that does not parse", q::InternetTimeToDate("next Tuesday"), ""},
-      {"file time zero", q::DateTimeFromFields(1601, 1, 1, 0, 0, 0), ""},
-      {"a second after file time zero", q::DateTimeFromFields(1601, 1, 1, 0, 0, 1),
+      {"no Date header", mt::DateTime{}, ""},
+      {"Date header that does not parse", mt::InternetTimeToDate("next Tuesday"), ""},
+      {"file time zero", mt::DateTimeFromFields(1601, 1, 1, 0, 0, 0), ""},
+      {"a second after file time zero", mt::DateTimeFromFields(1601, 1, 1, 0, 0, 1),
        "1601-01-01T00:00:01Z"},
-      {"a second after the zero date", q::DateTime{1}, "1899-12-30T00:00:01Z"},
-      {"a day before the zero date", q::DateTime{-86400}, "1899-12-29T00:00:00Z"},
-      {"parsed header, zone applied", q::InternetTimeToDate("Mon, 12 May 2003 16:33:20 +0200"),
+      {"a second after the zero date", mt::DateTime{1}, "1899-12-30T00:00:01Z"},
+      {"a day before the zero date", mt::DateTime{-86400}, "1899-12-29T00:00:00Z"},
+      {"parsed header, zone applied", mt::InternetTimeToDate("Mon, 12 May 2003 16:33:20 +0200"),
        "2003-05-12T14:33:20Z"},
-      {"leap day", q::DateTimeFromFields(2024, 2, 29, 23, 59, 59), "2024-02-29T23:59:59Z"},
-      {"last year the grid shows", q::DateTimeFromFields(9999, 12, 31, 23, 59, 59),
+      {"leap day", mt::DateTimeFromFields(2024, 2, 29, 23, 59, 59), "2024-02-29T23:59:59Z"},
+      {"last year the grid shows", mt::DateTimeFromFields(9999, 12, 31, 23, 59, 59),
        "9999-12-31T23:59:59Z"},
   };
   for (const auto& c : cases) {
@@ -60,13 +61,13 @@ TEST(JobRecord, DateAsTheGridShowsIt) {
 TEST(JobRecord, DateOutsideTheYearsItCanShowIsEmpty) {
   const struct {
     const char* name;
-    q::DateTime date;
+    mt::DateTime date;
   } cases[] = {
-      {"a second before 1601", q::DateTime{q::DateTimeFromFields(1601, 1, 1, 0, 0, 0).seconds - 1}},
-      {"year 10000", q::DateTimeFromFields(10000, 1, 1, 0, 0, 0)},
-      {"year 0", q::DateTimeFromFields(0, 6, 1, 0, 0, 0)},
-      {"lowest", q::DateTime{kMin}},
-      {"highest", q::DateTime{kMax}},
+      {"a second before 1601", mt::DateTime{mt::DateTimeFromFields(1601, 1, 1, 0, 0, 0).seconds - 1}},
+      {"year 10000", mt::DateTimeFromFields(10000, 1, 1, 0, 0, 0)},
+      {"year 0", mt::DateTimeFromFields(0, 6, 1, 0, 0, 0)},
+      {"lowest", mt::DateTime{kMin}},
+      {"highest", mt::DateTime{kMax}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(s::IsoJobDate(c.date), "") << c.name;
@@ -105,7 +106,7 @@ q::QueueJobInfo TrickyJob() {
   info.QifName = "ab\"c,d.QIF";
   info.Re = -2;
   info.Size = 18446744073709551615ULL;
-  info.Date = q::DateTimeFromFields(2003, 5, 12, 14, 33, 20);
+  info.Date = mt::DateTimeFromFields(2003, 5, 12, 14, 33, 20);
   info.Subject = "Caf\xe9 \x80 \"deal\", 50%\tnow\r\nmore \\ \x01";
   info.From = "\"Doe, J\xc3\xa9r\xc3\xb4me\" <jd@example.org>";
   // A folded To: the record takes the whole value, not the grid's first line.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "queue/job_text.h"
+#include "mailtext/job_text.h"
 #include "record_readers.h"
 
 namespace {
@@ -219,7 +219,7 @@ TEST(RowWriter, SpreadsheetMakesFormulasInert) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
     EXPECT_EQ((*sheet)[i + 1], (std::vector<std::string>{c.cell, "-5", c.cell})) << c.value;
-    const std::string text = sorvane::queue::JobTextUtf8(c.value);
+    const std::string text = sorvane::mailtext::JobTextUtf8(c.value);
     EXPECT_EQ((*plain)[i + 1], (std::vector<std::string>{text, "-5", text})) << c.value;
   }
 }
@@ -250,7 +250,7 @@ TEST(RowWriter, CsvOfRandomValuesReadsBackExactly) {
   ASSERT_EQ(sheet->size(), rows.size() + 1);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     std::vector<std::string> text, cells;
-    for (const std::string& v : rows[r]) text.push_back(sorvane::queue::JobTextUtf8(v));
+    for (const std::string& v : rows[r]) text.push_back(sorvane::mailtext::JobTextUtf8(v));
     cells = text;
     for (std::size_t c : {0u, 2u})
       if (!text[c].empty() && std::string_view("=+-@\t\r").find(text[c][0]) != std::string_view::npos)

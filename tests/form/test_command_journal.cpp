@@ -12,13 +12,14 @@
 #include "form_fixture.h"
 #include "platform/settings.h"
 #include "platform/user_state.h"
-#include "queue/journal.h"
+#include "journal/journal.h"
 #include "site_settings.h"
 
 namespace form_test {
 namespace {
 
 namespace q = sorvane::queue;
+namespace jr = sorvane::journal;
 
 using Handler = void (SorvaneForm::*)();
 
@@ -46,9 +47,9 @@ void WriteJobsWithQif(const QueueDrive& drive, int n) {
 }
 
 // The journal the form writes to, every line of it read back.
-std::vector<q::JournalEntry> Journal(const q::JournalFilter& filter = {}) {
-  const q::JournalRead read =
-      q::ReadJournal(q::JournalFolder(), filter, sorvane::platform::RealFileServices());
+std::vector<jr::JournalEntry> Journal(const jr::JournalFilter& filter = {}) {
+  const jr::JournalRead read =
+      jr::ReadJournal(jr::JournalFolder(), filter, sorvane::platform::RealFileServices());
   EXPECT_TRUE(read.listed);
   EXPECT_EQ(read.skipped, std::vector<std::string>{});
   return read.entries;
@@ -69,7 +70,7 @@ TEST_F(CommandJournal, HoldOfThreeRowsWritesTwoLinesPerJob) {
   // started.
   std::vector<std::string> lastLineAtRename;
   files.onRename = [&](const std::string& from, const std::string&) {
-    const std::vector<q::JournalEntry> lines = Journal();
+    const std::vector<jr::JournalEntry> lines = Journal();
     lastLineAtRename.push_back(lines.empty() ? "none"
                                              : lines.back().job + " " + lines.back().outcome +
                                                    " for " + from);
@@ -81,13 +82,13 @@ TEST_F(CommandJournal, HoldOfThreeRowsWritesTwoLinesPerJob) {
   EXPECT_EQ(lastLineAtRename, (std::vector<std::string>{"JOB2.QDF started for " + Q("JOB2.QDF"),
                                                         "JOB3.QDF started for " + Q("JOB3.QDF"),
                                                         "JOB4.QDF started for " + Q("JOB4.QDF")}));
-  const std::vector<q::JournalEntry> lines = Journal();
+  const std::vector<jr::JournalEntry> lines = Journal();
   ASSERT_EQ(lines.size(), 6u);
   const std::string run = lines.front().run;
   EXPECT_FALSE(run.empty());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE("line " + std::to_string(i));
-    const q::JournalEntry& line = lines[i];
+    const jr::JournalEntry& line = lines[i];
     const std::string job = "JOB" + std::to_string(2 + i / 2) + ".QDF";
     EXPECT_EQ(line.run, run);
     EXPECT_EQ(line.user, sorvane::platform::UserName());
@@ -111,7 +112,7 @@ TEST_F(CommandJournal, HoldOfThreeRowsWritesTwoLinesPerJob) {
   // The next command is a run of its own.
   Select(grid, {1, 1, 1, 1});
   form.MnuPOPBErrore_Click();
-  const std::vector<q::JournalEntry> after = Journal();
+  const std::vector<jr::JournalEntry> after = Journal();
   ASSERT_EQ(after.size(), 8u);
   EXPECT_EQ(after[7].action, "error");
   EXPECT_EQ(after[7].job, "JOB1.QDF");
@@ -195,7 +196,7 @@ TEST_F(CommandJournal, RecycleThenUndoBringsTheJobsBack) {
 
   EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"JOB1.QDF", "JOB4.QDF", "JOB5.QDF"}));
   EXPECT_TRUE(files.deleted.empty());
-  const std::vector<q::JournalEntry> lines = Journal();
+  const std::vector<jr::JournalEntry> lines = Journal();
   ASSERT_EQ(lines.size(), 4u);
   const std::string run = lines.back().run;
   EXPECT_EQ(lines.back().action, "recycle");
@@ -221,13 +222,13 @@ TEST_F(CommandJournal, RecycleThenUndoBringsTheJobsBack) {
   EXPECT_TRUE(view.messages.empty());
   EXPECT_FALSE(form.UndoAvailable());
   EXPECT_EQ(view.menuEnabled[kUndo], false);
-  q::JournalFilter undoLines;
+  jr::JournalFilter undoLines;
   undoLines.action = "undo";
-  const std::vector<q::JournalEntry> undo = Journal(undoLines);
+  const std::vector<jr::JournalEntry> undo = Journal(undoLines);
   // The last job first, as an undo runs the command backwards: a line
   // before each job is moved back, then its outcome.
   std::vector<std::string> outcomes;
-  for (const q::JournalEntry& line : undo) {
+  for (const jr::JournalEntry& line : undo) {
     EXPECT_EQ(line.run, undo.front().run);
     EXPECT_NE(line.run, run);
     EXPECT_EQ(line.program, "sorvane");

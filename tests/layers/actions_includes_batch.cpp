@@ -1,3 +1,4 @@
-// Must not build: the action run sees only the queue and the platform.
+// Must not build: the action run sees the queue, the journal and the
+// platform, never what the tools and the find bar select with.
 #include "batch/job_filter.h"
 int ProbeActionsIncludesBatch() { return 0; }

@@ -281,41 +281,6 @@ TEST(RecycleJob, ANameOutsideTheQueueFolderIsLeftAlone) {
   EXPECT_EQ(q::OutcomeOfRecycle(r), "failed: a file name that leaves the queue folder");
 }
 
-// What the journal is told before the recycle is what it is told after:
-// the same files, to the same places, with the same size and last write.
-TEST(RecycleJournalFiles, PlannedFilesAreTheFilesARecycleLeaves) {
-  QueueDrive drive;
-  WriteJobs(drive);
-  p::FileServices& fs = p::RealFileServices();
-  std::vector<q::JournalFile> planned =
-      q::PlannedRecycleFiles(kQueue, "AB.QDF", "AB000001.QIF", kRunFolder, fs);
-  const q::RecycleResult r = q::RecycleJob(kQueue, "AB.QDF", "AB000001.QIF", kRunFolder, fs);
-  std::vector<q::JournalFile> done = q::FilesOfRecycle(r, fs);
-  ASSERT_EQ(done.size(), 3u);
-  EXPECT_EQ(done[0].role, "data");
-  EXPECT_EQ(done[0].from, kData);
-  EXPECT_EQ(done[0].size, static_cast<std::int64_t>(drive.Read(kRunRel + "AB.QDF").size()));
-  for (const q::JournalFile& f : done) EXPECT_GT(f.lastWrite, 0) << f.role;
-  auto byRole = [](const q::JournalFile& a, const q::JournalFile& b) { return a.role < b.role; };
-  std::sort(planned.begin(), planned.end(), byRole);
-  std::sort(done.begin(), done.end(), byRole);
-  EXPECT_EQ(planned, done);
-}
-
-TEST(RecycleJournalFiles, AFileThatStayedHasNoToAndNoFacts) {
-  QueueDrive drive;
-  WriteJobs(drive);
-  drive.Write(kRunRel + "AB.QCF", "taken");
-  p::FileServices& fs = p::RealFileServices();
-  const q::RecycleResult r = q::RecycleJob(kQueue, "AB.QDF", "", kRunFolder, fs);
-  const std::vector<q::JournalFile> files = q::FilesOfRecycle(r, fs);
-  // The control file's name was taken: every file went back.
-  ASSERT_EQ(files.size(), 3u);
-  EXPECT_EQ(files[0], (q::JournalFile{"data", kData, "", -1, -1}));
-  EXPECT_EQ(files[1], (q::JournalFile{"control", kControl, "", -1, -1}));
-  EXPECT_EQ(files[2], (q::JournalFile{"qif", kQif, "", -1, -1}));
-}
-
 struct RunFolderCase {
   const char* root;
   const char* run;

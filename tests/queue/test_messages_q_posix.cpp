@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/file_services.h"
-#include "queue/date_time.h"
+#include "mailtext/date_time.h"
 #include "temp_drive.h"
 
 namespace {
@@ -26,7 +26,7 @@ using sorvane::platform::OpenedFile;
 using sorvane::platform::ReadCheck;
 using sorvane::platform::RealFileServices;
 using sorvane::queue::ControlPathOf;
-using sorvane::queue::FormatQueueDate;
+using sorvane::mailtext::FormatQueueDate;
 using sorvane::queue::GetHeaderValue;
 using sorvane::queue::QueueJobInfo;
 using sorvane::queue::ReadQueueJob;
@@ -249,7 +249,7 @@ QueueJobInfo DirtyRecord(const std::string& path) {
   job.Path = path;
   job.Size = 99;
   job.From = job.To = job.Subject = job.ReturnPath = job.QifName = "old";
-  job.Date = sorvane::queue::DateTime{12345};
+  job.Date = sorvane::mailtext::DateTime{12345};
   job.Re = 9;
   return job;
 }

@@ -15,6 +15,7 @@
 namespace {
 
 namespace q = sorvane::queue;
+namespace mt = sorvane::mailtext;
 using sorvane::platform::LineReader;
 using sorvane::platform::RealFileServices;
 
@@ -96,7 +97,7 @@ TEST_F(Unfolding, EveryTextHeaderUnfoldsAndTheGridFieldsStay) {
   EXPECT_EQ(q::WholeSubject(job), "=?utf-8?Q?Hello?= =?utf-8?Q?_World?=");
   EXPECT_EQ(job.ReturnPath, "");
   EXPECT_EQ(q::WholeReturnPath(job), "<b@x.example>");
-  EXPECT_EQ(q::FormatQueueDate(job.Date), "~2003/05/12 12:33:20");
+  EXPECT_EQ(mt::FormatQueueDate(job.Date), "~2003/05/12 12:33:20");
 }
 
 // ~17 bytes an address: past the line reader's usual bound of a line.

@@ -13,7 +13,7 @@
 #include "environment.h"
 #include "platform/file_services.h"
 #include "platform/user_state.h"
-#include "queue/journal.h"
+#include "journal/journal.h"
 #include "queue_files.h"
 #include "scan_fixtures.h"
 #include "site_settings.h"
@@ -40,10 +40,10 @@ struct QueueScene {
   static std::string JournalFolder() {
     return sorvane::platform::UserStateFolder() + "\\journal";
   }
-  static sorvane::queue::JournalRead ReadJournal(const std::string& run = "") {
-    sorvane::queue::JournalFilter filter;
+  static sorvane::journal::JournalRead ReadJournal(const std::string& run = "") {
+    sorvane::journal::JournalFilter filter;
     filter.run = run;
-    return sorvane::queue::ReadJournal(JournalFolder(), filter,
+    return sorvane::journal::ReadJournal(JournalFolder(), filter,
                                        sorvane::platform::RealFileServices());
   }
   // The run id the program said on stderr ("run RUNID, journal PATH"); ""

@@ -10,7 +10,7 @@
 
 #include "environment.h"
 #include "queue/job_recycle.h"
-#include "queue/journal.h"
+#include "journal/journal.h"
 #include "record_readers.h"
 #include "scan_fixtures.h"
 #include "site_settings.h"
@@ -21,9 +21,9 @@ namespace {
 
 using scan_test::RunTool;
 using scan_test::TempDrive;
-using sorvane::queue::JournalEntry;
-using sorvane::queue::JournalFile;
-using sorvane::queue::JournalLine;
+using sorvane::journal::JournalEntry;
+using sorvane::journal::JournalFile;
+using sorvane::journal::JournalLine;
 
 const std::string kBin = SORVANE_LIST_BIN;
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "platform/user_state.h"
-#include "queue/journal.h"
+#include "journal/journal.h"
 #include "queue_journal_fixture.h"
 
 namespace {
 
-using sorvane::queue::JournalEntry;
-using sorvane::queue::JournalFile;
+using sorvane::journal::JournalEntry;
+using sorvane::journal::JournalFile;
 using support::QueueDrive;
 using tools_test::QueueJournalTest;
 using tools_test::QueueScene;
@@ -127,7 +127,7 @@ TEST(SorvaneQueueJournalLines, EachActionWritesAStartedAndAnOutcomeLinePerJob) {
     };
     EXPECT_EQ(r.out, c.action + "\tA.QDF\t" + real(c.report) + "\n");
 
-    const sorvane::queue::JournalRead read = QueueScene::ReadJournal();
+    const sorvane::journal::JournalRead read = QueueScene::ReadJournal();
     EXPECT_TRUE(read.listed);
     EXPECT_TRUE(read.skipped.empty());
     ASSERT_EQ(read.entries.size(), 2u);
@@ -212,7 +212,7 @@ TEST_F(SorvaneQueueJournal, ARecycledJobComesBackWholeWithUndo) {
 
   // The undo's own lines name the run it undid.
   const std::string undoRun = RunIdOf(undo.err);
-  const sorvane::queue::JournalRead read = ReadJournal(undoRun);
+  const sorvane::journal::JournalRead read = ReadJournal(undoRun);
   ASSERT_EQ(read.entries.size(), 2u);
   EXPECT_EQ(read.entries[1].action, "undo");
   EXPECT_EQ(read.entries[1].outcome, "moved back");
@@ -332,7 +332,7 @@ TEST_F(SorvaneQueueJournal, DeleteLeftoversJournalsEachFile) {
   const scan_test::RunResult r = Queue({"delete-leftovers", kQueue});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "delete-leftovers\t" + kQueue + "\\X.QCF\tdeleted\n");
-  const sorvane::queue::JournalRead read = ReadJournal(RunIdOf(r.err));
+  const sorvane::journal::JournalRead read = ReadJournal(RunIdOf(r.err));
   ASSERT_EQ(read.entries.size(), 2u);
   const std::string outcomes[] = {"started", "done"};
   for (int i = 0; i < 2; ++i) {

@@ -12,7 +12,7 @@
 
 #include "killed_run_posix.h"
 #include "platform/file_services.h"
-#include "queue/journal.h"
+#include "journal/journal.h"
 #include "scan_fixtures.h"
 #include "temp_drive.h"
 #include "tools/demo_tree.h"
@@ -78,15 +78,15 @@ TEST(SorvaneQueueKill, AKilledRunIsJournalledAndItsUndoBringsEveryJobBack) {
     ASSERT_EQ(inQueue() + held.size(), kJobs);
 
     // Every job in Wait has a "started" or "done" line that takes it there.
-    const sorvane::queue::JournalRead read = sorvane::queue::ReadJournal(
+    const sorvane::journal::JournalRead read = sorvane::journal::ReadJournal(
         home + "/sorvane/journal", {}, sorvane::platform::RealFileServices());
     EXPECT_LE(read.skipped.size(), 1u);
     std::set<std::string> journalled;
     std::string runId;
-    for (const sorvane::queue::JournalEntry& e : read.entries) {
+    for (const sorvane::journal::JournalEntry& e : read.entries) {
       runId = e.run;
       if (e.outcome != "started" && e.outcome != "done") continue;
-      for (const sorvane::queue::JournalFile& f : e.files)
+      for (const sorvane::journal::JournalFile& f : e.files)
         journalled.insert(f.to.substr(f.to.rfind('\\') + 1));
     }
     for (const std::string& name : held)

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "queue/journal.h"
+#include "journal/journal.h"
 #include "queue_journal_fixture.h"
 
 namespace {
@@ -16,9 +16,9 @@ using tools_test::QueueJournalTest;
 constexpr char kQueue[] = "P:\\Mercury\\Queue";
 
 // A line in the user's names, as anybody can write it into the folder.
-sorvane::queue::JournalEntry Forged(const std::string& run, const std::string& time,
+sorvane::journal::JournalEntry Forged(const std::string& run, const std::string& time,
                                     const std::string& from, const std::string& to) {
-  sorvane::queue::JournalEntry e;
+  sorvane::journal::JournalEntry e;
   e.time = time;
   e.run = run;
   e.user = sorvane::platform::UserName();
@@ -41,10 +41,10 @@ TEST_F(QueueJournalTest, UndoLastTakesTheUsersSealedRunNotAForgedNewerOne) {
   // A run of the future in this user's names, and a line of the real run
   // that would bring an outside file into the queue.
   state_.Write("sorvane/journal/EVIL-2099-01-01.jsonl",
-               sorvane::queue::JournalLine(Forged("20990101T000000Z-0badf00d",
+               sorvane::journal::JournalLine(Forged("20990101T000000Z-0badf00d",
                                                   "2099-01-01T00:00:00.000Z",
                                                   std::string(kQueue) + "\\INJECT01.QDF", outside)) +
-                   sorvane::queue::JournalLine(Forged(run, "2099-01-01T00:00:00.000Z",
+                   sorvane::journal::JournalLine(Forged(run, "2099-01-01T00:00:00.000Z",
                                                       std::string(kQueue) + "\\INJECT01.QDF",
                                                       outside)));
   const scan_test::RunResult undo = Queue({"undo", "--last"});
@@ -69,7 +69,7 @@ TEST_F(QueueJournalTest, UndoRefusesAPathOutsideTheRunsFolders) {
   drive_.Write("Elsewhere/secret.txt", "secret");
   const std::string run = "20261213T155201Z-0badf00d";
   state_.Write("sorvane/journal/EVIL-2026-12-13.jsonl",
-               sorvane::queue::JournalLine(Forged(run, "2026-12-13T15:52:01.000Z",
+               sorvane::journal::JournalLine(Forged(run, "2026-12-13T15:52:01.000Z",
                                                   std::string(kQueue) + "\\INJECT01.QDF",
                                                   "P:\\Elsewhere\\secret.txt")));
   const scan_test::RunResult undo = Queue({"undo", run});
@@ -86,7 +86,7 @@ TEST_F(QueueJournalTest, ATornLastLineIsANoteAndTheUndoSucceeds) {
   Job("Mercury/Queue", "A");
   const std::string run = RunIdOf(Queue({"hold", "--all", kQueue}).err);
   ASSERT_FALSE(run.empty());
-  const std::string torn = sorvane::queue::JournalLine(
+  const std::string torn = sorvane::journal::JournalLine(
       Forged(run, "2026-12-13T15:52:01.000Z", "P:\\x", "P:\\y"));
   state_.Write("sorvane/journal/TORN-2026-12-13.jsonl", torn.substr(0, torn.size() / 2));
   const scan_test::RunResult undo = Queue({"undo", run});
