@@ -2,30 +2,10 @@
 // ticks the form, and the grid's top row.
 #include <windows.h>
 
-#include <map>
-
 #include "win32/flex_grid_widget.h"
 #include "win32/frm_sorvane.h"
 
 namespace sorvane::win32 {
-namespace {
-
-// The id of tmr_Watch among the window's timers.
-constexpr UINT_PTR kWatchTimerId = 0x5741;
-
-// The window each watch timer ticks. A timer bound to a window goes with
-// it, so an entry left for a destroyed window is never looked up.
-std::map<HWND, frm_Sorvane*>& TimerOwners() {
-  static std::map<HWND, frm_Sorvane*> owners;
-  return owners;
-}
-
-void CALLBACK WatchTick(HWND window, UINT, UINT_PTR, DWORD) {
-  const auto it = TimerOwners().find(window);
-  if (it != TimerOwners().end()) it->second->form().tmr_Watch_Timer();
-}
-
-}  // namespace
 
 void frm_Sorvane::SetMenuItemChecked(std::string_view name, bool checked) {
   // The popups are the menu bar's own submenus: one item shows in both.
@@ -40,8 +20,15 @@ void frm_Sorvane::SetWatchTimer(int ms) {
     ::KillTimer(Handle(), kWatchTimerId);
     return;
   }
-  TimerOwners()[Handle()] = this;
-  ::SetTimer(Handle(), kWatchTimerId, static_cast<UINT>(ms), WatchTick);
+  // No timer procedure: the tick comes as WM_TIMER to this window's OnTimer,
+  // so it goes with the window.
+  ::SetTimer(Handle(), kWatchTimerId, static_cast<UINT>(ms), nullptr);
+}
+
+bool frm_Sorvane::OnTimer(UINT_PTR id) {
+  if (id != kWatchTimerId) return false;
+  form_.tmr_Watch_Timer();
+  return true;
 }
 
 int frm_Sorvane::TopRow() { return form_.MSFlexGrid1.FixedRows() + grid_->Scroll().row; }
