@@ -265,9 +265,8 @@ void FlexGridModel::ShowAllRows() {
 void FlexGridModel::ForEachRow(
     const std::function<void(const std::vector<std::string>& cells, std::int64_t rowData,
                              bool shown)>& visit) const {
-  filter_.ForEach(rows_, [&](const RowRecord& row, bool shown) {
-    visit(row.cells, row.data, shown);
-  });
+  filter_.ForEach(rows_,
+                  [&](const RowRecord& row, bool shown) { visit(row.cells, row.data, shown); });
 }
 
 void FlexGridModel::HideRow(int row) {

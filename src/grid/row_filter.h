@@ -28,8 +28,7 @@ class RowFilter {
   // the rows are renumbered, and 2^32 rows before the spacing runs out.
   static constexpr std::uint64_t kDefaultSpacing = std::uint64_t{1} << 32;
 
-  using RowTest =
-      std::function<bool(const std::vector<std::string>& cells, std::int64_t rowData)>;
+  using RowTest = std::function<bool(const std::vector<std::string>& cells, std::int64_t rowData)>;
   using Visit = std::function<void(const GridRow& row, bool shown)>;
   // Given every non-fixed row in full order, the new order as indexes into
   // that list: a permutation of 0..size-1.

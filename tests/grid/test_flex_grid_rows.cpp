@@ -15,14 +15,14 @@ namespace {
 
 namespace g = sorvane::grid;
 
-using grid_test::Sel;
-using grid_test::SelOf;
-using grid_test::Select;
 using grid_test::Full;
-using grid_test::KeyIn;
 using grid_test::kAsc;
 using grid_test::kDesc;
+using grid_test::KeyIn;
 using grid_test::MakeGrid;
+using grid_test::Sel;
+using grid_test::Select;
+using grid_test::SelOf;
 using grid_test::Shown;
 using grid_test::SortByColumn;
 

@@ -23,13 +23,13 @@ namespace g = sorvane::grid;
 
 using grid_test::DataAbove;
 using grid_test::Full;
-using grid_test::KeyIn;
 using grid_test::kAsc;
 using grid_test::kDesc;
+using grid_test::KeyIn;
 using grid_test::MakeGrid;
 using grid_test::Sel;
-using grid_test::SelOf;
 using grid_test::Select;
+using grid_test::SelOf;
 using grid_test::Shown;
 using grid_test::SortByColumn;
 
@@ -296,8 +296,8 @@ TEST(RowFilter, OrdinalBetweenPlacesTheRow) {
       f.Insert(c.at, c.hiddenAt, "99");
       std::string expected = c.full;
       expected.replace(expected.find('N'), 1, "99");
-      EXPECT_EQ(f.Full(), expected) << c.pattern << " at " << c.at << "/" << c.hiddenAt
-                                    << " spacing " << spacing;
+      EXPECT_EQ(f.Full(), expected)
+          << c.pattern << " at " << c.at << "/" << c.hiddenAt << " spacing " << spacing;
     }
   }
 }
