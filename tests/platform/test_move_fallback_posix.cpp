@@ -4,19 +4,17 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 
+#include "copied_tree_posix.h"
 #include "platform/file_services.h"
 #include "platform/file_services_posix.h"
 #include "platform/paths.h"
@@ -41,31 +39,14 @@ class MoveFallbackTest : public ::testing::Test {
   void Link(const std::string& from, const std::string& to) const {
     ASSERT_EQ(::link(Native(from).c_str(), Native(to).c_str()), 0) << to;
   }
-  // Every file and folder under the drive: path -> content ("/" for folders).
-  std::map<std::string, std::string> Tree() const {
-    std::map<std::string, std::string> tree;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root_)) {
-      const std::string name = fs::relative(e.path(), root_).generic_string();
-      if (e.is_directory()) {
-        tree[name] = "/";
-      } else {
-        std::ifstream in(e.path(), std::ios::binary);
-        tree[name] = std::string(std::istreambuf_iterator<char>(in), {});
-      }
-    }
-    return tree;
-  }
+  std::map<std::string, std::string> Tree() const { return support::CopiedTree(root_); }
   // Runs `move` with the link fallback in a child process that ends as a
   // tool does (its staging folders go at its end); its exit status.
   int MoveInChild(const std::function<bool()>& move) const {
-    const pid_t child = ::fork();
-    if (child == 0) {
+    return support::ExitStatusInChild([&] {
       internal::ForceLinkFallbackForTests(true);
-      std::exit(move() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      return move() ? 0 : 1;
+    });
   }
 
   FileServices& files = RealFileServices();

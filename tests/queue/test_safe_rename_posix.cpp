@@ -1,19 +1,13 @@
 // A move killed half-way through the link fallback, then run again: the
 // job ends up in the target queue exactly once, and no staging is left.
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
+#include "copied_tree_posix.h"
 #include "platform/file_services.h"
 #include "platform/file_services_posix.h"
 #include "platform/paths.h"
@@ -24,7 +18,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace internal = sorvane::platform::internal;
 using sorvane::queue::MoveOutcome;
 using sorvane::queue::MoveResult;
@@ -36,34 +29,18 @@ class KilledMove : public ::testing::TestWithParam<internal::MoveStop> {
   void Write(const std::string& relative, const std::string& bytes) const {
     std::ofstream(root_ + "/" + relative, std::ios::binary) << bytes;
   }
-  std::map<std::string, std::string> Tree() const {
-    std::map<std::string, std::string> tree;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root_)) {
-      const std::string name = fs::relative(e.path(), root_).generic_string();
-      if (e.is_directory()) {
-        tree[name] = "/";
-      } else {
-        std::ifstream in(e.path(), std::ios::binary);
-        tree[name] = std::string(std::istreambuf_iterator<char>(in), {});
-      }
-    }
-    return tree;
-  }
+  std::map<std::string, std::string> Tree() const { return support::CopiedTree(root_); }
   // SafeRename of AB.QDF into Wait in a child process on a file system
   // without RENAME_NOREPLACE, stopped at `stop`: the child's exit status,
   // kStoppedMoveExitCode when it died there, else the outcome's number.
   static int MoveInChild(internal::MoveStop stop) {
-    const pid_t child = ::fork();
-    if (child == 0) {
+    return support::ExitStatusInChild([stop] {
       internal::ForceLinkFallbackForTests(true);
       internal::StopMoveForTests(stop);
       const MoveResult r = SafeRename("H:\\Queue", "H:\\Queue\\Wait", "AB.QDF",
                                       sorvane::platform::RealFileServices());
-      std::exit(static_cast<int>(r.outcome));
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      return static_cast<int>(r.outcome);
+    });
   }
 
   support::TempDrive drive_{'H'};
