@@ -6,18 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "form_fixture.h"
-#include "platform/launcher.h"
-#include "win32/frm_sorvane.h"
+#include "window_fixture.h"
 
 namespace {
 
-using sorvane::win32::frm_Sorvane;
-using support::QueueDrive;
 using Names = std::vector<std::string>;
 
 std::string Text(HWND hwnd) {
@@ -29,7 +25,7 @@ std::string Text(HWND hwnd) {
 }
 
 // A loaded window over JOB1..JOB5; JOB2 and JOB4 are invoices.
-class FindBarWindowTest : public ::testing::Test {
+class FindBarWindowTest : public win32_test::LoadedWindowTest {
  protected:
   void SetUp() override {
     for (int i = 1; i <= 5; ++i) {
@@ -37,32 +33,13 @@ class FindBarWindowTest : public ::testing::Test {
       job.subject = (i % 2 == 0 ? "Invoice " : "Subject ") + std::to_string(i);
       form_test::WriteJob(drive_, job);
     }
-    sorvane::win32::SorvaneDeps deps;
-    deps.launcher = &launcher_;
-    deps.instanceName = L"Local\\Sorvane.find." + std::to_wstring(::GetCurrentProcessId()) +
-                        L"." + std::to_wstring(++windows_);
-    deps.quitOnClose = false;
-    deps.showMessage = [this](const std::wstring&) { ++messages_; };
-    window_ = std::make_unique<frm_Sorvane>(::GetModuleHandleW(nullptr), deps);
-    ASSERT_TRUE(window_->Form_Load());
+    OpenWindow();
   }
 
-  void Command(std::string_view item) {
-    const UINT id = window_->MenuItem(item);
-    ASSERT_NE(id, 0u) << item;
-    ::SendMessageW(window_->Handle(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
-  }
-  HWND Bar() { return window_->Pane(sorvane::form::Pane::kFindBar); }
+  HWND Bar() { return PaneOf(sorvane::form::Pane::kFindBar); }
   HWND Field() { return window_->FindBar().Field(); }
   void Type(const wchar_t* text) { ::SetWindowTextW(Field(), text); }
   Names Jobs() { return form_test::Column(window_->form().MSFlexGrid1, 1); }
-
-  static inline int windows_ = 0;
-  int messages_ = 0;
-  form_test::JournalHome journalHome_;
-  QueueDrive drive_;
-  sorvane::platform::RecordingLauncher launcher_;
-  std::unique_ptr<frm_Sorvane> window_;
 };
 
 TEST_F(FindBarWindowTest, ItemOpensTheBarAndTypingNarrows) {
@@ -82,7 +59,7 @@ TEST_F(FindBarWindowTest, ABadTextIsSaidBesideTheField) {
   Type(L"invoice subject:(");
   EXPECT_TRUE(window_->FindBar().NoteIsError());
   EXPECT_EQ(Text(window_->FindBar().Note()).rfind("at 9: subject: invalid pattern", 0), 0u);
-  EXPECT_EQ(messages_, 0);
+  EXPECT_TRUE(messages_.empty());
   EXPECT_EQ(Jobs(), (Names{"JOB2.QDF", "JOB4.QDF"}));
 }
 

@@ -8,44 +8,20 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "form_fixture.h"
 #include "grid_selection.h"
-#include "platform/launcher.h"
-#include "win32/frm_sorvane.h"
+#include "window_fixture.h"
 
 namespace {
 
-using sorvane::win32::frm_Sorvane;
-using support::QueueDrive;
+using win32_test::PumpUntil;
+using win32_test::WindowText;
 
-// Runs the thread's messages until `done` or 20 s; its last answer.
-bool PumpUntil(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-    ::Sleep(5);
-  }
-  return true;
-}
-
-std::wstring WindowText(HWND hwnd) {
-  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(::GetWindowTextW(hwnd, text.data(),
-                                                        static_cast<int>(text.size()))));
-  return text;
-}
-
-class PreviewWindowTest : public ::testing::Test {
+class PreviewWindowTest : public win32_test::LoadedWindowTest {
  protected:
   void SetUp() override {
     form_test::WriteJob(drive_, form_test::Job("B64"));
@@ -70,22 +46,10 @@ class PreviewWindowTest : public ::testing::Test {
                  "\r\n"
                  "%PDF-\r\n"
                  "--xx--\r\n");
-    sorvane::win32::SorvaneDeps deps;
-    deps.launcher = &launcher_;
-    deps.instanceName = L"Local\\Sorvane.preview." + std::to_wstring(::GetCurrentProcessId()) +
-                        L"." + std::to_wstring(++windows_);
-    deps.quitOnClose = false;
-    deps.showMessage = [](const std::wstring&) {};
-    window_ = std::make_unique<frm_Sorvane>(::GetModuleHandleW(nullptr), deps);
-    ASSERT_TRUE(window_->Form_Load());
+    OpenWindow();
   }
 
-  void Command(std::string_view item) {
-    const UINT id = window_->MenuItem(item);
-    ASSERT_NE(id, 0u) << item;
-    ::SendMessageW(window_->Handle(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
-  }
-  HWND Pane() { return window_->Pane(sorvane::form::Pane::kPreview); }
+  HWND Pane() { return PaneOf(sorvane::form::Pane::kPreview); }
   void SelectJob(const std::string& file) {
     auto& grid = window_->form().MSFlexGrid1;
     for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
@@ -98,12 +62,6 @@ class PreviewWindowTest : public ::testing::Test {
   bool PaneShows(const std::wstring& part) {
     return PumpUntil([&] { return WindowText(Pane()).find(part) != std::wstring::npos; });
   }
-
-  static inline int windows_ = 0;
-  form_test::JournalHome journalHome_;
-  QueueDrive drive_;
-  sorvane::platform::RecordingLauncher launcher_;
-  std::unique_ptr<frm_Sorvane> window_;
 };
 
 TEST_F(PreviewWindowTest, ItemShowsThePaneFollowingTheRow) {
@@ -115,11 +73,7 @@ TEST_F(PreviewWindowTest, ItemShowsThePaneFollowingTheRow) {
 
   SelectJob("B64.QDF");
   Command("MnuPOPBPreview");
-  ASSERT_TRUE(::IsWindowVisible(Pane()));
-  RECT client{};
-  ::GetClientRect(Pane(), &client);
-  EXPECT_GT(client.right, 0);
-  EXPECT_GT(client.bottom, 0);
+  ASSERT_TRUE(win32_test::ShownWithRoom(Pane()));
   ASSERT_TRUE(PaneShows(L"Gr\u00fc\u00dfe aus K\u00f6ln")) << WindowText(Pane()).size();
   const std::wstring b64 = WindowText(Pane());
   EXPECT_NE(b64.find(L"Subject: \u00e9t\u00e9 report\r\nContent-Type"), std::wstring::npos);

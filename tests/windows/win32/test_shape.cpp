@@ -5,20 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "form/queue_shape.h"
 #include "form_fixture.h"
-#include "platform/launcher.h"
-#include "win32/frm_sorvane.h"
+#include "window_fixture.h"
 
 namespace {
 
 using sorvane::form::ShapeColumn;
-using sorvane::win32::frm_Sorvane;
-using support::QueueDrive;
 
 ShapeColumn Bucket(int b) {
   return static_cast<ShapeColumn>(static_cast<int>(ShapeColumn::kFirstBucket) + b);
@@ -31,7 +27,7 @@ std::vector<std::string> Labels(const sorvane::form::QueueShape& shape) {
 }
 
 // A loaded window over two jobs to a.example and one to b.example.
-class ShapeWindowTest : public ::testing::Test {
+class ShapeWindowTest : public win32_test::LoadedWindowTest {
  protected:
   void SetUp() override {
     for (const auto& [base, to] : std::vector<std::pair<std::string, std::string>>{
@@ -40,33 +36,15 @@ class ShapeWindowTest : public ::testing::Test {
       job.to = to;
       form_test::WriteJob(drive_, job);
     }
-    sorvane::win32::SorvaneDeps deps;
-    deps.launcher = &launcher_;
-    deps.instanceName = L"Local\\Sorvane.shape." + std::to_wstring(::GetCurrentProcessId()) +
-                        L"." + std::to_wstring(++windows_);
-    deps.quitOnClose = false;
-    deps.showMessage = [](const std::wstring&) {};
-    window_ = std::make_unique<frm_Sorvane>(::GetModuleHandleW(nullptr), deps);
-    ASSERT_TRUE(window_->Form_Load());
+    OpenWindow();
   }
 
-  void Command(std::string_view item) {
-    const UINT id = window_->MenuItem(item);
-    ASSERT_NE(id, 0u) << item;
-    ::SendMessageW(window_->Handle(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
-  }
-  HWND Pane() { return window_->Pane(sorvane::form::Pane::kShape); }
+  HWND Pane() { return PaneOf(sorvane::form::Pane::kShape); }
   // A point of the pane's client area inside `cell`, clear of its text.
   POINT Corner(const sorvane::form::ShapeRect& cell) {
     const POINT scroll = window_->Shape().Scroll();
     return {cell.left + 2 - scroll.x, cell.top + 2 - scroll.y};
   }
-
-  static inline int windows_ = 0;
-  form_test::JournalHome journalHome_;
-  QueueDrive drive_;
-  sorvane::platform::RecordingLauncher launcher_;
-  std::unique_ptr<frm_Sorvane> window_;
 };
 
 TEST_F(ShapeWindowTest, ItemShowsThePaintedShape) {
@@ -74,11 +52,7 @@ TEST_F(ShapeWindowTest, ItemShowsThePaintedShape) {
   EXPECT_FALSE(::IsWindowVisible(Pane()));
 
   Command("MnuPOPBShape");
-  ASSERT_TRUE(::IsWindowVisible(Pane()));
-  RECT client{};
-  ::GetClientRect(Pane(), &client);
-  EXPECT_GT(client.right, 0);
-  EXPECT_GT(client.bottom, 0);
+  ASSERT_TRUE(win32_test::ShownWithRoom(Pane()));
   const auto* shown = window_->form().ShapeShown();
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(Labels(window_->Shape().Shape()),

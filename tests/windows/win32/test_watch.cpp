@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "form_fixture.h"
-#include "platform/launcher.h"
-#include "win32/frm_sorvane.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -22,37 +21,26 @@ using form_test::Job;
 using form_test::Selection;
 using form_test::SelectionOf;
 using form_test::WriteJob;
-using support::QueueDrive;
 using sorvane::win32::frm_Sorvane;
 
-class WatchWindowTest : public ::testing::Test {
+class WatchWindowTest : public win32_test::LoadedWindowTest {
  protected:
   void SetUp() override {
     for (const char* base : {"A", "B", "C", "D"}) WriteJob(drive_, Job(base));
-    sorvane::win32::SorvaneDeps deps;
-    deps.launcher = &launcher_;
-    deps.instanceName = L"Local\\Sorvane.watch." + std::to_wstring(::GetCurrentProcessId());
-    deps.quitOnClose = false;
-    deps.showMessage = [](const std::wstring&) {};
-    window_ = std::make_unique<frm_Sorvane>(::GetModuleHandleW(nullptr), deps);
-    ASSERT_TRUE(window_->Form_Load());
+    OpenWindow();
   }
   // F9 as its accelerator delivers it: the item's command.
-  void PressF9() {
-    const UINT id = window_->MenuItem("MnuPOPBWatch");
+  void PressF9(frm_Sorvane& window) {
+    const UINT id = window.MenuItem("MnuPOPBWatch");
     ASSERT_NE(id, 0u);
-    ::SendMessageW(window_->Handle(), WM_COMMAND, MAKEWPARAM(id, 1), 0);
+    ::SendMessageW(window.Handle(), WM_COMMAND, MAKEWPARAM(id, 1), 0);
   }
+  void PressF9() { PressF9(*window_); }
   bool ItemChecked() {
     const UINT id = window_->MenuItem("MnuPOPBWatch");
     return (::GetMenuState(::GetMenu(window_->Handle()), id, MF_BYCOMMAND) & MF_CHECKED) != 0;
   }
   sorvane::grid::FlexGridModel& Model() { return window_->form().MSFlexGrid1; }
-
-  form_test::JournalHome journalHome_;
-  QueueDrive drive_;
-  sorvane::platform::RecordingLauncher launcher_;
-  std::unique_ptr<frm_Sorvane> window_;
 };
 
 TEST_F(WatchWindowTest, F9ChecksTheItemAndTheTimerTicksTheForm) {
@@ -86,6 +74,24 @@ TEST_F(WatchWindowTest, ATickBringsAndTakesRowsKeepingTheSelection) {
   window_->form().tmr_Watch_Timer();
   EXPECT_EQ(Column(Model(), 1), (std::vector<std::string>{"B.QDF", "C.QDF", "D.QDF", "E.QDF"}));
   EXPECT_EQ(SelectionOf(Model()), (Selection{1, 1, 2, 9}));
+}
+
+// The tick comes as the window's own WM_TIMER: it reaches the form of that
+// window only, and a timer of another id ticks nothing.
+TEST_F(WatchWindowTest, TheWatchTimersMessageTicksItsOwnWindowsForm) {
+  std::unique_ptr<frm_Sorvane> other = MakeWindow();
+  PressF9();
+  PressF9(*other);
+  WriteJob(drive_, Job("E"));
+  const std::vector<std::string> before{"A.QDF", "B.QDF", "C.QDF", "D.QDF"};
+
+  ::SendMessageW(window_->Handle(), WM_TIMER, frm_Sorvane::kWatchTimerId + 1, 0);
+  EXPECT_EQ(Column(Model(), 1), before);
+
+  ::SendMessageW(window_->Handle(), WM_TIMER, frm_Sorvane::kWatchTimerId, 0);
+  EXPECT_EQ(Column(Model(), 1),
+            (std::vector<std::string>{"A.QDF", "B.QDF", "C.QDF", "D.QDF", "E.QDF"}));
+  EXPECT_EQ(Column(other->form().MSFlexGrid1, 1), before);
 }
 
 }  // namespace
