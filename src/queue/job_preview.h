@@ -3,14 +3,15 @@
 //
 // The text (UTF-8, lines separated by "\n"):
 //   each header field on one line, "Name: value", unfolded, its encoded
-//   words decoded (queue/encoded_words.h), other bytes read as job text;
+//   words decoded (mailtext/encoded_words.h), other bytes read as job text;
 //   an empty line;
 //   the first text/plain part that is no attachment, else the first
-//   text/html one with its tags stripped and &lt; &gt; &amp; &quot; &#39;
-//   &nbsp; read; decoded from base64 or quoted-printable and read in its
-//   charset (queue/charsets.h; an unknown or missing one as job text). A
-//   message that is not multipart is its own first part; a multipart
-//   without a boundary reads as plain text;
+//   text/html one read as text (mailtext/html_text.h); decoded from base64
+//   or quoted-printable (mailtext/transfer_decoding.h) and read in its
+//   charset (mailtext/charsets.h; an unknown or missing one as job text).
+//   The parts are those of mailtext/mime_walk.h: a message that is not
+//   multipart is its own first part; a multipart without a boundary reads
+//   as plain text;
 //   "[part N: name, type, size bytes]" for each other part, N counting the
 //   leaf parts from 1 in the file's order, "name, " only when the part has
 //   one (Content-Disposition filename=, else Content-Type name=), the size
