@@ -147,7 +147,7 @@ TEST(DecodedHeader, MalformedWordsKeptAsWritten) {
       "=?utf-8?q?a\tb?=",          // tab inside
       "=?utf 8?q?ab?=",            // blank in the charset
       "=?x-unknown?q?abc?=",       // unknown charset
-      "=?shift_jis?b?gqA=?=",      // a multi-byte charset this unit lacks
+      "=?iso-2022-kr?b?gqA=?=",    // a multi-byte charset this unit lacks
       "=??q?abc?=",                // empty charset
       "=?*en?q?abc?=",             // only a language
       "=?utf-8??abc?=",            // no encoding
