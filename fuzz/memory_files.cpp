@@ -114,6 +114,14 @@ bool MemoryFiles::SameFolder(const std::string& a, const std::string& b) {
   return folders_.count(AsciiUpper(a)) > 0 && AsciiUpper(a) == AsciiUpper(b);
 }
 
+bool MemoryFiles::MakeFolders(const std::string& path, int*) {
+  Fail("a folder was made", path);
+}
+
+bool MemoryFiles::RemoveEmptyFolder(const std::string& path, int*) {
+  Fail("a folder was removed", path);
+}
+
 bool MemoryFiles::List(const std::string& folder, std::string_view pattern,
                        std::vector<sorvane::platform::DirEntry>& out,
                        const sorvane::platform::KeepListing&) {

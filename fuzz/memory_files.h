@@ -3,7 +3,7 @@
 // case, as on the server's share; a name starting with "." is hidden from
 // FileExists and OpenForReading, as the real services hide it. Nothing is
 // ever changed: a delete or a rename is a failed check, since the targets
-// only judge. One thread.
+// only judge; so is making or removing a folder. One thread.
 #pragma once
 
 #include <cstddef>
@@ -50,6 +50,8 @@ class MemoryFiles : public sorvane::platform::FileServices {
   bool DeleteOneFile(const std::string& path, int* error) override;
   bool RenameNoReplace(const std::string& from, const std::string& to, int* error) override;
   bool SameFolder(const std::string& a, const std::string& b) override;
+  bool MakeFolders(const std::string& path, int* error) override;
+  bool RemoveEmptyFolder(const std::string& path, int* error) override;
   bool List(const std::string& folder, std::string_view pattern,
             std::vector<sorvane::platform::DirEntry>& out,
             const sorvane::platform::KeepListing& keepGoing) override;

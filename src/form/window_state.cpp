@@ -13,7 +13,6 @@
 #include "form/screen_place.h"
 #include "form/sorvane_form.h"
 #include "form/window_layout.h"
-#include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/system_error.h"
 #include "platform/user_state.h"
@@ -193,10 +192,10 @@ SavedWindowState ReadWindowState(const std::string& path) {
   return ParseWindowState(text);
 }
 
-bool WriteWindowState(const std::string& folder, std::string_view name,
-                      const SavedWindowState& state, std::string& why) {
+bool WriteWindowState(platform::FileServices& files, const std::string& folder,
+                      std::string_view name, const SavedWindowState& state, std::string& why) {
   int error = 0;
-  if (!platform::MakeFolders(folder, &error)) {
+  if (!files.MakeFolders(folder, &error)) {
     why = folder + ": the state folder cannot be made";
     if (error != 0) why += " (" + platform::SystemErrorText(error) + ")";
     return false;
@@ -272,7 +271,7 @@ void SorvaneForm::Form_Unload() {
   std::string why;
   // The window is going away: a state that cannot be saved only means the
   // next window opens as designed, which is not worth a message.
-  (void)WriteWindowState(folder, kWindowStateFile, state, why);
+  (void)WriteWindowState(files_, folder, kWindowStateFile, state, why);
 }
 
 void SorvaneForm::RestoreWindowState() {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "form/form_view.h"
+#include "platform/file_services.h"
 
 namespace sorvane::form {
 
@@ -59,10 +60,11 @@ std::string FormatWindowState(const SavedWindowState& state);
 SavedWindowState ReadWindowState(const std::string& path);
 
 // Writes `state` as the file `name` in `folder` (Windows form), making
-// the folder when missing: first to a temporary file beside it, then put in
+// the folder through `files` when missing: first to a temporary file beside it, then put in
 // its place. True on success; false, with `why`, when it could not be
 // written (an older file is then left as it was).
-bool WriteWindowState(const std::string& folder, std::string_view name,
+bool WriteWindowState(platform::FileServices& files, const std::string& folder,
+                      std::string_view name,
                       const SavedWindowState& state, std::string& why);
 
 // The path of the state file in the per-user state folder; "" when that

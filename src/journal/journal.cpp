@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <random>
 
-#include "platform/folders.h"
 #include "platform/user_key.h"
 #include "platform/line_reader.h"
 #include "platform/settings.h"
@@ -162,7 +161,7 @@ bool JournalWriter::OpenDay(const std::string& folder, const std::string& machin
     return false;
   }
   int error = 0;
-  if (!platform::MakeFolders(folder, &error)) {
+  if (!files_.MakeFolders(folder, &error)) {
     why = WithSystemWords(folder + ": the journal folder cannot be made", error);
     return false;
   }

@@ -36,6 +36,11 @@ std::string UserJournalKey(std::string* why = nullptr);
 // Appends journal lines for one process.
 class JournalWriter {
  public:
+  // The journal folder is made through `files` (the real file system by
+  // default), which must outlive the writer.
+  JournalWriter() : JournalWriter(platform::RealFileServices()) {}
+  explicit JournalWriter(platform::FileServices& files) : files_(files) {}
+
   // Opens `folder`\<machine>-<UTC date of now>.jsonl, making the folder
   // when missing; bytes of `machine` outside [A-Za-z0-9._-], and a leading
   // ".", become "_" ("unknown" when empty). A link, a FIFO or anything but
@@ -64,6 +69,7 @@ class JournalWriter {
   bool OpenDay(const std::string& folder, const std::string& machine, const std::string& day,
                std::string& why);
 
+  platform::FileServices& files_;
   platform::AppendFile file_;
   std::string key_;
   std::string path_;

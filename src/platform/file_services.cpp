@@ -46,6 +46,14 @@ bool ForwardingFileServices::SameFolder(const std::string& a, const std::string&
   return inner_.SameFolder(a, b);
 }
 
+bool ForwardingFileServices::MakeFolders(const std::string& path, int* error) {
+  return inner_.MakeFolders(path, error);
+}
+
+bool ForwardingFileServices::RemoveEmptyFolder(const std::string& path, int* error) {
+  return inner_.RemoveEmptyFolder(path, error);
+}
+
 bool ForwardingFileServices::List(const std::string& folder, std::string_view pattern,
                                   std::vector<DirEntry>& out, const KeepListing& keepGoing) {
   return inner_.List(folder, pattern, out, keepGoing);

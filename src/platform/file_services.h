@@ -8,7 +8,8 @@
 // may be called from several threads at once (the readers of a scan while
 // the window's thread looks files up); a reader it gives is used by one
 // thread at a time. DeleteOneFile, RenameNoReplace, SameFolder and List are
-// made from one thread at a time. A test double says what it allows.
+// made from one thread at a time, and so are MakeFolders and
+// RemoveEmptyFolder. A test double says what it allows.
 #pragma once
 
 #include <cstdint>
@@ -138,6 +139,17 @@ class FileServices {
   // True when both paths name the same existing folder.
   virtual bool SameFolder(const std::string& a, const std::string& b) = 0;
 
+  // Makes the folder `path` and every missing folder above it (see
+  // platform/folders.h for the real rule). True when a folder is there
+  // afterwards; false, with `error` (may be null) taking the system's error
+  // code, 0 when there is none to give.
+  virtual bool MakeFolders(const std::string& path, int* error) = 0;
+
+  // Removes the folder `path` only when it is empty: never a file, never
+  // anything inside (see platform/folders.h). True when it was removed;
+  // false, with `error` (may be null) taking the system's error code.
+  virtual bool RemoveEmptyFolder(const std::string& path, int* error) = 0;
+
   // See ListFolder.
   virtual bool List(const std::string& folder, std::string_view pattern,
                     std::vector<DirEntry>& out, const KeepListing& keepGoing) = 0;
@@ -174,6 +186,8 @@ class ForwardingFileServices : public FileServices {
   bool OtherNameIn(const std::string& path, const std::string& folder,
                    std::string& other) override;
   bool SameFolder(const std::string& a, const std::string& b) override;
+  bool MakeFolders(const std::string& path, int* error) override;
+  bool RemoveEmptyFolder(const std::string& path, int* error) override;
   bool List(const std::string& folder, std::string_view pattern, std::vector<DirEntry>& out,
             const KeepListing& keepGoing) override;
   // The wrapped services' answer: a double that records on one thread

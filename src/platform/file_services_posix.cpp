@@ -14,6 +14,7 @@
 #include "platform/ascii.h"
 #include "platform/file_services.h"
 #include "platform/file_services_posix.h"
+#include "platform/folders.h"
 #include "platform/line_reader_posix.h"
 #include "platform/paths.h"
 
@@ -302,6 +303,14 @@ class RealFiles : public FileServices {
     if (!StatInLetterCase(a, sa) || !StatInLetterCase(b, sb)) return false;
     return S_ISDIR(sa.st_mode) && S_ISDIR(sb.st_mode) && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
+  }
+
+  bool MakeFolders(const std::string& path, int* error) override {
+    return platform::MakeFolders(path, error);
+  }
+
+  bool RemoveEmptyFolder(const std::string& path, int* error) override {
+    return platform::RemoveEmptyFolder(path, error);
   }
 
   bool List(const std::string& folder, std::string_view pattern, std::vector<DirEntry>& out,

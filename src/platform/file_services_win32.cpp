@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/file_services.h"
+#include "platform/folders.h"
 #include "platform/line_reader_win32.h"
 #include "platform/text_win32.h"
 
@@ -267,6 +268,14 @@ class RealFiles : public FileServices {
     return FolderId(a, ia) && FolderId(b, ib) &&
            ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
            ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+  }
+
+  bool MakeFolders(const std::string& path, int* error) override {
+    return platform::MakeFolders(path, error);
+  }
+
+  bool RemoveEmptyFolder(const std::string& path, int* error) override {
+    return platform::RemoveEmptyFolder(path, error);
   }
 
   bool List(const std::string& folder, std::string_view pattern, std::vector<DirEntry>& out,

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "platform/ascii.h"
-#include "platform/folders.h"
 #include "platform/settings.h"
 #include "platform/system_error.h"
 #include "queue/messages_q.h"
@@ -45,7 +44,7 @@ class Recycler {
     // Looked into only after the rename, which is the step that counts.
     if (!fs_.PathExists(path)) return Gone(step);
     if (RunFolderThere()) return Fail(step, platform::SystemErrorText(error));
-    if (!platform::MakeFolders(runFolder_, &error))
+    if (!fs_.MakeFolders(runFolder_, &error))
       return Fail(step, "the recycle folder " + runFolder_ + " cannot be made: " +
                             platform::SystemErrorText(error));
     if (fs_.RenameNoReplace(step.from, step.to, &error)) return step;

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/folders.h"
 #include "platform/system_error.h"
 #include "mailtext/date_time.h"
 
@@ -180,7 +179,7 @@ bool PurgeRecycle(const std::string& recycleRoot, std::int64_t cutoff, platform:
   // Removes a folder that ought to be empty now; true when it went.
   auto removeFolder = [&](const std::string& path) {
     int error = 0;
-    if (!dry && !platform::RemoveEmptyFolder(path, &error)) {
+    if (!dry && !fs.RemoveEmptyFolder(path, &error)) {
       report({path, FailedText(error, "not removed")});
       return false;
     }

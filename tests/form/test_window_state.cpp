@@ -33,6 +33,7 @@ using sorvane::form::ReadWindowState;
 using sorvane::form::SavedWindowState;
 using sorvane::form::WindowPlace;
 using sorvane::form::WriteWindowState;
+using sorvane::platform::RealFileServices;
 
 const std::vector<int> kWidths{300, 1200, 60, 450, 1000, 2700, 3750, 2250, 3750, 3750};
 
@@ -114,7 +115,7 @@ TEST(WindowStateFile, WritesIntoAMissingFolderAndReadsBack) {
   support::TempDrive drive;
   const std::string folder = drive.Root() + "/state/deeper";
   std::string why;
-  ASSERT_TRUE(WriteWindowState(folder, "window.ini", Full(), why)) << why;
+  ASSERT_TRUE(WriteWindowState(RealFileServices(), folder, "window.ini", Full(), why)) << why;
   EXPECT_EQ(ReadWindowState(folder + "/window.ini"), Full());
   EXPECT_EQ(drive.List("state/deeper"), std::vector<std::string>{"window.ini"});
 }
@@ -125,7 +126,8 @@ TEST(WindowStateFile, ReplacesTheOldStateWhole) {
   SavedWindowState smaller;
   smaller.place = WindowPlace{1, 2, 300, 400, false};
   std::string why;
-  ASSERT_TRUE(WriteWindowState(drive.Root(), "window.ini", smaller, why)) << why;
+  ASSERT_TRUE(WriteWindowState(RealFileServices(), drive.Root(), "window.ini", smaller, why))
+      << why;
   EXPECT_EQ(drive.Read("window.ini"), FormatWindowState(smaller));
   EXPECT_EQ(drive.List(""), std::vector<std::string>{"window.ini"});
 }
@@ -134,7 +136,7 @@ TEST(WindowStateFile, AFolderWhereTheFileGoesFailsAndSaysWhy) {
   support::TempDrive drive;
   drive.MakeDir("window.ini");
   std::string why;
-  EXPECT_FALSE(WriteWindowState(drive.Root(), "window.ini", Full(), why));
+  EXPECT_FALSE(WriteWindowState(RealFileServices(), drive.Root(), "window.ini", Full(), why));
   EXPECT_NE(why.find("window.ini"), std::string::npos) << why;
   EXPECT_TRUE(drive.Exists("window.ini"));
   EXPECT_FALSE(drive.Exists("window.ini.new"));
