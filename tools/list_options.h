@@ -1,0 +1,43 @@
+// sorvane-list's command line read into one struct: the mode (the grid,
+// records, names, count, summary, leftovers, check or journal), its
+// options, and the first usage error found, which also covers options that
+// do not go together.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/queue_summary.h"
+#include "batch/row_writer.h"
+#include "journal/journal.h"
+#include "tools/check.h"
+#include "tools/tool_args.h"
+
+namespace sorvane::tools::list {
+
+enum class Mode { kList, kNames, kCount, kSummary, kLeftovers, kCheck, kJournal };
+
+struct Options : ToolArgs {
+  std::optional<batch::RowFormat> format;  // none: the grid
+  bool formatGiven = false;
+  Mode mode = Mode::kList;
+  bool modeGiven = false;
+  batch::SummaryBy by = batch::SummaryBy::kRecipient;
+  std::optional<std::size_t> top;
+  bool null = false;  // NUL-ended names
+  bool raw = false;   // header fields as stored
+  bool checkWanted = false;          // --check is on the command line
+  CheckLimits limits;
+  bool limitGiven = false;
+  std::vector<std::string> moreFolders;  // after the first, for --check
+  journal::JournalFilter journal;
+  bool journalFilterGiven = false;
+};
+
+// The options of `argv` (UTF-8); error set on a usage error, and
+// checkWanted whenever --check is among them (before "--"), even then.
+Options ParseOptions(int argc, char** argv);
+
+}  // namespace sorvane::tools::list
