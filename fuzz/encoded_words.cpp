@@ -11,13 +11,13 @@
 #include "fuzz_check.h"
 #include "mailtext/encoded_words.h"
 #include "mailtext/job_text.h"
-#include "strict_records.h"
+#include "record_readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const std::string_view value(reinterpret_cast<const char*>(bytes), size);
   const std::string decoded = sorvane::mailtext::DecodedHeader(value);
 
-  fuzz::Check(fuzz::IsStrictUtf8(decoded), "decoded header is not UTF-8", decoded);
+  fuzz::Check(support::IsStrictUtf8(decoded), "decoded header is not UTF-8", decoded);
   fuzz::Check(sorvane::mailtext::IsValidUtf8(decoded), "IsValidUtf8 refuses the decoded header",
               decoded);
   fuzz::Check(decoded.size() <= 3 * value.size(), "decoded header longer than 3 bytes a byte",

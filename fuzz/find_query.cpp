@@ -19,7 +19,7 @@
 
 #include "batch/find_query.h"
 #include "fuzz_check.h"
-#include "strict_records.h"
+#include "record_readers.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ std::size_t CharacterAt(std::string_view text, std::size_t i) {
   if (static_cast<unsigned char>(text[i]) < 0x80) return 1;
   for (std::size_t n = 2; n <= 4 && i + n <= text.size(); ++n) {
     const std::string_view s = text.substr(i, n);
-    if (fuzz::IsStrictUtf8(s)) return n;
+    if (support::IsStrictUtf8(s)) return n;
   }
   return 1;
 }

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "strict_records.h"
+#include "record_readers.h"
 #include "journal/journal_line.h"
 
 namespace {
@@ -68,7 +68,7 @@ void CheckWrittenBack(const JournalEntry& entry, std::string_view what) {
   const std::string written = sorvane::journal::JournalLine(entry);
   fuzz::Check(written.ends_with("\r\n"), "a journal line without its CR LF", written);
   const std::string_view line(written.data(), written.size() - 2);
-  fuzz::Check(fuzz::IsStrictUtf8(line), "a written line is no UTF-8", line);
+  fuzz::Check(support::IsStrictUtf8(line), "a written line is no UTF-8", line);
   for (const char c : line)
     fuzz::Check(static_cast<unsigned char>(c) >= 0x20, "a raw control byte in a line", line);
   JournalEntry back;

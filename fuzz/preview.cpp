@@ -16,7 +16,7 @@
 #include "memory_files.h"
 #include "platform/line_reader.h"
 #include "queue/job_preview.h"
-#include "strict_records.h"
+#include "record_readers.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ std::string JoinedLines(std::string_view bytes) {
 }
 
 void CheckShown(std::string_view text) {
-  fuzz::Check(fuzz::IsStrictUtf8(text), "a preview that is no UTF-8", text);
+  fuzz::Check(support::IsStrictUtf8(text), "a preview that is no UTF-8", text);
   for (const char c : text) {
     const auto b = static_cast<unsigned char>(c);
     fuzz::Check((b >= 0x20 && b != 0x7F) || c == '\t' || c == '\n',

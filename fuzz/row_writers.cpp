@@ -1,5 +1,5 @@
 // The record writers (scan/row_writer.h, scan/job_record.h) with values cut
-// from the input, read back by strict readers (strict_records.h):
+// from the input, read back by strict readers (tests/support/record_readers.h):
 //   json         one line per row that parses as a flat object with the
 //                columns' names in order, each text value exactly the
 //                value's UTF-8 form (queue/job_text.h), each number column
@@ -28,7 +28,7 @@
 #include "mailtext/job_text.h"
 #include "batch/job_record.h"
 #include "batch/row_writer.h"
-#include "strict_records.h"
+#include "record_readers.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ void CheckCsv(std::string_view out, std::span<const Column> columns, const Table
     fuzz::Check(out.substr(0, 3) == sorvane::batch::kUtf8Bom, "spreadsheet: no byte order mark");
     out.remove_prefix(3);
   }
-  const auto records = fuzz::ReadCsvRecords(out);
+  const auto records = support::ReadCsv(out);
   fuzz::Check(records.has_value(), "csv: not RFC 4180", out);
   fuzz::Check(records->size() == rows.size() + 1, "csv: not one record per row", out);
   for (std::size_t r = 0; r < records->size(); ++r) {
@@ -122,11 +122,11 @@ void CheckJson(std::string_view out, std::span<const Column> columns, const Tabl
   const std::vector<std::string_view> lines = Lines(out);
   fuzz::Check(lines.size() == rows.size(), "json: not one line per row", out);
   for (std::size_t r = 0; r < lines.size(); ++r) {
-    const auto members = fuzz::ReadFlatJsonObject(lines[r]);
+    const auto members = support::ReadJsonObject(lines[r]);
     fuzz::Check(members.has_value(), "json: not a flat JSON object", lines[r]);
     fuzz::Check(members->size() == columns.size(), "json: wrong number of members", lines[r]);
     for (std::size_t c = 0; c < columns.size(); ++c) {
-      const fuzz::JsonMember& m = (*members)[c];
+      const support::JsonMember& m = (*members)[c];
       fuzz::Check(m.name == columns[c].name, "json: wrong member name", lines[r]);
       const std::vector<std::string>& row = rows[r];
       const bool null = columns[c].nullable && (c >= row.size() || row[c].empty());
