@@ -12,7 +12,8 @@
 // '&' stays as written. Line ends and blanks stay as they are.
 //
 // `html` is UTF-8 (the part's bytes read in their charset); the text is
-// UTF-8 when it is. Linear in the input, no recursion, no backtracking.
+// UTF-8 when it is, and never longer than `html`. Linear in the input, no
+// recursion, no backtracking.
 // Pure function, usable from any thread.
 #pragma once
 
