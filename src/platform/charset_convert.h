@@ -24,11 +24,12 @@ enum class SystemCharset {
 
 // Appends the text of `bytes` in `charset` to `out` as UTF-8 and returns
 // true; returns false, `out` unchanged, when the system has no converter
-// for it. Bytes that do not form a character of the charset give U+FFFD
-// (iconv: one for each byte skipped), or on Windows what the code page
-// gives for them (U+FFFD, or its default character). The output is valid
-// UTF-8 of at most 3 bytes for each input byte, and the work space is
-// bounded whatever the input's length.
+// for it. A sequence the converter cannot read gives U+FFFD for its first
+// byte and the reading goes on at the next, with iconv and with the
+// double-byte code pages (932, 936, 949, 950) alike; the other code pages
+// put what they choose in its place. The output is valid UTF-8 of at most
+// 3 bytes for each input byte, and the work space is bounded whatever the
+// input's length.
 bool AppendSystemCharsetUtf8(SystemCharset charset, std::string_view bytes, std::string& out);
 
 }  // namespace sorvane::platform

@@ -44,26 +44,65 @@ std::size_t PieceLength(std::string_view bytes) {
   return feed == std::string_view::npos ? kPiece : feed + 1;
 }
 
+// The UTF-16 of `bytes` in code page `page`, into `wide`; false when the
+// code page cannot read them (with MB_ERR_INVALID_CHARS in `flags`: a
+// sequence it has no character for, or one cut short).
+bool ToWide(UINT page, DWORD flags, std::string_view bytes, std::wstring& wide) {
+  // A byte never gives more than one UTF-16 unit, four bytes (GB18030) at
+  // most two.
+  const int in = static_cast<int>(bytes.size());
+  wide.resize(bytes.size());
+  const int n = ::MultiByteToWideChar(page, flags, bytes.data(), in, wide.data(), in);
+  wide.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return n > 0;
+}
+
+bool IsDoubleByte(UINT page) { return page == 932 || page == 936 || page == 949 || page == 950; }
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// A piece that did not read whole, one character at a time: a lead byte
+// and the byte after it, or a single byte; what does not read gives U+FFFD
+// and only its first byte is skipped, as iconv does, so that a stray lead
+// byte takes nothing after it along.
+void AppendByCharacter(UINT page, std::string_view bytes, std::string& out) {
+  std::wstring wide;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto b = static_cast<BYTE>(bytes[i]);
+    const std::size_t length = ::IsDBCSLeadByteEx(page, b) && i + 1 < bytes.size() ? 2 : 1;
+    if (ToWide(page, MB_ERR_INVALID_CHARS, bytes.substr(i, length), wide)) {
+      out += internal::WideToUtf8(wide);
+      i += length;
+    } else {
+      out += kReplacement;
+      ++i;
+    }
+  }
+}
+
+// The double-byte code pages say which sequences they cannot read, so that
+// those give U+FFFD as with iconv; the others give whatever the code page
+// puts in their place.
+void AppendPiece(UINT page, std::string_view bytes, std::string& out) {
+  std::wstring wide;
+  if (!IsDoubleByte(page)) {
+    if (ToWide(page, 0, bytes, wide)) out += internal::WideToUtf8(wide);
+    else out += kReplacement;  // refused whole: not lost without a trace
+    return;
+  }
+  if (ToWide(page, MB_ERR_INVALID_CHARS, bytes, wide)) out += internal::WideToUtf8(wide);
+  else AppendByCharacter(page, bytes, out);
+}
+
 }  // namespace
 
 bool AppendSystemCharsetUtf8(SystemCharset charset, std::string_view bytes, std::string& out) {
   const UINT page = CodePage(charset);
   if (page == 0) return false;
-  std::wstring wide;
   while (!bytes.empty()) {
     const std::size_t length = PieceLength(bytes);
-    const int in = static_cast<int>(length);
-    // No MB_ERR_INVALID_CHARS: a bad sequence gives a replacement rather
-    // than failing the whole piece. A byte never gives more than one
-    // UTF-16 unit, four bytes (GB18030) at most two.
-    wide.resize(length);
-    const int n = ::MultiByteToWideChar(page, 0, bytes.data(), in, wide.data(), in);
-    if (n > 0) {
-      wide.resize(static_cast<std::size_t>(n));
-      out += internal::WideToUtf8(wide);
-    } else {
-      out += "\xEF\xBF\xBD";  // a piece the system refused: not lost without a trace
-    }
+    AppendPiece(page, bytes.substr(0, length), out);
     bytes.remove_prefix(length);
   }
   return true;

@@ -160,6 +160,7 @@ TEST(MultiByteCharsets, DecodeToUtf8) {
       {"shift_jis", "A\x82\xa0Z", "A\u3042Z"},
       {"sjis", "\x87\x40", "\u2460"},  // NEC's circled 1: CP932 only
       {"EUC-JP", "\xa4\xa2\xb4\xc1", "\u3042\u6f22"},
+      {"euc-jp", "\x8e\xb1", "\uff71"},  // half-width katakana
       {"EUC-KR", "\xc7\xd1\xb1\xdb", "\ud55c\uae00"},
       {"ks_c_5601-1987", "\x81\x41", "\uac02"},  // UHC only
       {"GB2312", "\xc4\xe3\xba\xc3", "\u4f60\u597d"},
@@ -167,6 +168,16 @@ TEST(MultiByteCharsets, DecodeToUtf8) {
       {"Big5", "\xa4\xa4\xa4\xe5", "\u4e2d\u6587"},
   };
   for (const auto& c : cases) EXPECT_EQ(Decoded(c.charset, c.bytes), c.text) << c.charset;
+}
+
+// A sequence the double-byte charsets cannot read gives U+FFFD for its
+// first byte, and the reading goes on at the next: a stray lead byte takes
+// nothing after it along.
+TEST(MultiByteCharsets, EachUnreadableByteIsOneReplacement) {
+  EXPECT_EQ(Decoded("shift_jis", "\x82\xa0\xff\x82\xa0"), "\u3042\ufffd\u3042");
+  EXPECT_EQ(Decoded("euc-kr", "\xc7\xd1\xff\xff"), "\ud55c\ufffd\ufffd");
+  EXPECT_EQ(Decoded("big5", "\xa4\x20\xa4\xa4"), "\ufffd \u4e2d");
+  EXPECT_EQ(Decoded("gbk", "\xc4 \xc4\xe3"), "\ufffd \u4f60");
 }
 
 // The words of the subjects East Asian mail carries, through the same
