@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "journal/keyed_hash.h"
+#include "platform/byte_text.h"
 
 namespace sorvane::journal {
 namespace {
@@ -11,34 +12,6 @@ namespace {
 constexpr char kHex[] = "0123456789abcdef";
 
 // ---- Writing ---------------------------------------------------------------
-
-// The length of the UTF-8 sequence starting at `s[i]` when it is a whole,
-// strict one (no overlong form, no surrogate, nothing above U+10FFFF); 0
-// otherwise.
-std::size_t Utf8SequenceAt(std::string_view s, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (s.size() - i < length) return 0;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k)
-    if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
-  return length;
-}
 
 void AppendEscape(std::string& out, unsigned high, unsigned char low) {
   out += "\\u";
@@ -56,7 +29,7 @@ void AppendString(std::string& out, std::string_view s) {
   while (i < s.size()) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c >= 0x80) {
-      const std::size_t length = Utf8SequenceAt(s, i);
+      const std::size_t length = platform::Utf8LengthAt(s, i);
       if (length == 0) {
         AppendEscape(out, 0xDC, c);
         ++i;
@@ -144,7 +117,7 @@ class Cursor {
         out += static_cast<char>(c);
         ++pos_;
       } else {
-        const std::size_t length = Utf8SequenceAt(s_, pos_);
+        const std::size_t length = platform::Utf8LengthAt(s_, pos_);
         if (length == 0) return false;
         out.append(s_, pos_, length);
         pos_ += length;

@@ -2,6 +2,8 @@
 
 #include "mailtext/charset_tables.h"
 #include "mailtext/job_text.h"
+#include "platform/ascii.h"
+#include "platform/byte_text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,52 +18,15 @@ bool IsIgnoredInName(char ch) {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-// The number of continuation bytes a lead byte needs and the range its
-// first continuation byte must fall in (which rules out overlong forms,
-// surrogates and code points above U+10FFFF); false for a byte that
-// cannot lead.
-bool LeadByte(unsigned char b, std::size_t& need, unsigned char& lo, unsigned char& hi) {
-  lo = 0x80;
-  hi = 0xBF;
-  if (b >= 0xC2 && b <= 0xDF) return need = 1, true;
-  if (b == 0xE0) return need = 2, lo = 0xA0, true;
-  if (b == 0xED) return need = 2, hi = 0x9F, true;
-  if (b >= 0xE1 && b <= 0xEF) return need = 2, true;
-  if (b == 0xF0) return need = 3, lo = 0x90, true;
-  if (b == 0xF4) return need = 3, hi = 0x8F, true;
-  if (b >= 0xF1 && b <= 0xF3) return need = 3, true;
-  return false;
-}
-
 // Copies well-formed sequences; each maximal ill-formed subsequence (a
 // lead byte and the continuation bytes that still fit it, or a lone byte)
 // becomes one U+FFFD, so every step moves forward.
 void AppendUtf8Checked(std::string_view s, std::string& out) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      out.push_back(static_cast<char>(b));
-      ++i;
-      continue;
-    }
-    std::size_t need = 0;
-    unsigned char lo = 0, hi = 0;
-    if (!LeadByte(b, need, lo, hi)) {
-      out.append(kReplacement);
-      ++i;
-      continue;
-    }
-    std::size_t k = 1;
-    for (; k <= need && i + k < s.size(); ++k) {
-      const auto next = static_cast<unsigned char>(s[i + k]);
-      if (next < lo || next > hi) break;
-      lo = 0x80;
-      hi = 0xBF;
-    }
-    if (k == need + 1) out.append(s.substr(i, k));
+  for (std::size_t i = 0; i < s.size();) {
+    const platform::Utf8Unit unit = platform::Utf8UnitAt(s, i);
+    if (unit.valid) out.append(s.substr(i, unit.length));
     else out.append(kReplacement);
-    i += k;
+    i += unit.length;
   }
 }
 
@@ -91,7 +56,7 @@ const Charset* FindCharset(std::string_view name) {
   std::size_t length = 0;
   for (char ch : name) {
     if (IsIgnoredInName(ch)) continue;
-    buffer[length++] = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    buffer[length++] = platform::AsciiLower(ch);
   }
   const std::string_view key(buffer, length);
   for (const tables::CharsetName& entry : tables::kCharsetNames) {

@@ -1,6 +1,7 @@
 #include "platform/byte_text.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace sorvane::platform {
 
@@ -21,6 +22,35 @@ std::size_t SequenceLength(unsigned char lead, std::uint32_t& bits) {
   if ((lead & 0xF0) == 0xE0) return bits = lead & 0x0F, 3;
   if ((lead & 0xF8) == 0xF0) return bits = lead & 0x07, 4;
   return 0;
+}
+
+// The number of continuation bytes a lead byte needs and the range its
+// first continuation byte must fall in, which rules out overlong forms,
+// surrogates and code points above U+10FFFF (the well-formed byte sequences
+// of the Unicode standard, table 3-7); false for a byte that cannot lead.
+bool LeadByte(unsigned char b, std::size_t& need, unsigned char& low, unsigned char& high) {
+  low = 0x80;
+  high = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) return need = 1, true;
+  if (b == 0xE0) return need = 2, low = 0xA0, true;
+  if (b == 0xED) return need = 2, high = 0x9F, true;
+  if (b >= 0xE1 && b <= 0xEF) return need = 2, true;
+  if (b == 0xF0) return need = 3, low = 0x90, true;
+  if (b == 0xF4) return need = 3, high = 0x8F, true;
+  if (b >= 0xF1 && b <= 0xF3) return need = 3, true;
+  return false;
+}
+
+// The first index from `i` whose byte is not ASCII (or the size). Eight
+// bytes at a time: header text is mostly ASCII, and the scan checks every
+// field it reads.
+std::size_t SkipAscii(std::string_view s, std::size_t i) {
+  for (std::uint64_t word; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&word, s.data() + i, 8);
+    if ((word & 0x8080808080808080ULL) != 0) break;
+  }
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
 }
 
 // Appends the code point of a checked UTF-8 sequence, as a surrogate pair
@@ -69,27 +99,36 @@ void AppendUtf8(char16_t cp, std::string& out) {
   }
 }
 
-std::size_t Utf8LengthAt(std::string_view s, std::size_t i) {
-  constexpr std::uint32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (i >= s.size()) return 0;
-  std::uint32_t cp = 0;
-  const std::size_t len = SequenceLength(static_cast<unsigned char>(s[i]), cp);
-  if (len == 0 || s.size() - i < len) return 0;
-  for (std::size_t k = 1; k < len; ++k) {
+Utf8Unit Utf8UnitAt(std::string_view s, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(s[i]);
+  if (lead < 0x80) return {1, true};
+  std::size_t need = 0;
+  unsigned char low = 0, high = 0;
+  if (!LeadByte(lead, need, low, high)) return {1, false};
+  std::size_t k = 1;
+  for (; k <= need && i + k < s.size(); ++k) {
     const auto next = static_cast<unsigned char>(s[i + k]);
-    if ((next & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (next & 0x3F);
+    if (next < low || next > high) break;
+    low = 0x80;
+    high = 0xBF;
   }
-  if (cp < kMinimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return len;
+  return {k, k == need + 1};
+}
+
+std::size_t Utf8LengthAt(std::string_view s, std::size_t i) {
+  if (i >= s.size()) return 0;
+  const Utf8Unit unit = Utf8UnitAt(s, i);
+  return unit.valid ? unit.length : 0;
 }
 
 bool IsValidUtf8(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
-    const std::size_t len = Utf8LengthAt(s, i);
-    if (len == 0) return false;
-    i += len;
+    i = SkipAscii(s, i);
+    if (i == s.size()) break;
+    const Utf8Unit unit = Utf8UnitAt(s, i);
+    if (!unit.valid) return false;
+    i += unit.length;
   }
   return true;
 }

@@ -10,6 +10,9 @@
 
 namespace sorvane::platform {
 
+// The one UTF-8 check of the project: whatever reads bytes as UTF-8 (the
+// scan's header text, the journal, the charset converters) asks it.
+
 // True when `bytes` is strict UTF-8: no overlong forms, no surrogates,
 // nothing above U+10FFFF, no truncated sequence.
 bool IsValidUtf8(std::string_view bytes);
@@ -18,6 +21,17 @@ bool IsValidUtf8(std::string_view bytes);
 // 4); 0 when none starts there (a stray byte, a cut or overlong sequence,
 // a surrogate) or `at` is past the end.
 std::size_t Utf8LengthAt(std::string_view bytes, std::size_t at);
+
+// The unit of text that starts at bytes[at] (`at` before the end): a
+// strict character (valid, 1 to 4 bytes), else the bytes one U+FFFD
+// replaces, as Unicode advises: a lead byte and the continuation bytes that
+// still fit it (a sequence cut short), or one byte that starts nothing.
+// Either way at least one byte, so a loop over units always moves on.
+struct Utf8Unit {
+  std::size_t length;
+  bool valid;
+};
+Utf8Unit Utf8UnitAt(std::string_view bytes, std::size_t at);
 
 // The UTF-16 text of `bytes`: decoded as UTF-8 when IsValidUtf8, else byte
 // by byte as Windows-1252, where the five bytes that code page leaves
