@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/ascii.h"
 #include "platform/byte_text.h"
 #include "mailtext/encoded_words.h"
 #include "mailtext/job_text.h"
@@ -23,9 +24,8 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using platform::AsciiLower;
+using platform::IsAsciiLetter;
 
 // 1 for the text's first character; a UTF-8 character counts as one and a
 // byte that starts none as one, so a column is where the user sees it.

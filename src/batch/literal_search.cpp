@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/ascii.h"
+
 namespace sorvane::batch {
 namespace {
 
@@ -11,11 +13,8 @@ bool IsSyntax(char c) { return c != '\0' && std::strchr(kSyntax, c) != nullptr; 
 
 bool IsAsciiPunct(char c) {
   const auto u = static_cast<unsigned char>(c);
-  return u > 0x20 && u < 0x7F && !(c >= '0' && c <= '9') && !(c >= 'a' && c <= 'z') &&
-         !(c >= 'A' && c <= 'Z');
+  return u > 0x20 && u < 0x7F && !(c >= '0' && c <= '9') && !platform::IsAsciiLetter(c);
 }
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A byte no literal holds: what a character past ASCII reads as.
 constexpr char kNoLetter = '\x80';
@@ -27,7 +26,7 @@ char NextFolded(std::string_view text, std::size_t& i) {
   const auto b = static_cast<unsigned char>(text[i]);
   if (b < 0x80) {
     ++i;
-    return Lower(static_cast<char>(b));
+    return platform::AsciiLower(static_cast<char>(b));
   }
   const std::string_view rest = text.substr(i);
   if (rest.starts_with("\xE2\x84\xAA")) {  // U+212A KELVIN SIGN
@@ -56,7 +55,7 @@ std::optional<AsciiLiteral> AsciiLiteral::Of(std::string_view pattern) {
     } else if (IsSyntax(c)) {
       return std::nullopt;
     }
-    lower.push_back(Lower(c));
+    lower.push_back(platform::AsciiLower(c));
   }
   if (lower.empty()) return std::nullopt;
   return AsciiLiteral(std::move(lower));
@@ -67,7 +66,7 @@ std::optional<AsciiLiteral> AsciiLiteral::OfText(std::string_view text) {
   lower.reserve(text.size());
   for (const char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80 || c == '\0') return std::nullopt;
-    lower.push_back(Lower(c));
+    lower.push_back(platform::AsciiLower(c));
   }
   if (lower.empty()) return std::nullopt;
   return AsciiLiteral(std::move(lower));
@@ -76,7 +75,7 @@ std::optional<AsciiLiteral> AsciiLiteral::OfText(std::string_view text) {
 AsciiLiteral::AsciiLiteral(std::string lower) : lower_(std::move(lower)), border_(lower_.size()) {
   const char first = lower_[0];
   opens_[static_cast<unsigned char>(first)] = true;
-  if (first >= 'a' && first <= 'z') opens_[static_cast<unsigned char>(first - 'a' + 'A')] = true;
+  opens_[static_cast<unsigned char>(platform::AsciiUpper(first))] = true;
   if (first == 'k') opens_[0xE2] = true;
   if (first == 's') opens_[0xC5] = true;
   std::uint32_t k = 0;
