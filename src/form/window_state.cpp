@@ -13,6 +13,7 @@
 #include "form/screen_place.h"
 #include "form/sorvane_form.h"
 #include "form/window_layout.h"
+#include "platform/ascii.h"
 #include "platform/paths.h"
 #include "platform/system_error.h"
 #include "platform/user_state.h"
@@ -40,13 +41,7 @@ std::string_view Trim(std::string_view s) {
 }
 
 bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-    const char y = (b[i] >= 'A' && b[i] <= 'Z') ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
-    if (x != y) return false;
-  }
-  return true;
+  return platform::EqualsIgnoringCase(a, b);
 }
 
 // A whole decimal number within [low, high]; nothing else.
