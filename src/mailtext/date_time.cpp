@@ -1,13 +1,23 @@
 #include "mailtext/date_time.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace sorvane::mailtext {
 namespace {
 
+namespace chrono = std::chrono;
+
 constexpr std::int64_t kSecondsPerDay = 86400;
 // 1899-12-30 counted from 1970-01-01.
 constexpr std::int64_t kEpochDays = -25569;
+
+// The Gregorian calendar repeats every 400 years, 146097 days. chrono's
+// calendar holds the years -32767 to 32767 only: it places a date within
+// one cycle and the cycles are counted here, so every year an int holds
+// comes out right.
+constexpr int kCycleYears = 400;
+constexpr std::int64_t kCycleDays = 146097;
 
 // Floor division: times before the epoch still split into a day and a
 // non-negative time of day.
@@ -16,42 +26,25 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-struct Civil {
-  std::int64_t year;
-  int month, day;
-};
-
-// Inverse of DaysFromCivil (H. Hinnant's civil_from_days).
-Civil CivilFromDays(std::int64_t z) {
-  z += 719468;
-  const std::int64_t era = FloorDiv(z, 146097);
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return {yoe + era * 400 + (month <= 2 ? 1 : 0), month, day};
-}
-
 }  // namespace
 
 std::int64_t DaysFromCivil(int year, int month, int day) {
-  const std::int64_t y = static_cast<std::int64_t>(year) - (month <= 2 ? 1 : 0);
-  const std::int64_t era = FloorDiv(y, 400);
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t mp = month > 2 ? month - 3 : month + 9;
-  const std::int64_t doy = (153 * mp + 2) / 5 + day - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
+  const std::int64_t cycles = FloorDiv(year, kCycleYears);
+  const int yearInCycle = static_cast<int>(year - cycles * kCycleYears);
+  const chrono::year_month_day date{chrono::year{yearInCycle},
+                                    chrono::month{static_cast<unsigned>(month)},
+                                    chrono::day{static_cast<unsigned>(day)}};
+  return chrono::sys_days{date}.time_since_epoch().count() + cycles * kCycleDays;
 }
 
 int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return 0;
-  if (month != 2) return kDays[month - 1];
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return leap ? 29 : 28;
+  // A year is a leap year exactly when the year in its cycle is.
+  const int yearInCycle = static_cast<int>(year - FloorDiv(year, kCycleYears) * kCycleYears);
+  const chrono::year_month_day_last last{
+      chrono::year{yearInCycle},
+      chrono::month_day_last{chrono::month{static_cast<unsigned>(month)}}};
+  return static_cast<int>(static_cast<unsigned>(last.day()));
 }
 
 DateTime DateTimeFromFields(int year, int month, int day, int hour, int minute,
@@ -63,8 +56,14 @@ DateTime DateTimeFromFields(int year, int month, int day, int hour, int minute,
 DateFields FieldsOf(DateTime t) {
   const std::int64_t days = FloorDiv(t.seconds, kSecondsPerDay);
   const std::int64_t secs = t.seconds - days * kSecondsPerDay;
-  const Civil c = CivilFromDays(days + kEpochDays);
-  return DateFields{static_cast<int>(c.year), c.month, c.day,
+  const std::int64_t unixDays = days + kEpochDays;
+  const std::int64_t cycles = FloorDiv(unixDays, kCycleDays);
+  const chrono::year_month_day date{
+      chrono::sys_days{chrono::days{unixDays - cycles * kCycleDays}}};
+  const std::int64_t year = static_cast<int>(date.year()) + cycles * kCycleYears;
+  return DateFields{static_cast<int>(year),
+                    static_cast<int>(static_cast<unsigned>(date.month())),
+                    static_cast<int>(static_cast<unsigned>(date.day())),
                     static_cast<int>(secs / 3600),
                     static_cast<int>(secs / 60 % 60),
                     static_cast<int>(secs % 60)};

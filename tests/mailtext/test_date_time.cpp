@@ -7,6 +7,7 @@ namespace {
 using sorvane::mailtext::DateFields;
 using sorvane::mailtext::DateTime;
 using sorvane::mailtext::DateTimeFromFields;
+using sorvane::mailtext::DaysFromCivil;
 using sorvane::mailtext::DaysInMonth;
 using sorvane::mailtext::FieldsOf;
 using sorvane::mailtext::FormatQueueDate;
@@ -40,6 +41,57 @@ INSTANTIATE_TEST_SUITE_P(Calendar, SerialDays,
                                            SerialCase{2003, 5, 12, 37753},
                                            SerialCase{1601, 1, 1, -109205},
                                            SerialCase{9999, 12, 31, 2958465}));
+
+// The turn of each century from 1600 to 2400, the leap days around them
+// and the zero date; counts from a calendar outside this code.
+INSTANTIATE_TEST_SUITE_P(
+    Centuries, SerialDays,
+    ::testing::Values(SerialCase{1600, 1, 1, -109571}, SerialCase{1600, 2, 29, -109512},
+                      SerialCase{1600, 3, 1, -109511}, SerialCase{1600, 12, 31, -109206},
+                      SerialCase{1700, 2, 28, -72988}, SerialCase{1700, 3, 1, -72987},
+                      SerialCase{1800, 2, 28, -36464}, SerialCase{1800, 3, 1, -36463},
+                      SerialCase{1899, 12, 30, 0}, SerialCase{1900, 2, 28, 60},
+                      SerialCase{1904, 2, 29, 1521}, SerialCase{1970, 1, 1, 25569},
+                      SerialCase{1999, 12, 31, 36525}, SerialCase{2000, 3, 1, 36586},
+                      SerialCase{2100, 2, 28, 73109}, SerialCase{2100, 3, 1, 73110},
+                      SerialCase{2200, 3, 1, 109634}, SerialCase{2300, 2, 28, 146157},
+                      SerialCase{2400, 2, 29, 182682}, SerialCase{2400, 3, 1, 182683},
+                      SerialCase{2400, 12, 31, 182988}));
+
+TEST(DateTime, DaysInMonthKnowsTheCenturyRule) {
+  const struct {
+    int year, month, days;
+  } cases[] = {{1600, 2, 29},  {1700, 2, 28}, {1800, 2, 28}, {1900, 2, 28}, {1996, 2, 29},
+               {1999, 2, 28},  {2000, 2, 29}, {2100, 2, 28}, {2400, 2, 29}, {2023, 4, 30},
+               {2023, 12, 31}, {0, 2, 29},    {-4, 2, 29},   {-100, 2, 28}, {40000, 2, 29}};
+  for (const auto& c : cases)
+    EXPECT_EQ(DaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
+}
+
+// Years beyond what a calendar library may hold (+-32767) still count
+// right, both ways.
+TEST(DateTime, FarYearsCountRight) {
+  const struct {
+    int year, month, day;
+    std::int64_t days;  // from 1970-01-01
+  } cases[] = {{1970, 1, 1, 0},
+               {1969, 12, 31, -1},
+               {1, 1, 1, -719162},
+               {0, 2, 29, -719469},
+               {-1, 12, 31, -719529},
+               {32800, 3, 1, 11260486},
+               {-32800, 2, 29, -12699423},
+               {40000, 1, 1, 13890172},
+               {-40000, 1, 1, -15329228}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(DaysFromCivil(c.year, c.month, c.day), c.days) << c.year;
+    const DateFields f = FieldsOf(DateTimeFromFields(c.year, c.month, c.day, 7, 8, 9));
+    EXPECT_TRUE(f.year == c.year && f.month == c.month && f.day == c.day && f.hour == 7 &&
+                f.minute == 8 && f.second == 9)
+        << c.year << ": " << f.year << "-" << f.month << "-" << f.day;
+  }
+  EXPECT_EQ(FormatQueueDate(DateTimeFromFields(40000, 1, 1, 0, 0, 0)), "~40000/01/01 00:00:00");
+}
 
 TEST(DateTime, TimeOfDayIsTheFractionOfTheDay) {
   const DateTime t = DateTimeFromFields(2003, 5, 12, 14, 33, 20);
