@@ -3,8 +3,7 @@
 #include <cstring>
 
 #include "batch/name_list.h"
-#include "platform/folder_check.h"
-#include "platform/paths.h"
+#include "tools/unlisted_folder.h"
 
 namespace sorvane::tools {
 namespace {
@@ -142,11 +141,7 @@ int ListJournal(const std::string& folder, const journal::JournalFilter& filter,
   if (filter.action == "delete") readFilter.action.clear();
   const journal::JournalRead read = journal::ReadJournal(folder, readFilter, fs);
   if (!read.listed) {
-    const std::string native = platform::NativePath(folder);
-    std::string reason = platform::FolderProblem(native);
-    if (reason.empty()) reason = "it could not be listed";
-    std::fprintf(err, "sorvane-list: cannot list the journal folder %s: %s\n",
-                 batch::EscapedName(native).c_str(), reason.c_str());
+    ReportUnlistableFolder(err, "sorvane-list", "journal folder", folder);
     return FinishOutput(out, err, false);
   }
   for (const std::string& skipped : read.skipped)

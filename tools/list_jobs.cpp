@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "platform/file_services.h"
-#include "platform/folder_check.h"
-#include "platform/paths.h"
 #include "batch/job_listing.h"
 #include "batch/job_record.h"
 #include "batch/name_list.h"
 #include "batch/queue_summary.h"
 #include "queue/job_recycle.h"
 #include "tools/list_printers.h"
+#include "tools/list_usage.h"
+#include "tools/unlisted_folder.h"
 
 namespace sorvane::tools::list {
 
@@ -43,11 +43,7 @@ bool AddRecycleRow(std::vector<batch::SummaryRow>& rows) {
   if (fs.PathExists(recycle)) {
     usage = queue::MeasureRecycle(recycle, fs);
     if (!usage.listed) {
-      const std::string native = platform::NativePath(recycle);
-      std::string reason = platform::FolderProblem(native);
-      if (reason.empty()) reason = "it could not be listed";
-      std::fprintf(stderr, "sorvane-list: cannot list the recycle folder %s: %s\n",
-                   batch::EscapedName(native).c_str(), reason.c_str());
+      ReportUnlistableFolder(stderr, kProgram, "recycle folder", recycle);
       return false;
     }
   }
