@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "form/control_inventory.h"
+#include "form/site_warnings.h"
+#include "form/job_store.h"
 #include "form/sorvane_form.h"
 
 namespace sorvane::form {
@@ -44,7 +46,7 @@ class ScanProgress : public form::QueueGridScan {
  public:
   ScanProgress(SorvaneForm& form, std::string queueFolder)
       : QueueGridScan(form.MSFlexGrid1, std::move(queueFolder)), form_(form) {
-    KeepWholeHeadersIn(&form.WholeHeaders());
+    KeepJobsIn(&form.Jobs());
   }
 
   void ProcessPendingEvents() override { form_.view_.ProcessPendingEvents(); }
@@ -95,7 +97,7 @@ class ScanProgress : public form::QueueGridScan {
 
 SorvaneForm::SorvaneForm(FormView& view, platform::FileServices& files,
                          platform::Launcher& launcher)
-    : view_(view), files_(files), launcher_(launcher) {
+    : jobs_(std::make_shared<JobStore>()), view_(view), files_(files), launcher_(launcher) {
   MSFlexGrid1.SetCols(form::kQueueGridCols);
   MSFlexGrid1.SetToolTipText(form::kGridToolTip);
 }
@@ -114,6 +116,7 @@ bool SorvaneForm::Form_Load() {
   Option2_Click(1);
   Option3_Click(1);
   view_.Show();
+  ShowSiteSettingsWarnings(view_);
   LoadQueue();
   FormLoaded = true;
   StartWatchFromSettings();
