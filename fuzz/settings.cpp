@@ -1,24 +1,37 @@
-// The settings file parser (platform/settings.h) over any text, checked for
-// what must hold whatever a file says:
-// - the same text applied twice gives what it gives once, with the same
-//   diagnostics each time (every key overrides, a remailer list replaces);
+// The settings file reader (platform/settings.h) and the platform's keys
+// over any text, checked for what must hold whatever a file says:
+// - the same file added twice gives what it gives once (it replaces its
+//   own lines and warnings);
 // - the line ends (LF, CR LF, CR) change nothing but where lines end;
 // - each diagnostic names the file and a line that exists;
 // - what is kept is trimmed, has no line end, and is of its kind (a drive
-//   folder absolute, the readers within range).
+//   folder absolute, a section's value not empty).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_check.h"
 #include "platform/settings.h"
 
 namespace {
 
-using sorvane::platform::ParseSettings;
-using sorvane::platform::SettingsDiagnostics;
+using sorvane::platform::AddSettingsText;
+using sorvane::platform::InFileOrder;
+using sorvane::platform::PlatformSettings;
+using sorvane::platform::ReadPlatformSettings;
+using sorvane::platform::SettingsWarnings;
 using sorvane::platform::SiteSettings;
+using Diagnostics = std::vector<std::string>;
+
+// The file's warnings and the platform's keys of `settings`.
+PlatformSettings Read(const SiteSettings& settings, Diagnostics& problems) {
+  SettingsWarnings warnings = settings.warnings;
+  PlatformSettings p = ReadPlatformSettings(settings, warnings);
+  problems = InFileOrder(std::move(warnings));
+  return p;
+}
 
 constexpr char kFile[] = "site.ini";
 
@@ -65,36 +78,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::string_view text(reinterpret_cast<const char*>(bytes), size);
 
   SiteSettings once;
-  SettingsDiagnostics problems;
-  ParseSettings(text, kFile, once, problems);
+  AddSettingsText(text, kFile, once);
+  Diagnostics problems;
+  const PlatformSettings platform = Read(once, problems);
 
   SiteSettings twice = once;
-  SettingsDiagnostics again;
-  ParseSettings(text, kFile, twice, again);
-  fuzz::Check(twice == once, "applying the file twice changed the settings");
-  fuzz::Check(again == problems, "applying the file twice changed the diagnostics");
+  AddSettingsText(text, kFile, twice);
+  fuzz::Check(twice == once, "adding the file twice changed the settings");
 
   const std::string lf = WithLfEnds(text);
   SiteSettings fromLf;
-  SettingsDiagnostics lfProblems;
-  ParseSettings(lf, kFile, fromLf, lfProblems);
+  AddSettingsText(lf, kFile, fromLf);
   fuzz::Check(fromLf == once, "the line ends changed the settings");
-  fuzz::Check(lfProblems == problems, "the line ends changed the diagnostics");
 
   const std::size_t lines = LineCount(lf);
   for (const std::string& d : problems) CheckDiagnostic(d, lines);
 
-  for (const auto& pair : once.remailers) {
-    fuzz::Check(!pair.root.empty() && !pair.host.empty(), "empty remailer root or host");
-    CheckKept(pair.root, "remailer root");
-    CheckKept(pair.host, "remailer host");
+  for (const auto& file : once.files) {
+    for (const auto& section : file.sections) {
+      CheckKept(section.name, "section name");
+      for (const auto& line : section.lines) {
+        fuzz::Check(!line.key.empty() && !line.value.empty(), "empty key or value");
+        CheckKept(line.key, "key");
+        CheckKept(line.value, "value");
+        fuzz::Check(line.line >= 1 && static_cast<std::size_t>(line.line) <= lines,
+                    "line number out of the file");
+      }
+    }
   }
-  for (const std::string& folder : once.drives) {
+  for (const std::string& folder : platform.drives) {
     CheckKept(folder, "drive folder");
     fuzz::Check(folder.empty() || folder.front() == '/', "drive folder not absolute", folder);
   }
-  CheckKept(once.editor, "editor");
-  CheckKept(once.fileManager, "file manager");
-  for (const auto& r : once.scanReaders) CheckKept(r.value, "scan readers");
+  CheckKept(platform.editor, "editor");
+  CheckKept(platform.fileManager, "file manager");
   return 0;
 }

@@ -1,3 +1,4 @@
+#include "tools/tool_settings.h"
 #include "tools/queue_purge.h"
 
 #include <cstdint>
@@ -78,6 +79,7 @@ PurgeArgs ParsePurgeArgs(int argc, char** argv) {
 int RunPurge(int argc, char** argv, const ToolTexts& texts) {
   const PurgeArgs a = ParsePurgeArgs(argc, argv);
   if (const int answer = AnswerWithoutRunning(a, texts); answer >= 0) return answer;
+  PrintSettingsWarnings(stderr);
   const std::string root = queue::RecycleFolderSetting();
   if (root.empty()) {
     std::fprintf(stderr,

@@ -1,3 +1,4 @@
+#include "tools/tool_settings.h"
 #include "tools/queue_undo.h"
 
 #include <algorithm>
@@ -118,6 +119,7 @@ actions::UndoPlan PlanOf(const UndoArgs& a, const journal::JournalRead& read,
 int RunUndo(int argc, char** argv, const ToolTexts& texts) {
   const UndoArgs a = ParseUndoArgs(argc, argv);
   if (const int answer = AnswerWithoutRunning(a, texts); answer >= 0) return answer;
+  PrintSettingsWarnings(stderr);
 
   const std::string folder = journal::JournalFolder();
   if (folder.empty()) {

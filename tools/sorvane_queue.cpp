@@ -22,6 +22,7 @@
 #include "batch/leftovers.h"
 #include "batch/name_list.h"
 #include "scan/queue_scan.h"
+#include "tools/tool_settings.h"
 #include "tools/queue_journal.h"
 #include "tools/queue_purge.h"
 #include "tools/queue_undo.h"
@@ -472,6 +473,7 @@ int main(int argc, char** argv) {
   const Options o = ParseOptions(argc, argv);
   const int answer = sorvane::tools::AnswerWithoutRunning(o, texts);
   if (answer >= 0) return answer;
+  sorvane::tools::PrintSettingsWarnings(stderr);
   const std::optional<sorvane::queue::JobFolders> folders = sorvane::actions::BrowsedFolders(o.folder);
   if (!folders) {
     std::fprintf(stderr,

@@ -200,7 +200,7 @@ const ControlSpec* FindControl(std::string_view name, int index) {
   return nullptr;
 }
 
-std::string RemailerToolTip(std::span<const platform::RemailerPair> pairs) {
+std::string RemailerToolTip(std::span<const RemailerPair> pairs) {
   if (pairs.empty()) return std::string(kFrame1ToolTip);
   std::string tip = "Selected Remailer (";
   for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -214,7 +214,7 @@ std::string RemailerToolTip(std::span<const platform::RemailerPair> pairs) {
 }
 
 std::string ToolTipOf(const ControlSpec& control) {
-  if (control.name == "Frame1") return RemailerToolTip(platform::Settings().remailers);
+  if (control.name == "Frame1") return RemailerToolTip(SiteRemailers());
   return std::string(control.toolTip);
 }
 

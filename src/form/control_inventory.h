@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "form/form_view.h"
-#include "platform/settings.h"
+#include "form/remailer_settings.h"
 
 namespace sorvane::form {
 
@@ -88,7 +88,7 @@ std::string ToolTipOf(const ControlSpec& control);
 
 // Frame1's tooltip for `pairs`: "Selected Remailer (" + the "root=host"
 // pairs joined by "," + ")"; the inventory's example when there are none.
-std::string RemailerToolTip(std::span<const platform::RemailerPair> pairs);
+std::string RemailerToolTip(std::span<const RemailerPair> pairs);
 
 // The control `name` (with `index` for an array member); null when there is
 // no such control.

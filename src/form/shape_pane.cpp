@@ -6,7 +6,6 @@
 #include <memory>
 #include <utility>
 
-#include "form/job_store.h"
 #include "form/sorvane_form.h"
 
 namespace sorvane::form {
@@ -51,7 +50,7 @@ void SorvaneForm::RefreshShape() {
   if (!ShapeOpen()) return;
   ShapeState& state = *shape_;
   state.shape =
-      ShapeOfGrid(MSFlexGrid1, Jobs(), batch::SummaryBy::kRecipient, state.clock());
+      ShapeOfGrid(MSFlexGrid1, batch::SummaryBy::kRecipient, state.clock(), &WholeHeaders());
   view_.SetShape(state.shape);
 }
 

@@ -14,6 +14,7 @@
 #include "form/sorvane_form.h"
 #include "form/window_layout.h"
 #include "platform/ascii.h"
+#include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/system_error.h"
 #include "platform/user_state.h"
@@ -107,30 +108,20 @@ bool PlausiblePlace(const WindowPlace& p) {
 
 SavedWindowState ParseWindowState(std::string_view text) {
   if (text.size() > kMaxWindowStateBytes) return {};
-  enum class Section { kNone, kWindow, kColumns, kOther } section = Section::kNone;
+  // Written by the window alone: "#" starts no comment, and any line that
+  // is not ours means the file is not either.
+  const platform::IniText ini = platform::ParseIni(text, {.hashComments = false});
+  if (!ini.faults.empty()) return {};
   WindowKeys window;
   std::optional<std::vector<int>> widths;
   bool widthsBad = false;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::string_view line = Trim(text.substr(0, end));
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line.empty() || line.front() == ';') continue;
-    if (line.front() == '[') {
-      if (line.back() != ']') return {};
-      const std::string_view name = line.substr(1, line.size() - 2);
-      section = SameLetters(name, "Window")    ? Section::kWindow
-                : SameLetters(name, "Columns") ? Section::kColumns
-                                               : Section::kOther;
-      continue;
-    }
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos || equals == 0) return {};
-    const std::string_view key = Trim(line.substr(0, equals));
-    const std::string_view value = line.substr(equals + 1);
-    if (section == Section::kWindow) ReadWindowKey(key, value, window);
-    if (section == Section::kColumns && SameLetters(key, "Widths")) {
-      widths = Widths(value);
+  for (const platform::IniSection& section : ini.sections) {
+    const bool isWindow = SameLetters(section.name, "Window");
+    const bool isColumns = SameLetters(section.name, "Columns");
+    for (const platform::IniLine& l : section.lines) {
+      if (isWindow) ReadWindowKey(l.key, l.value, window);
+      if (!isColumns || !SameLetters(l.key, "Widths")) continue;
+      widths = Widths(l.value);
       if (!widths) widthsBad = true;
     }
   }
@@ -177,14 +168,10 @@ fs::path Utf8Path(const std::string& windowsPath) {
 
 SavedWindowState ReadWindowState(const std::string& path) {
   if (path.empty()) return {};
-  std::ifstream in(Utf8Path(path), std::ios::binary);
-  if (!in) return {};
-  // One byte past the limit tells a file that is too long without reading it all.
-  std::string text(kMaxWindowStateBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > kMaxWindowStateBytes) return {};
-  return ParseWindowState(text);
+  const platform::IniFileText file =
+      platform::ReadIniFile(platform::NativePath(path), kMaxWindowStateBytes);
+  if (file.state != platform::IniFileText::State::kRead) return {};
+  return ParseWindowState(file.text);
 }
 
 bool WriteWindowState(platform::FileServices& files, const std::string& folder,

@@ -1,4 +1,5 @@
 #include "journal/journal.h"
+#include "journal/journal_settings.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,7 +10,6 @@
 
 #include "platform/user_key.h"
 #include "platform/line_reader.h"
-#include "platform/settings.h"
 #include "platform/system_error.h"
 #include "platform/user_state.h"
 
@@ -117,7 +117,7 @@ std::string NewRunId() {
 }
 
 std::string JournalFolder() {
-  const std::string& site = platform::Settings().journalFolder;
+  std::string site = SiteJournalSettings().folder;
   if (!site.empty()) return site;
   const std::string state = platform::UserStateFolder();
   if (state.empty()) return "";

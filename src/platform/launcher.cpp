@@ -44,12 +44,12 @@ std::vector<std::string> CommandLineToArgv(const std::string& commandLine) {
   const std::string_view rest = hasRest ? line.substr(blank + 1) : std::string_view();
 
   if (EqualsIgnoringCase(program, "EditPad.exe")) {
-    std::vector<std::string> argv{ProgramFrom("SORVANE_EDITOR", Settings().editor)};
+    std::vector<std::string> argv{ProgramFrom("SORVANE_EDITOR", SitePlatformSettings().editor)};
     if (hasRest) argv.push_back(PathArgument(rest));
     return argv;
   }
   if (EqualsIgnoringCase(program, "EXPLORER.EXE")) {
-    std::vector<std::string> argv{ProgramFrom("SORVANE_FILE_MANAGER", Settings().fileManager)};
+    std::vector<std::string> argv{ProgramFrom("SORVANE_FILE_MANAGER", SitePlatformSettings().fileManager)};
     const std::string_view folder = ExplorerFolder(rest);
     if (!folder.empty()) argv.push_back(PathArgument(folder));
     return argv;

@@ -1,70 +1,76 @@
 #include "platform/settings.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <mutex>
-#include <system_error>
 
 #include "platform/ascii.h"
 
 namespace sorvane::platform {
 namespace {
 
-// A settings file is a few dozen lines; anything far larger is no settings
-// file and is not read into memory.
-constexpr std::size_t kMaxFileBytes = 1 << 20;
-
-enum class Section { kNone, kUnknown, kRemailers, kDrives, kPrograms, kScan, kJournal, kDelete, kWatch };
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-// 1/0, yes/no, true/false (ASCII case ignored) into `into`; false, `into`
-// untouched, for anything else.
-bool ReadSwitch(std::string_view value, bool& into) {
-  for (std::string_view on : {"1", "yes", "true"}) {
-    if (!EqualsIgnoringCase(value, on)) continue;
-    into = true;
-    return true;
-  }
-  for (std::string_view off : {"0", "no", "false"}) {
-    if (!EqualsIgnoringCase(value, off)) continue;
-    into = false;
-    return true;
-  }
-  return false;
+bool KnownSection(std::string_view name) {
+  return std::any_of(kSettingsSections.begin(), kSettingsSections.end(),
+                     [name](std::string_view known) { return EqualsIgnoringCase(name, known); });
 }
 
-// Decimal digits only, from `least` to `most`, into `into`; false, `into`
-// untouched, for anything else (a sign, blanks, too many digits).
-bool ReadWholeNumber(std::string_view value, int least, int most, int& into) {
-  if (value.empty() || value.size() > 9) return false;
-  int n = 0;
-  for (char c : value) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + (c - '0');
+std::string KnownSectionList() {
+  std::string list;
+  for (std::string_view name : kSettingsSections) {
+    if (!list.empty()) list += ", ";
+    list += name;
   }
-  if (n < least || n > most) return false;
-  into = n;
-  return true;
+  return list;
 }
 
-Section SectionNamed(std::string_view name) {
-  if (EqualsIgnoringCase(name, "Remailers")) return Section::kRemailers;
-  if (EqualsIgnoringCase(name, "Drives")) return Section::kDrives;
-  if (EqualsIgnoringCase(name, "Programs")) return Section::kPrograms;
-  if (EqualsIgnoringCase(name, "Scan")) return Section::kScan;
-  if (EqualsIgnoringCase(name, "Journal")) return Section::kJournal;
-  if (EqualsIgnoringCase(name, "Delete")) return Section::kDelete;
-  if (EqualsIgnoringCase(name, "Watch")) return Section::kWatch;
-  return Section::kUnknown;
+// The form of one file's sections: what no section's reader could judge.
+class FormCheck {
+ public:
+  FormCheck(std::string_view fileName, std::size_t file, SettingsWarnings& warnings)
+      : fileName_(fileName), file_(file), warnings_(warnings) {}
+
+  void Fault(int line, const std::string& what) {
+    warnings_.push_back({file_, line, std::string(fileName_) + ":" + std::to_string(line) +
+                                          ": " + what});
+  }
+
+  // The section as a reader gets it; false when it goes whole.
+  bool Keep(IniSection& section) {
+    if (section.line == 0) {
+      for (const IniLine& l : section.lines)
+        Fault(l.line, "key " + Quoted(l.key) + " before any [section]; line ignored");
+      return false;
+    }
+    if (!KnownSection(section.name)) {
+      Fault(section.line, "unknown section [" + section.name + "] (known: " +
+                              KnownSectionList() + "); its lines are ignored");
+      return false;
+    }
+    std::erase_if(section.lines, [this](const IniLine& l) {
+      if (!l.value.empty()) return false;
+      Fault(l.line, "no value for " + Quoted(l.key) + "; line ignored");
+      return true;
+    });
+    return true;
+  }
+
+ private:
+  std::string_view fileName_;
+  std::size_t file_;
+  SettingsWarnings& warnings_;
+};
+
+// Takes out the file named `fileName`, and its warnings.
+void TakeOut(std::string_view fileName, SiteSettings& s) {
+  for (std::size_t i = 0; i < s.files.size(); ++i) {
+    if (s.files[i].name != fileName) continue;
+    s.files.erase(s.files.begin() + static_cast<std::ptrdiff_t>(i));
+    std::erase_if(s.warnings, [i](const SettingsWarning& w) { return w.file == i; });
+    for (SettingsWarning& w : s.warnings)
+      if (w.file > i) --w.file;
+    return;
+  }
 }
 
 // The drive letter of "P" or "P:" (either case); 0 for anything else.
@@ -74,152 +80,10 @@ char DriveLetter(std::string_view key) {
   return AsciiUpper(key[0]);
 }
 
-// One file's lines applied over the settings. Remailer pairs are gathered
-// apart: a file that names any replaces the whole list.
-class Parser {
- public:
-  Parser(std::string_view fileName, SiteSettings& into, SettingsDiagnostics& problems)
-      : fileName_(fileName), into_(into), problems_(problems) {}
-
-  void Line(std::string_view raw) {
-    ++lineNumber_;
-    std::string_view line = Trim(raw);
-    if (line.empty() || line.front() == ';' || line.front() == '#') return;
-    if (line.front() == '[') return Header(line);
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos)
-      return Skip("expected \"key = value\" or \"[section]\", found " + Quoted(line));
-    const std::string_view key = Trim(line.substr(0, equals));
-    const std::string_view value = Trim(line.substr(equals + 1));
-    if (key.empty()) return Skip("no key before \"=\"");
-    switch (section_) {
-      case Section::kNone: return Skip("key " + Quoted(key) + " before any [section]");
-      case Section::kUnknown: return;  // reported once, at its header
-      default: break;
-    }
-    if (value.empty()) return Skip("no value for " + Quoted(key));
-    switch (section_) {
-      case Section::kRemailers: return Remailer(key, value);
-      case Section::kDrives: return Drive(key, value);
-      case Section::kPrograms: return Program(key, value);
-      case Section::kScan: return Scan(key, value);
-      case Section::kJournal: return Journal(key, value);
-      case Section::kDelete: return Delete(key, value);
-      case Section::kWatch: return Watch(key, value);
-      default: return;
-    }
-  }
-
-  void Finish() {
-    if (!remailers_.empty()) into_.remailers = std::move(remailers_);
-    std::vector<PlacedValue>& readers = into_.scanReaders;
-    std::erase_if(readers, [this](const PlacedValue& v) { return v.file == fileName_; });
-    readers.insert(readers.end(), std::make_move_iterator(scanReaders_.begin()),
-                   std::make_move_iterator(scanReaders_.end()));
-  }
-
- private:
-  void Header(std::string_view line) {
-    if (line.back() != ']') {
-      section_ = Section::kUnknown;  // its keys would land in the wrong place
-      return Report("section header " + Quoted(line) +
-                    " has no closing \"]\"; it and its lines are ignored");
-    }
-    const std::string_view name = Trim(line.substr(1, line.size() - 2));
-    section_ = SectionNamed(name);
-    if (section_ == Section::kUnknown)
-      Report("unknown section [" + std::string(name) +
-             "] (known: Remailers, Drives, Programs, Scan, Journal, Delete, Watch); its lines are "
-             "ignored");
-  }
-
-  void Remailer(std::string_view root, std::string_view host) {
-    if (root.find(',') != std::string_view::npos || host.find(',') != std::string_view::npos)
-      return Skip("a remailer pair cannot hold \",\" (it separates the pairs)");
-    for (RemailerPair& pair : remailers_) {
-      if (EqualsIgnoringCase(pair.root, root)) {
-        pair.host = host;
-        return;
-      }
-    }
-    remailers_.push_back({std::string(root), std::string(host)});
-  }
-
-  void Drive(std::string_view key, std::string_view folder) {
-    const char letter = DriveLetter(key);
-    if (letter == 0) return Skip(Quoted(key) + " is no drive letter (A to Z)");
-    if (folder.front() != '/')
-      return Skip("the folder of drive " + std::string(1, letter) +
-                    ": must be an absolute path, not " + Quoted(folder));
-    into_.drives[letter - 'A'] = folder;
-  }
-
-  void Program(std::string_view key, std::string_view program) {
-    if (EqualsIgnoringCase(key, "Editor")) {
-      into_.editor = program;
-    } else if (EqualsIgnoringCase(key, "FileManager")) {
-      into_.fileManager = program;
-    } else {
-      Skip("unknown key " + Quoted(key) + " in [Programs] (known: Editor, FileManager)");
-    }
-  }
-
-  void Scan(std::string_view key, std::string_view value) {
-    if (!EqualsIgnoringCase(key, "Readers"))
-      return Skip("unknown key " + Quoted(key) + " in [Scan] (known: Readers)");
-    scanReaders_.push_back({std::string(value), std::string(fileName_), lineNumber_});
-  }
-
-  void Journal(std::string_view key, std::string_view folder) {
-    if (!EqualsIgnoringCase(key, "Folder"))
-      return Skip("unknown key " + Quoted(key) + " in [Journal] (known: Folder)");
-    into_.journalFolder = folder;
-  }
-
-  void Delete(std::string_view key, std::string_view folder) {
-    if (!EqualsIgnoringCase(key, "RecycleFolder"))
-      return Skip("unknown key " + Quoted(key) + " in [Delete] (known: RecycleFolder)");
-    into_.recycleFolder = folder;
-  }
-
-  void Watch(std::string_view key, std::string_view value) {
-    if (EqualsIgnoringCase(key, "On")) {
-      if (!ReadSwitch(value, into_.watchOn))
-        Skip("[Watch] On must be 1, 0, yes, no, true or false, not " + Quoted(value));
-      return;
-    }
-    if (EqualsIgnoringCase(key, "Seconds")) {
-      if (!ReadWholeNumber(value, 1, 3600, into_.watchSeconds))
-        Skip("[Watch] Seconds must be a whole number from 1 to 3600, not " + Quoted(value));
-      return;
-    }
-    Skip("unknown key " + Quoted(key) + " in [Watch] (known: On, Seconds)");
-  }
-
-  // A line that is skipped.
-  void Skip(const std::string& what) { Report(what + "; line ignored"); }
-
-  void Report(const std::string& what) {
-    problems_.push_back(std::string(fileName_) + ":" + std::to_string(lineNumber_) + ": " +
-                        what);
-  }
-
-  std::string_view fileName_;
-  SiteSettings& into_;
-  SettingsDiagnostics& problems_;
-  Section section_ = Section::kNone;
-  int lineNumber_ = 0;
-  std::vector<RemailerPair> remailers_;
-  std::vector<PlacedValue> scanReaders_;  // this file's, in line order
-};
-
-std::filesystem::path PathFromUtf8(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 struct Store {
   std::once_flag loaded;
   SiteSettings settings;
+  PlatformSettings platform;
 };
 
 Store& TheStore() {
@@ -227,73 +91,131 @@ Store& TheStore() {
   return store;
 }
 
+void Keep(Store& store, SiteSettings settings) {
+  store.settings = std::move(settings);
+  SettingsWarnings ignored;  // the front ends gather them from Settings()
+  store.platform = ReadPlatformSettings(store.settings, ignored);
+}
+
 }  // namespace
 
-void ParseSettings(std::string_view text, std::string_view fileName, SiteSettings& into,
-                   SettingsDiagnostics& problems) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  Parser parser(fileName, into, problems);
-  while (!text.empty()) {
-    const std::size_t end = text.find_first_of("\r\n");
-    if (end == std::string_view::npos) {
-      parser.Line(text);
-      break;
-    }
-    parser.Line(text.substr(0, end));
-    const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-    text.remove_prefix(end + (crlf ? 2 : 1));
-  }
-  parser.Finish();
+std::vector<std::string> InFileOrder(SettingsWarnings warnings) {
+  std::stable_sort(warnings.begin(), warnings.end(),
+                   [](const SettingsWarning& a, const SettingsWarning& b) {
+                     return a.file != b.file ? a.file < b.file : a.line < b.line;
+                   });
+  std::vector<std::string> texts;
+  texts.reserve(warnings.size());
+  for (SettingsWarning& w : warnings) texts.push_back(std::move(w.text));
+  return texts;
 }
 
-void LoadSettingsFile(const std::string& path, SiteSettings& into, SettingsDiagnostics& problems) {
-  const std::filesystem::path file = PathFromUtf8(path);
-  std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(file, ec);
-  if (status.type() == std::filesystem::file_type::not_found) return;
-  const auto report = [&](const std::string& what) {
-    problems.push_back(path + ":0: " + what + "; the file is ignored");
-  };
-  if (ec) return report("cannot be read (" + ec.message() + ")");
-  if (status.type() != std::filesystem::file_type::regular) return report("is no regular file");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return report("cannot be opened");
-  std::string text(kMaxFileBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) return report("cannot be read");
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > kMaxFileBytes)
-    return report("is larger than " + std::to_string(kMaxFileBytes) + " bytes");
-  ParseSettings(text, path, into, problems);
+void AddSettingsText(std::string_view text, std::string_view fileName, SiteSettings& into) {
+  TakeOut(fileName, into);
+  const std::size_t file = into.files.size();
+  IniText ini = ParseIni(text);
+  FormCheck check(fileName, file, into.warnings);
+  for (const IniFault& f : ini.faults) check.Fault(f.line, f.what);
+  SettingsFile kept{std::string(fileName), {}};
+  for (IniSection& section : ini.sections)
+    if (check.Keep(section)) kept.sections.push_back(std::move(section));
+  into.files.push_back(std::move(kept));
 }
 
-SiteSettings LoadSettingsFiles(const std::vector<std::string>& paths,
-                               SettingsDiagnostics& problems) {
+SiteSettings SettingsFromText(std::string_view text, std::string_view fileName) {
+  SiteSettings s;
+  AddSettingsText(text, fileName, s);
+  return s;
+}
+
+void AddSettingsFile(const std::string& path, SiteSettings& into) {
+  IniFileText read = ReadIniFile(path, kMaxSettingsFileBytes);
+  if (read.state == IniFileText::State::kMissing) return;
+  if (read.state == IniFileText::State::kRead) return AddSettingsText(read.text, path, into);
+  TakeOut(path, into);
+  into.warnings.push_back({into.files.size(), 0, path + ":0: " + read.why + "; the file is ignored"});
+  into.files.push_back({path, {}});
+}
+
+SiteSettings LoadSettingsFiles(const std::vector<std::string>& paths) {
   SiteSettings settings;
-  for (const std::string& path : paths) LoadSettingsFile(path, settings, problems);
+  for (const std::string& path : paths) AddSettingsFile(path, settings);
   return settings;
 }
 
 const SiteSettings& Settings() {
   Store& store = TheStore();
-  std::call_once(store.loaded, [&store] {
-    SettingsDiagnostics problems;
-    store.settings = LoadSettingsFiles(SettingsFilePaths(), problems);
-    for (const std::string& p : problems) std::fprintf(stderr, "sorvane: %s\n", p.c_str());
-  });
+  std::call_once(store.loaded, [&store] { Keep(store, LoadSettingsFiles(SettingsFilePaths())); });
   return store.settings;
 }
 
 void ReplaceSettingsForTesting(SiteSettings settings) {
   Store& store = TheStore();
   std::call_once(store.loaded, [] {});
-  store.settings = std::move(settings);
+  Keep(store, std::move(settings));
+}
+
+void ForEachSetting(const SiteSettings& settings, std::string_view section,
+                    const std::function<void(std::size_t file, const IniLine& line)>& each) {
+  for (std::size_t file = 0; file < settings.files.size(); ++file) {
+    for (const IniSection& s : settings.files[file].sections) {
+      if (!EqualsIgnoringCase(s.name, section)) continue;
+      for (const IniLine& line : s.lines) each(file, line);
+    }
+  }
+}
+
+void WarnLine(const SiteSettings& settings, std::size_t file, const IniLine& line,
+              std::string_view what, SettingsWarnings& warnings) {
+  const std::string& name = file < settings.files.size() ? settings.files[file].name : "";
+  warnings.push_back({file, line.line, name + ":" + std::to_string(line.line) + ": " +
+                                           std::string(what) + "; line ignored"});
+}
+
+void WarnUnknownKey(const SiteSettings& settings, std::size_t file, const IniLine& line,
+                    std::string_view section, std::string_view known,
+                    SettingsWarnings& warnings) {
+  WarnLine(settings, file, line,
+           "unknown key " + Quoted(line.key) + " in [" + std::string(section) + "] (known: " +
+               std::string(known) + ")",
+           warnings);
+}
+
+PlatformSettings ReadPlatformSettings(const SiteSettings& settings, SettingsWarnings& warnings) {
+  PlatformSettings out;
+  ForEachSetting(settings, "Drives", [&](std::size_t file, const IniLine& l) {
+    const char letter = DriveLetter(l.key);
+    if (letter == 0)
+      return WarnLine(settings, file, l, Quoted(l.key) + " is no drive letter (A to Z)",
+                      warnings);
+    if (l.value.front() != '/')
+      return WarnLine(settings, file, l,
+                      "the folder of drive " + std::string(1, letter) +
+                          ": must be an absolute path, not " + Quoted(l.value),
+                      warnings);
+    out.drives[letter - 'A'] = l.value;
+  });
+  ForEachSetting(settings, "Programs", [&](std::size_t file, const IniLine& l) {
+    if (EqualsIgnoringCase(l.key, "Editor")) {
+      out.editor = l.value;
+    } else if (EqualsIgnoringCase(l.key, "FileManager")) {
+      out.fileManager = l.value;
+    } else {
+      WarnUnknownKey(settings, file, l, "Programs", "Editor, FileManager", warnings);
+    }
+  });
+  return out;
+}
+
+const PlatformSettings& SitePlatformSettings() {
+  (void)Settings();
+  return TheStore().platform;
 }
 
 const std::string& SettingsDriveFolder(char letter) {
   static const std::string kNone;
   if (!IsAsciiLetter(letter)) return kNone;
-  return Settings().drives[AsciiUpper(letter) - 'A'];
+  return SitePlatformSettings().drives[AsciiUpper(letter) - 'A'];
 }
 
 }  // namespace sorvane::platform

@@ -6,109 +6,133 @@
 //            ($HOME/.config when XDG_CONFIG_HOME is unset or relative);
 //   Windows  sorvane.ini beside the .exe, then %APPDATA%\Sorvane\sorvane.ini.
 //
-// The format:
-//   [Remailers]  root folder = host   one pair a line, in file order; the
-//                                     Frame1 tooltip names them
-//   [Drives]     P = /srv/share       native folder of a drive letter ("P"
-//                                     or "P:"), an absolute path (Linux)
-//   [Programs]   Editor = gedit       the outside editor and the file
-//                FileManager = nemo   manager (Linux)
-//   [Scan]       Readers = 4          read-ahead readers, kept as written with
-//                                     its place: the scan owns its rule
-//   [Journal]    Folder = J:\Journal  a shared folder for a site journal of
-//                                     deletes and moves instead of the
-//                                     per-user one; kept as written
-//   [Delete]     RecycleFolder = P:\Recycle
-//                                     where Delete moves a job's files
-//                                     instead of removing them; kept as
-//                                     written (unset: Delete is final)
-//   [Watch]      On = 1               watch the queue folder from the start
-//                                     (1/0, yes/no, true/false; default 0)
-//                Seconds = 5          the watch's tick, 1 to 3600 (default 5)
+// The platform reads the files into sections (platform/ini_file.h) and
+// judges their form; each section's keys belong to the layer that uses
+// them, which reads them from here and judges their values:
+//   [Remailers] form/remailer_settings.h   [Scan]    scan/scan_settings.h
+//   [Drives]    here (PlatformSettings)    [Journal] journal/journal_settings.h
+//   [Programs]  here (PlatformSettings)    [Delete]  queue/delete_settings.h
+//   [Watch]     form/watch_settings.h
 // Section names and keys ignore ASCII letter case; values are kept as
-// written. Blanks around names, keys and values are dropped. A line whose
-// first non-blank character is ";" or "#" is a comment; there are no
-// comments after a value (a folder may hold "#" or ";"). A UTF-8 byte-order
-// mark at the start is skipped; lines end at LF, CR LF or CR.
-// A key given twice keeps the last value; a remailer root given twice keeps
-// the last host in the place of the first. A later file that names any
-// remailer replaces the whole list of the files before it (the list is one
-// tooltip); every other key overrides one by one.
-// A malformed line, an unknown section or key, or a value of the wrong kind
-// gives one diagnostic naming the file and the line, and the line is
-// skipped: the rest of the file still applies.
+// written. A line that is malformed, a key before any section, a section
+// not named above, or a key without a value gives one warning naming the
+// file and the line, and the line is skipped: the rest of the file still
+// applies. A key given twice keeps the last value; a later file overrides
+// an earlier one key by key unless the section's reader says otherwise.
+// Nothing here writes to standard error: warnings go to the caller.
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/ini_file.h"
+
 namespace sorvane::platform {
 
-struct RemailerPair {
-  std::string root;  // "P:\Mercury"
-  std::string host;  // "mx1.example.org"
-  bool operator==(const RemailerPair&) const = default;
+// The sections a settings file may hold, in the order a warning names them.
+inline constexpr std::array<std::string_view, 7> kSettingsSections = {
+    "Remailers", "Drives", "Programs", "Scan", "Journal", "Delete", "Watch"};
+
+// A settings file larger than this is no settings file and is not read.
+inline constexpr std::size_t kMaxSettingsFileBytes = 1 << 20;
+
+// One fault found in a settings file.
+struct SettingsWarning {
+  std::size_t file = 0;  // its file's place in SiteSettings::files
+  int line = 0;          // 0 when the file itself cannot be read
+  std::string text;      // "FILE:LINE: what is wrong; line ignored"
+  bool operator==(const SettingsWarning&) const = default;
+};
+using SettingsWarnings = std::vector<SettingsWarning>;
+
+// The texts of `warnings`, weakest file first, in line order; the warnings
+// of one line keep their order.
+std::vector<std::string> InFileOrder(SettingsWarnings warnings);
+
+// One settings file as read.
+struct SettingsFile {
+  std::string name;                  // its path, as warnings name it
+  std::vector<IniSection> sections;  // of kSettingsSections, lines with a value
+  bool operator==(const SettingsFile&) const = default;
 };
 
-// A value kept as written for the layer that owns its rule, with the file
-// and line that gave it, so that a value that layer refuses can be named
-// as the settings' own diagnostics name a line.
-struct PlacedValue {
-  std::string value;
-  std::string file;
-  int line = 0;
-  bool operator==(const PlacedValue&) const = default;
-};
-
-// What the settings files set; an empty string or list means "not set".
+// What the settings files hold, weakest first, and the faults of their form.
 struct SiteSettings {
-  std::vector<RemailerPair> remailers;     // in file order
-  std::array<std::string, 26> drives;      // native folder of A: .. Z:
-  std::string editor;
-  std::string fileManager;
-  // Every [Scan] Readers line, weakest first; a file applied again
-  // replaces the lines it gave before.
-  std::vector<PlacedValue> scanReaders;
-  std::string journalFolder;  // [Journal] Folder
-  std::string recycleFolder;  // [Delete] RecycleFolder
-  bool watchOn = false;       // [Watch] On
-  int watchSeconds = 5;       // [Watch] Seconds
+  std::vector<SettingsFile> files;
+  SettingsWarnings warnings;
   bool operator==(const SiteSettings&) const = default;
 };
 
-// One fault found in a settings file, as "FILE:LINE: what is wrong; the line
-// is ignored" (LINE 0 when the file itself cannot be read).
-using SettingsDiagnostics = std::vector<std::string>;
+// Adds `text` as the file `fileName` (it names the file in warnings), the
+// strongest yet; a file of that name added before is taken out first.
+void AddSettingsText(std::string_view text, std::string_view fileName, SiteSettings& into);
 
-// Applies the settings in `text` over `into`; `fileName` only names the file
-// in diagnostics. Faulty lines are skipped and reported in `problems`.
-void ParseSettings(std::string_view text, std::string_view fileName, SiteSettings& into,
-                   SettingsDiagnostics& problems);
+// The settings of `text` alone, as the file `fileName`.
+SiteSettings SettingsFromText(std::string_view text, std::string_view fileName = "site.ini");
 
-// Applies the file at `path` over `into`. A missing file changes nothing and
-// reports nothing; one that exists but cannot be read (a folder, no
-// permission, larger than a settings file can be) is reported.
-void LoadSettingsFile(const std::string& path, SiteSettings& into, SettingsDiagnostics& problems);
+// Adds the file at `path` (UTF-8, native form). A missing file adds
+// nothing; one that exists but cannot be read (a folder, no permission,
+// larger than kMaxSettingsFileBytes) adds a warning "PATH:0: ...; the file
+// is ignored".
+void AddSettingsFile(const std::string& path, SiteSettings& into);
 
 // The settings of the files at `paths`, weakest first.
-SiteSettings LoadSettingsFiles(const std::vector<std::string>& paths,
-                               SettingsDiagnostics& problems);
+SiteSettings LoadSettingsFiles(const std::vector<std::string>& paths);
 
 // This system's settings files, weakest first (settings_*.cpp). Paths are
 // UTF-8. A file whose folder cannot be known (no HOME, no APPDATA) is left
 // out.
 std::vector<std::string> SettingsFilePaths();
 
-// The process's settings: loaded from SettingsFilePaths() on the first call,
-// its diagnostics written to standard error then, once. Safe from any number
-// of threads at once; after the first call it costs no system call.
+// The process's settings: loaded from SettingsFilePaths() on the first call.
+// Safe from any number of threads at once; after the first call it costs no
+// system call.
 const SiteSettings& Settings();
 
 // Tests: makes `settings` the process's settings, without reading any file.
 // No other thread may be reading Settings() meanwhile.
 void ReplaceSettingsForTesting(SiteSettings settings);
+
+// ---- For the layers that read a section ------------------------------------
+
+// Calls `each` with every line of the sections named `section` (ASCII case
+// ignored), weakest file first, in line order, with its file's place.
+void ForEachSetting(const SiteSettings& settings, std::string_view section,
+                    const std::function<void(std::size_t file, const IniLine& line)>& each);
+
+// Adds "FILE:LINE: `what`; line ignored" for `line` of file `file`.
+void WarnLine(const SiteSettings& settings, std::size_t file, const IniLine& line,
+              std::string_view what, SettingsWarnings& warnings);
+
+// Adds the warning of a key `section` does not know: `unknown key "K" in
+// [SECTION] (known: KNOWN); line ignored`.
+void WarnUnknownKey(const SiteSettings& settings, std::size_t file, const IniLine& line,
+                    std::string_view section, std::string_view known,
+                    SettingsWarnings& warnings);
+
+// ---- The platform's own sections -------------------------------------------
+
+// [Drives]    P = /srv/share      native folder of a drive letter ("P" or
+//                                 "P:", either case), an absolute path
+// [Programs]  Editor = gedit      the outside editor and the file manager
+//             FileManager = nemo  (Linux)
+// An empty string means "not set".
+struct PlatformSettings {
+  std::array<std::string, 26> drives;  // native folder of A: .. Z:
+  std::string editor;
+  std::string fileManager;
+  bool operator==(const PlatformSettings&) const = default;
+};
+
+// The platform's keys of `settings`; each line it refuses adds a warning.
+PlatformSettings ReadPlatformSettings(const SiteSettings& settings, SettingsWarnings& warnings);
+
+// The platform's keys of the process's settings, read once with them.
+const PlatformSettings& SitePlatformSettings();
 
 // The native folder the settings give drive `letter` (either case); empty
 // when they give none or `letter` is no ASCII letter.

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "platform/ascii.h"
-#include "platform/settings.h"
 #include "platform/system_error.h"
+#include "queue/delete_settings.h"
 #include "queue/messages_q.h"
 
 namespace sorvane::queue {
@@ -95,7 +95,7 @@ std::string ControlPathForRecycle(const std::string& dataPath) {
 }
 
 
-std::string RecycleFolderSetting() { return platform::Settings().recycleFolder; }
+std::string RecycleFolderSetting() { return SiteDeleteSettings().recycleFolder; }
 
 
 bool RecycleResult::JobWasThere() const {

@@ -1,30 +1,18 @@
 #include "scan/scan_readers.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <mutex>
-#include <string>
+
+#include "scan/scan_settings.h"
 
 namespace sorvane::scan {
 namespace {
 
-// The settings file's [Scan] Readers as a fixed count, else growing. The
-// lines refused are named once, as the settings' own faults are.
+// The settings file's [Scan] Readers as a fixed count, else growing.
 ReaderPlan PlanWithoutVariable() {
-  platform::SettingsDiagnostics problems;
-  const int fromSettings = SettingsScanReaders(platform::Settings(), problems);
-  static std::once_flag named;
-  std::call_once(named, [&problems] {
-    for (const std::string& p : problems) std::fprintf(stderr, "sorvane: %s\n", p.c_str());
-  });
+  const int fromSettings = SiteScanSettings().readers;
   if (fromSettings > 0) return {fromSettings, fromSettings};
   return {};
-}
-
-std::string Describe(const ReaderPlan& plan) {
-  if (plan.start == plan.most) return std::to_string(plan.start);
-  return std::to_string(plan.start) + " growing up to " + std::to_string(plan.most);
 }
 
 }  // namespace
@@ -40,39 +28,11 @@ int ParseScanReaders(std::string_view text) {
   return value >= 1 && value <= kMaxScanReaders ? value : 0;
 }
 
-int SettingsScanReaders(const platform::SiteSettings& settings,
-                        platform::SettingsDiagnostics& problems) {
-  int readers = 0;
-  for (const platform::PlacedValue& line : settings.scanReaders) {
-    if (const int n = ParseScanReaders(line.value); n != 0) {
-      readers = n;
-      continue;
-    }
-    problems.push_back(line.file + ":" + std::to_string(line.line) +
-                       ": Readers must be a whole number from 1 to " +
-                       std::to_string(kMaxScanReaders) + ", not \"" + line.value +
-                       "\"; line ignored");
-  }
-  return readers;
-}
-
 ReaderPlan ScanReaderPlan() {
   const char* text = std::getenv("SORVANE_SCAN_READERS");
   if (text == nullptr || *text == '\0') return PlanWithoutVariable();
   if (const int readers = ParseScanReaders(text); readers != 0) return {readers, readers};
-  const ReaderPlan fallback = PlanWithoutVariable();
-  // Named once, not at every scan; a different bad value is named again.
-  static std::mutex mutex;
-  static std::string named;
-  const std::lock_guard<std::mutex> lock(mutex);
-  if (named != text) {
-    named = text;
-    std::fprintf(stderr,
-                 "sorvane: SORVANE_SCAN_READERS=\"%s\" ignored: a whole number from 1 to %d; "
-                 "using %s\n",
-                 text, kMaxScanReaders, Describe(fallback).c_str());
-  }
-  return fallback;
+  return PlanWithoutVariable();
 }
 
 ReaderGrowth::ReaderGrowth(ReaderPlan plan)

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/settings.h"
 
 namespace sorvane::scan {
 
@@ -29,21 +28,13 @@ struct ReaderPlan {
 // [Scan] Readers and of SORVANE_SCAN_READERS.
 int ParseScanReaders(std::string_view text);
 
-// The count the [Scan] Readers lines of `settings` set: the last one that
-// ParseScanReaders accepts; 0 when none does. Each line it refuses adds, in
-// order, "FILE:LINE: Readers must be a whole number from 1 to 128, not
-// "VALUE"; line ignored" to `problems`.
-int SettingsScanReaders(const platform::SiteSettings& settings,
-                        platform::SettingsDiagnostics& problems);
-
 // The plan of the next scan: SORVANE_SCAN_READERS when it holds a valid
-// count, else [Scan] Readers of the settings file (platform/settings.h),
+// count, else [Scan] Readers of the settings file (scan/scan_settings.h),
 // each a fixed count (1: the scan reads on its own thread); else
 // kInitialScanReaders growing up to kMaxScanReaders with the share (see
-// ReaderGrowth). A value of the variable that is set but not valid is named
-// on standard error (once, not at every scan) and ignored; so are the
-// settings' refused Readers lines, at the first call. Reads the environment
-// on every call.
+// ReaderGrowth). A value of the variable that is set but not valid is
+// ignored, and so are the settings' refused Readers lines: the front ends
+// name them (scan/scan_settings.h). Reads the environment on every call.
 ReaderPlan ScanReaderPlan();
 
 // The rule by which the readers of a scan grow: more readers only while

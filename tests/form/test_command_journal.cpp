@@ -144,9 +144,8 @@ using JournalBlocked = FormTestWithParam<BlockedCase>;
 // were and says why. Once the folder can be made, the same command works.
 TEST_P(JournalBlocked, StopsBeforeTheFirstJob) {
   const BlockedCase& c = GetParam();
-  sorvane::platform::SiteSettings site;
-  if (c.recycle) site.recycleFolder = "P:\\Recycle";
-  support::ScopedSettings settings(site);
+  support::ScopedSettings settings(sorvane::platform::SettingsFromText(
+      c.recycle ? "[Delete]\nRecycleFolder = P:\\Recycle\n" : ""));
   WriteJobsWithQif(drive, 5);
   WriteJobs(drive, QueueDrive::Wait(), {"WJ1", "WJ2", "WJ3"});
   Load();
@@ -184,9 +183,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, JournalBlocked, ::testing::ValuesIn(kBlockedC
 // run's folder there and deletes nothing; Undo puts them back, the grid
 // shows the jobs again after a fresh scan, and Undo is spent.
 TEST_F(CommandJournal, RecycleThenUndoBringsTheJobsBack) {
-  sorvane::platform::SiteSettings site;
-  site.recycleFolder = "P:\\Recycle";
-  support::ScopedSettings settings(site);
+  support::ScopedSettings settings(
+      sorvane::platform::SettingsFromText("[Delete]\nRecycleFolder = P:\\Recycle\n"));
   WriteJobsWithQif(drive, 5);
   Load();
   const std::vector<std::string> queue = drive.List(QueueDrive::Queue());

@@ -25,9 +25,8 @@ bool Has(const std::vector<std::string>& files, const std::string& name) {
 
 // AB's control file names VICTIM01.QDF, the data file of the job after it.
 TEST_P(CommandSafety, DeleteNeverTouchesTheFileAnotherJobOwns) {
-  sorvane::platform::SiteSettings site;
-  if (GetParam()) site.recycleFolder = "P:\\Recycle";
-  support::ScopedSettings settings(site);
+  support::ScopedSettings settings(sorvane::platform::SettingsFromText(
+      GetParam() ? "[Delete]\nRecycleFolder = P:\\Recycle\n" : ""));
   JobSpec ab = Job("AB");
   ab.qif = "VICTIM01.QDF";
   WriteJob(drive, ab);
@@ -54,9 +53,8 @@ TEST_P(CommandSafety, DeleteNeverTouchesTheFileAnotherJobOwns) {
 // Another administrator holds JOB2 just as the Delete reaches it: the
 // delete finds it gone and the held job keeps every file.
 TEST_P(CommandSafety, DeleteRacingAHoldLeavesTheHeldJobWhole) {
-  sorvane::platform::SiteSettings site;
-  if (GetParam()) site.recycleFolder = "P:\\Recycle";
-  support::ScopedSettings settings(site);
+  support::ScopedSettings settings(sorvane::platform::SettingsFromText(
+      GetParam() ? "[Delete]\nRecycleFolder = P:\\Recycle\n" : ""));
   for (const std::string base : {"JOB1", "JOB2", "JOB3"}) {
     JobSpec job = Job(base);
     job.qif = base + ".QIF";

@@ -27,9 +27,8 @@ TEST_F(RecycleVolume, ARecycleFolderOnAnotherVolumeTouchesNoJob) {
   support::TempDrive other('R', "/dev/shm");
   if (DeviceOf(other.Root()) == DeviceOf(drive.Root()))
     GTEST_SKIP() << "/dev/shm is on the queue's volume here";
-  sorvane::platform::SiteSettings site;
-  site.recycleFolder = "R:\\Recycle";
-  support::ScopedSettings settings(site);
+  support::ScopedSettings settings(
+      sorvane::platform::SettingsFromText("[Delete]\nRecycleFolder = R:\\Recycle\n"));
   WriteJob(drive, Job("JOB1"));
   WriteJob(drive, Job("JOB2"));
   Load();

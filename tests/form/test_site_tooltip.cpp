@@ -16,7 +16,7 @@ using sorvane::form::ControlSpec;
 using sorvane::form::FindControl;
 using sorvane::form::RemailerToolTip;
 using sorvane::form::ToolTipOf;
-using sorvane::platform::RemailerPair;
+using sorvane::form::RemailerPair;
 using sorvane::platform::SiteSettings;
 
 // The process's settings replaced for one test, the earlier ones back after.
@@ -26,9 +26,8 @@ class SiteToolTip : public ::testing::Test {
 };
 
 TEST_F(SiteToolTip, Frame1NamesTheSitePairsInFileOrder) {
-  SiteSettings s;
-  s.remailers = {{"R:\\Mercury", "relay.site.example"}, {"P:\\Mercury", "mx.site.example"}};
-  settings_.Replace(s);
+  settings_.Replace(sorvane::platform::SettingsFromText(
+      "[Remailers]\nR:\\Mercury = relay.site.example\nP:\\Mercury = mx.site.example\n"));
   const ControlSpec* frame1 = FindControl("Frame1");
   ASSERT_NE(frame1, nullptr);
   EXPECT_EQ(ToolTipOf(*frame1),
@@ -44,9 +43,8 @@ TEST_F(SiteToolTip, WithoutPairsFrame1ShowsTheInventoryExample) {
 }
 
 TEST_F(SiteToolTip, OtherControlsKeepTheInventoryTooltip) {
-  SiteSettings s;
-  s.remailers = {{"P:\\Mercury", "mx.site.example"}};
-  settings_.Replace(s);
+  settings_.Replace(
+      sorvane::platform::SettingsFromText("[Remailers]\nP:\\Mercury = mx.site.example\n"));
   for (const ControlSpec& c : Controls()) {
     if (c.name == "Frame1") continue;
     EXPECT_EQ(ToolTipOf(c), std::string(c.toolTip)) << c.name << "(" << c.index << ")";

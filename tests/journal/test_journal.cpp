@@ -443,9 +443,8 @@ TEST(JournalFilter, MatchesEachField) {
 }
 
 TEST(JournalFolder, TheSiteFolderOfTheSettingsElseTheUsersOwn) {
-  platform::SiteSettings site;
-  site.journalFolder = "J:\\Site Journal";
-  support::ScopedSettings settings(site);
+  support::ScopedSettings settings(
+      platform::SettingsFromText("[Journal]\nFolder = J:\\Site Journal\n"));
   EXPECT_EQ(sorvane::journal::JournalFolder(), "J:\\Site Journal");
   settings.Replace({});
   const std::string state = platform::UserStateFolder();

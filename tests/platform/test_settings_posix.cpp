@@ -19,34 +19,34 @@
 namespace {
 
 namespace fs = std::filesystem;
+using sorvane::platform::AddSettingsText;
 using sorvane::platform::CommandLineToArgv;
-using sorvane::platform::LoadSettingsFile;
+using sorvane::platform::InFileOrder;
 using sorvane::platform::LoadSettingsFiles;
 using sorvane::platform::MapAsWritten;
-using sorvane::platform::ParseSettings;
-using sorvane::platform::PlacedValue;
-using sorvane::platform::RemailerPair;
-using sorvane::platform::SettingsDiagnostics;
+using sorvane::platform::PlatformSettings;
+using sorvane::platform::ReadPlatformSettings;
 using sorvane::platform::SettingsFilePaths;
+using sorvane::platform::SettingsFromText;
+using sorvane::platform::SettingsWarnings;
 using sorvane::platform::SiteSettings;
+using Diagnostics = std::vector<std::string>;
 
-SiteSettings Parse(std::string_view text, SettingsDiagnostics& problems) {
-  SiteSettings s;
-  ParseSettings(text, "site.ini", s, problems);
-  return s;
+// The platform's keys of `s`, and every warning of its form and of those
+// keys in file order.
+PlatformSettings Platform(const SiteSettings& s, Diagnostics& problems) {
+  SettingsWarnings warnings = s.warnings;
+  PlatformSettings p = ReadPlatformSettings(s, warnings);
+  problems = InFileOrder(std::move(warnings));
+  return p;
 }
 
-}  // namespace
-
-namespace sorvane::platform {
-void PrintTo(const PlacedValue& v, std::ostream* os) {
-  *os << v.file << ":" << v.line << " \"" << v.value << "\"";
+PlatformSettings Parse(std::string_view text, Diagnostics& problems) {
+  return Platform(SettingsFromText(text), problems);
 }
-}  // namespace sorvane::platform
 
-namespace {
+std::string& Drive(PlatformSettings& s, char letter) { return s.drives[letter - 'A']; }
 
-std::string& Drive(SiteSettings& s, char letter) { return s.drives[letter - 'A']; }
 
 TEST(Settings, ReadsEverySectionIgnoringCaseAndBlanks) {
   const std::string text =
@@ -64,53 +64,53 @@ TEST(Settings, ReadsEverySectionIgnoringCaseAndBlanks) {
       "\n"
       "[Scan]\n"
       "READERS = 8";
-  SettingsDiagnostics problems;
-  const SiteSettings s = Parse(text, problems);
-  EXPECT_EQ(problems, SettingsDiagnostics{});
-  SiteSettings expected;
-  expected.remailers = {{"P:\\Mercury", "mx1.example.org"}, {"Q:\\Mercury", "mx2.example.org"}};
+  Diagnostics problems;
+  const SiteSettings site = SettingsFromText(text);
+  const PlatformSettings s = Platform(site, problems);
+  EXPECT_EQ(problems, Diagnostics{});
+  PlatformSettings expected;
   Drive(expected, 'P') = "/srv/share/";
   Drive(expected, 'Q') = "/srv/My Share #2;x";
   expected.editor = "/opt/My Editor/ed";
   expected.fileManager = "nemo";
-  expected.scanReaders = {{"8", "site.ini", 13}};
   EXPECT_EQ(s, expected);
+  // Every section reaches its reader, its lines with their numbers.
+  ASSERT_EQ(site.files.size(), 1u);
+  std::vector<std::string> sections;
+  for (const auto& section : site.files[0].sections) sections.push_back(section.name);
+  EXPECT_EQ(sections, (std::vector<std::string>{"Remailers", "drives", "PROGRAMS", "Scan"}));
+  EXPECT_EQ(site.files[0].sections[3].lines,
+            (std::vector<sorvane::platform::IniLine>{{13, "READERS", "8"}}));
 }
 
-TEST(Settings, KeyGivenTwiceKeepsTheLastValueAndRemailerItsFirstPlace) {
-  SettingsDiagnostics problems;
-  const SiteSettings s = Parse(
-      "[Remailers]\n"
-      "P:\\Mercury = old.example.org\n"
-      "Q:\\Mercury = mx2.example.org\n"
-      "p:\\MERCURY = new.example.org\n"
-      "[Programs]\nEditor = vi\nEDITOR = ed\n"
-      "[Remailers]\n"
-      "R:\\Mercury = mx3.example.org\n",
-      problems);
-  EXPECT_EQ(problems, SettingsDiagnostics{});
-  EXPECT_EQ(s.remailers, (std::vector<RemailerPair>{{"P:\\Mercury", "new.example.org"},
-                                                    {"Q:\\Mercury", "mx2.example.org"},
-                                                    {"R:\\Mercury", "mx3.example.org"}}));
-  EXPECT_EQ(s.editor, "ed");
+TEST(Settings, KeyGivenTwiceKeepsTheLastValueAcrossSections) {
+  Diagnostics problems;
+  const PlatformSettings s =
+      Parse("[Programs]\nEditor = vi\nEDITOR = ed\n[Drives]\nP = /a\n[Programs]\nEditor = ex\n"
+            "[drives]\np: = /b\n",
+            problems);
+  EXPECT_EQ(problems, Diagnostics{});
+  EXPECT_EQ(s.editor, "ex");
+  EXPECT_EQ(s.drives['P' - 'A'], "/b");
 }
 
-// [Scan] Readers is kept line by line with its place, weakest file first,
-// for the scan to judge; applying a file again gives the same settings.
-TEST(Settings, ReadersLinesKeepTheirPlaceAndAFileAppliedAgainReplacesItsOwn) {
-  SettingsDiagnostics problems;
+// A file added again replaces what it gave before and becomes the
+// strongest; its warnings go with it.
+TEST(Settings, AFileAddedAgainReplacesItsOwnLinesAndWarnings) {
   SiteSettings s;
-  ParseSettings("[Scan]\nReaders = 2\n\nReaders = x\n", "system.ini", s, problems);
-  ParseSettings("[Scan]\nReaders = 7\n", "user.ini", s, problems);
-  const std::vector<PlacedValue> expected = {
-      {"2", "system.ini", 2}, {"x", "system.ini", 4}, {"7", "user.ini", 2}};
-  EXPECT_EQ(s.scanReaders, expected);
-  ParseSettings("[Scan]\nReaders = 7\n", "user.ini", s, problems);
-  EXPECT_EQ(s.scanReaders, expected);
-  ParseSettings("[Scan]\nReaders = 3\n", "system.ini", s, problems);
-  EXPECT_EQ(s.scanReaders,
-            (std::vector<PlacedValue>{{"7", "user.ini", 2}, {"3", "system.ini", 2}}));
-  EXPECT_EQ(problems, SettingsDiagnostics{});
+  AddSettingsText("[Programs]\nEditor = a\n\nBad\n", "system.ini", s);
+  AddSettingsText("[Programs]\nEditor = b\nFileManager = fm\n", "user.ini", s);
+  const SiteSettings before = s;
+  AddSettingsText("[Programs]\nEditor = b\nFileManager = fm\n", "user.ini", s);
+  EXPECT_EQ(s, before);
+  AddSettingsText("[Programs]\nEditor = c\n", "system.ini", s);
+  Diagnostics problems;
+  const PlatformSettings p = Platform(s, problems);
+  EXPECT_EQ(p.editor, "c");
+  EXPECT_EQ(p.fileManager, "fm");
+  EXPECT_EQ(problems, Diagnostics{});
+  ASSERT_EQ(s.files.size(), 2u);
+  EXPECT_EQ(s.files[1].name, "system.ini");
 }
 
 // A faulty line: its one diagnostic, and the good lines around it still
@@ -120,7 +120,6 @@ struct FaultCase {
   std::string text;
   std::vector<std::string> diagnostics;
   std::string fileManager = "";  // set by a good line before the fault, when any
-  std::string readers = "";  // the value of the last [Scan] Readers line kept
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.label; }
@@ -129,12 +128,11 @@ class SettingsFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(SettingsFault, NamesFileAndLineAndSkipsOnlyThatLine) {
   const FaultCase& c = GetParam();
-  SettingsDiagnostics problems;
-  const SiteSettings s = Parse(c.text + "\n[Programs]\nEditor = ed\n", problems);
+  Diagnostics problems;
+  const PlatformSettings s = Parse(c.text + "\n[Programs]\nEditor = ed\n", problems);
   EXPECT_EQ(problems, c.diagnostics);
   EXPECT_EQ(s.editor, "ed");
   EXPECT_EQ(s.fileManager, c.fileManager);
-  EXPECT_EQ(s.scanReaders.empty() ? "" : s.scanReaders.back().value, c.readers);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,110 +148,34 @@ INSTANTIATE_TEST_SUITE_P(
                   {"site.ini:2: no key before \"=\"; line ignored"}, "fm"},
         FaultCase{"NoValue", "[Programs]\nFileManager = fm\nFileManager =",
                   {"site.ini:3: no value for \"FileManager\"; line ignored"}, "fm"},
-        FaultCase{"UnknownSection", "[Display]\nColour = red\nFont = x\n[Scan]\nReaders = 3",
+        FaultCase{"UnknownSection",
+                  "[Display]\nColour = red\nFont = x\n[Programs]\nFileManager = fm",
                   {"site.ini:1: unknown section [Display] (known: Remailers, Drives, Programs, "
                    "Scan, Journal, Delete, Watch); its lines are ignored"},
-                  "", "3"},
+                  "fm"},
+        FaultCase{"LineLongerThanAnyValue",
+                  "[Programs]\nFileManager = " + std::string(64 * 1024, 'x') +
+                      "\nFileManager = fm",
+                  {"site.ini:2: line longer than 65536 bytes; line ignored"}, "fm"},
         FaultCase{"UnclosedHeader", "[Scan\nReaders = 3",
                   {"site.ini:1: section header \"[Scan\" has no closing \"]\"; it and its lines "
                    "are ignored"}},
         FaultCase{"UnknownProgram", "[Programs]\nBrowser = firefox",
                   {"site.ini:2: unknown key \"Browser\" in [Programs] (known: Editor, "
                    "FileManager); line ignored"}},
-        FaultCase{"UnknownScanKey", "[Scan]\nThreads = 3",
-                  {"site.ini:2: unknown key \"Threads\" in [Scan] (known: Readers); line ignored"}},
-        // Readers is kept as written: its rule is the scan's.
-        FaultCase{"ReadersKeptAsWritten", "[Scan]\nReaders = 2\nReaders = many", {}, "", "many"},
+        // The values of the other layers' sections are theirs to judge.
+        FaultCase{"OtherLayersKeysAreTheirs", "[Scan]\nReaders = many\n[Watch]\nOn = 7", {}},
         FaultCase{"DriveNotALetter", "[Drives]\nPP = /srv\n1 = /srv",
                   {"site.ini:2: \"PP\" is no drive letter (A to Z); line ignored",
                    "site.ini:3: \"1\" is no drive letter (A to Z); line ignored"}},
         FaultCase{"DriveFolderRelative", "[Drives]\np: = srv/share",
                   {"site.ini:2: the folder of drive P: must be an absolute path, not "
                    "\"srv/share\"; line ignored"}},
-        FaultCase{"RemailerWithComma", "[Remailers]\nP:\\Mercury = mx1,mx2",
-                  {"site.ini:2: a remailer pair cannot hold \",\" (it separates the pairs); line "
-                   "ignored"}},
         FaultCase{"LineNumbersCountEveryLineEnd",
-                  "# one\r\n\r\n; three\r[Scan]\n\nThreads = none",
-                  {"site.ini:6: unknown key \"Threads\" in [Scan] (known: Readers); line "
-                   "ignored"}}),
+                  "# one\r\n\r\n; three\r[Programs]\n\nBrowser = none",
+                  {"site.ini:6: unknown key \"Browser\" in [Programs] (known: Editor, "
+                   "FileManager); line ignored"}}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.label; });
-
-// [Journal] Folder and [Delete] RecycleFolder: kept as written, the last
-// line wins, a later file overrides an earlier one; an unknown key or an
-// empty value is named and leaves the value before it.
-struct FolderCase {
-  const char* label;
-  std::vector<std::string> files;  // applied in order, as "site1.ini", ...
-  std::string journalFolder;
-  std::string recycleFolder;
-  std::vector<std::string> diagnostics = {};
-};
-
-void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.label; }
-
-class SettingsFolders : public ::testing::TestWithParam<FolderCase> {};
-
-TEST_P(SettingsFolders, JournalAndRecycleFolder) {
-  const FolderCase& c = GetParam();
-  SettingsDiagnostics problems;
-  SiteSettings s;
-  for (std::size_t i = 0; i < c.files.size(); ++i)
-    ParseSettings(c.files[i], "site" + std::to_string(i + 1) + ".ini", s, problems);
-  EXPECT_EQ(s.journalFolder, c.journalFolder);
-  EXPECT_EQ(s.recycleFolder, c.recycleFolder);
-  EXPECT_EQ(problems, c.diagnostics);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, SettingsFolders,
-    ::testing::Values(
-        FolderCase{"NotSet", {"[Programs]\nEditor = ed\n"}, "", ""},
-        FolderCase{"Both",
-                   {"[Journal]\nFolder = J:\\Sorvane\\Journal\n"
-                    "[Delete]\nRecycleFolder = P:\\Mercury\\Recycle\n"},
-                   "J:\\Sorvane\\Journal", "P:\\Mercury\\Recycle"},
-        FolderCase{"LetterCaseAndBlanks",
-                   {"[ journal ]\n\tFOLDER\t=  /srv/journal  \n[DELETE]\nrecyclefolder=/srv/bin\n"},
-                   "/srv/journal", "/srv/bin"},
-        FolderCase{"KeptAsWrittenWithCommentSigns",
-                   {"[Journal]\nFolder = \\\\server\\share #1;x\\Journal\n"},
-                   "\\\\server\\share #1;x\\Journal", ""},
-        FolderCase{"LastLineWins",
-                   {"[Journal]\nFolder = /a\nFolder = /b\n[Delete]\nRecycleFolder = /r1\n"
-                    "[Journal]\nFolder = /c\n"},
-                   "/c", "/r1"},
-        FolderCase{"LaterFileOverridesKeyByKey",
-                   {"[Journal]\nFolder = /system\n[Delete]\nRecycleFolder = /sysbin\n",
-                    "[Delete]\nRecycleFolder = /userbin\n"},
-                   "/system", "/userbin"},
-        FolderCase{"UnknownKeysAndEmptyValue",
-                   {"[Journal]\nFolder = /kept\nPath = /x\nFolder =\n"
-                    "[Delete]\nRecycle = /y\nRecycleFolder = /bin\n"},
-                   "/kept", "/bin",
-                   {"site1.ini:3: unknown key \"Path\" in [Journal] (known: Folder); line ignored",
-                    "site1.ini:4: no value for \"Folder\"; line ignored",
-                    "site1.ini:6: unknown key \"Recycle\" in [Delete] (known: RecycleFolder); "
-                    "line ignored"}},
-        // The key belongs to its own section only.
-        FolderCase{"KeyInTheWrongSection",
-                   {"[Delete]\nFolder = /x\n[Journal]\nRecycleFolder = /y\n"},
-                   "", "",
-                   {"site1.ini:2: unknown key \"Folder\" in [Delete] (known: RecycleFolder); "
-                    "line ignored",
-                    "site1.ini:4: unknown key \"RecycleFolder\" in [Journal] (known: Folder); "
-                    "line ignored"}}),
-    [](const ::testing::TestParamInfo<FolderCase>& info) { return info.param.label; });
-
-TEST(Settings, MalformedRemailerLineKeepsTheOtherPairs) {
-  SettingsDiagnostics problems;
-  const SiteSettings s = Parse(
-      "[Remailers]\nP:\\Mercury = mx1.example.org\nQ:\\Mercury\nR:\\Mercury = mx3.example.org\n",
-      problems);
-  EXPECT_EQ(problems.size(), 1u);
-  EXPECT_EQ(s.remailers, (std::vector<RemailerPair>{{"P:\\Mercury", "mx1.example.org"},
-                                                    {"R:\\Mercury", "mx3.example.org"}}));
-}
 
 // A folder of files removed at the end.
 class SettingsFiles : public ::testing::Test {
@@ -274,31 +196,20 @@ TEST_F(SettingsFiles, UserFileOverridesSystemFileKeyByKey) {
   const std::string user = Write("user.ini",
                                  "[Remailers]\nZ:\\Mercury = user.example.org\n"
                                  "[Drives]\nQ = /home/u/q\n[Programs]\nEditor = ed\n");
-  SettingsDiagnostics problems;
-  const SiteSettings s = LoadSettingsFiles({system, user}, problems);
-  EXPECT_EQ(problems, SettingsDiagnostics{});
-  // The user's pairs replace the system's list; the other keys one by one.
-  EXPECT_EQ(s.remailers, (std::vector<RemailerPair>{{"Z:\\Mercury", "user.example.org"}}));
+  Diagnostics problems;
+  const PlatformSettings s = Platform(LoadSettingsFiles({system, user}), problems);
+  EXPECT_EQ(problems, Diagnostics{});
   EXPECT_EQ(s.drives['P' - 'A'], "/srv/p");
   EXPECT_EQ(s.drives['Q' - 'A'], "/home/u/q");
   EXPECT_EQ(s.editor, "ed");
   EXPECT_EQ(s.fileManager, "fm");
 }
 
-TEST_F(SettingsFiles, UserFileWithoutPairsKeepsTheSystemPairs) {
-  const std::string system = Write("system.ini", "[Remailers]\nP:\\Mercury = sys.example.org\n");
-  const std::string user = Write("user.ini", "[Remailers]\n; none here\n[Scan]\nReaders = 2\n");
-  SettingsDiagnostics problems;
-  const SiteSettings s = LoadSettingsFiles({system, user}, problems);
-  EXPECT_EQ(s.remailers, (std::vector<RemailerPair>{{"P:\\Mercury", "sys.example.org"}}));
-  EXPECT_EQ(s.scanReaders, (std::vector<PlacedValue>{{"2", user, 4}}));
-}
-
 TEST_F(SettingsFiles, DiagnosticsNameEachFileAndTheRestOfBothApplies) {
   const std::string system = Write("system.ini", "[Programs]\nEditor = vi\nBad line\n");
   const std::string user = Write("user.ini", "[Programs]\n\nFileManager =\n");
-  SettingsDiagnostics problems;
-  const SiteSettings s = LoadSettingsFiles({system, user}, problems);
+  Diagnostics problems;
+  const PlatformSettings s = Platform(LoadSettingsFiles({system, user}), problems);
   ASSERT_EQ(problems.size(), 2u);
   EXPECT_EQ(problems[0].rfind(system + ":3: ", 0), 0u) << problems[0];
   EXPECT_EQ(problems[1].rfind(user + ":3: ", 0), 0u) << problems[1];
@@ -306,23 +217,21 @@ TEST_F(SettingsFiles, DiagnosticsNameEachFileAndTheRestOfBothApplies) {
 }
 
 TEST_F(SettingsFiles, MissingFileIsTheDefaultsWithoutAWord) {
-  SettingsDiagnostics problems;
-  const SiteSettings s = LoadSettingsFiles({dir_ + "/none.ini", dir_ + "/no/such/dir.ini"},
-                                           problems);
-  EXPECT_EQ(problems, SettingsDiagnostics{});
-  EXPECT_EQ(s, SiteSettings{});
+  EXPECT_EQ(LoadSettingsFiles({dir_ + "/none.ini", dir_ + "/no/such/dir.ini"}), SiteSettings{});
 }
 
 TEST_F(SettingsFiles, UnreadableFileIsNamedAndTheOthersStillApply) {
   fs::create_directories(dir_ + "/folder.ini");
-  const std::string huge = Write("huge.ini", "[Scan]\nReaders = 2\n" + std::string(1 << 20, '#'));
-  const std::string good = Write("good.ini", "[Scan]\nReaders = 5\n");
-  SettingsDiagnostics problems;
-  const SiteSettings s = LoadSettingsFiles({dir_ + "/folder.ini", huge, good}, problems);
-  EXPECT_EQ(problems, (SettingsDiagnostics{
+  const std::string huge =
+      Write("huge.ini", "[Programs]\nEditor = 2\n" + std::string(1 << 20, '#'));
+  const std::string good = Write("good.ini", "[Programs]\nFileManager = 5\n");
+  Diagnostics problems;
+  const PlatformSettings s =
+      Platform(LoadSettingsFiles({dir_ + "/folder.ini", huge, good}), problems);
+  EXPECT_EQ(problems, (Diagnostics{
                           dir_ + "/folder.ini:0: is no regular file; the file is ignored",
                           huge + ":0: is larger than 1048576 bytes; the file is ignored"}));
-  EXPECT_EQ(s.scanReaders, (std::vector<PlacedValue>{{"5", good, 2}}));
+  EXPECT_EQ(s, (PlatformSettings{{}, "", "5"}));
 }
 
 std::string ReadAll(const std::string& path) {
@@ -339,22 +248,23 @@ TEST_F(SettingsFiles, ShippedSampleSetsNothingAndItsExamplesAreValid) {
       (fs::path(__FILE__).parent_path() / "../../data/sorvane.ini").lexically_normal().string();
   const std::string text = ReadAll(sample);
   ASSERT_FALSE(text.empty()) << sample;
-  SettingsDiagnostics problems;
-  EXPECT_EQ(Parse(text, problems), SiteSettings{});
-  EXPECT_EQ(problems, SettingsDiagnostics{});
+  Diagnostics problems;
+  EXPECT_EQ(Parse(text, problems), PlatformSettings{});
+  EXPECT_EQ(problems, Diagnostics{});
 
   std::string uncommented;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);)
     uncommented += (line.rfind(';', 0) == 0 ? line.substr(1) : line) + "\n";
-  const SiteSettings s = Parse(uncommented, problems);
-  EXPECT_EQ(problems, SettingsDiagnostics{});
-  EXPECT_EQ(s.remailers.size(), 2u);
+  const SiteSettings site = SettingsFromText(uncommented);
+  const PlatformSettings s = Platform(site, problems);
+  EXPECT_EQ(problems, Diagnostics{});
+  ASSERT_EQ(site.files.size(), 1u);
+  EXPECT_GE(site.files[0].sections.size(), 4u);  // Remailers, Drives, Programs, Scan
   EXPECT_FALSE(s.drives['P' - 'A'].empty());
   EXPECT_FALSE(s.drives['Q' - 'A'].empty());
   EXPECT_FALSE(s.editor.empty());
   EXPECT_FALSE(s.fileManager.empty());
-  EXPECT_FALSE(s.scanReaders.empty());
 }
 
 using support::ScopedVariable;
@@ -385,9 +295,7 @@ class ProcessSettings : public ::testing::Test {
 };
 
 TEST_F(ProcessSettings, DriveFolderComesFromTheSettingsUnlessTheVariableIsSet) {
-  SiteSettings s;
-  Drive(s, 'P') = "/srv/from-settings//";
-  settings_.Replace(s);
+  settings_.Replace(SettingsFromText("[Drives]\nP = /srv/from-settings//\n"));
   ScopedVariable q("SORVANE_DRIVE_Q", nullptr);
   {
     ScopedVariable p("SORVANE_DRIVE_P", nullptr);
@@ -406,19 +314,15 @@ TEST_F(ProcessSettings, DriveFolderComesFromTheSettingsUnlessTheVariableIsSet) {
 TEST_F(ProcessSettings, FilesAreFoundOnTheDriveTheSettingsGive) {
   support::TempDrive drive;  // no letter: only the settings point at it
   drive.Write("Mercury/Queue/AB.QDF", "x");
-  SiteSettings s;
-  Drive(s, 'M') = drive.Root();
-  settings_.Replace(s);
+  settings_.Replace(SettingsFromText("[Drives]\nM = " + drive.Root() + "\n"));
   ScopedVariable m("SORVANE_DRIVE_M", nullptr);
   EXPECT_EQ(sorvane::platform::NativePath("M:\\mercury\\queue\\ab.qdf"),
             drive.Root() + "/Mercury/Queue/AB.QDF");
 }
 
 TEST_F(ProcessSettings, ProgramsComeFromTheSettingsUnlessTheVariablesAreSet) {
-  SiteSettings s;
-  s.editor = "site-editor";
-  s.fileManager = "site-fm";
-  settings_.Replace(s);
+  settings_.Replace(
+      SettingsFromText("[Programs]\nEditor = site-editor\nFileManager = site-fm\n"));
   ScopedVariable drive("SORVANE_DRIVE_P", "/p");
   {
     ScopedVariable editor("SORVANE_EDITOR", nullptr);
@@ -453,9 +357,7 @@ TEST_F(ProcessSettings, RealLauncherStartsTheEditorOfTheSettings) {
   std::ofstream(script) << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << out << ".tmp' && mv '"
                         << out << ".tmp' '" << out << "'\n";
   fs::permissions(script, fs::perms::owner_all);
-  SiteSettings s;
-  s.editor = script;
-  settings_.Replace(s);
+  settings_.Replace(SettingsFromText("[Programs]\nEditor = " + script + "\n"));
   ScopedVariable editor("SORVANE_EDITOR", nullptr);
   ASSERT_TRUE(sorvane::platform::RealLauncher().Start("EditPad.exe P:\\My Queue\\A.QDF"));
   ASSERT_TRUE(WaitForFile(out));

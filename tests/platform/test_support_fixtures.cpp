@@ -15,6 +15,9 @@
 namespace {
 
 using sorvane::platform::Settings;
+using sorvane::platform::LoadSettingsFiles;
+using sorvane::platform::ReadPlatformSettings;
+using sorvane::platform::SettingsFromText;
 using sorvane::platform::SiteSettings;
 using support::ScopedVariable;
 using support::SetVariable;
@@ -55,17 +58,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScopedSettingsFixture, NestedReplacementsComeBackInTurn) {
   const SiteSettings original = Settings();
-  SiteSettings outer;
-  outer.editor = "outer-editor";
-  SiteSettings inner;
-  inner.fileManager = "inner-fm";
-  inner.drives['P' - 'A'] = "/srv/inner";
+  const SiteSettings outer = SettingsFromText("[Programs]\nEditor = outer-editor\n");
+  const SiteSettings inner =
+      SettingsFromText("[Programs]\nFileManager = inner-fm\n[Drives]\nP = /srv/inner\n");
   {
     const support::ScopedSettings first(outer);
     EXPECT_EQ(Settings(), outer);
+    EXPECT_EQ(sorvane::platform::SitePlatformSettings().editor, "outer-editor");
     {
       const support::ScopedSettings second(inner);
       EXPECT_EQ(Settings(), inner);
+      EXPECT_EQ(sorvane::platform::SettingsDriveFolder('p'), "/srv/inner");
       second.Replace(SiteSettings{});
       EXPECT_EQ(Settings(), SiteSettings{});
     }
@@ -84,18 +87,18 @@ TEST(UserSettingsFileFixture, WrittenWhereThePlatformLooksAndUndone) {
     const support::UserSettingsFile file("[Programs]\nFileManager = fm\n");
     path = file.Path();
     EXPECT_EQ(sorvane::platform::SettingsFilePaths().back(), path);
-    sorvane::platform::SettingsDiagnostics problems;
-    EXPECT_EQ(sorvane::platform::LoadSettingsFiles({path}, problems).fileManager, "fm");
+    sorvane::platform::SettingsWarnings problems;
+    EXPECT_EQ(ReadPlatformSettings(LoadSettingsFiles({path}), problems).fileManager, "fm");
     file.Write("[Programs]\nEditor = ed\n");
-    const SiteSettings rewritten = sorvane::platform::LoadSettingsFiles({path}, problems);
-    EXPECT_EQ(rewritten.editor, "ed");
-    EXPECT_EQ(rewritten.fileManager, "");
-    EXPECT_EQ(problems, sorvane::platform::SettingsDiagnostics{});
+    const SiteSettings rewritten = LoadSettingsFiles({path});
+    EXPECT_EQ(ReadPlatformSettings(rewritten, problems).editor, "ed");
+    EXPECT_EQ(ReadPlatformSettings(rewritten, problems).fileManager, "");
+    EXPECT_EQ(problems, sorvane::platform::SettingsWarnings{});
+    EXPECT_EQ(rewritten.warnings, sorvane::platform::SettingsWarnings{});
   }
   EXPECT_EQ(Variable("XDG_CONFIG_HOME"), xdg);
   EXPECT_EQ(Variable("APPDATA"), appData);
-  sorvane::platform::SettingsDiagnostics problems;
-  EXPECT_EQ(sorvane::platform::LoadSettingsFiles({path}, problems), SiteSettings{});
+  EXPECT_EQ(LoadSettingsFiles({path}), SiteSettings{});
 }
 
 TEST(QueueDriveFixture, HoldsTheThreeQueueFoldersAndWritesJobsIntoThem) {

@@ -311,9 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunFolderCase{"P:\\Recycle", "..", ""}));
 
 TEST(RecycleFolderSetting, IsTheSettingsRecycleFolder) {
-  p::SiteSettings settings;
-  settings.recycleFolder = "P:\\Recycle";
-  p::ReplaceSettingsForTesting(settings);
+  p::ReplaceSettingsForTesting(p::SettingsFromText("[Delete]\nRecycleFolder = P:\\Recycle\n"));
   EXPECT_EQ(q::RecycleFolderSetting(), "P:\\Recycle");
   p::ReplaceSettingsForTesting({});
   EXPECT_EQ(q::RecycleFolderSetting(), "");

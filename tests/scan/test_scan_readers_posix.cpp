@@ -2,6 +2,7 @@
 // it is without it, with one message for a value that is set but wrong;
 // and the rule by which a scan's readers grow with the share.
 #include "scan/scan_readers.h"
+#include "scan/scan_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST(ParseScanReaders, TakesOnlyWholeNumbersInRange) {
     EXPECT_EQ(sorvane::scan::ParseScanReaders(c.text), c.readers) << '"' << c.text << '"';
 }
 
-TEST(ScanReaderPlan, FollowsTheEnvironmentAndNamesABadValueOnce) {
+TEST(ScanReaderPlan, FollowsTheEnvironmentAndABadValueIsAWarningNotOutput) {
   const support::ScopedVariable variable("SORVANE_SCAN_READERS", nullptr);
   const g::ReaderPlan unset = g::ScanReaderPlan();  // the settings file's, else growing
   variable.Set("1");
@@ -38,13 +39,19 @@ TEST(ScanReaderPlan, FollowsTheEnvironmentAndNamesABadValueOnce) {
   variable.Set("12");
   EXPECT_EQ(g::ScanReaderPlan(), (g::ReaderPlan{12, 12}));
 
+  EXPECT_EQ(g::ScanReadersVariableWarning(), "");
+
   variable.Set("a few");
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(g::ScanReaderPlan(), unset);
-  EXPECT_EQ(g::ScanReaderPlan(), unset);
-  const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("SORVANE_SCAN_READERS=\"a few\" ignored"), std::string::npos) << err;
-  EXPECT_EQ(err.find("ignored"), err.rfind("ignored")) << err;  // said once
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // the front ends name it
+  const std::string plan = unset.start == unset.most
+                               ? std::to_string(unset.start)
+                               : std::to_string(unset.start) + " growing up to " +
+                                     std::to_string(unset.most);
+  EXPECT_EQ(g::ScanReadersVariableWarning(),
+            "SORVANE_SCAN_READERS=\"a few\" ignored: a whole number from 1 to 128; using " +
+                plan);
 }
 
 // One step of a scan as the growth rule sees it: `jobs` jobs read at the

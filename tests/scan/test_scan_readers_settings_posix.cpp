@@ -9,6 +9,7 @@
 #include "environment.h"
 #include "platform/settings.h"
 #include "scan/scan_readers.h"
+#include "scan/scan_settings.h"
 #include "site_settings.h"
 
 namespace {
@@ -22,9 +23,8 @@ using sorvane::platform::SiteSettings;
 class ScanReaders : public ::testing::Test {
  protected:
   void SettingsReaders(int n) const {
-    SiteSettings s;
-    if (n > 0) s.scanReaders = {{std::to_string(n), "site.ini", 2}};
-    settings_.Replace(s);
+    settings_.Replace(sorvane::platform::SettingsFromText(
+        n > 0 ? "[Scan]\nReaders = " + std::to_string(n) + "\n" : ""));
   }
 
   support::ScopedSettings settings_;
@@ -52,10 +52,8 @@ TEST_F(ScanReaders, VariableThenSettingsThenDefault) {
 }
 
 TEST_F(ScanReaders, ASettingsFileLineSetsTheCount) {
-  SiteSettings s;
-  sorvane::platform::SettingsDiagnostics problems;
-  sorvane::platform::ParseSettings("[Scan]\nReaders = 6\n", "site.ini", s, problems);
-  ASSERT_TRUE(problems.empty());
+  const SiteSettings s = sorvane::platform::SettingsFromText("[Scan]\nReaders = 6\n");
+  ASSERT_TRUE(s.warnings.empty());
   settings_.Replace(s);
   variable_.Set(nullptr);
   EXPECT_EQ(ScanReaderPlan(), (ReaderPlan{6, 6}));
@@ -77,14 +75,13 @@ class SettingsReadersLine : public ::testing::TestWithParam<ReadersCase> {};
 
 TEST_P(SettingsReadersLine, LastValidLineSetsTheCountAndEachBadOneIsNamed) {
   const ReadersCase& c = GetParam();
-  SiteSettings s;
-  sorvane::platform::SettingsDiagnostics problems;
-  sorvane::platform::ParseSettings(c.text + "\n[Programs]\nEditor = ed\n", "site.ini", s,
-                                   problems);
-  ASSERT_EQ(problems, sorvane::platform::SettingsDiagnostics{});
-  EXPECT_EQ(s.editor, "ed");
-  EXPECT_EQ(sorvane::scan::SettingsScanReaders(s, problems), c.readers);
-  EXPECT_EQ(problems, c.diagnostics);
+  const SiteSettings s =
+      sorvane::platform::SettingsFromText(c.text + "\n[Programs]\nEditor = ed\n");
+  ASSERT_EQ(s.warnings, sorvane::platform::SettingsWarnings{});
+  sorvane::platform::SettingsWarnings warnings;
+  EXPECT_EQ(sorvane::platform::ReadPlatformSettings(s, warnings).editor, "ed");
+  EXPECT_EQ(sorvane::scan::ReadScanSettings(s, warnings).readers, c.readers);
+  EXPECT_EQ(sorvane::platform::InFileOrder(warnings), c.diagnostics);
 }
 
 std::string Refused(int line, const std::string& value) {
@@ -115,11 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
 // A bad line of a later file leaves the count of an earlier one.
 TEST(SettingsReadersFiles, ALaterFilesBadLineKeepsTheEarlierCount) {
   SiteSettings s;
-  sorvane::platform::SettingsDiagnostics problems;
-  sorvane::platform::ParseSettings("[Scan]\nReaders = 4\n", "system.ini", s, problems);
-  sorvane::platform::ParseSettings("[Scan]\nReaders = lots\n", "user.ini", s, problems);
-  EXPECT_EQ(sorvane::scan::SettingsScanReaders(s, problems), 4);
-  EXPECT_EQ(problems, (sorvane::platform::SettingsDiagnostics{
+  sorvane::platform::AddSettingsText("[Scan]\nReaders = 4\n", "system.ini", s);
+  sorvane::platform::AddSettingsText("[Scan]\nReaders = lots\n", "user.ini", s);
+  sorvane::platform::SettingsWarnings warnings;
+  EXPECT_EQ(sorvane::scan::ReadScanSettings(s, warnings).readers, 4);
+  EXPECT_EQ(sorvane::platform::InFileOrder(warnings), (std::vector<std::string>{
                           "user.ini:2: Readers must be a whole number from 1 to 128, not "
                           "\"lots\"; line ignored"}));
 }

@@ -4,13 +4,25 @@
 #include <string>
 #include <vector>
 
+#include "form/watch_settings.h"
 #include "platform/settings.h"
 
 namespace {
 
-using sorvane::platform::ParseSettings;
-using sorvane::platform::SettingsDiagnostics;
+using sorvane::form::ReadWatchSettings;
+using sorvane::form::WatchSettings;
+using sorvane::platform::AddSettingsText;
+using sorvane::platform::InFileOrder;
+using sorvane::platform::SettingsFromText;
+using sorvane::platform::SettingsWarnings;
 using sorvane::platform::SiteSettings;
+
+// The file's own warnings (its form), then the watch's, in line order.
+std::vector<std::string> Warnings(const SiteSettings& s, WatchSettings& into) {
+  SettingsWarnings warnings = s.warnings;
+  into = ReadWatchSettings(s, warnings);
+  return InFileOrder(std::move(warnings));
+}
 
 struct WatchCase {
   const char* text;
@@ -23,12 +35,10 @@ class WatchSettingsTest : public ::testing::TestWithParam<WatchCase> {};
 
 TEST_P(WatchSettingsTest, ParsesOrNamesTheLine) {
   const WatchCase& c = GetParam();
-  SiteSettings s;
-  SettingsDiagnostics problems;
-  ParseSettings(c.text, "site.ini", s, problems);
-  EXPECT_EQ(s.watchOn, c.on);
-  EXPECT_EQ(s.watchSeconds, c.seconds);
-  EXPECT_EQ(problems, c.problems);
+  WatchSettings w;
+  EXPECT_EQ(Warnings(SettingsFromText(c.text), w), c.problems);
+  EXPECT_EQ(w.on, c.on);
+  EXPECT_EQ(w.seconds, c.seconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,12 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
 // A later file overrides an earlier one key by key.
 TEST(WatchSettingsFilesTest, LaterFileOverridesKeyByKey) {
   SiteSettings s;
-  SettingsDiagnostics problems;
-  ParseSettings("[Watch]\nOn = 1\nSeconds = 20\n", "system.ini", s, problems);
-  ParseSettings("[Watch]\nSeconds = 2\n", "user.ini", s, problems);
-  EXPECT_TRUE(s.watchOn);
-  EXPECT_EQ(s.watchSeconds, 2);
-  EXPECT_TRUE(problems.empty());
+  AddSettingsText("[Watch]\nOn = 1\nSeconds = 20\n", "system.ini", s);
+  AddSettingsText("[Watch]\nSeconds = 2\n", "user.ini", s);
+  WatchSettings w;
+  EXPECT_TRUE(Warnings(s, w).empty());
+  EXPECT_TRUE(w.on);
+  EXPECT_EQ(w.seconds, 2);
 }
 
 }  // namespace
