@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "form/job_store.h"
 #include "form/queue_grid.h"
 #include "form/sorvane_form.h"
 #include "platform/file_services.h"
@@ -66,7 +67,7 @@ void Fill(f::SorvaneForm& form, int rows, std::int64_t now) {
     job.QifName = "QI" + std::to_string(100000 + i) + ".QIF";
     job.LastWrite = now - (i * 2593LL) % (30 * 86400);
     job.LastWriteKnown = i % 500 != 0;
-    f::AddQueueRow(form.MSFlexGrid1, job, "Q:\\Queue");
+    f::AddQueueRow(form.MSFlexGrid1, job, "Q:\\Queue", &form.Jobs());
   }
   form.MSFlexGrid1.RemoveItem(form.MSFlexGrid1.Rows() - 1);
 }

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "form/command_run.h"
-#include "form/row_job.h"
+#include "form/job_store.h"
 #include "platform/user_state.h"
 #include "queue/job_recycle.h"
 
@@ -25,14 +25,12 @@ constexpr std::string_view kLeftSelected = "\n\nThe jobs not handled yet stay se
 // How many jobs a message names with their reasons.
 constexpr std::size_t kNotesShown = 5;
 
-// The data file's size and last write as the scan read them into the row:
-// the same facts sorvane-queue hands its action run from its scan.
-actions::KnownFacts RowFacts(const grid::FlexGridModel& grid, int row) {
-  const std::int64_t lastWrite = grid.RowData(row);
-  if (lastWrite == kUnknownTime) return {};
-  const std::optional<std::uint64_t> size = SizeOfText(grid.TextMatrix(row, QueueCol::kSize));
-  if (!size || *size > static_cast<std::uint64_t>(INT64_MAX)) return {};
-  return {static_cast<std::int64_t>(*size), lastWrite};
+// The data file's size and last write as the scan read them: the same
+// facts sorvane-queue hands its action run from its scan.
+actions::KnownFacts FactsOf(const StoredJob& job) {
+  if (!job.info.LastWriteKnown) return {};
+  if (job.info.Size > static_cast<std::uint64_t>(INT64_MAX)) return {};
+  return {static_cast<std::int64_t>(job.info.Size), job.info.LastWrite};
 }
 
 // "N jobs ... :" and the first notes, for the message after a command.
@@ -54,7 +52,13 @@ void SorvaneForm::RunRemovingCommand(std::string_view command, actions::JobActio
       action == actions::JobAction::kDelete ? queue::RecycleFolderSetting() : std::string();
   CommandRun run(command, action, CurrentFolders(), recycleRoot);
   ForEachSelectedJobAndRemove(
-      MSFlexGrid1, [&](int row) { return perJob(run, row); },
+      MSFlexGrid1,
+      [&](int row) {
+        const JobStore::Id id = MSFlexGrid1.RowData(row);
+        const JobStep step = perJob(run, row);
+        if (step != JobStep::kStopBefore) Jobs().Remove(id);  // its row goes
+        return step;
+      },
       [this] {
         // With jobs hidden by a find, a reset would drop them from the grid:
         // only the handled row goes.
@@ -77,7 +81,7 @@ void SorvaneForm::RunRemovingCommand(std::string_view command, actions::JobActio
 }
 
 bool SorvaneForm::StartRun(CommandRun& run, int row) {
-  const std::string job = MSFlexGrid1.TextMatrix(row, QueueCol::kFileName);
+  const std::string job = JobFileOf(row);
   std::string why;
   journal::JournalWriter* writer = OpenJournal(why);
   if (writer == nullptr) {
@@ -99,11 +103,21 @@ bool SorvaneForm::StartRun(CommandRun& run, int row) {
 }
 
 JobStep SorvaneForm::ActOnRow(CommandRun& run, int row) {
+  const StoredJob* job = Jobs().OfRow(MSFlexGrid1, row);
+  if (job == nullptr) {
+    // The placeholder of an empty queue holds nothing to act on. A named
+    // row always has its job; should one not, no name is guessed for it.
+    const std::string& shown = MSFlexGrid1.TextMatrix(row, QueueCol::kFileName);
+    if (shown.empty()) return JobStep::kDone;
+    run.stopped = run.command + " stopped before job " + shown +
+                  ": the window does not know that row's job; scan the folder again." +
+                  std::string(kLeftSelected);
+    return JobStep::kStopBefore;
+  }
   if (!run.act && !StartRun(run, row)) return JobStep::kStopBefore;
   if (!run.act->Refusal().empty()) return JobStep::kStopBefore;
-  const std::string name = MSFlexGrid1.TextMatrix(row, QueueCol::kFileName);
-  const actions::ActionOutcome outcome = run.act->Act(
-      name, MSFlexGrid1.TextMatrix(row, QueueCol::kQif), RowFacts(MSFlexGrid1, row));
+  const std::string& name = job->file;
+  const actions::ActionOutcome outcome = run.act->Act(name, job->info.QifName, FactsOf(*job));
   if (outcome.status == actions::ActionStatus::kNotTouched) {
     run.stopped = run.command + " stopped before job " + name +
                   ": the journal cannot be written.\n" + outcome.journalFault +

@@ -9,7 +9,6 @@
 
 #include "form/keep_selection.h"
 #include "form/sorvane_form.h"
-#include "form/whole_headers.h"
 #include "scan/number_format.h"
 
 namespace sorvane::form {
@@ -37,8 +36,8 @@ int DataRows(const grid::FlexGridModel& grid) { return grid.Rows() - grid.FixedR
 
 }  // namespace
 
-int ApplyFind(grid::FlexGridModel& grid, const batch::FindQuery& query, std::int64_t now,
-              bool onlyShown, RowJob& scratch) {
+int ApplyFind(grid::FlexGridModel& grid, const JobStore& jobs, const batch::FindQuery& query,
+              std::int64_t now, bool onlyShown) {
   const KeptSelection kept = KeepSelection(grid);
   std::vector<bool> wasShown;
   if (onlyShown) {
@@ -51,10 +50,10 @@ int ApplyFind(grid::FlexGridModel& grid, const batch::FindQuery& query, std::int
   const int shown = grid.FilterRows([&](const std::vector<std::string>& cells, std::int64_t data) {
     const std::size_t i = index++;
     if (onlyShown && (i >= wasShown.size() || !wasShown[i])) return false;
+    const StoredJob* job = jobs.Find(data);
     // The scan's placeholder row names no job: it stays as it is.
-    if (cells.size() > 1 && cells[1].empty()) return true;
-    FillRowJob(cells, data, scratch);
-    return query.Matches(ListedOf(scratch), now);
+    if (job == nullptr) return data == JobStore::kNoJob && cells.size() > 1 && cells[1].empty();
+    return query.Matches(job->Found(), now);
   });
   RestoreSelection(grid, kept);
   return shown;
@@ -75,17 +74,10 @@ std::string FindErrorNote(const batch::FindParse& parse) {
 
 // ---- The handlers -------------------------------------------------------------------
 
-WholeHeaderStore& SorvaneForm::WholeHeaders() {
-  if (!wholeHeaders_) wholeHeaders_ = std::make_shared<WholeHeaderStore>();
-  return *wholeHeaders_;
-}
-
 bool SorvaneForm::FindBarOpen() const { return find_ && find_->opened; }
 
 void SorvaneForm::MnuPOPBFind_Click() {
   if (!find_) find_ = std::make_shared<FindState>();
-  // The rows' cells hold first lines; the find reads the whole values.
-  find_->scratch.whole = &WholeHeaders();
   if (find_->opened) {
     view_.ShowFindBar(true);  // the focus back into the field
     return;
@@ -115,7 +107,7 @@ void SorvaneForm::txt_Find_Change(const std::string& text) {
     // not when ages count, for jobs grow older between two key presses.
     const bool narrows = find.query && !query.HasAgeTerm() && !find.query->HasAgeTerm() &&
                          query.Narrows(*find.query);
-    ApplyFind(MSFlexGrid1, query, Now(), narrows, find.scratch);
+    ApplyFind(MSFlexGrid1, Jobs(), query, Now(), narrows);
     find.query = std::move(parse.query);
   }
   ShowFindCounts();
@@ -137,7 +129,7 @@ void SorvaneForm::FindBar_Close() {
 
 void SorvaneForm::ReapplyFind() {
   if (!FindBarOpen() || !find_->query) return;
-  ApplyFind(MSFlexGrid1, *find_->query, Now(), false, find_->scratch);
+  ApplyFind(MSFlexGrid1, Jobs(), *find_->query, Now(), false);
   ShowFindCounts();
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "batch/find_query.h"
-#include "form/row_job.h"
+#include "form/job_store.h"
 #include "grid/flex_grid_model.h"
 
 namespace sorvane::form {
@@ -21,15 +21,16 @@ struct FindState {
                                            // while every row is shown
   int shown = 0;                           // rows shown by it
   int total = 0;                           // rows shown and hidden
-  RowJob scratch;                          // one row at a time, reused
 };
 
-// Shows exactly the rows of `grid` whose job `query` keeps at `now`, in
-// their full order, with the selection kept by job name (keep_selection.h).
-// With `onlyShown`, rows hidden now stay hidden untested: right when
-// `query` narrows the find that hid them. Returns the rows shown.
-int ApplyFind(grid::FlexGridModel& grid, const batch::FindQuery& query, std::int64_t now,
-              bool onlyShown, RowJob& scratch);
+// Shows exactly the rows of `grid` whose job in `jobs` `query` keeps at
+// `now` (its texts decoded once, when it was kept), in their full order,
+// with the selection kept by job name (keep_selection.h). The placeholder
+// row stays; a row of no job is found by no query. With `onlyShown`, rows
+// hidden now stay hidden untested: right when `query` narrows the find
+// that hid them. Returns the rows shown.
+int ApplyFind(grid::FlexGridModel& grid, const JobStore& jobs, const batch::FindQuery& query,
+              std::int64_t now, bool onlyShown);
 
 // Shows every row again, with the selection kept by job name.
 void ShowAllJobs(grid::FlexGridModel& grid);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "form/job_store.h"
 #include "form/sorvane_form.h"
 #include "queue/job_preview.h"
 #include "mailtext/job_text.h"
@@ -90,15 +91,15 @@ void SorvaneForm::MnuPOPBPreview_Click() {
   }
 }
 
-// The data file of the current row; the header row, an empty grid and the
-// placeholder (no file name) show nothing.
+// The data file of the current row's job, at the path the scan read it
+// from; the header row, an empty grid and the placeholder (no job) show
+// nothing.
 void SorvaneForm::PreviewCurrentRow() {
   if (!preview_ || !preview_->shown) return;
   const int row = MSFlexGrid1.Row();
   std::string path;
-  if (row >= MSFlexGrid1.FixedRows() && row < MSFlexGrid1.Rows() && MSFlexGrid1.Cols() > 1) {
-    const std::string file = MSFlexGrid1.TextMatrix(row, 1);
-    if (!file.empty()) path = QueueFolder + "\\" + file;
+  if (row >= MSFlexGrid1.FixedRows() && row < MSFlexGrid1.Rows()) {
+    if (const StoredJob* job = Jobs().OfRow(MSFlexGrid1, row)) path = job->info.Path;
   }
   preview_->Request(path);
 }

@@ -4,18 +4,12 @@
 // hand each row's job to the action run sorvane-queue uses
 // (command_journal.cpp), which journals what it does.
 #include "form/command_run.h"
+#include "form/job_store.h"
 #include "form/queue_grid.h"
 #include "form/selection_walks.h"
 #include "form/sorvane_form.h"
 
 namespace sorvane::form {
-
-namespace {
-
-constexpr int kFileNameCol = form::QueueCol::kFileName;
-constexpr int kQifNameCol = form::QueueCol::kQif;
-
-}  // namespace
 
 queue::JobFolders SorvaneForm::CurrentFolders() const {
   return queue::JobFolders{RootFolder, QueueSubfolder, QueueFolder};
@@ -76,18 +70,21 @@ void SorvaneForm::MnuPOPBMagic3_Click() {
   ForEachSelectedRowRestoring(MSFlexGrid1, [this](int row) { EditQifFiles(row); });
 }
 
+std::string SorvaneForm::JobFileOf(int row) const {
+  const StoredJob* job = Jobs().OfRow(MSFlexGrid1, row);
+  return job ? job->file : std::string();
+}
+
 void SorvaneForm::EditDataFile(int row) {
-  StartEditors(queue::EditDataFileLines(QueueFolder, MSFlexGrid1.TextMatrix(row, kFileNameCol)));
+  StartEditors(queue::EditDataFileLines(QueueFolder, JobFileOf(row)));
 }
 
 void SorvaneForm::EditDataAndControlFiles(int row) {
-  StartEditors(queue::EditDataAndControlFileLines(QueueFolder,
-                                                  MSFlexGrid1.TextMatrix(row, kFileNameCol)));
+  StartEditors(queue::EditDataAndControlFileLines(QueueFolder, JobFileOf(row)));
 }
 
 void SorvaneForm::EditQifFiles(int row) {
-  StartEditors(
-      queue::EditQifFileLines(QueueFolder, MSFlexGrid1.TextMatrix(row, kFileNameCol), files_));
+  StartEditors(queue::EditQifFileLines(QueueFolder, JobFileOf(row), files_));
 }
 
 // One process per file; one that cannot start keeps none of the others from it.

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "form/row_job.h"
-#include "form/whole_headers.h"
+#include "form/job_store.h"
 #include "grid/selection.h"
 
 namespace sorvane::form {
@@ -50,15 +49,18 @@ void SetupGrid(FlexGridModel& grid, int widthUnit) {
   for (int c = 0; c < kQueueGridCols; ++c) grid.SetTextMatrix(0, c, kHeaderTexts[c]);
   for (int c = 0; c < kQueueGridCols; ++c) grid.SetColWidth(c, kWidthMultiples[c] * widthUnit);
   grid.SetTextMatrix(grid.FixedRows(), QueueCol::kNumber, scan::PlaceholderNumber(1));
+  // Clear keeps row data: the placeholder may be the old first row.
+  grid.SetRowData(grid.FixedRows(), JobStore::kNoJob);
 }
 
 void AddQueueRow(FlexGridModel& grid, const queue::QueueJobInfo& job,
-                 const std::string& queueFolder) {
+                 const std::string& queueFolder, JobStore* jobs) {
   const int r = grid.Rows() - 1;
+  const std::string_view file = scan::FileNameAfter(job.Path, queueFolder);
   scan::QueueRowTexts texts;
-  scan::FillQueueRow(job, scan::FileNameAfter(job.Path, queueFolder), r, texts);
+  scan::FillQueueRow(job, file, r, texts);
   for (int c = 0; c < kQueueGridCols; ++c) grid.SetTextMatrix(r, c, std::move(texts[c]));
-  grid.SetRowData(r, RowDataOfLastWrite(job));
+  grid.SetRowData(r, jobs ? jobs->Add(job, file) : JobStore::kNoJob);
   grid.AddItem(scan::PlaceholderNumber(static_cast<std::int64_t>(r) + 1));
 }
 
@@ -72,9 +74,8 @@ QueueGridScan::QueueGridScan(FlexGridModel& grid, std::string queueFolder)
 
 void QueueGridScan::Job(const queue::QueueJobInfo& job, std::string_view) {
   // An unreadable job's row is scan::FillQueueRow's, as sorvane-list prints it.
-  AddQueueRow(grid_, job, queueFolder_);
+  AddQueueRow(grid_, job, queueFolder_, jobs_);
   counters_.CountJob(job.Size);
-  if (wholeHeaders_) wholeHeaders_->Keep(scan::FileNameAfter(job.Path, queueFolder_), job);
   EntryDone();
 }
 
@@ -96,7 +97,7 @@ ScanTotals LoadQueue(QueueGridScan& run, int widthUnit, platform::FileServices& 
                      scan::ReaderPlan readers) {
   FlexGridModel& grid = run.Grid();
   run.counters_ = scan::ScanCounters{};
-  if (run.wholeHeaders_) run.wholeHeaders_->Clear();
+  if (run.jobs_) run.jobs_->Clear();
   run.ShowCounters();
   SetupGrid(grid, widthUnit);
   run.SelChange();

@@ -18,6 +18,8 @@
 
 namespace sorvane::form {
 
+class JobStore;
+
 using grid::FlexGridModel;
 using scan::QueueCol;
 constexpr int kQueueGridCols = QueueCol::kCount;
@@ -30,15 +32,18 @@ constexpr char kGridToolTip[] =
 // u = font size in points x twips per pixel, to the nearest integer.
 int WidthUnit(double fontPoints, int twipsPerPixel);
 
-// Empties the grid to the header row and the placeholder row "001", applies
-// the format string, header texts and widths (multiples of u). Does not raise
-// SelChange itself: callers run MSFlexGrid1_SelChange after it.
+// Empties the grid to the header row and the placeholder row "001" (of no
+// job: RowData JobStore::kNoJob), applies the format string, header texts
+// and widths (multiples of u). Does not raise SelChange itself: callers run
+// MSFlexGrid1_SelChange after it.
 void SetupGrid(FlexGridModel& grid, int widthUnit);
 
 // Writes `job` into the last row (the placeholder) and appends the next
 // placeholder. Column 1 is the Path without `queueFolder` and the "\" after it.
+// The row's RowData is the job's id in `jobs`, which keeps it; kNoJob
+// without a store (a grid of cells alone).
 void AddQueueRow(FlexGridModel& grid, const queue::QueueJobInfo& job,
-                 const std::string& queueFolder);
+                 const std::string& queueFolder, JobStore* jobs = nullptr);
 
 // The texts of txt_NbSelV and txt_NbSelH for the grid's selection as it stands
 // (header row and column 0 counted).
@@ -92,9 +97,9 @@ class QueueGridScan : public scan::ScanSink {
   // MSFlexGrid1_SelChange, run after SetupGrid.
   virtual void SelChange() {}
 
-  // Where Job keeps the whole values of folded headers by the row's file
-  // name (cleared by LoadQueue); null: nowhere.
-  void KeepWholeHeadersIn(class WholeHeaderStore* store) { wholeHeaders_ = store; }
+  // Where Job keeps each row's job (cleared by LoadQueue); null: nowhere,
+  // the rows are cells alone.
+  void KeepJobsIn(JobStore* jobs) { jobs_ = jobs; }
 
   FlexGridModel& Grid() const { return grid_; }
   const std::string& QueueFolder() const { return queueFolder_; }
@@ -109,7 +114,7 @@ class QueueGridScan : public scan::ScanSink {
   FlexGridModel& grid_;
   const std::string queueFolder_;
   scan::ScanCounters counters_;
-  class WholeHeaderStore* wholeHeaders_ = nullptr;
+  JobStore* jobs_ = nullptr;
 };
 
 // Rescans run.QueueFolder() with scan::ScanQueueFolder and refills

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "form/job_store.h"
 #include "mailtext/mail_address.h"
-#include "form/row_job.h"
 #include "scan/number_format.h"
 
 namespace sorvane::form {
@@ -124,16 +124,12 @@ QueueShape MakeQueueShape(std::vector<batch::SummaryRow> rows, batch::SummaryBy 
   return shape;
 }
 
-QueueShape ShapeOfGrid(const grid::FlexGridModel& grid, batch::SummaryBy by, std::int64_t now,
-                       const WholeHeaderStore* whole) {
+QueueShape ShapeOfGrid(const grid::FlexGridModel& grid, const JobStore& jobs, batch::SummaryBy by,
+                       std::int64_t now) {
   batch::QueueSummary summary(by, now);
-  RowJob job;  // one job's room, reused row after row
-  job.whole = whole;
-  grid.ForEachRow([&](const std::vector<std::string>& cells, std::int64_t rowData, bool) {
-    FillRowJob(cells, rowData, job);
-    // A grid of no job keeps its placeholder row, which names no file.
-    if (job.file.empty()) return;
-    summary.Add(ListedOf(job));
+  grid.ForEachRow([&](const std::vector<std::string>&, std::int64_t rowData, bool) {
+    // A grid of no job keeps its placeholder row, which has none.
+    if (const StoredJob* job = jobs.Find(rowData)) summary.Add(job->Listed());
   });
   return MakeQueueShape(summary.Rows(), by, now);
 }

@@ -16,7 +16,7 @@
 
 namespace sorvane::form {
 
-class WholeHeaderStore;
+class JobStore;
 
 inline constexpr std::size_t kShapeBuckets = batch::kAgeBucketCount;
 
@@ -62,11 +62,11 @@ struct QueueShape {
 QueueShape MakeQueueShape(std::vector<batch::SummaryRow> rows, batch::SummaryBy by,
                           std::int64_t now);
 
-// The shape of every job row of `grid` (the queue grid's columns), shown or
-// hidden, each read back into a job (form/row_job.h) with the whole header
-// values `whole` keeps (null: the cells alone); ages at `now`.
-QueueShape ShapeOfGrid(const grid::FlexGridModel& grid, batch::SummaryBy by, std::int64_t now,
-                       const WholeHeaderStore* whole = nullptr);
+// The shape of the jobs of every row of `grid`, shown or hidden, as `jobs`
+// keeps them (rows of no job, such as the placeholder, left out); ages at
+// `now`.
+QueueShape ShapeOfGrid(const grid::FlexGridModel& grid, const JobStore& jobs, batch::SummaryBy by,
+                       std::int64_t now);
 
 // The find text that shows the jobs of one cell: row `row` of shape.rows,
 // in age bucket `bucket` (-1: the whole row). "" for TOTAL as a whole

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "form/job_store.h"
 #include "form/sorvane_form.h"
 
 namespace sorvane::form {
@@ -50,7 +51,7 @@ void SorvaneForm::RefreshShape() {
   if (!ShapeOpen()) return;
   ShapeState& state = *shape_;
   state.shape =
-      ShapeOfGrid(MSFlexGrid1, batch::SummaryBy::kRecipient, state.clock(), &WholeHeaders());
+      ShapeOfGrid(MSFlexGrid1, Jobs(), batch::SummaryBy::kRecipient, state.clock());
   view_.SetShape(state.shape);
 }
 

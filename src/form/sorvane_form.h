@@ -39,6 +39,8 @@
 
 namespace sorvane::form {
 
+class JobStore;
+
 class SorvaneForm {
  public:
   // The form keeps references to all three; they must outlive it.
@@ -192,6 +194,10 @@ class SorvaneForm {
 
   // The queue grid. The front end's grid shows this model.
   grid::FlexGridModel MSFlexGrid1;
+  // The jobs behind its rows: each row's RowData is its job's id here
+  // (form/job_store.h).
+  JobStore& Jobs() { return *jobs_; }
+  const JobStore& Jobs() const { return *jobs_; }
 
   // The picture handle of the window's icon, the flag of a row. Front ends
   // map it to the envelope icon.
@@ -272,6 +278,9 @@ class SorvaneForm {
   journal::JournalWriter* OpenJournal(std::string& why);
   // Sets the run Undo acts on ("" for none) and the Undo item's state.
   void SetUndoRun(std::string run);
+  // The data file name of `row`'s job; "" for a row of no job (the
+  // placeholder of an empty queue).
+  std::string JobFileOf(int row) const;
   void EditDataFile(int row);
   void EditDataAndControlFiles(int row);
   void EditQifFiles(int row);
@@ -287,9 +296,7 @@ class SorvaneForm {
   std::shared_ptr<struct PreviewState> preview_;  // preview_pane.cpp
   std::shared_ptr<struct WatchState> watch_;      // watch.cpp
   std::shared_ptr<struct LayoutState> layout_;    // window_state.cpp
-  // The whole values of the rows' folded headers, for the find (find_bar.cpp).
-  class WholeHeaderStore& WholeHeaders();
-  std::shared_ptr<class WholeHeaderStore> wholeHeaders_;
+  std::shared_ptr<JobStore> jobs_;                // made with the form
 
   FormView& view_;
   platform::FileServices& files_;

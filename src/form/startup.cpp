@@ -5,6 +5,7 @@
 
 #include "form/control_inventory.h"
 #include "form/site_warnings.h"
+#include "form/job_store.h"
 #include "form/sorvane_form.h"
 
 namespace sorvane::form {
@@ -45,7 +46,7 @@ class ScanProgress : public form::QueueGridScan {
  public:
   ScanProgress(SorvaneForm& form, std::string queueFolder)
       : QueueGridScan(form.MSFlexGrid1, std::move(queueFolder)), form_(form) {
-    KeepWholeHeadersIn(&form.WholeHeaders());
+    KeepJobsIn(&form.Jobs());
   }
 
   void ProcessPendingEvents() override { form_.view_.ProcessPendingEvents(); }
@@ -96,7 +97,7 @@ class ScanProgress : public form::QueueGridScan {
 
 SorvaneForm::SorvaneForm(FormView& view, platform::FileServices& files,
                          platform::Launcher& launcher)
-    : view_(view), files_(files), launcher_(launcher) {
+    : jobs_(std::make_shared<JobStore>()), view_(view), files_(files), launcher_(launcher) {
   MSFlexGrid1.SetCols(form::kQueueGridCols);
   MSFlexGrid1.SetToolTipText(form::kGridToolTip);
 }

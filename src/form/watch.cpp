@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "form/keep_selection.h"
-#include "form/row_job.h"
 #include "form/sorvane_form.h"
 #include "form/watch_settings.h"
 #include "platform/rtrim_null.h"
@@ -56,12 +55,14 @@ Arrival ReadArrival(const std::string& name, const std::string& folder,
 }
 
 // The texts of txt_Info1..3 as a scan of the same jobs ends with them.
-scan::ScanCounters CountersOf(const grid::FlexGridModel& grid, std::int64_t empty) {
+scan::ScanCounters CountersOf(const grid::FlexGridModel& grid, const JobStore& store,
+                              std::int64_t empty) {
   std::int64_t jobs = 0, bytes = 0;
-  grid.ForEachRow([&](const std::vector<std::string>& cells, std::int64_t, bool) {
-    if (cells[QueueCol::kFileName].empty()) return;  // the placeholder
+  grid.ForEachRow([&](const std::vector<std::string>&, std::int64_t data, bool) {
+    const StoredJob* job = store.Find(data);
+    if (job == nullptr) return;  // the placeholder
     ++jobs;
-    bytes += static_cast<std::int64_t>(SizeOfCell(cells));
+    bytes += static_cast<std::int64_t>(job->info.Size);
   });
   scan::ScanCounters counters;
   // The scan's own formatting: the last job and the last empty file counted.
@@ -77,41 +78,41 @@ scan::ScanCounters CountersOf(const grid::FlexGridModel& grid, std::int64_t empt
   return counters;
 }
 
-// The shown row holding job `name`; -1 when none does.
-int ShownRowOf(const grid::FlexGridModel& grid, std::string_view name) {
+// The shown row of job `id`; -1 when none is.
+int ShownRowOf(const grid::FlexGridModel& grid, JobStore::Id id) {
   for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
-    if (grid.TextMatrix(r, QueueCol::kFileName) == name) return r;
+    if (grid.RowData(r) == id) return r;
   return -1;
 }
 
 }  // namespace
 
-WatchDelta CompareWithGrid(const grid::FlexGridModel& grid,
+WatchDelta CompareWithGrid(const grid::FlexGridModel& grid, const JobStore& jobs,
                            const std::vector<platform::DirEntry>& listed) {
   WatchDelta delta;
   std::unordered_set<std::string> names;
   names.reserve(listed.size());
-  std::vector<std::pair<std::string, const platform::DirEntry*>> jobs;
-  jobs.reserve(listed.size());
+  std::vector<std::pair<std::string, const platform::DirEntry*>> entries;
+  entries.reserve(listed.size());
   for (const platform::DirEntry& e : listed) {
     if (e.kind == platform::EntryKind::kFolder) continue;
     std::string name = RTrimNull(e.name);
     if (name.empty()) continue;
     names.insert(name);
-    jobs.emplace_back(std::move(name), &e);
+    entries.emplace_back(std::move(name), &e);
   }
   std::unordered_set<std::string_view> held;
-  grid.ForEachRow([&](const std::vector<std::string>& cells, std::int64_t, bool) {
-    const std::string& name = cells[QueueCol::kFileName];
-    if (name.empty()) return;  // the placeholder of an empty grid
-    held.insert(name);
+  grid.ForEachRow([&](const std::vector<std::string>& cells, std::int64_t data, bool) {
+    const StoredJob* job = jobs.Find(data);
+    if (job == nullptr) return;  // the placeholder of an empty grid
+    held.insert(job->file);
     std::int64_t number = 0;
     const std::string& n = cells[QueueCol::kNumber];
     std::from_chars(n.data(), n.data() + n.size(), number);
     if (number > delta.highestNumber) delta.highestNumber = number;
-    if (names.count(name) == 0) delta.left.insert(name);
+    if (names.count(job->file) == 0) delta.left.insert(data);
   });
-  for (const auto& [name, entry] : jobs)
+  for (const auto& [name, entry] : entries)
     if (held.count(name) == 0) delta.arrived.push_back(entry);
   return delta;
 }
@@ -155,7 +156,7 @@ void SorvaneForm::tmr_Watch_Timer() {
 
 void SorvaneForm::ApplyWatchListing(const std::vector<platform::DirEntry>& listed) {
   grid::FlexGridModel& grid = MSFlexGrid1;
-  WatchDelta delta = CompareWithGrid(grid, listed);
+  WatchDelta delta = CompareWithGrid(grid, Jobs(), listed);
 
   // Read only the jobs no row holds; empty data files are among them.
   std::vector<WatchRow> rows;
@@ -170,15 +171,14 @@ void SorvaneForm::ApplyWatchListing(const std::vector<platform::DirEntry>& liste
       case Arrival::kEmpty: ++empty; continue;
       case Arrival::kJob: break;
     }
-    WholeHeaders().Keep(name, job);
     scan::FillQueueRow(job, name, ++delta.highestNumber, texts);
     rows.push_back(WatchRow{std::vector<std::string>(std::make_move_iterator(texts.begin()),
                                                      std::make_move_iterator(texts.end())),
-                            RowDataOfLastWrite(job)});
+                            Jobs().Add(job, name)});
   }
 
   if (!rows.empty() || !delta.left.empty()) ChangeWatchedRows(delta, rows);
-  const scan::ScanCounters counters = CountersOf(grid, empty);
+  const scan::ScanCounters counters = CountersOf(grid, Jobs(), empty);
   // With the find bar open, txt_Info1 counts the jobs found (ReapplyFind).
   if (!FindBarOpen()) view_.SetText(TextBox::txt_Info1, counters.info1);
   view_.SetText(TextBox::txt_Info2, counters.info2);
@@ -187,15 +187,14 @@ void SorvaneForm::ApplyWatchListing(const std::vector<platform::DirEntry>& liste
 
 void SorvaneForm::ChangeWatchedRows(const WatchDelta& delta, std::vector<WatchRow>& arrived) {
   grid::FlexGridModel& grid = MSFlexGrid1;
-  const std::unordered_set<std::string>& left = delta.left;
+  const std::unordered_set<JobStore::Id>& left = delta.left;
   const KeptSelection kept = KeepSelection(grid);
   // The job at the top of the scrolled area goes back to the top; when it
   // left, the first job below it that stays.
-  std::string topJob;
+  JobStore::Id topJob = JobStore::kNoJob;
   for (int r = std::max(view_.TopRow(), grid.FixedRows()); r < grid.Rows(); ++r) {
-    const std::string& name = grid.TextMatrix(r, QueueCol::kFileName);
-    if (left.count(name) != 0) continue;
-    topJob = name;
+    if (left.count(grid.RowData(r)) != 0) continue;
+    topJob = grid.RowData(r);
     break;
   }
 
@@ -203,27 +202,30 @@ void SorvaneForm::ChangeWatchedRows(const WatchDelta& delta, std::vector<WatchRo
   // for their removal, and the rows shown before are shown again after.
   bool hiddenLeft = false;
   if (!left.empty() && grid.HiddenRows() > 0) {
-    grid.ForEachRow([&](const std::vector<std::string>& cells, std::int64_t, bool shown) {
-      if (!shown && left.count(cells[QueueCol::kFileName]) != 0) hiddenLeft = true;
+    grid.ForEachRow([&](const std::vector<std::string>&, std::int64_t data, bool shown) {
+      if (!shown && left.count(data) != 0) hiddenLeft = true;
     });
   }
-  std::unordered_set<std::string> shownBefore;
+  std::unordered_set<JobStore::Id> shownBefore;
   if (hiddenLeft) {
-    for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
-      shownBefore.insert(grid.TextMatrix(r, QueueCol::kFileName));
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r) shownBefore.insert(grid.RowData(r));
     grid.ShowAllRows();
   }
-  for (int r = grid.Rows() - 1; r >= grid.FixedRows() && !left.empty(); --r)
-    if (left.count(grid.TextMatrix(r, QueueCol::kFileName)) != 0) grid.RemoveItem(r);
+  for (int r = grid.Rows() - 1; r >= grid.FixedRows() && !left.empty(); --r) {
+    const JobStore::Id id = grid.RowData(r);
+    if (left.count(id) == 0) continue;
+    grid.RemoveItem(r);
+    Jobs().Remove(id);
+  }
   if (hiddenLeft) {
-    grid.FilterRows([&](const std::vector<std::string>& cells, std::int64_t) {
-      return shownBefore.count(cells[QueueCol::kFileName]) != 0;
+    grid.FilterRows([&](const std::vector<std::string>&, std::int64_t data) {
+      return shownBefore.count(data) != 0;
     });
   }
 
   // An empty grid shows the scan's placeholder row; the first job replaces it.
   if (!arrived.empty() && grid.HiddenRows() == 0 && grid.Rows() == grid.FixedRows() + 1 &&
-      grid.TextMatrix(grid.FixedRows(), QueueCol::kFileName).empty())
+      Jobs().OfRow(grid, grid.FixedRows()) == nullptr)
     grid.RemoveItem(grid.FixedRows());
   for (WatchRow& row : arrived) grid.InsertRowSorted(std::move(row.cells), row.data);
   if (grid.Rows() == grid.FixedRows() && grid.HiddenRows() == 0)
@@ -233,7 +235,7 @@ void SorvaneForm::ChangeWatchedRows(const WatchDelta& delta, std::vector<WatchRo
   ReapplyFind();
   RefreshShape();
   RestoreSelection(grid, kept);
-  const int top = topJob.empty() ? -1 : ShownRowOf(grid, topJob);
+  const int top = topJob == JobStore::kNoJob ? -1 : ShownRowOf(grid, topJob);
   if (top >= 0) view_.SetTopRow(top);
   MSFlexGrid1_SelChange();
 }

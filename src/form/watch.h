@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "form/job_store.h"
 #include "grid/flex_grid_model.h"
 #include "platform/folder_watch.h"
 #include "platform/listing.h"
@@ -26,24 +27,24 @@ struct WatchState {
   bool listAgain = false;
 };
 
-// What a listing says of the grid's jobs: the names listed that no row
-// holds, and the rows (shown or hidden, by file name) whose job is no longer
-// listed.
+// What a listing says of the grid's jobs: the names listed that no row's
+// job holds, and the rows (shown or hidden) whose job is no longer listed.
 struct WatchDelta {
   std::vector<const platform::DirEntry*> arrived;  // in listing order
-  std::unordered_set<std::string> left;            // file names
+  std::unordered_set<JobStore::Id> left;           // the rows' job ids
   std::int64_t highestNumber = 0;                  // the largest N° of a row
 };
 
-// A new job's row, as the scan writes it: its cells and its row data.
+// A new job's row, as the scan writes it: its cells and its job's id.
 struct WatchRow {
   std::vector<std::string> cells;
-  std::int64_t data = 0;
+  JobStore::Id data = JobStore::kNoJob;
 };
 
-// Compares `listed` with every row of `grid` (hidden ones too). Folders
-// listed as such are no jobs. O(rows + entries).
-WatchDelta CompareWithGrid(const grid::FlexGridModel& grid,
+// Compares `listed` with the jobs (in `jobs`) of every row of `grid`,
+// hidden ones too. Folders listed as such are no jobs; rows of no job (the
+// placeholder) hold none. O(rows + entries).
+WatchDelta CompareWithGrid(const grid::FlexGridModel& grid, const JobStore& jobs,
                            const std::vector<platform::DirEntry>& listed);
 
 }  // namespace sorvane::form

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "form/queue_grid.h"
-#include "form/row_job.h"
+#include "form/job_store.h"
 #include "grid/flex_grid_model.h"
 
 namespace {
@@ -257,27 +257,32 @@ TEST(ShapeLayout, HitTestNamesRowAndBucket) {
 
 // ---- Made from the grid -------------------------------------------------------------
 
-// A queue grid row of file `file` to `to`, `size` bytes, queued `age`
-// seconds before kNow (nullopt: time unknown).
-void AddRow(sorvane::grid::FlexGridModel& grid, const std::string& file, const std::string& to,
-            std::optional<std::int64_t> age, const std::string& size = "10") {
-  const int r = grid.Rows();
-  grid.SetRows(r + 1);
-  grid.SetTextMatrix(r, QueueCol::kFileName, file);
-  grid.SetTextMatrix(r, QueueCol::kTo, to);
-  grid.SetTextMatrix(r, QueueCol::kSize, size);
-  grid.SetRowData(r, age ? kNow - *age : sorvane::form::kUnknownTime);
+// A queue grid row of the job of file `file` to `to`, `size` bytes, queued
+// `age` seconds before kNow (nullopt: time unknown), kept in `jobs`.
+void AddRow(sorvane::grid::FlexGridModel& grid, sorvane::form::JobStore& jobs,
+            const std::string& file, const std::string& to, std::optional<std::int64_t> age,
+            std::uint64_t size = 10) {
+  sorvane::queue::QueueJobInfo job;
+  job.Path = "Q:\\Queue\\" + file;
+  job.To = to;
+  job.Size = size;
+  job.LastWriteKnown = age.has_value();
+  job.LastWrite = age ? kNow - *age : 0;
+  grid.AddItem("");
+  sorvane::form::AddQueueRow(grid, job, "Q:\\Queue", &jobs);
+  grid.RemoveItem(grid.Rows() - 1);
 }
 
 TEST(ShapeOfGrid, CountsShownAndHiddenRowsButNotThePlaceholder) {
-  sorvane::grid::FlexGridModel grid(1, sorvane::form::kQueueGridCols, 1, 1);
-  AddRow(grid, "", "", std::nullopt, "");  // what an empty queue leaves
-  AddRow(grid, "A.QDF", "x@a.example", 30, "1000");
-  AddRow(grid, "B.QDF", "y@b.example", 700);
-  AddRow(grid, "C.QDF", "z@a.example", std::nullopt);
-  grid.HideRow(2);  // B: found or not, it is in the queue
+  sorvane::grid::FlexGridModel grid(2, sorvane::form::kQueueGridCols, 1, 1);
+  sorvane::form::JobStore jobs;  // the first data row: what an empty queue leaves
+  AddRow(grid, jobs, "A.QDF", "x@a.example", 30, 1000);
+  AddRow(grid, jobs, "B.QDF", "y@b.example", 700);
+  AddRow(grid, jobs, "C.QDF", "z@a.example", std::nullopt);
+  ASSERT_EQ(grid.Rows(), 5);
+  grid.HideRow(3);  // B: found or not, it is in the queue
 
-  const QueueShape shape = ShapeOfGrid(grid, SummaryBy::kRecipient, kNow);
+  const QueueShape shape = ShapeOfGrid(grid, jobs, SummaryBy::kRecipient, kNow);
   ASSERT_EQ(shape.rows.size(), 3u);
   EXPECT_EQ(shape.now, kNow);
   EXPECT_EQ(shape.rows[0].counts.total, 3);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "form/job_store.h"
 #include "form_fixture.h"
 #include "platform/settings.h"
 #include "scan/queue_rows.h"
@@ -52,6 +53,25 @@ class WatchFiles : public RecordingFiles {
   bool failListing = false;
   std::string unreadable;  // the file name whose open is refused
 };
+
+// Everything the form keeps of `row`'s job, as lines; "no job" for none.
+std::vector<std::string> JobFacts(const SorvaneForm& form, int row) {
+  const sorvane::form::StoredJob* job = form.Jobs().OfRow(form.MSFlexGrid1, row);
+  if (job == nullptr) return {"no job"};
+  const sorvane::queue::QueueJobInfo& i = job->info;
+  return {job->file,
+          i.Path,
+          std::to_string(i.Size),
+          i.QifName,
+          std::to_string(i.Re),
+          i.Subject + "|" + i.Unfolded.Subject,
+          i.From + "|" + i.Unfolded.From,
+          i.To + "|" + i.Unfolded.To,
+          i.ReturnPath + "|" + i.Unfolded.ReturnPath,
+          std::to_string(i.LastWriteKnown) + " " + std::to_string(i.LastWrite),
+          i.ReadError,
+          job->Found().info.Subject};
+}
 
 // The settings of the process while the object lives: the test's [Watch].
 class ScopedSettings {
@@ -211,11 +231,11 @@ TEST_F(WatchTest, ANewJobsRowIsTheRowAScanWritesForIt) {
   ASSERT_EQ(grid.Rows(), 2);
   std::vector<std::string> watched;
   for (int c = 0; c < grid.Cols(); ++c) watched.push_back(grid.TextMatrix(1, c));
-  const std::int64_t watchedData = grid.RowData(1);
+  const std::vector<std::string> watchedJob = JobFacts(form, 1);
   form.cmd_GO_Click();
   ASSERT_EQ(grid.Rows(), 2);
   for (int c = 0; c < grid.Cols(); ++c) EXPECT_EQ(watched[c], grid.TextMatrix(1, c)) << c;
-  EXPECT_EQ(watchedData, grid.RowData(1));
+  EXPECT_EQ(watchedJob, JobFacts(form, 1));
 }
 
 // A job whose data file cannot be opened shows as the scan shows it: by its
@@ -233,11 +253,11 @@ TEST_F(WatchTest, AnUnreadableNewJobsRowIsTheRowAScanWritesForIt) {
   for (int c = 0; c < grid.Cols(); ++c) watched.push_back(grid.TextMatrix(1, c));
   EXPECT_EQ(watched[QueueCol::kFileName], "LOCKED.QDF");
   EXPECT_EQ(watched[QueueCol::kSubject], "");
-  const std::int64_t watchedData = grid.RowData(1);
+  const std::vector<std::string> watchedJob = JobFacts(form, 1);
   form.cmd_GO_Click();
   ASSERT_EQ(grid.Rows(), 2);
   for (int c = 0; c < grid.Cols(); ++c) EXPECT_EQ(watched[c], grid.TextMatrix(1, c)) << c;
-  EXPECT_EQ(watchedData, grid.RowData(1));
+  EXPECT_EQ(watchedJob, JobFacts(form, 1));
 }
 
 // The counters after each tick are those a fresh scan of the same folder
@@ -383,6 +403,97 @@ TEST_F(WatchTest, HiddenRowsAreComparedAndRemovedWithoutBeingShown) {
   EXPECT_EQ(Counters(view)[0], " 5");
   // Only the new job's files were opened.
   for (const std::string& name : files.opened) EXPECT_EQ(name.rfind("J1000.", 0), 0u) << name;
+}
+
+// ---- Each row keeps its job ---------------------------------------------------
+
+// Every row, shown or hidden, holds the job whose name and size it shows,
+// and the form keeps those jobs and no other.
+void ExpectEveryRowHoldsItsJob(const SorvaneForm& form) {
+  std::size_t rows = 0;
+  form.MSFlexGrid1.ForEachRow([&](const std::vector<std::string>& cells, std::int64_t data,
+                                  bool) {
+    const sorvane::form::StoredJob* job = form.Jobs().Find(data);
+    if (cells[QueueCol::kFileName].empty()) {
+      EXPECT_EQ(job, nullptr) << "the placeholder holds a job";
+      return;
+    }
+    ++rows;
+    ASSERT_NE(job, nullptr) << cells[QueueCol::kFileName];
+    EXPECT_EQ(job->file, cells[QueueCol::kFileName]);
+    EXPECT_EQ(std::to_string(job->info.Size), cells[QueueCol::kSize]);
+  });
+  EXPECT_EQ(form.Jobs().Live(), rows);
+}
+
+// Rows removed and inserted around hidden ones: each row keeps its own job,
+// the ids of jobs that left find nothing (also once their slots hold the
+// jobs that arrived), and a command then acts on the job its row shows.
+TEST_F(WatchTest, RowsKeepTheirJobsAsJobsComeAndGo) {
+  LoadNumberedJobs(6);
+  WatchOn();
+  grid.HideRow(RowOf("J104.QDF"));
+  const sorvane::form::JobStore::Id left1 = grid.RowData(RowOf("J101.QDF"));
+  const sorvane::form::JobStore::Id left2 = grid.RowData(RowOf("J105.QDF"));
+  Leave("J101");
+  Leave("J105");
+  form.tmr_Watch_Timer();
+  Arrive("J1000");
+  Arrive("J1010");
+  form.tmr_Watch_Timer();
+  EXPECT_EQ(AllRows(), (std::vector<std::string>{"J100.QDF", "J1000.QDF", "J1010.QDF",
+                                                 "J102.QDF", "J103.QDF", "[J104.QDF]"}));
+  ExpectEveryRowHoldsItsJob(form);
+  EXPECT_EQ(form.Jobs().Find(left1), nullptr);
+  EXPECT_EQ(form.Jobs().Find(left2), nullptr);
+
+  Select(grid, {RowOf("J1010.QDF"), 1, RowOf("J1010.QDF"), 9});
+  form.MnuPOPBHold_Click();
+  EXPECT_EQ(drive.List(QueueDrive::Wait()), (std::vector<std::string>{"j1010.qdf"}));
+  form.tmr_Watch_Timer();
+  ExpectEveryRowHoldsItsJob(form);
+}
+
+// Jobs that come and go give their room back: after many ticks the form
+// keeps the jobs of the rows, no more.
+TEST_F(WatchTest, ChurnKeepsOnlyTheJobsOfTheRows) {
+  LoadNumberedJobs(3);
+  WatchOn();
+  for (int round = 0; round < 40; ++round) {
+    Arrive("CHURN");
+    form.tmr_Watch_Timer();
+    ASSERT_EQ(form.Jobs().Live(), 4u) << round;
+    Leave("CHURN");
+    form.tmr_Watch_Timer();
+    ASSERT_EQ(form.Jobs().Live(), 3u) << round;
+  }
+  ExpectEveryRowHoldsItsJob(form);
+}
+
+// A job whose data file cannot be opened is its name and size alone: the
+// find sees no text of it, the commands still reach it by its name.
+TEST_F(WatchTest, AnUnreadableJobIsItsNameAndSizeOnly) {
+  JobSpec job = Job("LOCKED");
+  job.subject = "Secret subject";
+  drive.Write(job);
+  Arrive("OPEN");
+  files.unreadable = "LOCKED.QDF";
+  Load();
+  const sorvane::form::StoredJob* locked = form.Jobs().OfRow(grid, RowOf("LOCKED.QDF"));
+  ASSERT_NE(locked, nullptr);
+  EXPECT_FALSE(locked->info.ReadError.empty());
+  EXPECT_EQ(locked->info.Subject, "");
+  EXPECT_GT(locked->info.Size, 0u);
+  ExpectEveryRowHoldsItsJob(form);
+
+  form.MnuPOPBFind_Click();
+  form.txt_Find_Change("secret");
+  EXPECT_TRUE(Names().empty());
+  form.txt_Find_Change("locked");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"LOCKED.QDF"}));
+  Select(grid, {1, 1, 1, 9});
+  form.MnuPOPBHold_Click();
+  EXPECT_EQ(drive.List(QueueDrive::Wait()), (std::vector<std::string>{"locked.qdf"}));
 }
 
 // ---- What a tick costs, and when it does nothing -------------------------------
