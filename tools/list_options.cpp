@@ -38,7 +38,8 @@ bool TakeLimit(Options& o, std::string_view name, std::string_view value) {
   const bool count = name.ends_with("-count");
   std::optional<std::int64_t> limit;
   if (count) {
-    if (const std::optional<std::size_t> n = ParseCount(value)) limit = static_cast<std::int64_t>(*n);
+    const std::optional<std::size_t> n = ParseCount(value);
+    if (n) limit = static_cast<std::int64_t>(*n);
   } else {
     limit = batch::ParseDuration(value);
   }
