@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "form/job_store.h"
@@ -459,13 +461,20 @@ TEST_F(WatchTest, RowsKeepTheirJobsAsJobsComeAndGo) {
 TEST_F(WatchTest, ChurnKeepsOnlyTheJobsOfTheRows) {
   LoadNumberedJobs(3);
   WatchOn();
+  // Windows tells of a change a moment after it (so does Wine): the watch
+  // then sees it at a later tick, and so may this test.
+  const auto tickUntilLive = [&](std::size_t live) {
+    for (int tick = 0; tick < 200 && form.Jobs().Live() != live; ++tick) {
+      form.tmr_Watch_Timer();
+      if (form.Jobs().Live() != live) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return form.Jobs().Live();
+  };
   for (int round = 0; round < 40; ++round) {
     Arrive("CHURN");
-    form.tmr_Watch_Timer();
-    ASSERT_EQ(form.Jobs().Live(), 4u) << round;
+    ASSERT_EQ(tickUntilLive(4), 4u) << round;
     Leave("CHURN");
-    form.tmr_Watch_Timer();
-    ASSERT_EQ(form.Jobs().Live(), 3u) << round;
+    ASSERT_EQ(tickUntilLive(3), 3u) << round;
   }
   ExpectEveryRowHoldsItsJob(form);
 }
