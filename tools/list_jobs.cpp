@@ -10,7 +10,7 @@
 #include "batch/job_record.h"
 #include "batch/name_list.h"
 #include "batch/queue_summary.h"
-#include "queue/job_recycle.h"
+#include "actions/recycle_purge.h"
 #include "tools/list_printers.h"
 #include "tools/list_usage.h"
 #include "tools/unlisted_folder.h"
@@ -39,9 +39,9 @@ bool AddRecycleRow(std::vector<batch::SummaryRow>& rows) {
   const std::string recycle = queue::RecycleFolderSetting();
   if (recycle.empty()) return true;
   platform::FileServices& fs = platform::RealFileServices();
-  queue::RecycleUsage usage;
+  actions::RecycleUsage usage;
   if (fs.PathExists(recycle)) {
-    usage = queue::MeasureRecycle(recycle, fs);
+    usage = actions::MeasureRecycle(recycle, fs);
     if (!usage.listed) {
       ReportUnlistableFolder(stderr, kProgram, "recycle folder", recycle);
       return false;

@@ -11,7 +11,7 @@
 #include "batch/job_filter.h"
 #include "batch/name_list.h"
 #include "platform/file_services.h"
-#include "queue/job_recycle.h"
+#include "actions/recycle_purge.h"
 #include "tools/tool_output.h"
 
 namespace sorvane::tools {
@@ -91,7 +91,7 @@ int RunPurge(int argc, char** argv, const ToolTexts& texts) {
   const std::int64_t cutoff = static_cast<std::int64_t>(std::time(nullptr)) - *a.olderThan;
   Output out(stdout);
   std::int64_t deleted = 0, failed = 0;
-  const auto report = [&](const queue::PurgeLine& line) {
+  const auto report = [&](const actions::PurgeLine& line) {
     (line.outcome.rfind("failed", 0) == 0 ? failed : deleted) += 1;
     out.Put(kAction);
     out.Put('\t');
@@ -105,7 +105,7 @@ int RunPurge(int argc, char** argv, const ToolTexts& texts) {
   std::string why;
   // No folder yet (nothing was ever recycled): nothing to purge.
   const bool listed = !fs.PathExists(root) ||
-                      queue::PurgeRecycle(root, cutoff, fs, a.mode, report, why);
+                      actions::PurgeRecycle(root, cutoff, fs, a.mode, report, why);
   if (!listed) std::fprintf(stderr, "%s: %s: %s\n", kProgram, kAction, why.c_str());
   const bool written = out.Finish();
   if (!written && !out.PipeClosed())

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_services.h"
@@ -83,31 +85,13 @@ std::string ControlPathForRecycle(const std::string& dataPath);
 // "done", "gone" or "failed: REASON".
 std::string OutcomeOfRecycle(const RecycleResult& result);
 
-// ---- Emptying it ---------------------------------------------------------------
+// True for a date folder's name as RecycleRunFolder makes it: "YYYY-MM-DD",
+// a real date.
+bool IsRecycleDateFolderName(std::string_view name);
 
-struct PurgeLine {
-  std::string path;     // a file, or a folder removed once empty
-  std::string outcome;  // "deleted" (a dry run: "would delete"), "failed: REASON"
-};
-
-// Deletes what purge-recycle removes: every file directly inside a run
-// folder (RECYCLE\YYYY-MM-DD\RUN, names as RecycleRunFolder makes them)
-// whose run time is before `cutoff` (seconds since 1970-01-01 UTC), then
-// that run folder and its date folder once empty. Anything else under
-// RECYCLE (other names, folders inside a run folder) is left alone.
-// `report` is called once per file or folder, after it was handled.
-// False, with `why`, when RECYCLE cannot be listed; nothing is touched
-// then. kDryRun deletes nothing.
-bool PurgeRecycle(const std::string& recycleRoot, std::int64_t cutoff,
-                  platform::FileServices& fs, RunMode mode,
-                  const std::function<void(const PurgeLine&)>& report, std::string& why);
-
-// What the recycle folder holds, for the summary.
-struct RecycleUsage {
-  bool listed = false;  // RECYCLE could be listed
-  std::int64_t files = 0, bytes = 0, runs = 0;
-};
-// Counts the files in the run folders of RECYCLE, as PurgeRecycle sees them.
-RecycleUsage MeasureRecycle(const std::string& recycleRoot, platform::FileServices& fs);
+// The time (seconds since 1970-01-01 UTC) of the run folder `name` inside
+// the date folder `dateName`: a run id as NewRunId makes it whose date is
+// that folder's; nullopt for any other name.
+std::optional<std::int64_t> RecycleRunFolderTime(std::string_view dateName, std::string_view name);
 
 }  // namespace sorvane::queue

@@ -1,6 +1,6 @@
-// A recycle and a purge whose folders the file system refuses: the run
-// folder is made, and emptied folders are removed, through the file
-// services, so a refusal there is the caller's to report.
+// A recycle whose run folder the file system refuses to make: the folder
+// is made through the file services, so the refusal is the recycle's to
+// report.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,31 +35,6 @@ TEST(RecycleFolderFaults, ARunFolderThatCannotBeMadeTouchesNoFile) {
   EXPECT_FALSE(r.Succeeded());
   EXPECT_EQ(support::Tree(drive), before);
   EXPECT_TRUE(support::QueueLists("AB.QDF"));
-}
-
-// Seconds since 1970 of 2026-12-10 00:00 UTC: the run of 12-01 is older.
-constexpr std::int64_t kCutoff = 1796860800;
-
-TEST(RecycleFolderFaults, APurgeThatCannotRemoveTheRunFolderReportsItAndKeepsTheDate) {
-  QueueDrive drive;
-  const std::string run = "Recycle/2026-12-01/20261201T100000Z-0000000a";
-  drive.Write(run + "/A.QDF", "0123456789");
-  FolderFaults fs;
-  std::vector<q::PurgeLine> lines;
-  std::string why;
-  ASSERT_TRUE(q::PurgeRecycle(kRecycle, kCutoff, fs, q::RunMode::kChange,
-                              [&](const q::PurgeLine& l) { lines.push_back(l); }, why))
-      << why;
-  const std::string runPath = std::string(kRecycle) + "\\2026-12-01\\20261201T100000Z-0000000a";
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].path, runPath + "\\A.QDF");
-  EXPECT_EQ(lines[0].outcome, "deleted");
-  EXPECT_EQ(lines[1].path, runPath);
-  EXPECT_EQ(lines[1].outcome, "failed: " + p::SystemErrorText(FolderFaults::kFault));
-  // The date folder is not tried while its run folder stays.
-  EXPECT_EQ(fs.removed, std::vector<std::string>{runPath});
-  EXPECT_FALSE(drive.Exists(run + "/A.QDF"));
-  EXPECT_TRUE(drive.Exists(run));
 }
 
 }  // namespace
