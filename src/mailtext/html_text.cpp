@@ -7,6 +7,7 @@
 
 #include "mailtext/charsets.h"
 #include "platform/ascii.h"
+#include "platform/byte_text.h"
 
 namespace sorvane::mailtext {
 
@@ -53,21 +54,7 @@ std::size_t PastMarkup(std::string_view html, std::size_t at) {
 void AppendCodePoint(std::uint32_t cp, std::string& out) {
   if (cp >= 0x80 && cp <= 0x9F) cp = Windows1252().high[cp - 0x80];
   if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF) || cp >= kPastUnicode) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
+  platform::AppendCodePointUtf8(cp, out);
 }
 
 int DigitValue(char ch, std::uint32_t base) {

@@ -99,6 +99,17 @@ void AppendUtf8(char16_t cp, std::string& out) {
   }
 }
 
+void AppendCodePointUtf8(char32_t cp, std::string& out) {
+  if (cp < 0x10000) {
+    AppendUtf8(static_cast<char16_t>(cp), out);
+    return;
+  }
+  out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+  out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+  out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+  out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+}
+
 Utf8Unit Utf8UnitAt(std::string_view s, std::size_t i) {
   const auto lead = static_cast<unsigned char>(s[i]);
   if (lead < 0x80) return {1, true};

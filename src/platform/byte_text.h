@@ -50,4 +50,8 @@ std::string ByteTextUtf8(std::string_view bytes);
 // single-byte code page gives) as UTF-8.
 void AppendUtf8(char16_t cp, std::string& out);
 
+// Appends any code point up to U+10FFFF as UTF-8 (1 to 4 bytes). The caller
+// has ruled out surrogates and anything larger: this only encodes.
+void AppendCodePointUtf8(char32_t cp, std::string& out);
+
 }  // namespace sorvane::platform

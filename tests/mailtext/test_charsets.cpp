@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "charset_text.h"
 #include "mailtext/encoded_words.h"
 #include "mailtext/job_text.h"
 
@@ -15,11 +16,7 @@ namespace {
 namespace m = sorvane::mailtext;
 
 std::string Decoded(const char* charset, std::string_view bytes) {
-  const m::Charset* found = m::FindCharset(charset);
-  if (found == nullptr) return "<unknown charset>";
-  std::string out;
-  m::AppendCharsetUtf8(*found, bytes, out);
-  return out;
+  return support::CharsetText(charset, bytes);
 }
 
 // The bytes whose place in a table is easiest to get wrong: the first and

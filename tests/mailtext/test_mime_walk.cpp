@@ -9,18 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "crlf_lines.h"
+
 namespace {
 
 namespace m = sorvane::mailtext;
 
-std::string Crlf(std::initializer_list<std::string_view> lines) {
-  std::string out;
-  for (std::string_view line : lines) {
-    out += line;
-    out += "\r\n";
-  }
-  return out;
-}
+using support::Crlf;
 
 // Each leaf part as "type|body", "|open" after it when no boundary ended it.
 std::vector<std::string> Parts(std::string_view message, int depth = 8) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -143,6 +144,36 @@ TEST(Utf8Check, AgreesWithDecodingOnEveryLeadAndSecondByte) {
       }
     }
     ASSERT_EQ(p::IsValidUtf8(std::string(1, static_cast<char>(a))), a < 0x80) << a;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Each length's first and last code point: an encoder that picks the wrong
+// length, or drops a high bit, shows at these edges.
+TEST(CodePointUtf8, EncodesEachLengthsEdges) {
+  using namespace std::string_view_literals;
+  const struct {
+    char32_t cp;
+    std::string_view bytes;
+  } cases[] = {
+      {0x0, "\0"sv},
+      {0x7F, "\x7F"sv},
+      {0x80, "\xC2\x80"sv},
+      {0x7FF, "\xDF\xBF"sv},
+      {0x800, "\xE0\xA0\x80"sv},
+      {0xFFFF, "\xEF\xBF\xBF"sv},
+      {0x10000, "\xF0\x90\x80\x80"sv},
+      {0x1F600, "\xF0\x9F\x98\x80"sv},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"sv},
+  };
+  for (const auto& c : cases) {
+    std::string out = "x";
+    sorvane::platform::AppendCodePointUtf8(c.cp, out);
+    EXPECT_EQ(out, "x" + std::string(c.bytes)) << std::hex << static_cast<unsigned>(c.cp);
+    EXPECT_TRUE(sorvane::platform::IsValidUtf8(out)) << std::hex << static_cast<unsigned>(c.cp);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "crlf_lines.h"
 #include "platform/byte_text.h"
 #include "platform/file_services.h"
 #include "platform/line_reader.h"
@@ -28,15 +29,7 @@ struct Case {
   std::string text;
 };
 
-// Lines joined with CR LF, as the server writes them.
-std::string Crlf(std::initializer_list<std::string_view> lines) {
-  std::string out;
-  for (std::string_view line : lines) {
-    out += line;
-    out += "\r\n";
-  }
-  return out;
-}
+using support::Crlf;
 
 void ExpectPreviews(const Case* begin, const Case* end) {
   for (const Case* c = begin; c != end; ++c) {

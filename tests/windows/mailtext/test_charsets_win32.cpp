@@ -10,6 +10,7 @@
 #include <string>
 
 #include "mailtext/charsets.h"
+#include "charset_text.h"
 #include "mailtext/encoded_words.h"
 
 namespace {
@@ -17,11 +18,7 @@ namespace {
 namespace m = sorvane::mailtext;
 
 std::string Decoded(const char* charset, std::string_view bytes) {
-  const m::Charset* found = m::FindCharset(charset);
-  if (found == nullptr) return "<unknown charset>";
-  std::string out;
-  m::AppendCharsetUtf8(*found, bytes, out);
-  return out;
+  return support::CharsetText(charset, bytes);
 }
 
 bool HasCodePage(UINT page) {
