@@ -168,7 +168,7 @@ ActionOutcome ActOnJob(JobAction action, const queue::JobFolders& folders,
 
 ActionRun::ActionRun(JobAction action, const queue::JobFolders& folders,
                      platform::FileServices& fs, queue::RunMode mode, RunSetup setup)
-    : action_(action), folders_(folders), fs_(fs), mode_(mode), setup_(std::move(setup)) {
+    : folders_(folders), fs_(fs), mode_(mode), setup_(std::move(setup)) {
   if (action == JobAction::kDelete) {
     if (!setup_.recycleRunFolder.empty()) CheckRecycleVolume();
     return;

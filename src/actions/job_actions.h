@@ -107,7 +107,6 @@ class ActionRun {
   void CheckRecycleVolume();
   bool AnnounceTarget(const std::string& from, const std::string& to, std::string& why);
 
-  JobAction action_;
   const queue::JobFolders& folders_;
   platform::FileServices& fs_;
   queue::RunMode mode_;

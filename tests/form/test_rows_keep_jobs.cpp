@@ -11,6 +11,7 @@
 
 #include "form/job_store.h"
 #include "form_fixture.h"
+#include "rows_hold_jobs.h"
 #include "scan/queue_rows.h"
 
 namespace form_test {
@@ -24,24 +25,7 @@ class RowJobs : public FormTest {
  protected:
   const StoredJob* JobOf(int row) const { return form.Jobs().OfRow(grid, row); }
 
-  // Every row, shown or hidden, holds the job whose name and size it shows,
-  // and the form keeps those jobs and no other.
-  void ExpectEveryRowHoldsItsJob() const {
-    std::size_t rows = 0;
-    grid.ForEachRow([&](const std::vector<std::string>& cells, std::int64_t data, bool) {
-      const StoredJob* job = form.Jobs().Find(data);
-      if (cells[QueueCol::kFileName].empty()) {
-        EXPECT_EQ(job, nullptr) << "the placeholder holds a job";
-        return;
-      }
-      ++rows;
-      ASSERT_NE(job, nullptr) << cells[QueueCol::kFileName];
-      EXPECT_EQ(job->file, cells[QueueCol::kFileName]);
-      EXPECT_EQ(std::to_string(job->info.Size), cells[QueueCol::kSize]);
-      EXPECT_EQ(job->info.Path, std::string(QueueDrive::kQueue) + "\\" + job->file);
-    });
-    EXPECT_EQ(form.Jobs().Live(), rows);
-  }
+  void ExpectEveryRowHoldsItsJob() const { form_test::ExpectEveryRowHoldsItsJob(form); }
 
   std::vector<JobStore::Id> Ids() const {
     std::vector<JobStore::Id> ids;

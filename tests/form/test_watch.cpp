@@ -14,6 +14,7 @@
 
 #include "form/job_store.h"
 #include "form_fixture.h"
+#include "rows_hold_jobs.h"
 #include "platform/settings.h"
 #include "scan/queue_rows.h"
 
@@ -408,25 +409,6 @@ TEST_F(WatchTest, HiddenRowsAreComparedAndRemovedWithoutBeingShown) {
 }
 
 // ---- Each row keeps its job ---------------------------------------------------
-
-// Every row, shown or hidden, holds the job whose name and size it shows,
-// and the form keeps those jobs and no other.
-void ExpectEveryRowHoldsItsJob(const SorvaneForm& form) {
-  std::size_t rows = 0;
-  form.MSFlexGrid1.ForEachRow([&](const std::vector<std::string>& cells, std::int64_t data,
-                                  bool) {
-    const sorvane::form::StoredJob* job = form.Jobs().Find(data);
-    if (cells[QueueCol::kFileName].empty()) {
-      EXPECT_EQ(job, nullptr) << "the placeholder holds a job";
-      return;
-    }
-    ++rows;
-    ASSERT_NE(job, nullptr) << cells[QueueCol::kFileName];
-    EXPECT_EQ(job->file, cells[QueueCol::kFileName]);
-    EXPECT_EQ(std::to_string(job->info.Size), cells[QueueCol::kSize]);
-  });
-  EXPECT_EQ(form.Jobs().Live(), rows);
-}
 
 // Rows removed and inserted around hidden ones: each row keeps its own job,
 // the ids of jobs that left find nothing (also once their slots hold the

@@ -17,7 +17,7 @@ std::map<std::string, std::string> CopiedTree(const std::string& root) {
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
     const std::string name = fs::relative(e.path(), root).generic_string();
     if (e.is_directory()) {
-      tree[name] = "/";
+      tree[name].assign(1, '/');  // a folder
       continue;
     }
     std::ifstream in(e.path(), std::ios::binary);
