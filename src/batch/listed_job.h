@@ -16,6 +16,9 @@ struct ListedJob {
   std::optional<std::int64_t> queued;  // data file's last write, seconds since
                                        // 1970-01-01 00:00:00 UTC; nullopt
                                        // when the file system did not say
+  std::string_view server = {};        // the host of the job's root when jobs of
+                                       // several servers are listed together;
+                                       // empty for one queue folder
 };
 
 // Seconds from `queued` to `now`; 0 for a job queued after `now` (a clock
