@@ -12,7 +12,8 @@
 //   [Remailers] form/remailer_settings.h   [Scan]    scan/scan_settings.h
 //   [Drives]    here (PlatformSettings)    [Journal] journal/journal_settings.h
 //   [Programs]  here (PlatformSettings)    [Delete]  queue/delete_settings.h
-//   [Watch]     form/watch_settings.h
+//   [Watch]     form/watch_settings.h  [Logs]    batch/log_settings.h
+//   [Alert]     form/alert_settings.h
 // Section names and keys ignore ASCII letter case; values are kept as
 // written. A line that is malformed, a key before any section, a section
 // not named above, or a key without a value gives one warning naming the
@@ -34,8 +35,8 @@
 namespace sorvane::platform {
 
 // The sections a settings file may hold, in the order a warning names them.
-inline constexpr std::array<std::string_view, 7> kSettingsSections = {
-    "Remailers", "Drives", "Programs", "Scan", "Journal", "Delete", "Watch"};
+inline constexpr std::array<std::string_view, 9> kSettingsSections = {
+    "Remailers", "Drives", "Programs", "Scan", "Journal", "Delete", "Watch", "Logs", "Alert"};
 
 // A settings file larger than this is no settings file and is not read.
 inline constexpr std::size_t kMaxSettingsFileBytes = 1 << 20;
