@@ -24,6 +24,16 @@ bool ForwardingFileServices::StatPath(const std::string& path, PathFacts& facts)
   return inner_.StatPath(path, facts);
 }
 
+OpenedBlockFile FileServices::OpenForBlockReading(const std::string&) {
+  OpenedBlockFile f;
+  f.state = OpenedFile::State::kUnreadable;
+  return f;
+}
+
+OpenedBlockFile ForwardingFileServices::OpenForBlockReading(const std::string& path) {
+  return inner_.OpenForBlockReading(path);
+}
+
 bool FileServices::OtherNameIn(const std::string&, const std::string&, std::string&) {
   return false;
 }

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/block_reader.h"
 #include "platform/line_reader.h"
 #include "platform/listing.h"
 #include "platform/read_scratch.h"
@@ -60,6 +61,18 @@ struct OpenedFile {
   std::unique_ptr<LineReader> reader;  // set only when kOpen
 };
 
+// What OpenForBlockReading found at a path: as OpenedFile with
+// ReadCheck::kSizeAndKind, with a BlockReader and the file's identity.
+struct OpenedBlockFile {
+  OpenedFile::State state = OpenedFile::State::kAbsent;
+  std::uint64_t size = 0;       // kOpen or kUnreadable, as OpenedFile
+  std::int64_t lastWrite = 0;   // as OpenedFile
+  bool lastWriteKnown = false;  // as OpenedFile
+  FileIdentity identity;        // kOpen: the open file's, when the system tells
+  int error = 0;                // kUnreadable: as OpenedFile
+  std::unique_ptr<BlockReader> reader;  // set only when kOpen
+};
+
 // What is at a path, whatever its name says.
 struct PathFacts {
   bool folder = false;
@@ -93,6 +106,11 @@ class FileServices {
   OpenedFile OpenForReading(const std::string& path, ReadCheck check) {
     return OpenForReading(path, check, nullptr);
   }
+
+  // OpenForReading with ReadCheck::kSizeAndKind, for reads at any offset:
+  // a folder is kAbsent, anything but a regular file kUnreadable. The base
+  // answers kUnreadable: a double that reads only lines.
+  virtual OpenedBlockFile OpenForBlockReading(const std::string& path);
 
   // What is at `path`, links followed, letter case matched as for an open,
   // hidden or not: false when nothing is there. For a reader that needs to
@@ -180,6 +198,7 @@ class ForwardingFileServices : public FileServices {
   bool PathExists(const std::string& path) override;
   OpenedFile OpenForReading(const std::string& path, ReadCheck check,
                             ReadScratch* scratch) override;
+  OpenedBlockFile OpenForBlockReading(const std::string& path) override;
   bool StatPath(const std::string& path, PathFacts& facts) override;
   bool DeleteOneFile(const std::string& path, int* error) override;
   bool RenameNoReplace(const std::string& from, const std::string& to, int* error) override;

@@ -170,6 +170,60 @@ OpenedFile Checked(int fd, ReadScratch* scratch) {
   return f;
 }
 
+// Reads at any offset with pread; owns and closes `fd`.
+class FdBlockReader : public BlockReader {
+ public:
+  explicit FdBlockReader(int fd) : fd_(fd) {}
+  ~FdBlockReader() override { ::close(fd_); }
+  FdBlockReader(const FdBlockReader&) = delete;
+  FdBlockReader& operator=(const FdBlockReader&) = delete;
+
+  std::int64_t ReadAt(std::uint64_t offset, char* into, std::size_t n) override {
+    std::size_t got = 0;
+    while (got < n) {
+      const ssize_t r = ::pread(fd_, into + got, n - got, static_cast<off_t>(offset + got));
+      if (r == 0) break;
+      if (r > 0) {
+        got += static_cast<std::size_t>(r);
+        continue;
+      }
+      if (errno == EINTR) continue;
+      error_ = errno;
+      return -1;
+    }
+    return static_cast<std::int64_t>(got);
+  }
+
+  int Error() const override { return error_; }
+
+ private:
+  int fd_;
+  int error_ = 0;
+};
+
+// OpenBlocks' answer for the descriptor `fd`, open on a name that was there.
+OpenedBlockFile BlocksOn(int fd) {
+  OpenedBlockFile f;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode)) {
+    const bool folder = S_ISDIR(st.st_mode);
+    f.error = folder ? 0 : errno;
+    ::close(fd);
+    if (!folder) f.state = OpenedFile::State::kUnreadable;
+    return f;
+  }
+  OpenedFile facts;
+  TakeFacts(st, facts);
+  f.size = facts.size;
+  f.lastWrite = facts.lastWrite;
+  f.lastWriteKnown = facts.lastWriteKnown;
+  f.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                true};
+  f.state = OpenedFile::State::kOpen;
+  f.reader = std::make_unique<FdBlockReader>(fd);
+  return f;
+}
+
 // Moves without replacing: renameat2 where the file system knows the flag,
 // else the link fallback.
 bool RenameNative(const std::string& from, const std::string& to, int* error);
@@ -239,6 +293,29 @@ class RealFiles : public FileServices {
     OpenedFile f;
     f.state = OpenedFile::State::kOpen;
     f.reader = LineReaderOnFd(fd, /*knownRegular=*/false, scratch);
+    return f;
+  }
+
+  OpenedBlockFile OpenForBlockReading(const std::string& path) override {
+    OpenedFile failed;
+    int fd = -1;
+    internal::OpenInLetterCase(
+        path,
+        [&](const std::string& native) {
+          fd = OpenForRead(native);
+          if (fd >= 0) return true;
+          if (errno == ENOENT) return false;
+          failed = NotOpened(native, errno);
+          return true;
+        },
+        nullptr);
+    if (fd >= 0) return BlocksOn(fd);
+    OpenedBlockFile f;
+    f.state = failed.state;
+    f.size = failed.size;
+    f.lastWrite = failed.lastWrite;
+    f.lastWriteKnown = failed.lastWriteKnown;
+    f.error = failed.error;
     return f;
   }
 

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/file_services.h"
 #include "platform/folders.h"
 #include "platform/line_reader_win32.h"
@@ -161,6 +163,43 @@ bool Fail(int* error, DWORD code) {
   return false;
 }
 
+// Reads at any offset with ReadFile and an OVERLAPPED offset (the handle
+// is synchronous: the offset only places the read); owns `handle`.
+class HandleBlockReader : public BlockReader {
+ public:
+  explicit HandleBlockReader(HANDLE handle) : handle_(handle) {}
+  ~HandleBlockReader() override { ::CloseHandle(handle_); }
+  HandleBlockReader(const HandleBlockReader&) = delete;
+  HandleBlockReader& operator=(const HandleBlockReader&) = delete;
+
+  std::int64_t ReadAt(std::uint64_t offset, char* into, std::size_t n) override {
+    std::size_t got = 0;
+    while (got < n) {
+      OVERLAPPED at{};
+      const std::uint64_t where = offset + got;
+      at.Offset = static_cast<DWORD>(where);
+      at.OffsetHigh = static_cast<DWORD>(where >> 32);
+      const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n - got, 1u << 30));
+      DWORD read = 0;
+      if (!::ReadFile(handle_, into + got, want, &read, &at)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_HANDLE_EOF) break;
+        error_ = static_cast<int>(error);
+        return -1;
+      }
+      if (read == 0) break;
+      got += read;
+    }
+    return static_cast<std::int64_t>(got);
+  }
+
+  int Error() const override { return error_; }
+
+ private:
+  HANDLE handle_;
+  int error_ = 0;
+};
+
 class RealFiles : public FileServices {
  public:
   using FileServices::DeleteOneFile;
@@ -201,6 +240,36 @@ class RealFiles : public FileServices {
     }
     f.state = OpenedFile::State::kOpen;
     f.reader = internal::LineReaderOnHandle(handle, check == ReadCheck::kSizeAndKind, scratch);
+    return f;
+  }
+
+  OpenedBlockFile OpenForBlockReading(const std::string& path) override {
+    OpenedBlockFile f;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!AttributesForOpen(path, data) || !IsVisibleFile(data)) return f;
+    const HANDLE handle = internal::OpenShared(path);
+    if (handle == INVALID_HANDLE_VALUE) {
+      f.error = static_cast<int>(::GetLastError());
+      f.state = OpenedFile::State::kUnreadable;
+      f.size = SizeOf(data);
+      return f;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      ::CloseHandle(handle);
+      f.state = OpenedFile::State::kUnreadable;
+      return f;
+    }
+    // The open handle's facts: the file may have grown since the look-up.
+    f.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    f.lastWriteKnown = UnixSeconds(info.ftLastWriteTime, f.lastWrite);
+    if (!f.lastWriteKnown) f.lastWrite = 0;
+    f.identity = {info.dwVolumeSerialNumber,
+                  (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                  true};
+    f.state = OpenedFile::State::kOpen;
+    f.reader = std::make_unique<HandleBlockReader>(handle);
     return f;
   }
 
