@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "batch/job_group.h"
 #include "platform/ascii.h"
 #include "platform/byte_text.h"
 #include "mailtext/encoded_words.h"
@@ -87,6 +88,22 @@ constexpr FieldName kFieldNames[] = {
     {"rp", TextField::kReturnPath},
 };
 
+static_assert(static_cast<int>(FindExact::kRecipientDomain) ==
+              static_cast<int>(GroupBy::kRecipientDomain));
+static_assert(static_cast<int>(FindExact::kSenderDomain) == static_cast<int>(GroupBy::kSenderDomain));
+static_assert(static_cast<int>(FindExact::kSubject) == static_cast<int>(GroupBy::kSubject));
+
+struct ExactName {
+  std::string_view name;
+  FindExact exact;
+};
+constexpr ExactName kExactNames[] = {
+    {"domain", FindExact::kRecipientDomain},
+    {"from-domain", FindExact::kSenderDomain},
+    {"subject-is", FindExact::kSubject},
+    {"server", FindExact::kServer},
+};
+
 enum class LimitName { kNone, kOlder, kNewer, kLarger, kSmaller };
 
 bool NameIs(std::string_view typed, std::string_view name) {
@@ -100,6 +117,19 @@ const FieldName* TextFieldNamed(std::string_view typed) {
   for (const FieldName& f : kFieldNames)
     if (NameIs(typed, f.name)) return &f;
   return nullptr;
+}
+
+const ExactName* ExactNamed(std::string_view typed) {
+  for (const ExactName& e : kExactNames)
+    if (NameIs(typed, e.name)) return &e;
+  return nullptr;
+}
+
+// The value of an exact term as the job's group text is compared with it
+// (job_group.h): blanks folded, and ASCII case folded but in a subject.
+std::string ExactValue(FindExact exact, std::string_view value) {
+  std::string folded = FoldGroupText(value);
+  return exact == FindExact::kSubject ? folded : platform::AsciiLower(folded);
 }
 
 LimitName LimitNamed(std::string_view typed) {
@@ -121,7 +151,25 @@ struct RawTerm {
   bool negated = false;
   std::string_view name;
   std::string value;
+  bool quoted = false;  // the value held a quoted stretch, maybe an empty one
 };
+
+// The end of the field name that may start at `pos`: letters, a single
+// "-" between two of them (from-domain); `pos` when there is none.
+std::size_t NameEnd(std::string_view text, std::size_t pos) {
+  std::size_t end = pos;
+  while (end < text.size()) {
+    if (IsAsciiLetter(text[end])) {
+      ++end;
+      continue;
+    }
+    const bool joins = text[end] == '-' && end > pos && end + 1 < text.size() &&
+                       IsAsciiLetter(text[end + 1]);
+    if (!joins) break;
+    ++end;
+  }
+  return end;
+}
 
 // Reads the term at `pos` (not a blank) and moves `pos` past it. On an
 // unclosed quote returns false with `errorAt` on the quote.
@@ -129,20 +177,21 @@ bool ReadTerm(std::string_view text, std::size_t& pos, RawTerm& term, std::size_
   term.start = pos;
   term.negated = text[pos] == '-';
   if (term.negated) ++pos;
-  std::size_t nameEnd = pos;
-  while (nameEnd < text.size() && IsAsciiLetter(text[nameEnd])) ++nameEnd;
+  const std::size_t nameEnd = NameEnd(text, pos);
   term.name = {};
   if (nameEnd > pos && nameEnd < text.size() && text[nameEnd] == ':') {
     term.name = text.substr(pos, nameEnd - pos);
     pos = nameEnd + 1;
   }
   term.value.clear();
+  term.quoted = false;
   while (pos < text.size() && !IsBlank(text[pos])) {
     if (text[pos] != '"') {
       term.value.push_back(text[pos++]);
       continue;
     }
     const std::size_t quote = pos++;
+    term.quoted = true;
     for (;;) {
       if (pos >= text.size()) {
         errorAt = quote;
@@ -183,6 +232,12 @@ bool FindQuery::Found(const Term& term, std::string_view field, bool decode) con
 }
 
 bool FindQuery::Holds(const Term& term, const ListedJob& job) const {
+  if (term.kind == Kind::kExact) {
+    const bool same = term.exact == FindExact::kServer
+                          ? ServerGroupOf(job.server) == term.word
+                          : GroupOf(job.info, static_cast<GroupBy>(term.exact)) == term.word;
+    return same != term.negated;
+  }
   if (term.kind == Kind::kField) {
     return Found(term, WholeField(job.info, term.field), true) != term.negated;
   }
@@ -248,8 +303,8 @@ FindParse ParseFindQuery(std::string_view text) {
     std::size_t errorAt = 0;
     if (!ReadTerm(text, pos, raw, errorAt))
       return Refused(text, errorAt, "unclosed quote \" (close it with another \")");
-    FindQuery::Term term{FindQuery::Kind::kWord, raw.negated, TextField::kSubject, {}, {},
-                         nullptr, nullptr};
+    FindQuery::Term term{FindQuery::Kind::kWord, raw.negated, TextField::kSubject,
+                         FindExact::kRecipientDomain, {}, {}, nullptr, nullptr};
     term.key.assign(raw.name);
     term.key += ':';
     term.key += raw.value;
@@ -272,6 +327,14 @@ FindParse ParseFindQuery(std::string_view text) {
       query.terms_.push_back(std::move(term));
       continue;
     }
+    if (const ExactName* e = ExactNamed(raw.name); e && (raw.quoted || !raw.value.empty())) {
+      // "" is a value here: the jobs of no domain, of an empty subject.
+      term.kind = FindQuery::Kind::kExact;
+      term.exact = e->exact;
+      term.word = ExactValue(e->exact, raw.value);
+      query.terms_.push_back(std::move(term));
+      continue;
+    }
     if (raw.value.empty()) return Refused(text, raw.start, Named(raw) + " needs a value after it");
     if (const FieldName* f = TextFieldNamed(raw.name)) {
       term.kind = FindQuery::Kind::kField;
@@ -287,7 +350,8 @@ FindParse ParseFindQuery(std::string_view text) {
     if (limit == LimitName::kNone)
       return Refused(text, raw.start,
                      "unknown field `" + Shown(raw.name) +
-                         ":` (from: to: subject: rp: older: newer: larger: smaller:)");
+                         ":` (from: to: subject: rp: domain: from-domain: subject-is: server: "
+                         "older: newer: larger: smaller:)");
     term.kind = FindQuery::Kind::kLimit;
     if (limit == LimitName::kOlder || limit == LimitName::kNewer) {
       const std::optional<std::int64_t> seconds = ParseDuration(raw.value);

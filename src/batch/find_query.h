@@ -11,6 +11,16 @@
 //              as --from, --to, --subject, --return-path of the tools
 //   older:D  newer:D    age above / below D (D as ParseDuration: 90s 15m 2h 7d)
 //   larger:N smaller:N  data file size above / below N (N as ParseSize: 500 64k 10M)
+//   domain:D  from-domain:D  subject-is:TEXT  server:HOST
+//              the job is in that group exactly, as the shape pane groups
+//              jobs (job_group.h): the domain of the first address of To:
+//              (From:), the decoded subject, the server of the listed job.
+//              Literal text, no pattern; blanks and control characters
+//              folded as there, in the value too; ASCII case ignored but
+//              in subject-is:. An empty quoted value is a value:
+//              domain:"" keeps the jobs whose first recipient has no
+//              domain, subject-is:"" those of an empty subject, server:""
+//              those listed without a server.
 //   word       the literal text, letter case ignored, in any text column:
 //              file name, QIF name, subject, from, to or return path
 //              (decoded, whole values)
@@ -24,8 +34,10 @@
 // where blanks belong to the term and "" stands for one quote; the quotes
 // themselves are not part of the term: from:"Jane Doe", "Re: hello",
 // subject:"say ""hi""". A term begins with a field name only when letters
-// and a colon open it outside quotes, so "re:" in quotes, or 10:30, is a
-// word; an unquoted foo: that is no field name is an error.
+// (single hyphens between them, as in from-domain) and a colon open it
+// outside quotes, so "re:" in quotes, or 10:30, is a word; an unquoted
+// foo: or foo-bar: that is no field name is an error. QuoteFindValue
+// (job_group.h) writes any value so that it reads back as itself.
 //
 // The text may be at most kMaxFindText bytes: each term compiles a matcher
 // while the user types, and a longer text is no find a person types.
@@ -51,6 +63,9 @@ namespace sorvane::batch {
 
 inline constexpr std::size_t kMaxFindText = 4096;
 
+// What an exact term compares: the first three in GroupBy's order.
+enum class FindExact { kRecipientDomain, kSenderDomain, kSubject, kServer };
+
 struct FindParse;
 
 class FindQuery {
@@ -72,14 +87,16 @@ class FindQuery {
 
  private:
   friend FindParse ParseFindQuery(std::string_view text);
-  enum class Kind { kField, kWord, kLimit };
+  enum class Kind { kField, kWord, kLimit, kExact };
   struct Term {
     Kind kind;
     bool negated;
     TextField field;                          // kField only
+    FindExact exact;                          // kExact only
     std::string key;                          // the term as parsed: field
                                               // name and value
-    std::string word;                         // kWord: the literal
+    std::string word;                         // kWord: the literal; kExact:
+                                              // the group text compared
     std::shared_ptr<const AsciiLiteral> literal;  // kField, kWord of plain
                                                   // ASCII text: searched
                                                   // without the matcher
