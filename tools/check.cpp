@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "actions/job_actions.h"
 #include "batch/job_listing.h"
 #include "platform/folder_check.h"
 #include "platform/paths.h"
@@ -59,24 +60,38 @@ std::string Plural(std::int64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+const std::string& NameOf(const FolderCheck& f) { return f.name.empty() ? f.folder : f.name; }
+
+// What was found in \Errors, for people: "" when not judged.
+std::string ErrorsFindings(const FolderCheck& f, const CheckLimits& limits) {
+  if (!limits.JudgesErrors()) return "";
+  if (!f.errorsProblem.empty()) return ", " + Plain(f.errorsProblem);
+  return ", " + std::to_string(f.errors) + " in Errors";
+}
+
 // What was found in the folder, for people.
-std::string Findings(const FolderCheck& f) {
+std::string Findings(const FolderCheck& f, const CheckLimits& limits) {
   if (!f.listed) return Plain(f.problem);
   std::string text = Plural(f.jobs.total, "job", "jobs");
   if (f.jobs.oldest) text += ", oldest " + CheckAge(*f.jobs.oldest);
   if (f.jobs.unknown > 0) text += ", " + std::to_string(f.jobs.unknown) + " of unknown age";
   if (f.unread > 0) text += ", " + Plural(f.unread, "data file", "data files") + " not read";
-  return text;
+  return text + ErrorsFindings(f, limits);
 }
 
 std::string PerfData(const FolderCheck& f, const CheckLimits& limits, bool named) {
+  const std::string& name = NameOf(f);
+  std::string errors;
+  if (limits.JudgesErrors() && f.errorsProblem.empty())
+    errors = " " + Label(name, "errors", named) + "=" + std::to_string(f.errors) + ";" +
+             Limit(limits.errorsWarn) + ";" + Limit(limits.errorsCrit) + ";0";
   std::string oldest = "0s";
   if (f.jobs.oldest) oldest = std::to_string(*f.jobs.oldest) + "s";
   else if (f.jobs.total > 0) oldest = "U";
-  return Label(f.folder, "jobs", named) + "=" + std::to_string(f.jobs.total) + ";" +
+  return Label(name, "jobs", named) + "=" + std::to_string(f.jobs.total) + ";" +
          Limit(limits.warnCount) + ";" + Limit(limits.critCount) + ";0 " +
-         Label(f.folder, "oldest", named) + "=" + oldest + ";" + Limit(limits.warnAge) + ";" +
-         Limit(limits.critAge) + ";0";
+         Label(name, "oldest", named) + "=" + oldest + ";" + Limit(limits.warnAge) + ";" +
+         Limit(limits.critAge) + ";0" + errors;
 }
 
 }  // namespace
@@ -93,23 +108,29 @@ CheckStatus StatusOf(const FolderCheck& f, const CheckLimits& limits) {
   CheckStatus status = Judge(f.jobs.total, limits.warnCount, limits.critCount);
   if (f.jobs.oldest) status = Worse(status, Judge(*f.jobs.oldest, limits.warnAge, limits.critAge));
   if (f.unread > 0) status = Worse(status, CheckStatus::kWarning);
-  return status;
+  if (!limits.JudgesErrors()) return status;
+  if (!f.errorsProblem.empty()) return Worse(status, CheckStatus::kUnknown);
+  return Worse(status, Judge(f.errors, limits.errorsWarn, limits.errorsCrit));
 }
 
 CheckStatus Worse(CheckStatus a, CheckStatus b) { return Rank(a) >= Rank(b) ? a : b; }
 
-std::string CheckLine(std::span<const FolderCheck> folders, const CheckLimits& limits) {
+std::string CheckLine(std::span<const FolderCheck> folders, const CheckLimits& limits,
+                      bool nameWorst) {
   const bool named = folders.size() > 1;
   CheckStatus status = CheckStatus::kOk;
-  std::string text, perf;
+  std::string text, perf, worst;
   for (const FolderCheck& f : folders) {
-    status = Worse(status, StatusOf(f, limits));
+    const CheckStatus its = StatusOf(f, limits);
+    if (Rank(its) > Rank(status)) worst = NameOf(f);
+    status = Worse(status, its);
     if (!text.empty()) text += "; ";
-    text += named ? Plain(f.folder) + ": " + Findings(f) : Findings(f);
+    text += named ? Plain(NameOf(f)) + ": " + Findings(f, limits) : Findings(f, limits);
     if (!f.listed) continue;
     perf += perf.empty() ? "" : " ";
     perf += PerfData(f, limits, named);
   }
+  if (nameWorst && status != CheckStatus::kOk) text = "worst " + Plain(worst) + "; " + text;
   std::string line = std::string("SORVANE ") + kStatusNames[static_cast<int>(status)] + " - " + text;
   if (!perf.empty()) line += " | " + perf;
   return line + "\n";
@@ -120,6 +141,12 @@ std::string UnlistedProblem(const std::string& folder) {
   std::string reason = platform::FolderProblem(native);
   if (reason.empty()) reason = "it could not be listed";
   return "cannot list the queue folder " + native + ": " + reason;
+}
+
+std::string ErrorsFolderOf(const std::string& folder) {
+  const std::optional<queue::JobFolders> folders = actions::BrowsedFolders(folder);
+  if (!folders) return "";
+  return folders->RootFolder + folders->QueueSubfolder + "\\Errors";
 }
 
 std::string UnknownLine(std::string_view reason) {

@@ -11,6 +11,16 @@
 // could not be listed is UNKNOWN. Over several folders the worst wins, in
 // the order OK < UNKNOWN < WARNING < CRITICAL: a queue known to be in
 // trouble says more than one that could not be seen.
+//
+// --errors-warn and --errors-crit judge the number of jobs in the \Errors
+// folder of each checked folder's root (jobs the server gave up on), as
+// the count is judged; an \Errors folder that cannot be listed makes the
+// folder UNKNOWN. Only when one of them is given is \Errors counted and
+// "errors" added to the performance data.
+//
+// With --servers each folder is named by its server's host, and a status
+// other than OK names the worst server first: "SORVANE CRITICAL - worst
+// mx2.example.org; mx1.example.org: ...; mx2.example.org: ...".
 #pragma once
 
 #include <cstdint>
@@ -30,6 +40,10 @@ enum class CheckStatus { kOk = 0, kWarning = 1, kCritical = 2, kUnknown = 3 };
 // --crit-age (seconds); nullopt: not checked.
 struct CheckLimits {
   std::optional<std::int64_t> warnCount, critCount, warnAge, critAge;
+  std::optional<std::int64_t> errorsWarn, errorsCrit;  // jobs in \Errors
+
+  // \Errors is counted: a limit of it is given.
+  bool JudgesErrors() const { return errorsWarn.has_value() || errorsCrit.has_value(); }
 };
 
 // What was found in one queue folder.
@@ -39,6 +53,10 @@ struct FolderCheck {
   std::string problem;
   batch::SummaryRow jobs;           // total, unknown and oldest used
   std::int64_t unread = 0;          // data files that could not be read
+  std::string name;                 // what names it when several are checked
+                                    // (a server's host); "": the folder
+  std::int64_t errors = 0;          // jobs in the root's \Errors, when judged
+  std::string errorsProblem;        // why \Errors could not be listed; "" when it was
 };
 
 // Counts the jobs of a scan into a SummaryRow, their ages to `now`.
@@ -65,7 +83,15 @@ CheckStatus Worse(CheckStatus a, CheckStatus b);
 // labels are "'<folder> jobs'" and "'<folder> oldest'". A folder not
 // listed has no performance data; "oldest" is U when jobs are there but
 // none has a known age, 0s when there are none.
-std::string CheckLine(std::span<const FolderCheck> folders, const CheckLimits& limits);
+// With `nameWorst`, a status other than OK is followed by "worst NAME; "
+// (the first folder of that status).
+std::string CheckLine(std::span<const FolderCheck> folders, const CheckLimits& limits,
+                      bool nameWorst = false);
+
+// The root's \Errors folder of a queue folder (Windows form) as sorvane-queue
+// takes it (ROOT\Queue, ROOT\Queue\Wait or ROOT\Queue\Errors); "" for
+// any other folder.
+std::string ErrorsFolderOf(const std::string& folder);
 
 // FolderCheck::problem for a folder the scan could not list: its native
 // path and the system's reason.

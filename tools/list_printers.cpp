@@ -5,19 +5,26 @@
 namespace sorvane::tools::list {
 
 template <class Cells>
-void GridPrinter::PrintCells(const Cells& cells) {
+void GridPrinter::PrintCells(const Cells& cells, std::string_view server) {
   for (int c = 0; c < scan::QueueCol::kCount; ++c) {
     if (c > 0) out_.Put('\t');
     out_.PutEscaped(cells[c]);
   }
+  if (withServer_) {
+    out_.Put('\t');
+    out_.PutEscaped(server);
+  }
   out_.EndLine();
 }
 
-GridPrinter::GridPrinter(Output& out) : out_(out) { PrintCells(scan::kQueueHeaderTexts); }
+GridPrinter::GridPrinter(Output& out, batch::WithServer withServer)
+    : out_(out), withServer_(withServer == batch::WithServer::kYes) {
+  PrintCells(scan::kQueueHeaderTexts, "Server ");
+}
 
 void GridPrinter::Job(const queue::QueueJobInfo& job, std::string_view fileName) {
   scan::FillQueueRow(job, fileName, ++rows_, row_);
-  PrintCells(row_);
+  PrintCells(row_, server_);
   counters_.CountJob(job.Size);
 }
 
@@ -25,7 +32,7 @@ void GridPrinter::Finish() {
   if (rows_ == 0) {
     scan::QueueRowTexts placeholder;
     placeholder[scan::QueueCol::kNumber] = scan::PlaceholderNumber(1);
-    PrintCells(placeholder);
+    PrintCells(placeholder, "");
   }
   out_.Put('#');
   for (const std::string* text : {&counters_.info1, &counters_.info2, &counters_.info3}) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "batch/name_list.h"
+#include "batch/row_writer.h"
 #include "scan/queue_rows.h"
 #include "scan/queue_scan.h"
 #include "tools/tool_output.h"
@@ -17,10 +18,12 @@ namespace sorvane::tools::list {
 // The rows of the queue grid as the scan finds them: the header row (at
 // once), one row per job, the placeholder row "001" when there is none,
 // then the counters (of the jobs it was given). Cells are TAB-separated and
-// escaped as Output::PutEscaped does.
+// escaped as Output::PutEscaped does. With WithServer::kYes a last column
+// "Server " holds the host SetServer gave before the job.
 class GridPrinter : public scan::ScanSink {
  public:
-  explicit GridPrinter(Output& out);
+  explicit GridPrinter(Output& out, batch::WithServer withServer = batch::WithServer::kNo);
+  void SetServer(std::string_view host) { server_ = host; }
 
   void Job(const queue::QueueJobInfo& job, std::string_view fileName) override;
   void EmptyDataFile(std::string_view) override { counters_.CountEmpty(); }
@@ -30,12 +33,14 @@ class GridPrinter : public scan::ScanSink {
 
  private:
   template <class Cells>
-  void PrintCells(const Cells& cells);
+  void PrintCells(const Cells& cells, std::string_view server);
 
   Output& out_;
   std::int64_t rows_ = 0;
   scan::QueueRowTexts row_;
   scan::ScanCounters counters_;
+  bool withServer_;
+  std::string_view server_;
 };
 
 // The names list: every job's data file name after the folder record. In

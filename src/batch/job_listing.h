@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
 #include "batch/job_filter.h"
 #include "batch/job_record.h"
@@ -42,20 +43,24 @@ class SelectingSink : public scan::ScanSink {
 };
 
 // Every job as a record (job_record.h), its headers decoded unless
-// `headers` is kRaw; the header line when made, End after the scan.
+// `headers` is kRaw; the header line when made, End after the scan. With
+// WithServer::kYes each record has the column "server" last, the host
+// SetServer gave before the job.
 class RecordSink : public scan::ScanSink {
  public:
-  RecordSink(RowFormat format, std::ostream& out, HeaderText headers = HeaderText::kDecoded)
-      : writer_(format, out, headers) {
-    writer_.Header();
-  }
-  void Job(const queue::QueueJobInfo& job, std::string_view fileName) override {
-    writer_.Record(ListedJobOf(job, fileName));
-  }
-  void End() { writer_.End(); }
+  RecordSink(RowFormat format, std::ostream& out, HeaderText headers = HeaderText::kDecoded,
+             WithServer withServer = WithServer::kNo);
+  void Job(const queue::QueueJobInfo& job, std::string_view fileName) override;
+  void SetServer(std::string_view host) { server_ = host; }
+  void End() { rows_.End(); }
 
  private:
-  JobWriter writer_;
+  std::vector<Column> columns_;
+  RowWriter rows_;
+  HeaderText headers_;
+  JobRecord record_;                // room reused from job to job
+  std::vector<std::string> values_;  // the record and the server
+  std::string_view server_;
 };
 
 // Counts the jobs.

@@ -164,27 +164,32 @@ void InsertRecycleRow(std::vector<SummaryRow>& rows, std::int64_t files, std::ui
   rows.insert(rows.begin() + (rows.empty() ? 0 : 1), std::move(recycle));
 }
 
-void WriteSummaryTable(std::span<const SummaryRow> rows, std::ostream& out) {
+void WriteSummaryTable(std::span<const SummaryRow> rows, std::ostream& out,
+                       WithServer withServer) {
+  const bool server = withServer == WithServer::kYes;
   std::vector<std::vector<std::string>> cells;
   std::vector<std::string> header;
   for (const Column& c : kSummaryColumns) header.emplace_back(c.name);
   header[4 + kAgeBucketCount] = "oldest";  // a duration here, not seconds
+  if (server) header.emplace_back(kServerColumn.name);
   cells.push_back(header);
   for (const SummaryRow& row : rows) {
     cells.push_back(TableValuesOf(row));
     cells.back().front() = TableText(row.domain);
     cells.back().back() = TableText(cells.back().back());
+    if (server) cells.back().push_back(row.server.empty() ? "-" : TableText(row.server));
   }
-  std::vector<std::size_t> widths(kSummaryColumns.size(), 0);
+  std::vector<std::size_t> widths(header.size(), 0);
   for (const auto& line : cells)
     for (std::size_t c = 0; c < line.size(); ++c) widths[c] = std::max(widths[c], Width(line[c]));
-  const std::size_t last = kSummaryColumns.size() - 1;
+  const std::size_t last = header.size() - 1;
+  const std::size_t file = kSummaryColumns.size() - 1;
   for (const auto& cellsOfLine : cells) {
     std::string line;
     for (std::size_t c = 0; c < cellsOfLine.size(); ++c) {
       if (c > 0) line.push_back(' ');
       if (c == last) line.append(cellsOfLine[c]);  // left-aligned, no trailing blanks
-      else Pad(line, widths[c], cellsOfLine[c], c > 0);
+      else Pad(line, widths[c], cellsOfLine[c], c > 0 && c != file);
     }
     line.push_back('\n');
     out.write(line.data(), static_cast<std::streamsize>(line.size()));
@@ -192,10 +197,21 @@ void WriteSummaryTable(std::span<const SummaryRow> rows, std::ostream& out) {
   out.flush();
 }
 
-void WriteSummaryRows(std::span<const SummaryRow> rows, RowFormat format, std::ostream& out) {
-  RowWriter writer(format, kSummaryColumns, out);
+void WriteSummaryRows(std::span<const SummaryRow> rows, RowFormat format, std::ostream& out,
+                      WithServer withServer) {
+  const bool server = withServer == WithServer::kYes;
+  std::vector<Column> columns(kSummaryColumns.begin(), kSummaryColumns.end());
+  if (server) columns.push_back(kServerColumn);
+  RowWriter writer(format, columns, out);
   writer.Header();
-  for (const SummaryRow& row : rows) writer.Row(ValuesOf(row));
+  for (const SummaryRow& row : rows) {
+    std::vector<std::string> values = ValuesOf(row);
+    if (server) {
+      values.resize(columns.size());
+      values.back() = row.server;
+    }
+    writer.Row(values);
+  }
   writer.End();
 }
 

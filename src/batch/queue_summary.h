@@ -27,6 +27,11 @@
 //                by name); missing likewise
 // where age is `now - queued`, 0 for a job queued after `now`.
 //
+// Over several servers (sorvane-list --summary --servers) each row also
+// names its server in a last column "server": first the TOTAL over every
+// server (no server: missing, null in JSON), then each server's rows as
+// above, its TOTAL first.
+//
 // A summary of a scan that was stopped before its end is partial: its TOTAL
 // row is labelled "TOTAL (partial)" instead of "TOTAL", in every format.
 //
@@ -80,6 +85,7 @@ struct SummaryRow {
   std::uint64_t bytes = 0;
   std::optional<std::int64_t> oldest;  // age in seconds; nullopt: no known age
   std::string oldestFile;              // "" when `oldest` is nullopt
+  std::string server;                  // the host, with WithServer only
 
   // Counts one job of `size` bytes, its age known or not.
   void Add(std::optional<std::int64_t> age, std::uint64_t size, std::string_view file);
@@ -115,10 +121,13 @@ void InsertRecycleRow(std::vector<SummaryRow>& rows, std::int64_t files, std::ui
 // right-aligned, one space between columns, LF line ends, text in UTF-8
 // with control characters as blanks. Bytes read as 1.5 KiB, 12 MiB (binary
 // units, FormatBytes); the oldest age as a compact duration such as 3d04h
-// (FormatDuration), under the header "oldest"; a missing value as "-".
-void WriteSummaryTable(std::span<const SummaryRow> rows, std::ostream& out);
+// (FormatDuration), under the header "oldest"; a missing value as "-". The
+// server column, when written, left-aligned after the file's.
+void WriteSummaryTable(std::span<const SummaryRow> rows, std::ostream& out,
+                       WithServer withServer = WithServer::kNo);
 
 // The rows in a machine-readable format, kSummaryColumns as field names.
-void WriteSummaryRows(std::span<const SummaryRow> rows, RowFormat format, std::ostream& out);
+void WriteSummaryRows(std::span<const SummaryRow> rows, RowFormat format, std::ostream& out,
+                      WithServer withServer = WithServer::kNo);
 
 }  // namespace sorvane::batch

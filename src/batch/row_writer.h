@@ -50,6 +50,13 @@ struct Column {
   bool nullable = false;  // "" stands for a missing value (null in JSON)
 };
 
+// The column that names a row's server when rows of several servers are
+// written together (the tools' --servers): always the last.
+inline constexpr Column kServerColumn{.name = "server", .nullable = true};
+
+// Whether rows are written with kServerColumn last.
+enum class WithServer { kNo, kYes };
+
 inline constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
 class RowWriter {
