@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "batch/data_file_name.h"
 #include "batch/job_filter.h"
 #include "tools/journal_list.h"
 
@@ -80,8 +81,8 @@ bool IsWord(std::string_view arg) {
 bool SetMode(Options& o, Mode mode, std::string_view name) {
   if (o.modeGiven) {
     o.error = std::string(name) +
-              " cannot be combined with --names, --count, --summary, --leftovers, --check or "
-              "--journal";
+              " cannot be combined with --names, --count, --summary, --leftovers, --check, "
+              "--journal or --show";
     return false;
   }
   o.mode = mode;
@@ -177,14 +178,44 @@ std::optional<bool> TakeValued(Options& o, std::string_view name,
   return journalFilter ? TakeJournalFilter(o, name, *value) : TakeLimit(o, name, *value);
 }
 
+// With --show, an argument that can be no folder (it holds no '\\', '/' or
+// ':') is one more name.
+bool IsShowName(const Options& o, std::string_view arg) {
+  if (o.mode != Mode::kShow || arg.empty()) return false;
+  return (o.optionsEnded || arg[0] != '-') && arg.find_first_of("\\/:") == std::string_view::npos;
+}
+
+bool TakeShowName(Options& o, std::string_view arg) {
+  const batch::NameLine line = batch::CheckNameLine(arg);
+  if (!line.refusal.empty()) {
+    o.error = "--show: \"" + batch::ShownText(arg) + "\" is no data file name: " + line.refusal;
+    return false;
+  }
+  o.show.push_back(line.name);
+  return true;
+}
+
+// --show NAME: the first one chooses the mode.
+bool TakeShow(Options& o, std::optional<std::string_view> value,
+              const std::vector<std::string>& rest, std::size_t& i) {
+  if (o.mode != Mode::kShow && !SetMode(o, Mode::kShow, "--show")) return false;
+  if (!value && i + 1 >= rest.size()) {
+    o.error = "--show needs a data file name";
+    return false;
+  }
+  return TakeShowName(o, value ? *value : std::string_view(rest[++i]));
+}
+
 // Takes one of the arguments ParseToolArgs left; false on an error.
 bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t& i) {
   const std::string& arg = rest[i];
+  if (IsShowName(o, arg)) return TakeShowName(o, arg);
   if (o.optionsEnded) return o.folderGiven ? TakeMoreFolder(o, arg) : o.TakeFolder(arg);
   const auto [name, value] = SplitOption(arg);
   if (const std::optional<Mode> mode = ModeFlag(name)) return SetMode(o, *mode, name);
   if (name == "-0" || name == "--null") return o.null = true;
   if (name == "--raw") return o.raw = true;
+  if (name == "--show") return TakeShow(o, value, rest, i);
   if (name == "--summary") return TakeSummary(o, value, rest, i);
   if (const std::optional<bool> taken = TakeValued(o, name, value, rest, i)) return *taken;
   if (o.folderGiven && !arg.starts_with("-")) return TakeMoreFolder(o, arg);
@@ -200,6 +231,14 @@ void CheckJournalOptions(Options& o) {
     o.error = "--journal takes no queue folder: it reads the journal folder";
   else if (o.formatGiven && o.format != RowFormat::kJson)
     o.error = "--journal goes with --format json only";
+}
+
+// --show reads the jobs it names: no selection; text or JSON.
+void CheckShowOptions(Options& o) {
+  if (!o.filter.Empty())
+    o.error = "--show takes no selection: it shows the jobs it names";
+  else if (o.formatGiven && o.format != RowFormat::kJson)
+    o.error = "--show goes with --format json only";
 }
 
 // Sets the error for options that do not go with the mode or each other.
@@ -222,6 +261,7 @@ void RefuseMismatches(Options& o) {
   if (o.journalFilterGiven && o.mode != Mode::kJournal)
     o.error = "--since, --until, --user, --action and --run go with --journal only";
   else if (o.mode == Mode::kJournal) CheckJournalOptions(o);
+  else if (o.mode == Mode::kShow) CheckShowOptions(o);
 }
 
 }  // namespace
@@ -239,6 +279,7 @@ Options ParseOptions(int argc, char** argv) {
                     "--action", "--run",     "--warn-count", "--crit-count", "--warn-age",
                     "--crit-age"};
   options.optional = {"--summary"};
+  options.valued.push_back("--show");
   ParseToolArgs(argc, argv, o, take, options);
   if (!o.error.empty()) return o;
   RefuseMismatches(o);

@@ -17,7 +17,7 @@
 
 namespace sorvane::tools::list {
 
-enum class Mode { kList, kNames, kCount, kSummary, kLeftovers, kCheck, kJournal };
+enum class Mode { kList, kNames, kCount, kSummary, kLeftovers, kCheck, kJournal, kShow };
 
 struct Options : ToolArgs {
   std::optional<batch::RowFormat> format;  // none: the grid
@@ -34,6 +34,7 @@ struct Options : ToolArgs {
   std::vector<std::string> moreFolders;  // after the first, for --check
   journal::JournalFilter journal;
   bool journalFilterGiven = false;
+  std::vector<std::string> show;  // --show: data file names, in the order given
 };
 
 // The options of `argv` (UTF-8); error set on a usage error, and

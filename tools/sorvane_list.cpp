@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/log_settings.h"
 #include "platform/file_services.h"
 #include "journal/journal.h"
 #include "tools/check.h"
@@ -19,6 +20,7 @@
 #include "tools/list_leftovers.h"
 #include "tools/list_options.h"
 #include "tools/list_run.h"
+#include "tools/list_show.h"
 #include "tools/list_usage.h"
 #include "tools/stop_signals.h"
 #include "tools/tool_output.h"
@@ -37,6 +39,18 @@ int AnswerCheckUsageError(const list::Options& o) {
   std::fflush(stdout);
   tools::AnswerWithoutRunning(o, list::Texts());
   return static_cast<int>(tools::CheckStatus::kUnknown);
+}
+
+// --show: the stories of the named jobs, with the log lines of the
+// server whose queue folder it is.
+int ShowJobs(const list::Options& o, tools::Output& out, const tools::StopSignals& signals) {
+  namespace batch = sorvane::batch;
+  list::ShowRequest request{o.show, o.folder, {}, o.format.has_value()};
+  request.logFolders =
+      batch::LogFoldersOf(batch::SiteLogSettings(), batch::RootOfQueueFolder(o.folder));
+  const bool allThere =
+      list::ShowJobs(request, out, stderr, sorvane::platform::RealFileServices(), signals);
+  return list::EndListing(out, signals, {true, "", allThere});
 }
 
 int ListJournal(const list::Options& o, tools::Output& out) {
@@ -71,6 +85,7 @@ int main(int argc, char** argv) {
       return list::RunCheck(run, folders, o.limits);
     }
     case list::Mode::kJournal: return ListJournal(o, out);
+    case list::Mode::kShow: return ShowJobs(o, out, signals);
     default: return list::ListJobs(o, run);
   }
 }
