@@ -233,9 +233,12 @@ bool FindQuery::Found(const Term& term, std::string_view field, bool decode) con
 
 bool FindQuery::Holds(const Term& term, const ListedJob& job) const {
   if (term.kind == Kind::kExact) {
+    // A group is found in the texts as read: decoded first, a display name
+    // such as "Doe, John" would split the address list.
+    const queue::QueueJobInfo& read = job.asRead ? *job.asRead : job.info;
     const bool same = term.exact == FindExact::kServer
                           ? ServerGroupOf(job.server) == term.word
-                          : GroupOf(job.info, static_cast<GroupBy>(term.exact)) == term.word;
+                          : GroupOf(read, static_cast<GroupBy>(term.exact)) == term.word;
     return same != term.negated;
   }
   if (term.kind == Kind::kField) {

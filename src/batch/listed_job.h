@@ -19,6 +19,11 @@ struct ListedJob {
   std::string_view server = {};        // the host of the job's root when jobs of
                                        // several servers are listed together;
                                        // empty for one queue folder
+  const queue::QueueJobInfo* asRead = nullptr;  // when `info` holds decoded
+                                                // texts (the window's find):
+                                                // the job as read, whose
+                                                // addresses the group terms
+                                                // take (job_group.h)
 };
 
 // Seconds from `queued` to `now`; 0 for a job queued after `now` (a clock

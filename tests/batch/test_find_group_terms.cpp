@@ -181,3 +181,26 @@ TEST(FoldGroupText, FoldsRunsOfBlanksAndControlsAndTrims) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window's find reads decoded texts (form::StoredJob::Found) with the
+// job as read beside them: a domain is taken from the addresses as read,
+// where an encoded display name holding a comma splits nothing.
+TEST(GroupTerms, TakeAddressesFromTheJobAsRead) {
+  q::QueueJobInfo read;
+  read.To = "=?utf-8?q?M=C3=BCller=2C_Hans?= <hans@x.example>";
+  read.Subject = "=?utf-8?q?Re=3A_hi?=";
+  q::QueueJobInfo decoded;
+  decoded.To = "M\xc3\xbcller, Hans <hans@x.example>";
+  decoded.Subject = "Re: hi";
+  const b::ListedJob job{"A.QDF", decoded, kNow, "", &read};
+  for (const char* text : {"domain:x.example", "subject-is:\"Re: hi\""}) {
+    const b::FindParse parse = b::ParseFindQuery(text);
+    ASSERT_TRUE(parse.query.has_value());
+    EXPECT_TRUE(parse.query->Matches(job, kNow)) << text;
+  }
+  EXPECT_EQ(b::GroupOf(read, b::GroupBy::kRecipientDomain), "x.example");
+}
+
+}  // namespace
