@@ -1,20 +1,30 @@
-// A story shows hostile bytes as one line of valid UTF-8 that reads back as
-// those bytes, in its text and in its JSON.
+// A job's story: read from a real temporary drive P: (message, control and
+// QIF files, the server's logs), bounded against hostile files; its bytes
+// shown as one line of valid UTF-8 that reads back as those bytes, in its
+// text and in its JSON.
 #include "batch/job_story.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "crlf_lines.h"
 #include "json_tree.h"
+#include "platform/file_services.h"
+#include "queue/job_preview.h"
+#include "queue_files.h"
 #include "record_readers.h"
 
 namespace {
 
 namespace b = sorvane::batch;
+namespace p = sorvane::platform;
 using namespace std::string_literals;
+using support::Crlf;
+using support::QueueDrive;
 
 // No C0 control, DEL or C1 control in the bytes: the escaped text is one line
 // that no terminal acts on.
@@ -219,6 +229,180 @@ TEST(JsonTree, RefusesWhatJsonDoesNotAllow) {
   ASSERT_TRUE(v);
   EXPECT_EQ((*v)["a"].items[1]["b"].text, "c\xC3\xA9");
   EXPECT_TRUE((*v)["d"].flag);
+}
+
+// ---- Reading a story ---------------------------------------------------------
+
+constexpr char kData[] = "P:\\Mercury\\Queue\\MO0A1B2C.QDF";
+const std::vector<std::string> kLogFolders = {"P:\\Mercury\\Logs\\Mercury_C"};
+
+// Job MO0A1B2C as the server leaves it: an encoded subject, a Message-ID,
+// a control file whose line 1 carries an unprintable byte and the number 12
+// at position 20, a DI: line naming its QIF file; and a log that names it,
+// its QIF file, its Message-ID and a longer name that is another job's.
+void WriteStoryJob(const QueueDrive& drive) {
+  drive.Write("Mercury\\Queue\\MO0A1B2C.QDF",
+              Crlf({"From: alice@example.com", "Subject: =?utf-8?B?Q2Fmw6k=?= au lait",
+                    "Message-ID: <abc123@example.com>", "", "Hello"}));
+  drive.Write("Mercury\\Queue\\MO0A1B2C.QCF",
+              Crlf({"000000000000000000 12 \x01x", "DI: QF0A1B2C.QIF", "JOB END"}));
+  drive.Write("Mercury\\Queue\\QF0A1B2C.QIF", Crlf({"qif line"}));
+  drive.Write("Mercury\\Logs\\Mercury_C\\MC261214.LOG",
+              Crlf({"06:00 MO0A1B2C accepted", "06:01 MO0A1B2CD other job",
+                    "06:02 QF0A1B2C.QIF written", "06:03 <abc123@example.com> delivered"}));
+}
+
+TEST(ReadJobStory, TellsTheMessageTheBookkeepingAndTheLogLines) {
+  QueueDrive drive;
+  WriteStoryJob(drive);
+  p::FileServices& files = p::RealFileServices();
+  b::LogIndex index(files);
+  const b::JobStory story = b::ReadJobStory(files, kData, &index, kLogFolders);
+
+  EXPECT_EQ(story.name, "MO0A1B2C.QDF");
+  EXPECT_EQ(story.preview, sorvane::queue::ReadJobPreview(files, kData));
+  EXPECT_NE(story.preview.find("Subject: Caf\xC3\xA9 au lait\n"), std::string::npos);
+  EXPECT_EQ(story.messageId, "abc123@example.com");
+
+  ASSERT_EQ(story.control.state, b::StoryFile::State::kRead);
+  ASSERT_EQ(story.control.lines.size(), 3u);
+  const b::StoryLine& first = story.control.lines[0];
+  EXPECT_EQ(first.text, "000000000000000000 12 \\x01x");
+  EXPECT_EQ(first.re, std::optional<std::int16_t>(12));
+  EXPECT_EQ(first.qifName, std::nullopt);
+  EXPECT_EQ(story.control.lines[1].qifName, std::optional<std::string>("QF0A1B2C.QIF"));
+  EXPECT_EQ(story.control.lines[1].re, std::nullopt);
+  EXPECT_EQ(story.control.lines[2].qifName, std::nullopt);
+  EXPECT_EQ(story.control.lines[2].number, 3u);
+  EXPECT_EQ(story.control.moreLines, 0u);
+
+  ASSERT_EQ(story.qifFiles.size(), 1u);
+  EXPECT_EQ(story.qifFiles[0].path, "P:\\Mercury\\Queue\\QF0A1B2C.QIF");
+  ASSERT_EQ(story.qifFiles[0].lines.size(), 1u);
+  EXPECT_EQ(story.qifFiles[0].lines[0].text, "qif line");
+
+  EXPECT_TRUE(story.logs.searched);
+  EXPECT_EQ(story.logs.needles,
+            (std::vector<std::string>{"MO0A1B2C", "QF0A1B2C.QIF", "abc123@example.com"}));
+  const std::string log = "P:\\Mercury\\Logs\\Mercury_C\\MC261214.LOG";
+  EXPECT_EQ(story.logs.hits, (std::vector<b::LogHit>{
+                                 {log, 4, "06:03 <abc123@example.com> delivered"},
+                                 {log, 3, "06:02 QF0A1B2C.QIF written"},
+                                 {log, 1, "06:00 MO0A1B2C accepted"}}));
+  EXPECT_EQ(story.logs.more, 0u);
+  EXPECT_FALSE(story.cancelled);
+}
+
+// A file double: the paths in `unreadable` exist but cannot be opened.
+class Unreadable : public p::ForwardingFileServices {
+ public:
+  static constexpr int kFault = 5;  // EIO; ERROR_ACCESS_DENIED
+  explicit Unreadable(std::vector<std::string> paths)
+      : ForwardingFileServices(p::RealFileServices()), paths_(std::move(paths)) {}
+  p::OpenedFile OpenForReading(const std::string& path, p::ReadCheck check,
+                               p::ReadScratch* scratch) override {
+    for (const std::string& bad : paths_) {
+      if (bad != path) continue;
+      p::OpenedFile f;
+      f.state = p::OpenedFile::State::kUnreadable;
+      f.error = kFault;
+      return f;
+    }
+    return ForwardingFileServices::OpenForReading(path, check, scratch);
+  }
+
+ private:
+  std::vector<std::string> paths_;
+};
+
+// Whatever is missing, unreadable or refused says so, and nothing outside
+// the queue folder is opened for a DI: name.
+TEST(ReadJobStory, SaysWhatIsMissingUnreadableOrRefused) {
+  QueueDrive drive;
+  drive.Write("Mercury\\Queue\\MO0A1B2C.QDF", Crlf({"Subject: x", "", "b"}));
+  drive.Write("Mercury\\Secret.txt", Crlf({"secret"}));
+  drive.Write("Mercury\\Queue\\MO0A1B2C.QCF",
+              Crlf({"x", "DI: GONE0001.QIF", "DI: ..\\Secret.txt", "DI: --------.---",
+                    "DI: BAD00001.QIF", "DI: gone0001.qif"}));
+  drive.Write("Mercury\\Queue\\BAD00001.QIF", Crlf({"never read"}));
+  Unreadable files({"P:\\Mercury\\Queue\\BAD00001.QIF"});
+  const b::JobStory story = b::ReadJobStory(files, kData, nullptr, {});
+
+  ASSERT_EQ(story.qifFiles.size(), 3u);  // the placeholder and a repeat name no file
+  EXPECT_EQ(story.qifFiles[0].state, b::StoryFile::State::kAbsent);
+  EXPECT_EQ(story.qifFiles[1].state, b::StoryFile::State::kRefused);
+  EXPECT_EQ(story.qifFiles[1].path, "..\\Secret.tx");  // twelve characters
+  EXPECT_TRUE(story.qifFiles[1].lines.empty());
+  EXPECT_EQ(story.qifFiles[2].state, b::StoryFile::State::kUnreadable);
+  EXPECT_FALSE(story.qifFiles[2].problem.empty());
+  EXPECT_TRUE(story.qifFiles[2].lines.empty());
+  EXPECT_FALSE(story.logs.searched);
+  // The refused name is looked for in no log.
+  EXPECT_EQ(b::StoryNeedles(story),
+            (std::vector<std::string>{"MO0A1B2C", "GONE0001.QIF", "BAD00001.QIF"}));
+
+  const std::string text = b::StoryText(story);
+  EXPECT_NE(text.find("== QIF file P:\\Mercury\\Queue\\GONE0001.QIF\n(not there)\n"),
+            std::string::npos) << text;
+  EXPECT_NE(text.find("== QIF file ..\\Secret.tx\n(not read: QIF name refused: "),
+            std::string::npos) << text;
+  EXPECT_NE(text.find("(cannot be read: "), std::string::npos) << text;
+
+  drive.Write("Mercury\\Queue\\MO0A1B2D.QDF", Crlf({"Subject: y", "", "b"}));
+  const b::JobStory bare = b::ReadJobStory(
+      p::RealFileServices(), "P:\\Mercury\\Queue\\MO0A1B2D.QDF", nullptr, {});
+  EXPECT_EQ(bare.control.state, b::StoryFile::State::kAbsent);
+  EXPECT_NE(b::StoryText(bare).find(".qcf\n(not there)\n"), std::string::npos)
+      << b::StoryText(bare);
+}
+
+// Megabytes on one line, NUL bytes, a hundred thousand lines, thousands of
+// QIF names: the story keeps its bounds and says how much more there is.
+TEST(ReadJobStory, AHostileControlFileStaysBounded) {
+  QueueDrive drive;
+  drive.Write("Mercury\\Queue\\MO0A1B2C.QDF", Crlf({"Subject: x", "", "b"}));
+  std::string control = std::string(3 * 1024 * 1024, '\0') + "\r\n";
+  control.replace(0, 23, "000000000000000000 7 x\0"s);
+  for (int i = 0; i < 150000; ++i) control += "DI: Q" + std::to_string(1000000 + i) + ".QIF\r\n";
+  drive.Write("Mercury\\Queue\\MO0A1B2C.QCF", control);
+  const b::JobStory story = b::ReadJobStory(p::RealFileServices(), kData, nullptr, {});
+
+  const b::StoryFile& file = story.control;
+  ASSERT_EQ(file.state, b::StoryFile::State::kRead);
+  ASSERT_FALSE(file.lines.empty());
+  EXPECT_LE(file.lines.size(), b::kStoryFileLines);
+  std::size_t shownBytes = 0;
+  for (const b::StoryLine& line : file.lines) shownBytes += b::UnescapeStory(line.text).size();
+  EXPECT_LE(shownBytes, b::kStoryFileBytes);
+  const b::StoryLine& first = file.lines[0];
+  EXPECT_EQ(b::UnescapeStory(first.text), control.substr(0, b::kStoryLineBytes));
+  EXPECT_EQ(first.text.substr(0, 26), "000000000000000000 7 x\\x00");
+  EXPECT_GT(first.cutBytes, 0u);
+  EXPECT_TRUE(first.cutAtLeast);
+  EXPECT_EQ(first.re, std::optional<std::int16_t>(7));
+  EXPECT_EQ(file.moreLines, b::kStoryCountedLines);
+  EXPECT_TRUE(file.moreAtLeast);
+  EXPECT_EQ(story.qifFiles.size(), b::kStoryQifFiles);
+  EXPECT_GT(story.moreQifNames, 0u);
+
+  const std::string text = b::StoryText(story);
+  EXPECT_LT(text.size(), 8 * b::kStoryFileBytes * (1 + b::kStoryQifFiles));
+  EXPECT_NE(text.find(" bytes more]\n"), std::string::npos);
+  EXPECT_NE(text.find("[... 100000+ more lines]\n"), std::string::npos);
+}
+
+TEST(ReadJobStory, AStoryStoppedReadsNoFurther) {
+  QueueDrive drive;
+  WriteStoryJob(drive);
+  p::FileServices& files = p::RealFileServices();
+  b::LogIndex index(files);
+  const std::atomic<bool> stop{true};
+  const b::JobStory story = b::ReadJobStory(files, kData, &index, kLogFolders, &stop);
+  EXPECT_TRUE(story.cancelled);
+  EXPECT_TRUE(story.control.lines.empty());
+  EXPECT_TRUE(story.qifFiles.empty());
+  EXPECT_FALSE(story.logs.searched);
+  EXPECT_NE(b::StoryText(story).find("(stopped: the story is incomplete)"), std::string::npos);
 }
 
 }  // namespace
