@@ -68,12 +68,16 @@ struct LogIndex::State {
   platform::FileServices& files;
   mutable std::mutex mutex;
   std::map<std::string, LogFileIndex> indexes;  // by path, as hits name it
+  // A search's read room, freed after it: no part of the index.
   std::vector<char> indexBuffer;
   std::vector<char> scanBuffer;
 
   // The files directly in `folder`; forgets the indexes of files gone from it.
   void ListFolder(const std::string& folder, const std::atomic<bool>* cancel,
                   std::vector<LogFile>& into, LogSearchResult& out);
+  LogSearchResult Search(const std::vector<std::string>& folders, const NeedleSet& set,
+                         const std::vector<std::vector<std::uint64_t>>& words, std::size_t limit,
+                         const std::atomic<bool>* cancel);
   // Brings the index of `file` up to date and adds its hits.
   void SearchFile(const LogFile& file, const NeedleSet& needles,
                   const std::vector<std::vector<std::uint64_t>>& words, std::size_t limit,
@@ -172,9 +176,20 @@ LogSearchResult LogIndex::Search(const std::vector<std::string>& folders,
 
   std::lock_guard<std::mutex> lock(state_->mutex);
   State& s = *state_;
-  if (s.indexBuffer.empty()) s.indexBuffer.resize(kIndexReadBytes);
-  if (s.scanBuffer.size() < std::max(kScanReadBytes, 4 * set.Longest()))
-    s.scanBuffer.resize(std::max(kScanReadBytes, 4 * set.Longest()));
+  s.indexBuffer.resize(kIndexReadBytes);
+  s.scanBuffer.resize(std::max(kScanReadBytes, 4 * set.Longest()));
+  out = s.Search(folders, set, words, limit, cancel);
+  s.indexBuffer = {};
+  s.scanBuffer = {};
+  return out;
+}
+
+LogSearchResult LogIndex::State::Search(const std::vector<std::string>& folders,
+                                        const NeedleSet& set,
+                                        const std::vector<std::vector<std::uint64_t>>& words,
+                                        std::size_t limit, const std::atomic<bool>* cancel) {
+  LogSearchResult out;
+  State& s = *this;
   std::vector<LogFile> files;
   for (const std::string& folder : folders) {
     if (Cancelled(cancel)) break;
@@ -197,8 +212,7 @@ LogSearchResult LogIndex::Search(const std::vector<std::string>& folders,
 
 std::size_t LogIndex::MemoryBytes() const {
   std::lock_guard<std::mutex> lock(state_->mutex);
-  std::size_t bytes =
-      sizeof(State) + state_->indexBuffer.capacity() + state_->scanBuffer.capacity();
+  std::size_t bytes = sizeof(State);
   for (const auto& [path, index] : state_->indexes) {
     bytes += path.capacity() + index.MemoryBytes() + 64;  // the map's node
   }

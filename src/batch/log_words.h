@@ -38,7 +38,7 @@ std::vector<std::uint64_t> NeedleWords(std::string_view needle);
 
 // A blocked Bloom filter: each word sets kBloomBitsPerWord bits of one
 // 64-bit cell.
-inline constexpr std::size_t kBloomCells = 384;  // 3 KiB for ~64 KiB of log
+inline constexpr std::size_t kBloomCells = 320;  // 2.5 KiB for ~64 KiB of log
 inline constexpr int kBloomBitsPerWord = 5;
 
 struct WordBloom {
