@@ -36,7 +36,7 @@ bool WantsCheck(int argc, char** argv) {
 
 // Takes the value of a --warn-... or --crit-... option; false on an error.
 bool TakeLimit(Options& o, std::string_view name, std::string_view value) {
-  const bool count = name.ends_with("-count");
+  const bool count = name.ends_with("-count") || name.starts_with("--errors-");
   std::optional<std::int64_t> limit;
   if (count) {
     const std::optional<std::size_t> n = ParseCount(value);
@@ -50,7 +50,9 @@ bool TakeLimit(Options& o, std::string_view name, std::string_view value) {
     return false;
   }
   o.limitGiven = true;
-  if (name == "--warn-count") o.limits.warnCount = limit;
+  if (name == "--errors-warn") o.limits.errorsWarn = limit;
+  else if (name == "--errors-crit") o.limits.errorsCrit = limit;
+  else if (name == "--warn-count") o.limits.warnCount = limit;
   else if (name == "--crit-count") o.limits.critCount = limit;
   else if (name == "--warn-age") o.limits.warnAge = limit;
   else o.limits.critAge = limit;
@@ -59,7 +61,36 @@ bool TakeLimit(Options& o, std::string_view name, std::string_view value) {
 
 bool IsLimitOption(std::string_view name) {
   return name == "--warn-count" || name == "--crit-count" || name == "--warn-age" ||
-         name == "--crit-age";
+         name == "--crit-age" || name == "--errors-warn" || name == "--errors-crit";
+}
+
+// --sort COLUMN: one of batch::kSortColumnNames, "-" before it descending.
+bool TakeSort(Options& o, std::string_view value) {
+  o.order = batch::JobOrderNamed(value);
+  if (!o.order)
+    o.error = "--sort: unknown column \"" + std::string(value) + "\" (" +
+              batch::kSortColumnNames + "; -COLUMN for descending)";
+  return o.order.has_value();
+}
+
+// --limit N: a number of jobs above 0.
+bool TakeLimitCount(Options& o, std::string_view value) {
+  o.limit = ParseCount(value);
+  if (o.limit && *o.limit > 0) return true;
+  o.limit.reset();
+  o.error = "--limit: \"" + std::string(value) + "\" is not a number of jobs above 0";
+  return false;
+}
+
+// --wait, --errors: the folder of each root --servers reads.
+bool TakePart(Options& o, QueuePart part) {
+  if (o.partGiven && o.part != part) {
+    o.error = "--wait and --errors cannot be combined";
+    return false;
+  }
+  o.part = part;
+  o.partGiven = true;
+  return true;
 }
 
 // A queue folder after the first: kept for --check, else the usual error.
@@ -167,7 +198,9 @@ std::optional<bool> TakeValued(Options& o, std::string_view name,
                                std::optional<std::string_view> value,
                                const std::vector<std::string>& rest, std::size_t& i) {
   const bool journalFilter = IsJournalFilterOption(name), limit = IsLimitOption(name);
-  if (name != "--format" && name != "--top" && !journalFilter && !limit) return std::nullopt;
+  const bool order = name == "--sort" || name == "--limit";
+  if (name != "--format" && name != "--top" && !journalFilter && !limit && !order)
+    return std::nullopt;
   if (!value && i + 1 >= rest.size()) {
     o.error = std::string(name) + " needs a value";
     return false;
@@ -175,6 +208,8 @@ std::optional<bool> TakeValued(Options& o, std::string_view name,
   if (!value) value = rest[++i];
   if (name == "--format") return TakeFormat(o, *value);
   if (name == "--top") return TakeTop(o, *value);
+  if (name == "--sort") return TakeSort(o, *value);
+  if (name == "--limit") return TakeLimitCount(o, *value);
   return journalFilter ? TakeJournalFilter(o, name, *value) : TakeLimit(o, name, *value);
 }
 
@@ -216,6 +251,9 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
   if (name == "-0" || name == "--null") return o.null = true;
   if (name == "--raw") return o.raw = true;
   if (name == "--show") return TakeShow(o, value, rest, i);
+  if (name == "--servers") return o.servers = true;
+  if (name == "--wait") return TakePart(o, QueuePart::kWait);
+  if (name == "--errors") return TakePart(o, QueuePart::kErrors);
   if (name == "--summary") return TakeSummary(o, value, rest, i);
   if (const std::optional<bool> taken = TakeValued(o, name, value, rest, i)) return *taken;
   if (o.folderGiven && !arg.starts_with("-")) return TakeMoreFolder(o, arg);
@@ -233,6 +271,22 @@ void CheckJournalOptions(Options& o) {
     o.error = "--journal goes with --format json only";
 }
 
+// --servers, --wait, --errors, --sort and --limit: with the modes that
+// take them only.
+void CheckServersAndOrder(Options& o) {
+  if (o.servers && o.folderGiven)
+    o.error = "--servers takes no queue folder: it reads the roots of [Remailers]";
+  else if (o.partGiven && !o.servers)
+    o.error = "--wait and --errors go with --servers only (else give the folder)";
+  else if (o.servers && (o.mode == Mode::kNames || o.mode == Mode::kLeftovers ||
+                         o.mode == Mode::kJournal))
+    o.error = "--servers does not go with --names, --leftovers or --journal";
+  else if (o.Held() && o.mode != Mode::kList && o.mode != Mode::kNames)
+    o.error = "--sort and --limit go with the grid, --format and --names only";
+  else if (o.order && o.order->column == batch::SortColumn::kServer && !o.servers)
+    o.error = "--sort server goes with --servers only";
+}
+
 // --show reads the jobs it names: no selection; text or JSON.
 void CheckShowOptions(Options& o) {
   if (!o.filter.Empty())
@@ -245,7 +299,8 @@ void CheckShowOptions(Options& o) {
 void RefuseMismatches(Options& o) {
   if (o.mode == Mode::kCheck && o.formatGiven) o.error = "--format does not go with --check";
   else if (o.mode != Mode::kCheck && o.limitGiven)
-    o.error = "--warn-count, --crit-count, --warn-age and --crit-age go with --check only";
+    o.error = "--warn-count, --crit-count, --warn-age, --crit-age, --errors-warn and "
+              "--errors-crit go with --check only";
   else if (o.mode != Mode::kCheck && !o.moreFolders.empty())
     o.error = "one queue folder only: \"" + o.moreFolders.front() + "\" after \"" + o.folder + "\"";
   if (o.mode == Mode::kLeftovers && !o.filter.Empty())
@@ -257,6 +312,8 @@ void RefuseMismatches(Options& o) {
     o.error = "--null goes with --names only";
   else if (o.raw && (o.mode != Mode::kList || !o.format))
     o.error = "--raw goes with --format tsv, csv, spreadsheet or json only";
+  if (!o.error.empty()) return;
+  CheckServersAndOrder(o);
   if (!o.error.empty()) return;
   if (o.journalFilterGiven && o.mode != Mode::kJournal)
     o.error = "--since, --until, --user, --action and --run go with --journal only";
@@ -273,11 +330,12 @@ Options ParseOptions(int argc, char** argv) {
     return TakeArgument(o, rest, i);
   };
   ToolOptions options;
-  options.flags = {"--names", "--count", "-0",      "--null",   "--raw",
-                   "--leftovers", "--check", "--journal"};
+  options.flags = {"--names",     "--count", "-0",        "--null",    "--raw",
+                   "--leftovers", "--check", "--journal", "--servers", "--wait",
+                   "--errors"};
   options.valued = {"--format", "--top",     "--since",    "--until",    "--user",
                     "--action", "--run",     "--warn-count", "--crit-count", "--warn-age",
-                    "--crit-age"};
+                    "--crit-age", "--errors-warn", "--errors-crit", "--sort", "--limit"};
   options.optional = {"--summary"};
   options.valued.push_back("--show");
   ParseToolArgs(argc, argv, o, take, options);

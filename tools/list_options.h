@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "batch/job_order.h"
 #include "batch/queue_summary.h"
 #include "batch/row_writer.h"
 #include "journal/journal.h"
 #include "tools/check.h"
+#include "tools/server_scan.h"
 #include "tools/tool_args.h"
 
 namespace sorvane::tools::list {
@@ -35,6 +37,14 @@ struct Options : ToolArgs {
   journal::JournalFilter journal;
   bool journalFilterGiven = false;
   std::vector<std::string> show;  // --show: data file names, in the order given
+  bool servers = false;              // every root of [Remailers], not one folder
+  QueuePart part = QueuePart::kQueue;  // --wait, --errors: which folder of each root
+  bool partGiven = false;
+  std::optional<batch::JobOrder> order;  // --sort
+  std::optional<std::size_t> limit;      // --limit, above 0
+
+  // The jobs are kept and put in order before the output: --sort or --limit.
+  bool Held() const { return order.has_value() || limit.has_value(); }
 };
 
 // The options of `argv` (UTF-8); error set on a usage error, and

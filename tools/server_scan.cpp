@@ -45,11 +45,11 @@ class ServerSink : public scan::ScanSink {
 // Keeps a server's selected jobs, each with its host.
 class KeepingSink : public scan::ScanSink {
  public:
-  KeepingSink(const ServerScanPlan& plan, const std::string& host)
-      : host_(host), keeper_(plan.order, plan.limit) {}
+  KeepingSink(const ServerScanPlan& plan, const std::string& host, std::size_t source)
+      : host_(host), source_(source), keeper_(plan.order, plan.limit) {}
 
   void Job(const queue::QueueJobInfo& job, std::string_view fileName) override {
-    if (!keeper_.Add({job, std::string(fileName), host_})) full_ = true;
+    if (!keeper_.Add({job, std::string(fileName), host_, source_})) full_ = true;
   }
   // The limit is reached in listing order: no later job is kept.
   bool StopRequested() override { return full_; }
@@ -58,6 +58,7 @@ class KeepingSink : public scan::ScanSink {
 
  private:
   const std::string& host_;
+  std::size_t source_;
   batch::JobKeeper keeper_;
   bool full_ = false;
 };
@@ -104,8 +105,8 @@ std::vector<ServerScan> ScanServers(const std::vector<ServerFolder>& servers,
                                     const ServerScanPlan& plan, platform::FileServices& fs) {
   std::vector<std::unique_ptr<KeepingSink>> keepers;
   std::vector<scan::ScanSink*> sinks;
-  for (const ServerFolder& server : servers) {
-    keepers.push_back(std::make_unique<KeepingSink>(plan, server.host));
+  for (std::size_t i = 0; i < servers.size(); ++i) {
+    keepers.push_back(std::make_unique<KeepingSink>(plan, servers[i].host, i));
     sinks.push_back(keepers.back().get());
   }
   std::vector<ServerScan> scans = ScanServersInto(servers, plan, sinks, fs);

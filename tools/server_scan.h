@@ -59,7 +59,7 @@ std::vector<ServerScan> ScanServersInto(const std::vector<ServerFolder>& servers
                                         platform::FileServices& fs);
 
 // ScanServersInto, each server's selected jobs kept (in the order, up to
-// the limit of `plan`) in its ServerScan's jobs.
+// the limit of `plan`) in its ServerScan's jobs, their source its index.
 std::vector<ServerScan> ScanServers(const std::vector<ServerFolder>& servers,
                                     const ServerScanPlan& plan, platform::FileServices& fs);
 

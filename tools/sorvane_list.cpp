@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/remailer_roots.h"
 #include "batch/log_settings.h"
 #include "platform/file_services.h"
 #include "journal/journal.h"
@@ -23,6 +24,7 @@
 #include "tools/list_show.h"
 #include "tools/list_usage.h"
 #include "tools/stop_signals.h"
+#include "tools/server_scan.h"
 #include "tools/tool_output.h"
 #include "tools/tool_settings.h"
 #include "tools/tool_system.h"
@@ -39,6 +41,32 @@ int AnswerCheckUsageError(const list::Options& o) {
   std::fflush(stdout);
   tools::AnswerWithoutRunning(o, list::Texts());
   return static_cast<int>(tools::CheckStatus::kUnknown);
+}
+
+// --servers with no [Remailers] pair: nothing to list, said as a usage
+// error is (a plugin's UNKNOWN under --check).
+int AnswerNoServers(const list::Options& o) {
+  const std::string why =
+      "--servers: no [Remailers] pair (root folder = host) in the settings";
+  if (o.mode == list::Mode::kCheck) {
+    std::fputs(tools::UnknownLine(why).c_str(), stdout);
+    std::fflush(stdout);
+  }
+  std::fprintf(stderr, "%s: %s\n", list::kProgram, why.c_str());
+  return o.mode == list::Mode::kCheck ? static_cast<int>(tools::CheckStatus::kUnknown) : 2;
+}
+
+int Check(const list::Options& o, const list::ScanRun& run,
+          const std::vector<sorvane::batch::RemailerRoot>& roots) {
+  list::CheckTargets targets;
+  targets.servers = o.servers;
+  if (o.servers) {
+    targets.folders = tools::ServerFolders(roots, o.part);
+  } else {
+    targets.folders.push_back({"", o.folder});
+    for (const std::string& folder : o.moreFolders) targets.folders.push_back({"", folder});
+  }
+  return list::RunCheck(run, targets, o.limits);
 }
 
 // --show: the stories of the named jobs, with the log lines of the
@@ -70,6 +98,9 @@ int main(int argc, char** argv) {
   if (const int answer = tools::AnswerWithoutRunning(o, list::Texts()); answer >= 0)
     return answer;
   tools::PrintSettingsWarnings(stderr);
+  std::vector<sorvane::batch::RemailerRoot> roots;
+  if (o.servers) roots = sorvane::batch::SiteRemailerRoots();
+  if (o.servers && roots.empty()) return AnswerNoServers(o);
 
   const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
   // Before the scan starts its readers: they inherit the blocked signals.
@@ -79,13 +110,9 @@ int main(int argc, char** argv) {
   const list::ScanRun run{o.filter, now, out, progress, signals};
   switch (o.mode) {
     case list::Mode::kLeftovers: return list::PrintLeftovers(o.folder, o.format, out, signals);
-    case list::Mode::kCheck: {
-      std::vector<std::string> folders{o.folder};
-      folders.insert(folders.end(), o.moreFolders.begin(), o.moreFolders.end());
-      return list::RunCheck(run, folders, o.limits);
-    }
+    case list::Mode::kCheck: return Check(o, run, roots);
     case list::Mode::kJournal: return ListJournal(o, out);
     case list::Mode::kShow: return ShowJobs(o, out, signals);
-    default: return list::ListJobs(o, run);
+    default: return o.servers ? list::ListServerJobs(o, run, roots) : list::ListJobs(o, run);
   }
 }

@@ -19,12 +19,15 @@
 #include "queue/messages_q.h"
 #include "actions/job_actions.h"
 #include "batch/job_listing.h"
+#include "batch/job_order.h"
+#include "batch/remailer_roots.h"
 #include "batch/leftovers.h"
 #include "batch/name_list.h"
 #include "scan/queue_scan.h"
 #include "tools/tool_settings.h"
 #include "tools/queue_journal.h"
 #include "tools/queue_options.h"
+#include "tools/server_scan.h"
 #include "tools/queue_purge.h"
 #include "tools/queue_undo.h"
 #include "tools/stop_signals.h"
@@ -315,6 +318,100 @@ int DeleteLeftovers(const Options& o, const sorvane::queue::JobFolders& folders)
   return listed && written && !stopped && tally.failed == 0 && tally.refused == 0 ? 0 : 1;
 }
 
+// The folders a held run acts in: every root's with --servers, else the
+// one given.
+std::vector<sorvane::tools::ServerFolder> HeldFolders(const Options& o) {
+  if (!o.servers) return {{"", o.folder}};
+  return sorvane::tools::ServerFolders(sorvane::batch::SiteRemailerRoots(), o.part);
+}
+
+// What a held run did in all its folders.
+struct HeldOutcome {
+  sorvane::actions::ActionTally tally;
+  bool ran = true;  // every folder listed, its journal opened, its run allowed
+  bool stopped = false;  // a journal line could not be written
+};
+
+// Acts on `jobs` (those of one folder, in their order) in that folder, with
+// a journal of its own; adds to `outcome`.
+void ActInFolder(const Options& o, const sorvane::queue::JobFolders& folders,
+                 const std::vector<const sorvane::batch::HeldJob*>& jobs,
+                 sorvane::tools::Output& out, const sorvane::tools::StopSignals& signals,
+                 HeldOutcome& outcome) {
+  const std::string recycleRoot =
+      *o.action == JobAction::kDelete ? sorvane::queue::RecycleFolderSetting() : "";
+  sorvane::tools::QueueRunJournal journal(
+      sorvane::actions::JournalActionOf(*o.action, !recycleRoot.empty()), folders.QueueFolder,
+      o.journal, o.mode);
+  if (!journal.Ready()) {
+    outcome.ran = false;
+    outcome.stopped = true;
+    return;
+  }
+  const std::string recycleRunFolder =
+      recycleRoot.empty() ? "" : sorvane::queue::RecycleRunFolder(recycleRoot, journal.RunId());
+  Run run(o, folders, journal, recycleRunFolder, out);
+  if (!run.Refusal().empty()) {
+    std::fprintf(stderr, "sorvane-queue: %s: %s%s; no job there was touched\n",
+                 folders.QueueFolder.c_str(),
+                 o.mode == sorvane::queue::RunMode::kDryRun ? "the run would stop: " : "",
+                 run.Refusal().c_str());
+    outcome.ran = false;
+    return;
+  }
+  for (const sorvane::batch::HeldJob* job : jobs) {
+    if (signals.Signal() != 0 || out.Failed() || run.Stopped()) break;
+    run.Act(job->file, job->info.QifName, FactsOf(job->info));
+  }
+  const sorvane::actions::ActionTally& t = run.Tally();
+  outcome.tally.done += t.done;
+  outcome.tally.gone += t.gone;
+  outcome.tally.failed += t.failed;
+  outcome.tally.refused += t.refused;
+  outcome.stopped = outcome.stopped || run.Stopped();
+}
+
+// --servers, --sort, --limit: every folder scanned (at the same time), the
+// selected jobs kept in order up to the limit over all of them, then each
+// folder's acted on in that folder. The exit status.
+int RunHeld(const Options& o, const std::vector<sorvane::tools::ServerFolder>& targets) {
+  // Before the scans start their readers: they inherit the blocked signals.
+  const sorvane::tools::StopSignals signals;
+  const sorvane::tools::ServerScanPlan plan{o.filter,
+                                            static_cast<std::int64_t>(std::time(nullptr)),
+                                            o.order.value_or(sorvane::batch::JobOrder{}),
+                                            o.limit,
+                                            signals,
+                                            "sorvane-queue"};
+  std::vector<sorvane::tools::ServerScan> scans =
+      sorvane::tools::ScanServers(targets, plan, sorvane::platform::RealFileServices());
+  const std::vector<sorvane::batch::HeldJob> jobs = sorvane::tools::AllServersJobs(scans, plan);
+  sorvane::tools::Output out(stdout);
+  HeldOutcome outcome;
+  for (std::size_t i = 0; i < targets.size() && !outcome.stopped; ++i) {
+    if (signals.Signal() != 0 || out.Failed()) break;
+    if (!scans[i].listed) {
+      sorvane::tools::ReportUnlistedFolder("sorvane-queue", targets[i].folder);
+      outcome.ran = false;
+      continue;
+    }
+    std::vector<const sorvane::batch::HeldJob*> its;
+    for (const sorvane::batch::HeldJob& job : jobs)
+      if (job.source == i) its.push_back(&job);
+    if (its.empty()) continue;
+    ActInFolder(o, *sorvane::actions::BrowsedFolders(targets[i].folder), its, out, signals,
+                outcome);
+  }
+  const bool written = out.Finish();
+  if (!written && !out.PipeClosed())
+    std::fprintf(stderr, "sorvane-queue: writing the report: %s\n", std::strerror(out.Error()));
+  std::fprintf(stderr, "sorvane-queue: %s\n",
+               sorvane::actions::SummaryLine(*o.action, outcome.tally, o.mode).c_str());
+  if (const int status = signals.ExitStatus(); status != 0) return status;
+  if (out.PipeClosed()) return sorvane::tools::kPipeClosedStatus;
+  return outcome.ran && written && !outcome.stopped && outcome.tally.AllWell() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -330,21 +427,37 @@ int main(int argc, char** argv) {
   const int answer = sorvane::tools::AnswerWithoutRunning(o, texts);
   if (answer >= 0) return answer;
   sorvane::tools::PrintSettingsWarnings(stderr);
-  const std::optional<sorvane::queue::JobFolders> folders = sorvane::actions::BrowsedFolders(o.folder);
+  const std::vector<sorvane::tools::ServerFolder> targets = HeldFolders(o);
+  if (targets.empty()) {
+    std::fprintf(stderr,
+                 "sorvane-queue: --servers: no [Remailers] pair (root folder = host) in the "
+                 "settings\n%s",
+                 kUsageLine);
+    return 2;
+  }
+  const std::optional<sorvane::queue::JobFolders> folders =
+      sorvane::actions::BrowsedFolders(targets.front().folder);
   if (!folders) {
     std::fprintf(stderr,
                  "sorvane-queue: \"%s\" is not a queue folder: give ROOT\\Queue, "
                  "ROOT\\Queue\\Wait or ROOT\\Queue\\Errors\n%s",
-                 o.folder.c_str(), kUsageLine);
+                 targets.front().folder.c_str(), kUsageLine);
     return 2;
   }
   if (o.leftovers) return DeleteLeftovers(o, *folders);
   if (sorvane::actions::MovesIntoItsOwnFolder(*o.action, *folders)) {
     std::fprintf(stderr, "sorvane-queue: %s moves jobs into %s, the folder it reads from\n%s",
-                 std::string(sorvane::actions::NameOf(*o.action)).c_str(), o.folder.c_str(),
-                 kUsageLine);
+                 std::string(sorvane::actions::NameOf(*o.action)).c_str(),
+                 targets.front().folder.c_str(), kUsageLine);
     return 2;
   }
+  for (const sorvane::tools::ServerFolder& target : targets) {
+    if (sorvane::actions::BrowsedFolders(target.folder)) continue;
+    std::fprintf(stderr, "sorvane-queue: \"%s\" is not a queue folder (its root is empty)\n%s",
+                 target.folder.c_str(), kUsageLine);
+    return 2;
+  }
+  if (o.Held()) return RunHeld(o, targets);
 
   // Before the scan starts its readers: they inherit the blocked signals.
   const sorvane::tools::StopSignals signals;

@@ -43,12 +43,13 @@ inline constexpr char kSortColumnNames[] =
 std::optional<JobOrder> JobOrderNamed(std::string_view text);
 
 // A selected job kept past its scan: its record, its name as listed, the
-// host of its server ("" for one queue folder) and its place in the
-// default order.
+// host of its server ("" for one queue folder), which of several scans
+// found it, and its place in the default order.
 struct HeldJob {
   queue::QueueJobInfo info;
   std::string file;
   std::string server;
+  std::size_t source = 0;
   std::uint64_t place = 0;
 };
 
