@@ -75,6 +75,7 @@ LogReadOutcome LogFileIndex::Extend(platform::BlockReader& reader,
           if (*p == '\n') {
             ++p;
             indexedEnd_ = off + static_cast<std::uint64_t>(p - start);
+            afterCR_ = false;
             continue;
           }
         }
