@@ -50,7 +50,7 @@ void SorvaneForm::RunRemovingCommand(std::string_view command, actions::JobActio
   // Read once: every job of one Delete goes the same way.
   const std::string recycleRoot =
       action == actions::JobAction::kDelete ? queue::RecycleFolderSetting() : std::string();
-  CommandRun run(command, action, CurrentFolders(), recycleRoot);
+  CommandRun run(command, action, recycleRoot);
   ForEachSelectedJobAndRemove(
       MSFlexGrid1,
       [&](int row) {
@@ -71,7 +71,7 @@ void SorvaneForm::RunRemovingCommand(std::string_view command, actions::JobActio
   if (FindBarOpen()) ShowFindCounts();
   RefreshShape();
   // A command that wrote nothing leaves Undo as it was.
-  if (run.wroteLine) SetUndoRun(run.undoable ? run.journal->RunId() : std::string());
+  if (run.wroteLine) SetUndoRuns(run.UndoableRuns());
   std::string message = run.stopped;
   if (!run.notes.empty()) {
     if (!message.empty()) message += "\n\n";
@@ -80,7 +80,7 @@ void SorvaneForm::RunRemovingCommand(std::string_view command, actions::JobActio
   if (!message.empty()) view_.ShowMessage(message);
 }
 
-bool SorvaneForm::StartRun(CommandRun& run, int row) {
+bool SorvaneForm::StartRun(CommandRun& run, FolderRun& on, int row) {
   const std::string job = JobFileOf(row);
   std::string why;
   journal::JournalWriter* writer = OpenJournal(why);
@@ -90,15 +90,15 @@ bool SorvaneForm::StartRun(CommandRun& run, int row) {
     return false;
   }
   const bool recycles = !run.recycleRoot.empty();
-  run.journal.emplace(writer, std::string(kProgram),
-                      actions::JournalActionOf(run.action, recycles), QueueFolder);
-  run.jobs.emplace(&*run.journal, actions::JournalNeed::kRequired);
+  on.journal.emplace(writer, std::string(kProgram),
+                     actions::JournalActionOf(run.action, recycles), on.folders.QueueFolder);
+  on.jobs.emplace(&*on.journal, actions::JournalNeed::kRequired);
   actions::RunSetup setup;
-  setup.journal = &*run.jobs;
-  if (recycles) setup.recycleRunFolder = queue::RecycleRunFolder(run.recycleRoot, run.journal->RunId());
-  run.act.emplace(run.action, run.folders, files_, queue::RunMode::kChange, std::move(setup));
-  if (run.act->Refusal().empty()) return true;
-  run.stopped = run.command + " touched no job: " + run.act->Refusal() + ".";
+  setup.journal = &*on.jobs;
+  if (recycles) setup.recycleRunFolder = queue::RecycleRunFolder(run.recycleRoot, on.journal->RunId());
+  on.act.emplace(run.action, on.folders, files_, queue::RunMode::kChange, std::move(setup));
+  if (on.act->Refusal().empty()) return true;
+  run.stopped = run.command + " touched no job: " + on.act->Refusal() + ".";
   return false;
 }
 
@@ -114,10 +114,11 @@ JobStep SorvaneForm::ActOnRow(CommandRun& run, int row) {
                   std::string(kLeftSelected);
     return JobStep::kStopBefore;
   }
-  if (!run.act && !StartRun(run, row)) return JobStep::kStopBefore;
-  if (!run.act->Refusal().empty()) return JobStep::kStopBefore;
+  FolderRun& on = run.RunFor(FoldersOf(*job));
+  if (!on.act && !StartRun(run, on, row)) return JobStep::kStopBefore;
+  if (!on.act->Refusal().empty()) return JobStep::kStopBefore;
   const std::string& name = job->file;
-  const actions::ActionOutcome outcome = run.act->Act(name, job->info.QifName, FactsOf(*job));
+  const actions::ActionOutcome outcome = on.act->Act(name, job->info.QifName, FactsOf(*job));
   if (outcome.status == actions::ActionStatus::kNotTouched) {
     run.stopped = run.command + " stopped before job " + name +
                   ": the journal cannot be written.\n" + outcome.journalFault +
@@ -128,7 +129,8 @@ JobStep SorvaneForm::ActOnRow(CommandRun& run, int row) {
   // A final delete leaves nothing to move back; a move or a recycle that
   // did anything may have moved a file.
   const bool finalDelete = run.action == actions::JobAction::kDelete && run.recycleRoot.empty();
-  if (!finalDelete && outcome.status != actions::ActionStatus::kGone) run.undoable = true;
+  if (!finalDelete && outcome.status != actions::ActionStatus::kGone)
+    run.undoableRuns.insert(on.journal->RunId());
   // A control file that names another job's file is worth a word: the
   // file it named was left alone. Other failures stay in the journal, as
   // the commands have always been silent about them.
@@ -156,9 +158,9 @@ journal::JournalWriter* SorvaneForm::OpenJournal(std::string& why) {
   return journal_.get();
 }
 
-void SorvaneForm::SetUndoRun(std::string run) {
+void SorvaneForm::SetUndoRuns(std::vector<std::string> runs) {
   const bool wasAvailable = UndoAvailable();
-  undoRun_ = std::move(run);
+  undoRuns_ = std::move(runs);
   if (UndoAvailable() != wasAvailable) view_.SetMenuItemEnabled(kUndoItem, UndoAvailable());
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
+#include <memory>
+#include <mutex>
 
 #include "form/queue_grid.h"
 
@@ -154,12 +157,78 @@ const MenuSpec* FindIn(const std::vector<MenuSpec>& menus, std::string_view name
 }
 
 }  // namespace
+// The controls of one set of remailers, with the captions they point at.
+struct ControlTable {
+  std::vector<RemailerPair> pairs;
+  std::deque<std::string> captions;  // never moves a string once added
+  std::vector<ControlSpec> controls;
+};
 
-std::span<const ControlSpec> Controls() { return kControls; }
+// Option1(index) of `count` buttons: the design place for a lone button;
+// for more, rows of an Option3's height from the frame's first line down.
+ControlSpec Option1Button(const ControlSpec& design, int index, int count,
+                          std::string_view caption) {
+  ControlSpec button = design;
+  button.index = index;
+  button.caption = caption;
+  if (count > 1) {
+    button.place.top = kOption1FirstTop + (index - 1) * kOption1RowHeight;
+    button.place.height = kOption1RowHeight;
+  }
+  return button;
+}
+
+std::unique_ptr<ControlTable> BuildTable(std::span<const RemailerPair> pairs) {
+  auto table = std::make_unique<ControlTable>();
+  table->pairs.assign(pairs.begin(), pairs.end());
+  std::vector<std::string_view> captions;
+  for (const RemailerPair& pair : pairs) captions.push_back(table->captions.emplace_back(pair.root));
+  if (captions.size() > 1) captions.push_back(kAllServersCaption);
+  const int count = static_cast<int>(captions.size());
+  const int growth = Frame1Growth(count);
+  for (const ControlSpec& c : kControls) {
+    if (c.name == "Option1") {
+      if (captions.empty()) table->controls.push_back(c);
+      for (int i = 1; i <= count; ++i)
+        table->controls.push_back(Option1Button(c, i, count, captions[i - 1]));
+      continue;
+    }
+    ControlSpec moved = c;
+    if (c.name == "Frame1") moved.place.height += growth;
+    if (c.name == "MSFlexGrid1") {
+      moved.place.top += growth;
+      moved.place.height -= growth;
+    }
+    table->controls.push_back(moved);
+  }
+  return table;
+}
+
+
+int Frame1Growth(int buttons) {
+  if (buttons <= 1) return 0;
+  const int needed = kOption1FirstTop + buttons * kOption1RowHeight + kOption1FirstTop / 2;
+  return std::max(0, needed - kFrame1DesignHeight);
+}
+
+std::span<const ControlSpec> Controls(std::span<const RemailerPair> pairs) {
+  // Every table made stays for the process: a span or a pointer handed out
+  // stays valid whatever the settings do later (tests change them).
+  static std::mutex lock;
+  static std::deque<std::unique_ptr<ControlTable>> tables;
+  const std::lock_guard<std::mutex> held(lock);
+  for (const auto& table : tables)
+    if (std::equal(table->pairs.begin(), table->pairs.end(), pairs.begin(), pairs.end()))
+      return table->controls;
+  tables.push_back(BuildTable(pairs));
+  return tables.back()->controls;
+}
+
+std::span<const ControlSpec> Controls() { return Controls(SiteRemailers()); }
 
 std::vector<const ControlSpec*> ControlsInTabOrder() {
   std::vector<const ControlSpec*> order;
-  for (const ControlSpec& c : kControls) order.push_back(&c);
+  for (const ControlSpec& c : Controls()) order.push_back(&c);
   std::stable_sort(order.begin(), order.end(), [](const ControlSpec* a, const ControlSpec* b) {
     return a->tabIndex < b->tabIndex;
   });
@@ -194,7 +263,7 @@ double FittingPoints(int availablePixels, const std::function<int(double points)
 }
 
 const ControlSpec* FindControl(std::string_view name, int index) {
-  for (const ControlSpec& c : kControls) {
+  for (const ControlSpec& c : Controls()) {
     if (c.name == name && c.index == index) return &c;
   }
   return nullptr;

@@ -65,8 +65,27 @@ struct ControlSpec {
 };
 
 // Every control, in the order of the design (not the tab order): each frame
-// comes before the controls it holds.
+// comes before the controls it holds. The Option1 array holds one button
+// per remailer of the site settings file (its root folder the caption), in
+// file order, and "All" after them when there are two or more; with none
+// it is the design's lone "P:\Mercury". Two or more buttons stand in rows
+// of an Option3's height from the frame's first line; when they need more
+// room than Frame1's design height, the frame grows and the grid below it
+// moves down by as much (its bottom stays). A lone button keeps the
+// design's place.
 std::span<const ControlSpec> Controls();
+// The same for the remailers `pairs`. Spans and pointers into a table stay
+// valid for the process.
+std::span<const ControlSpec> Controls(std::span<const RemailerPair> pairs);
+
+// The caption of the Option1 button that lists every remailer's queue.
+inline constexpr std::string_view kAllServersCaption = "All";
+// The rows of two or more Option1 buttons, in twips within Frame1.
+inline constexpr int kOption1FirstTop = 240;
+inline constexpr int kOption1RowHeight = 195;
+inline constexpr int kFrame1DesignHeight = 975;
+// How much taller than its design Frame1 is for `buttons` Option1 buttons.
+int Frame1Growth(int buttons);
 
 // Every control, frames included, in the tab order of the design.
 std::vector<const ControlSpec*> ControlsInTabOrder();

@@ -4,6 +4,7 @@
 
 #include "mailtext/encoded_words.h"
 #include "mailtext/job_text.h"
+#include "queue/job_ops.h"
 
 namespace sorvane::form {
 namespace {
@@ -81,17 +82,24 @@ std::optional<std::int64_t> StoredJob::Queued() const {
   return info.LastWrite;
 }
 
-batch::ListedJob StoredJob::Listed() const { return batch::ListedJob{file, info, Queued()}; }
+std::string StoredJob::Folder() const { return queue::FolderPartOf(info.Path); }
+
+batch::ListedJob StoredJob::Listed() const {
+  return batch::ListedJob{file, info, Queued(), server};
+}
 
 batch::ListedJob StoredJob::Found() const {
   if (!decoded) return Listed();
-  return batch::ListedJob{decoded->file, decoded->info, Queued()};
+  return batch::ListedJob{decoded->file, decoded->info, Queued(), server, &info};
 }
 
-JobStore::Id JobStore::Add(const queue::QueueJobInfo& job, std::string_view file) {
+JobStore::Id JobStore::Add(const queue::QueueJobInfo& job, std::string_view file,
+                           std::string_view server, std::string_view root) {
   auto stored = std::make_unique<StoredJob>();
   stored->info = AsShown(job);
   stored->file.assign(file);
+  stored->server.assign(server);
+  stored->root.assign(root);
   stored->decoded = Decoded(*stored);
   std::uint32_t index = 0;
   if (free_.empty()) {

@@ -39,16 +39,23 @@ struct StoredJob {
   // its row shows its name and size alone.
   queue::QueueJobInfo info;
   std::string file;  // the data file's name as listed: the row's file name
+  // The remailer the job was listed from when the grid lists the queues of
+  // several servers: its host and root folder; both "" for a grid of one
+  // queue folder. The job's own queue folder is Folder().
+  std::string server;
+  std::string root;
   // The texts decoded once, when the job was kept; null when every text
   // already reads as itself (valid UTF-8, no encoded word), which is the
   // common case and then costs no room. A decoded value that itself holds
   // "=?" is left as read, so that the find decodes it exactly once.
   std::unique_ptr<const DecodedJob> decoded;
 
+  // The folder the data file is in: info.Path up to its last "\".
+  std::string Folder() const;
   // The data file's last write; nullopt when the file system did not say.
   std::optional<std::int64_t> Queued() const;
   // The job as read, for the tools' rules that decode for themselves (the
-  // queue's shape). Refers to this job.
+  // queue's shape), its server set. Refers to this job.
   batch::ListedJob Listed() const;
   // The job with its texts decoded, for the find: batch::FindQuery reads
   // these as they are. Refers to this job.
@@ -61,9 +68,11 @@ class JobStore {
   // The RowData of a row with no job (the scan's placeholder row).
   static constexpr Id kNoJob = 0;
 
-  // Keeps `job`, read from the data file `file`; returns its id (never
+  // Keeps `job`, read from the data file `file` (of the remailer `root`
+  // whose host is `server`, when several are listed); returns its id (never
   // kNoJob).
-  Id Add(const queue::QueueJobInfo& job, std::string_view file);
+  Id Add(const queue::QueueJobInfo& job, std::string_view file, std::string_view server = {},
+         std::string_view root = {});
   // Forgets the job of `id`; nothing for kNoJob or an id already forgotten.
   void Remove(Id id);
   // Forgets every job (a rescan). Ids given before find nothing after.

@@ -15,6 +15,12 @@ queue::JobFolders SorvaneForm::CurrentFolders() const {
   return queue::JobFolders{RootFolder, QueueSubfolder, QueueFolder};
 }
 
+// A job kept without a root (one the watch added to a lone folder's grid)
+// is of the root shown.
+queue::JobFolders SorvaneForm::FoldersOf(const StoredJob& job) const {
+  return queue::JobFolders{job.root.empty() ? RootFolder : job.root, QueueSubfolder, job.Folder()};
+}
+
 // ---- Flags ------------------------------------------------------------------------
 
 void SorvaneForm::MnuPOPBFlag_Click() {
@@ -75,16 +81,27 @@ std::string SorvaneForm::JobFileOf(int row) const {
   return job ? job->file : std::string();
 }
 
+namespace {
+
+// The folder of `row`'s job (its own, whichever server it is of); the
+// folder shown for a row of no job.
+std::string FolderOfRow(const SorvaneForm& form, int row) {
+  const StoredJob* job = form.Jobs().OfRow(form.MSFlexGrid1, row);
+  return job ? job->Folder() : form.QueueFolder;
+}
+
+}  // namespace
+
 void SorvaneForm::EditDataFile(int row) {
-  StartEditors(queue::EditDataFileLines(QueueFolder, JobFileOf(row)));
+  StartEditors(queue::EditDataFileLines(FolderOfRow(*this, row), JobFileOf(row)));
 }
 
 void SorvaneForm::EditDataAndControlFiles(int row) {
-  StartEditors(queue::EditDataAndControlFileLines(QueueFolder, JobFileOf(row)));
+  StartEditors(queue::EditDataAndControlFileLines(FolderOfRow(*this, row), JobFileOf(row)));
 }
 
 void SorvaneForm::EditQifFiles(int row) {
-  StartEditors(queue::EditQifFileLines(QueueFolder, JobFileOf(row), files_));
+  StartEditors(queue::EditQifFileLines(FolderOfRow(*this, row), JobFileOf(row), files_));
 }
 
 // One process per file; one that cannot start keeps none of the others from it.

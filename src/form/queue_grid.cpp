@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "form/job_store.h"
+#include "form/server_scan.h"
 #include "grid/selection.h"
 
 namespace sorvane::form {
@@ -40,14 +41,20 @@ int WidthUnit(double fontPoints, int twipsPerPixel) {
   return static_cast<int>(std::lround(fontPoints * twipsPerPixel));
 }
 
-void SetupGrid(FlexGridModel& grid, int widthUnit) {
+void SetupGrid(FlexGridModel& grid, int widthUnit, bool serverColumn) {
   grid.DiscardHiddenRows();
   grid.Clear();
-  if (grid.Cols() != kQueueGridCols) grid.SetCols(kQueueGridCols);
+  const int cols = kQueueGridCols + (serverColumn ? 1 : 0);
+  if (grid.Cols() != cols) grid.SetCols(cols);
   grid.SetRows(grid.FixedRows() + 1);
-  grid.SetFormatString(kFormatString);
+  grid.SetFormatString(serverColumn ? std::string(kFormatString) + kServerFormat
+                                    : std::string(kFormatString));
   for (int c = 0; c < kQueueGridCols; ++c) grid.SetTextMatrix(0, c, kHeaderTexts[c]);
   for (int c = 0; c < kQueueGridCols; ++c) grid.SetColWidth(c, kWidthMultiples[c] * widthUnit);
+  if (serverColumn) {
+    grid.SetTextMatrix(0, kServerCol, kServerHeader);
+    grid.SetColWidth(kServerCol, kServerWidthMultiple * widthUnit);
+  }
   grid.SetTextMatrix(grid.FixedRows(), QueueCol::kNumber, scan::PlaceholderNumber(1));
   // Clear keeps row data: the placeholder may be the old first row.
   grid.SetRowData(grid.FixedRows(), JobStore::kNoJob);
@@ -55,12 +62,18 @@ void SetupGrid(FlexGridModel& grid, int widthUnit) {
 
 void AddQueueRow(FlexGridModel& grid, const queue::QueueJobInfo& job,
                  const std::string& queueFolder, JobStore* jobs) {
+  AddQueueRow(grid, job, ServerFolder{"", "", queueFolder}, jobs);
+}
+
+void AddQueueRow(FlexGridModel& grid, const queue::QueueJobInfo& job, const ServerFolder& where,
+                 JobStore* jobs) {
   const int r = grid.Rows() - 1;
-  const std::string_view file = scan::FileNameAfter(job.Path, queueFolder);
+  const std::string_view file = scan::FileNameAfter(job.Path, where.folder);
   scan::QueueRowTexts texts;
   scan::FillQueueRow(job, file, r, texts);
   for (int c = 0; c < kQueueGridCols; ++c) grid.SetTextMatrix(r, c, std::move(texts[c]));
-  grid.SetRowData(r, jobs ? jobs->Add(job, file) : JobStore::kNoJob);
+  if (grid.Cols() > kServerCol) grid.SetTextMatrix(r, kServerCol, where.host);
+  grid.SetRowData(r, jobs ? jobs->Add(job, file, where.host, where.root) : JobStore::kNoJob);
   grid.AddItem(scan::PlaceholderNumber(static_cast<std::int64_t>(r) + 1));
 }
 
@@ -70,11 +83,15 @@ std::pair<std::string, std::string> SelectionCounterTexts(const FlexGridModel& g
 }
 
 QueueGridScan::QueueGridScan(FlexGridModel& grid, std::string queueFolder)
-    : grid_(grid), queueFolder_(std::move(queueFolder)) {}
+    : grid_(grid), folders_{ServerFolder{"", "", std::move(queueFolder)}} {}
+
+QueueGridScan::QueueGridScan(FlexGridModel& grid, std::vector<ServerFolder> folders)
+    : grid_(grid),
+      folders_(folders.empty() ? std::vector<ServerFolder>{ServerFolder{}} : std::move(folders)) {}
 
 void QueueGridScan::Job(const queue::QueueJobInfo& job, std::string_view) {
   // An unreadable job's row is scan::FillQueueRow's, as sorvane-list prints it.
-  AddQueueRow(grid_, job, queueFolder_, jobs_);
+  AddQueueRow(grid_, job, folders_[current_], jobs_);
   counters_.CountJob(job.Size);
   EntryDone();
 }
@@ -98,13 +115,24 @@ ScanTotals LoadQueue(QueueGridScan& run, int widthUnit, platform::FileServices& 
   FlexGridModel& grid = run.Grid();
   run.counters_ = scan::ScanCounters{};
   if (run.jobs_) run.jobs_->Clear();
+  run.unlisted_.clear();
+  run.current_ = 0;
   run.ShowCounters();
-  SetupGrid(grid, widthUnit);
+  SetupGrid(grid, widthUnit, run.Folders().size() > 1);
   run.SelChange();
   run.ProcessPendingEvents();
 
   BusyScope busy(run);
-  const scan::ScanOutcome outcome = scan::ScanQueueFolder(run.QueueFolder(), run, fs, readers);
+  scan::ScanOutcome outcome;
+  if (run.Folders().size() == 1) {
+    outcome = scan::ScanQueueFolder(run.QueueFolder(), run, fs, readers);
+    if (!outcome.listed) run.unlisted_.push_back(run.Folders().front());
+  } else {
+    const ServerScanOutcome all = ScanServerFolders(run, fs, readers);
+    for (std::size_t i = 0; i < all.listed.size(); ++i)
+      if (!all.listed[i]) run.unlisted_.push_back(run.Folders()[i]);
+    outcome.readers = all.readers;
+  }
   busy.End();
 
   if (grid.Rows() > grid.FixedRows() + 1) grid.RemoveItem(grid.Rows() - 1);

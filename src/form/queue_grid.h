@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "grid/flex_grid_model.h"
 #include "grid/grid_style.h"
@@ -26,6 +27,12 @@ constexpr int kQueueGridCols = QueueCol::kCount;
 constexpr char kFormatString[] = " >|< |< | >| >|< |< |< |< |< ";
 extern const char* const* const kHeaderTexts;  // "N° " .. "ReturnPath: "
 extern const int kWidthMultiples[kQueueGridCols];       // 3, 8, 2, 3, 7, 18, 25, 15, 25, 25
+// The last column of a grid that lists the queues of several servers: the
+// host of each row's root. Its format and width multiple.
+constexpr int kServerCol = kQueueGridCols;
+constexpr char kServerHeader[] = "Server ";
+constexpr char kServerFormat[] = "|< ";
+constexpr int kServerWidthMultiple = 15;
 constexpr char kGridToolTip[] =
     "Double-Click to Modify, Right-Click for PopupMenu,Left-Click on Hd to Sort";
 
@@ -36,7 +43,17 @@ int WidthUnit(double fontPoints, int twipsPerPixel);
 // job: RowData JobStore::kNoJob), applies the format string, header texts
 // and widths (multiples of u). Does not raise SelChange itself: callers run
 // MSFlexGrid1_SelChange after it.
-void SetupGrid(FlexGridModel& grid, int widthUnit);
+// With `serverColumn`, the grid has the column "Server" after the others.
+void SetupGrid(FlexGridModel& grid, int widthUnit, bool serverColumn = false);
+
+// One queue folder a scan lists: the remailer's root and host, and the
+// folder (RootFolder + QueueSubfolder + SpecialSubfolder, Windows form).
+struct ServerFolder {
+  std::string root;    // "P:\Mercury"
+  std::string host;    // "mx1.example.org"; "" when one folder is listed alone
+  std::string folder;  // "P:\Mercury\Queue\Wait"
+  bool operator==(const ServerFolder&) const = default;
+};
 
 // Writes `job` into the last row (the placeholder) and appends the next
 // placeholder. Column 1 is the Path without `queueFolder` and the "\" after it.
@@ -44,6 +61,10 @@ void SetupGrid(FlexGridModel& grid, int widthUnit);
 // without a store (a grid of cells alone).
 void AddQueueRow(FlexGridModel& grid, const queue::QueueJobInfo& job,
                  const std::string& queueFolder, JobStore* jobs = nullptr);
+// The same for a job of `where` (Path inside where.folder): the job is kept
+// with its root and host, and a grid with the server column shows the host.
+void AddQueueRow(FlexGridModel& grid, const queue::QueueJobInfo& job, const ServerFolder& where,
+                 JobStore* jobs);
 
 // The texts of txt_NbSelV and txt_NbSelH for the grid's selection as it stands
 // (header row and column 0 counted).
@@ -68,11 +89,19 @@ struct ScanTotals {
 //                  next file is still being read (a slow share), so that the
 //                  window can repaint and take a close request.
 // Every call comes on the thread that runs LoadQueue.
+//
+// Given several folders (the queues of several servers), LoadQueue lists
+// them all into one grid with the server column, each folder scanned on a
+// thread of its own when the file services allow it (see ScanServerFolders
+// in form/server_scan.h); every hook still comes on the calling thread.
 class QueueGridScan : public scan::ScanSink {
  public:
   // `grid` must outlive this; `queueFolder` (Windows form) is the folder
   // every LoadQueue with this object lists.
   QueueGridScan(FlexGridModel& grid, std::string queueFolder);
+  // Lists `folders` (one or more) into one grid; with two or more the grid
+  // has the server column.
+  QueueGridScan(FlexGridModel& grid, std::vector<ServerFolder> folders);
 
   // The rows: a readable job as AddQueueRow writes it, one that could not
   // be read (or vanished) by its file name alone with no size; an empty data
@@ -102,7 +131,14 @@ class QueueGridScan : public scan::ScanSink {
   void KeepJobsIn(JobStore* jobs) { jobs_ = jobs; }
 
   FlexGridModel& Grid() const { return grid_; }
-  const std::string& QueueFolder() const { return queueFolder_; }
+  // The first folder listed (the only one of a single folder's scan).
+  const std::string& QueueFolder() const { return folders_.front().folder; }
+  const std::vector<ServerFolder>& Folders() const { return folders_; }
+  // The folder whose entries Job and EmptyDataFile are given now (an index
+  // of Folders()); the multi-folder scan sets it before each entry.
+  void SetCurrentFolder(std::size_t index) { current_ = index; }
+  // The folders of the last LoadQueue that could not be listed.
+  const std::vector<ServerFolder>& Unlisted() const { return unlisted_; }
   // The counts of the scan running, or of the last one.
   const scan::ScanCounters& Counters() const { return counters_; }
 
@@ -112,13 +148,17 @@ class QueueGridScan : public scan::ScanSink {
   void EntryDone();
 
   FlexGridModel& grid_;
-  const std::string queueFolder_;
+  const std::vector<ServerFolder> folders_;  // never empty
+  std::size_t current_ = 0;
+  std::vector<ServerFolder> unlisted_;
   scan::ScanCounters counters_;
   JobStore* jobs_ = nullptr;
 };
 
-// Rescans run.QueueFolder() with scan::ScanQueueFolder and refills
-// run.Grid(): the counters reset to "0", SetupGrid then SelChange and one
+// Rescans run.Folders() with scan::ScanQueueFolder and refills
+// run.Grid() (the server column with two folders or more; a folder that
+// cannot be listed goes to run.Unlisted(), the others are listed all the
+// same): the counters reset to "0", SetupGrid then SelChange and one
 // round of events, BeginBusy, one row per non-empty data file in listing
 // order (zero-length files only counted), EndBusy, then the placeholder row
 // removed. Returns the totals of the rows shown. Every reader has ended when

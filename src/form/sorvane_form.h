@@ -41,6 +41,7 @@ namespace sorvane::form {
 
 class JobStore;
 
+struct StoredJob;
 class SorvaneForm {
  public:
   // The form keeps references to all three; they must outlive it.
@@ -117,7 +118,7 @@ class SorvaneForm {
   // True when the last command of this window that handled a job left a
   // journal line an undo can act on, and it has not been undone yet. The
   // Undo item (MnuPOPBUndo) is enabled exactly then.
-  bool UndoAvailable() const { return !undoRun_.empty(); }
+  bool UndoAvailable() const { return !undoRuns_.empty(); }
   void MnuPOPBMagic1_Click();
   void MnuPOPBMagic2_Click();
   void MnuPOPBMagic3_Click();
@@ -208,6 +209,10 @@ class SorvaneForm {
 
   // find_bar.cpp
   // Runs the open find again over every row, keeping the selection (after
+  // Option1 "All": the grid lists the same queue folder of every remailer
+  // (ListedFolders), with the column "Server"; RootFolder and QueueFolder
+  // are "" then, each job knowing its own root and folder.
+  bool AllServers = false;
   // a scan, after the watch added rows); nothing while the bar is closed.
   void ReapplyFind();
   // The counters and the note of the find shown.
@@ -232,14 +237,21 @@ class SorvaneForm {
   // Just before SetupGrid: keeps the grid's widths (once loaded) to give
   // back after it.
   void KeepColumnWidths();
+  // The folders the grid lists: QueueFolder with its root's host (when the
+  // root is a remailer's), or under "All" the folder of every remailer.
+  std::vector<ServerFolder> ListedFolders() const;
   // Just after SetupGrid: the kept widths instead of the design's.
   void ApplyColumnWidths();
 
   // watch.cpp
   // At Form_Load after the first scan: Watch on when the settings say so.
   void StartWatchFromSettings();
-  // The rows follow `listed`, a fresh listing of QueueFolder.
-  void ApplyWatchListing(const std::vector<platform::DirEntry>& listed);
+  // The rows of `where`'s jobs follow `listed`, a fresh listing of its
+  // folder; adds the empty data files among the new entries to `empty`.
+  void ApplyWatchListing(const ServerFolder& where,
+                         const std::vector<platform::DirEntry>& listed, std::int64_t& empty);
+  // The counters after the watch changed rows.
+  void ShowWatchCounters(std::int64_t empty);
   // Removes the rows of the jobs that left, inserts `arrived` in the sort
   // order, and keeps the selection, the top row and the counters.
   void ChangeWatchedRows(const struct WatchDelta& delta, std::vector<struct WatchRow>& arrived);
@@ -270,14 +282,16 @@ class SorvaneForm {
   // opened, at its first job): kDone, kDoneThenStop when its journal line
   // after could not be written, kStopBefore when the job was not touched.
   JobStep ActOnRow(CommandRun& run, int row);
-  // Makes the run's journal and action run; false, with run.stopped set,
-  // when the journal cannot be opened or the run refuses every job.
-  bool StartRun(CommandRun& run, int row);
+  // Makes the journal run and action run of `on` (one queue folder of the
+  // command); false, with run.stopped set, when the journal cannot be
+  // opened or the run refuses every job.
+  struct FolderRun;
+  bool StartRun(CommandRun& run, FolderRun& on, int row);
   // The writer on the journal folder, opened when first needed (a failed
   // open is tried again next time); null, with `why`, when it cannot be.
   journal::JournalWriter* OpenJournal(std::string& why);
-  // Sets the run Undo acts on ("" for none) and the Undo item's state.
-  void SetUndoRun(std::string run);
+  // Sets the runs Undo acts on (none: empty) and the Undo item's state.
+  void SetUndoRuns(std::vector<std::string> runs);
   // The data file name of `row`'s job; "" for a row of no job (the
   // placeholder of an empty queue).
   std::string JobFileOf(int row) const;
@@ -302,7 +316,9 @@ class SorvaneForm {
   platform::FileServices& files_;
   platform::Launcher& launcher_;
   std::unique_ptr<journal::JournalWriter> journal_;
-  std::string undoRun_;     // the run Undo acts on; "" for none
+  // The journal runs Undo acts on (one per queue folder the last command
+  // changed); empty for none.
+  std::vector<std::string> undoRuns_;
   bool scanning_ = false;
   bool stopRequested_ = false;  // the scan running is to stop
   bool closeRequested_ = false;  // ... because the window is to close
@@ -313,3 +329,5 @@ class SorvaneForm {
 };
 
 }  // namespace sorvane::form
+  // The folders a command acts on `job` in: its own root and queue folder.
+  queue::JobFolders FoldersOf(const StoredJob& job) const;

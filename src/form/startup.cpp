@@ -2,10 +2,12 @@
 #include <chrono>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "form/control_inventory.h"
 #include "form/site_warnings.h"
 #include "form/job_store.h"
+#include "form/remailer_settings.h"
 #include "form/sorvane_form.h"
 
 namespace sorvane::form {
@@ -34,6 +36,16 @@ class FlagScope {
   bool& flag_;
 };
 
+// What the window says of the servers whose queue folder a scan of "All"
+// could not list; the grid holds the others' jobs.
+std::string UnlistedMessage(const std::vector<ServerFolder>& unlisted) {
+  std::string text = unlisted.size() == 1 ? "The queue folder of this server cannot be listed:"
+                                          : "The queue folders of these servers cannot be listed:";
+  for (const ServerFolder& f : unlisted) text += "\n" + f.host + " (" + f.folder + ")";
+  text += "\n\nThe grid lists the jobs of the other servers.";
+  return text;
+}
+
 }  // namespace
 
 // The window's scan of `queueFolder` into its grid: events between files,
@@ -44,8 +56,8 @@ class FlagScope {
 // shown at once.
 class ScanProgress : public form::QueueGridScan {
  public:
-  ScanProgress(SorvaneForm& form, std::string queueFolder)
-      : QueueGridScan(form.MSFlexGrid1, std::move(queueFolder)), form_(form) {
+  ScanProgress(SorvaneForm& form, std::vector<ServerFolder> folders)
+      : QueueGridScan(form.MSFlexGrid1, std::move(folders)), form_(form) {
     KeepJobsIn(&form.Jobs());
   }
 
@@ -131,7 +143,9 @@ void SorvaneForm::Option1_Click(std::int16_t Index) {
   if (scanning_) return ShowSelectedOptions();
   view_.SetOptionChecked(1, Index);
   selected1_ = Index;
-  RootFolder = option->caption;
+  // "All" follows the remailers' own buttons; a lone button is a root.
+  AllServers = Index > 1 && option->caption == kAllServersCaption;
+  RootFolder = AllServers ? std::string() : std::string(option->caption);
   FolderChanged();
 }
 
@@ -160,8 +174,22 @@ void SorvaneForm::Option3_Click(std::int16_t Index) {
 }
 
 void SorvaneForm::FolderChanged() {
-  QueueFolder = RootFolder + QueueSubfolder + SpecialSubfolder;
+  QueueFolder = AllServers ? std::string() : RootFolder + QueueSubfolder + SpecialSubfolder;
   if (FormLoaded) LoadQueue();
+}
+
+std::vector<ServerFolder> SorvaneForm::ListedFolders() const {
+  const std::vector<RemailerPair> pairs = SiteRemailers();
+  if (!AllServers) {
+    std::string host;
+    for (const RemailerPair& pair : pairs)
+      if (pair.root == RootFolder) host = pair.host;
+    return {ServerFolder{RootFolder, host, QueueFolder}};
+  }
+  std::vector<ServerFolder> folders;
+  for (const RemailerPair& pair : pairs)
+    folders.push_back({pair.root, pair.host, pair.root + QueueSubfolder + SpecialSubfolder});
+  return folders;
 }
 
 // A click that reached an option during a scan has already checked its
@@ -197,13 +225,15 @@ void SorvaneForm::LoadQueue() {
 void SorvaneForm::Scan() {
   stopRequested_ = false;
   view_.SetGridRepaintPace(kScanRepaintMs);
-  // The folder is copied: the scan lists one folder from start to end.
-  ScanProgress progress(*this, QueueFolder);
+  // The folders are copied: the scan lists the same folders from start to end.
+  ScanProgress progress(*this, ListedFolders());
   KeepColumnWidths();
   form::LoadQueue(progress, WidthUnit(), files_);
   ReapplyFind();  // a new scan with the find bar open shows the found jobs
   view_.SetGridRepaintPace(0);
   RefreshShape();
+  if (AllServers && !progress.Unlisted().empty())
+    view_.ShowMessage(UnlistedMessage(progress.Unlisted()));
 }
 
 // The scan a close request stopped has returned: the window closes now.

@@ -37,6 +37,9 @@ std::string TallyMessage(const actions::UndoTally& tally) {
 
 }  // namespace
 
+// Each run of the last command (one per queue folder it changed) is undone
+// in turn, each under an undo run of its own folder; a run that stops keeps
+// itself and the runs after it for the next Undo.
 void SorvaneForm::MnuPOPBUndo_Click() {
   if (!UndoAvailable() || scanning_) return;
   const std::string folder = journal::JournalFolder();
@@ -46,16 +49,22 @@ void SorvaneForm::MnuPOPBUndo_Click() {
     view_.ShowMessage("Undo cannot read the journal in " + folder + ".");
     return;
   }
-  actions::UndoRequest request;
-  request.run = undoRun_;
-  request.key = key;
-  request.recycleRoot = queue::RecycleFolderSetting();
-  const actions::UndoPlan plan = actions::PlanUndo(read.entries, request);
-  if (!plan.undoneBy.empty() || plan.entries.empty()) {
-    SetUndoRun("");
-    view_.ShowMessage(plan.undoneBy.empty()
+  std::vector<actions::UndoPlan> plans;
+  std::string undoneBy;
+  for (const std::string& runId : undoRuns_) {
+    actions::UndoRequest request;
+    request.run = runId;
+    request.key = key;
+    request.recycleRoot = queue::RecycleFolderSetting();
+    actions::UndoPlan plan = actions::PlanUndo(read.entries, request);
+    if (!plan.undoneBy.empty()) undoneBy = plan.undoneBy;
+    if (plan.undoneBy.empty() && !plan.entries.empty()) plans.push_back(std::move(plan));
+  }
+  if (plans.empty()) {
+    SetUndoRuns({});
+    view_.ShowMessage(undoneBy.empty()
                           ? "The journal in " + folder + " holds nothing to undo of the last command."
-                          : "The last command was already undone (run " + plan.undoneBy + ").");
+                          : "The last command was already undone (run " + undoneBy + ").");
     return;
   }
   std::string why;
@@ -64,27 +73,37 @@ void SorvaneForm::MnuPOPBUndo_Click() {
     view_.ShowMessage("Undo moved nothing: the journal cannot be opened.\n" + why);
     return;
   }
-  journal::RunJournal journal(writer, std::string(kProgram), "undo", plan.folder);
-  actions::JobJournal jobs(&journal, actions::JournalNeed::kRequired);
-  actions::UndoRun run(plan, jobs, files_, queue::RunMode::kChange);
   std::string stopped;
-  while (!run.Done()) {
-    const actions::UndoStep step = run.Next();
-    if (!step.touched) {
-      stopped = "Undo stopped before job " + step.entry->job +
-                ": the journal cannot be written.\n" + step.fault;
-      break;
+  std::string message;
+  std::vector<std::string> left;  // the runs a later Undo still has to finish
+  for (const actions::UndoPlan& plan : plans) {
+    if (!stopped.empty()) {
+      left.push_back(plan.run);
+      continue;
     }
-    if (!step.fault.empty()) {
-      stopped = "Undo stopped after job " + step.entry->job +
-                ": its journal line cannot be written.\n" + step.fault;
-      break;
+    journal::RunJournal journal(writer, std::string(kProgram), "undo", plan.folder);
+    actions::JobJournal jobs(&journal, actions::JournalNeed::kRequired);
+    actions::UndoRun run(plan, jobs, files_, queue::RunMode::kChange);
+    while (!run.Done()) {
+      const actions::UndoStep step = run.Next();
+      if (!step.touched) {
+        stopped = "Undo stopped before job " + step.entry->job +
+                  ": the journal cannot be written.\n" + step.fault;
+        break;
+      }
+      if (!step.fault.empty()) {
+        stopped = "Undo stopped after job " + step.entry->job +
+                  ": its journal line cannot be written.\n" + step.fault;
+        break;
+      }
     }
+    // A stopped undo may be given again: the next one finishes it.
+    if (!stopped.empty()) left.push_back(plan.run);
+    const std::string tally = TallyMessage(run.Tally());
+    if (!tally.empty()) message = message.empty() ? tally : message + "\n\n" + tally;
   }
-  // A stopped undo may be given again: the next one finishes it.
-  if (stopped.empty()) SetUndoRun("");
+  SetUndoRuns(std::move(left));
   LoadQueue();
-  std::string message = TallyMessage(run.Tally());
   if (!stopped.empty()) message = message.empty() ? stopped : stopped + "\n\n" + message;
   if (!message.empty()) view_.ShowMessage(message);
 }

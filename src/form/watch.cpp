@@ -78,6 +78,13 @@ scan::ScanCounters CountersOf(const grid::FlexGridModel& grid, const JobStore& s
   return counters;
 }
 
+// True when `path` is a file directly in `folder`.
+bool IsInFolder(std::string_view path, std::string_view folder) {
+  if (path.size() <= folder.size() + 1 || path.substr(0, folder.size()) != folder) return false;
+  return path[folder.size()] == '\\' &&
+         path.find('\\', folder.size() + 1) == std::string_view::npos;
+}
+
 // The shown row of job `id`; -1 when none is.
 int ShownRowOf(const grid::FlexGridModel& grid, JobStore::Id id) {
   for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
@@ -88,7 +95,8 @@ int ShownRowOf(const grid::FlexGridModel& grid, JobStore::Id id) {
 }  // namespace
 
 WatchDelta CompareWithGrid(const grid::FlexGridModel& grid, const JobStore& jobs,
-                           const std::vector<platform::DirEntry>& listed) {
+                           const std::vector<platform::DirEntry>& listed,
+                           std::string_view folder) {
   WatchDelta delta;
   std::unordered_set<std::string> names;
   names.reserve(listed.size());
@@ -105,11 +113,12 @@ WatchDelta CompareWithGrid(const grid::FlexGridModel& grid, const JobStore& jobs
   grid.ForEachRow([&](const std::vector<std::string>& cells, std::int64_t data, bool) {
     const StoredJob* job = jobs.Find(data);
     if (job == nullptr) return;  // the placeholder of an empty grid
-    held.insert(job->file);
     std::int64_t number = 0;
     const std::string& n = cells[QueueCol::kNumber];
     std::from_chars(n.data(), n.data() + n.size(), number);
     if (number > delta.highestNumber) delta.highestNumber = number;
+    if (!folder.empty() && !IsInFolder(job->info.Path, folder)) return;  // another server's
+    held.insert(job->file);
     if (names.count(job->file) == 0) delta.left.insert(data);
   });
   for (const auto& [name, entry] : entries)
@@ -124,9 +133,7 @@ void SorvaneForm::MnuPOPBWatch_Click() {
   WatchState& w = *watch_;
   w.on = !w.on;
   // Off drops the watch; on starts from a listing at the first tick.
-  w.watch.reset();
-  w.folder.clear();
-  w.listAgain = false;
+  w.folders.clear();
   view_.SetMenuItemChecked(kWatchItem, w.on);
   view_.SetWatchTimer(w.on ? SiteWatchSettings().seconds * 1000 : 0);
 }
@@ -138,47 +145,64 @@ void SorvaneForm::StartWatchFromSettings() {
 void SorvaneForm::tmr_Watch_Timer() {
   if (!Watching() || scanning_) return;
   WatchState& w = *watch_;
-  if (!w.watch || w.folder != QueueFolder) {
-    w.watch = platform::FolderWatch::Open(QueueFolder);
-    w.folder = QueueFolder;
+  const std::vector<ServerFolder> folders = ListedFolders();
+  bool same = w.folders.size() == folders.size();
+  for (std::size_t i = 0; same && i < folders.size(); ++i) same = w.folders[i].where == folders[i];
+  if (!same) {
+    w.folders.clear();
+    for (const ServerFolder& where : folders)
+      w.folders.push_back(WatchedFolder{where, platform::FolderWatch::Open(where.folder), false});
   }
-  // Asked every tick, so that the notifications taken are those before
-  // the listing: a change during it makes the next tick list again.
-  const bool changed = w.watch->Changed();
-  if (!changed && !w.listAgain) return;
-  std::vector<platform::DirEntry> listed;
-  // A folder that cannot be listed now (a share gone for a moment) leaves
-  // every row as it is: no job is known to have left.
-  w.listAgain = !files_.List(QueueFolder, queue::kDataFilePattern, listed);
-  if (w.listAgain) return;
-  ApplyWatchListing(listed);
+  bool listedAny = false;
+  std::int64_t empty = 0;
+  for (WatchedFolder& f : w.folders) {
+    // Asked every tick, so that the notifications taken are those before
+    // the listing: a change during it makes the next tick list again.
+    const bool changed = f.watch->Changed();
+    if (!changed && !f.listAgain) continue;
+    std::vector<platform::DirEntry> listed;
+    // A folder that cannot be listed now (a share gone for a moment) leaves
+    // its rows as they are: no job is known to have left.
+    f.listAgain = !files_.List(f.where.folder, queue::kDataFilePattern, listed);
+    if (f.listAgain) continue;
+    ApplyWatchListing(f.where, listed, empty);
+    listedAny = true;
+  }
+  if (listedAny) ShowWatchCounters(empty);
 }
 
-void SorvaneForm::ApplyWatchListing(const std::vector<platform::DirEntry>& listed) {
+void SorvaneForm::ApplyWatchListing(const ServerFolder& where,
+                                    const std::vector<platform::DirEntry>& listed,
+                                    std::int64_t& empty) {
   grid::FlexGridModel& grid = MSFlexGrid1;
-  WatchDelta delta = CompareWithGrid(grid, Jobs(), listed);
+  // A lone folder's rows are all of it, whatever their paths say.
+  const std::string_view folder = AllServers ? std::string_view(where.folder) : std::string_view();
+  WatchDelta delta = CompareWithGrid(grid, Jobs(), listed, folder);
 
   // Read only the jobs no row holds; empty data files are among them.
   std::vector<WatchRow> rows;
-  std::int64_t empty = 0;
   queue::JobScratch scratch;
   queue::QueueJobInfo job;
   scan::QueueRowTexts texts;
   for (const platform::DirEntry* entry : delta.arrived) {
     const std::string name = RTrimNull(entry->name);
-    switch (ReadArrival(name, QueueFolder, files_, scratch, job)) {
+    switch (ReadArrival(name, where.folder, files_, scratch, job)) {
       case Arrival::kNone: continue;
       case Arrival::kEmpty: ++empty; continue;
       case Arrival::kJob: break;
     }
     scan::FillQueueRow(job, name, ++delta.highestNumber, texts);
-    rows.push_back(WatchRow{std::vector<std::string>(std::make_move_iterator(texts.begin()),
-                                                     std::make_move_iterator(texts.end())),
-                            Jobs().Add(job, name)});
+    std::vector<std::string> cells(std::make_move_iterator(texts.begin()),
+                                   std::make_move_iterator(texts.end()));
+    if (grid.Cols() > kServerCol) cells.push_back(where.host);
+    rows.push_back(WatchRow{std::move(cells), Jobs().Add(job, name, where.host, where.root)});
   }
 
   if (!rows.empty() || !delta.left.empty()) ChangeWatchedRows(delta, rows);
-  const scan::ScanCounters counters = CountersOf(grid, Jobs(), empty);
+}
+
+void SorvaneForm::ShowWatchCounters(std::int64_t empty) {
+  const scan::ScanCounters counters = CountersOf(MSFlexGrid1, Jobs(), empty);
   // With the find bar open, txt_Info1 counts the jobs found (ReapplyFind).
   if (!FindBarOpen()) view_.SetText(TextBox::txt_Info1, counters.info1);
   view_.SetText(TextBox::txt_Info2, counters.info2);

@@ -11,20 +11,26 @@
 #include <vector>
 
 #include "form/job_store.h"
+#include "form/queue_grid.h"
 #include "grid/flex_grid_model.h"
 #include "platform/folder_watch.h"
 #include "platform/listing.h"
 
 namespace sorvane::form {
 
-struct WatchState {
-  bool on = false;
-  // The watch of `folder`, made when the first tick finds it missing or
-  // the queue folder changed since.
+// One folder the grid lists, as the watch follows it.
+struct WatchedFolder {
+  ServerFolder where;
   std::unique_ptr<platform::FolderWatch> watch;
-  std::string folder;
   // The last listing failed: the next tick lists whatever the watch says.
   bool listAgain = false;
+};
+
+struct WatchState {
+  bool on = false;
+  // A watch of every folder the grid lists (one, or every server's under
+  // "All"), made when the first tick finds none or the folders changed.
+  std::vector<WatchedFolder> folders;
 };
 
 // What a listing says of the grid's jobs: the names listed that no row's
@@ -44,7 +50,10 @@ struct WatchRow {
 // Compares `listed` with the jobs (in `jobs`) of every row of `grid`,
 // hidden ones too. Folders listed as such are no jobs; rows of no job (the
 // placeholder) hold none. O(rows + entries).
+// With `folder` set, only the rows whose job is in that folder (its Path
+// the folder, "\" and a name) count: the listing is that folder's.
 WatchDelta CompareWithGrid(const grid::FlexGridModel& grid, const JobStore& jobs,
-                           const std::vector<platform::DirEntry>& listed);
+                           const std::vector<platform::DirEntry>& listed,
+                           std::string_view folder = {});
 
 }  // namespace sorvane::form

@@ -1,0 +1,261 @@
+// Every server at once: one Option1 button per remailer and "All", which
+// lists the same queue folder of every remailer into one grid with the
+// column "Server"; the commands, the editors, the find and the watch act on
+// each row's job in its own root.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "form/control_inventory.h"
+#include "form/job_store.h"
+#include "form/queue_grid.h"
+#include "form_fixture.h"
+#include "site_settings.h"
+
+namespace form_test {
+namespace {
+
+namespace fs = std::filesystem;
+using sorvane::form::ControlSpec;
+using sorvane::form::Controls;
+using sorvane::form::FindControl;
+using sorvane::form::kServerCol;
+using sorvane::form::RemailerPair;
+using sorvane::scan::QueueCol;
+
+constexpr char kTwoRemailers[] =
+    "[Remailers]\nP:\\Mercury = mx1.example.org\nQ:\\Mercury = mx2.example.org\n";
+
+// The Option1 buttons of `controls`, by caption, in index order.
+std::vector<std::string> Option1Captions(std::span<const ControlSpec> controls) {
+  std::vector<std::string> captions;
+  for (const ControlSpec& c : controls)
+    if (c.name == "Option1") captions.emplace_back(c.caption);
+  return captions;
+}
+
+const ControlSpec& Named(std::span<const ControlSpec> controls, std::string_view name,
+                         int index = 0) {
+  for (const ControlSpec& c : controls)
+    if (c.name == name && c.index == index) return c;
+  throw std::runtime_error("no control " + std::string(name));
+}
+
+TEST(Option1Buttons, OnePerRemailerAndAllFromTwoOn) {
+  const std::vector<RemailerPair> none, one = {{"R:\\Mercury", "mx"}},
+                                       two = {{"P:\\M", "a"}, {"Q:\\M", "b"}},
+                                       four = {{"P:\\M", "a"}, {"Q:\\M", "b"}, {"R:\\M", "c"},
+                                               {"S:\\M", "d"}};
+  EXPECT_EQ(Option1Captions(Controls(none)), std::vector<std::string>{"P:\\Mercury"});
+  EXPECT_EQ(Option1Captions(Controls(one)), std::vector<std::string>{"R:\\Mercury"});
+  EXPECT_EQ(Option1Captions(Controls(two)), (std::vector<std::string>{"P:\\M", "Q:\\M", "All"}));
+  EXPECT_EQ(Option1Captions(Controls(four)),
+            (std::vector<std::string>{"P:\\M", "Q:\\M", "R:\\M", "S:\\M", "All"}));
+}
+
+// A lone button keeps the design's window to the twip; more buttons stand
+// in rows inside Frame1, which grows (and the grid moves down, its bottom
+// kept) only when they need it.
+TEST(Option1Buttons, FitTheFrameWhichGrowsOnlyWhenItMust) {
+  const std::vector<RemailerPair> none, one = {{"R:\\Mercury", "mx"}},
+                                       two = {{"P:\\M", "a"}, {"Q:\\M", "b"}},
+                                       four = {{"P:\\M", "a"}, {"Q:\\M", "b"}, {"R:\\M", "c"},
+                                               {"S:\\M", "d"}};
+  const auto design = Controls(none);
+  for (const auto* pairs : {&one}) {
+    const auto c = Controls(*pairs);
+    ASSERT_EQ(c.size(), design.size());
+    for (std::size_t i = 0; i < c.size(); ++i) EXPECT_EQ(c[i].place, design[i].place) << c[i].name;
+  }
+  for (const auto* pairs : {&two, &four}) {
+    const auto c = Controls(*pairs);
+    const ControlSpec& frame = Named(c, "Frame1");
+    const ControlSpec& grid = Named(c, "MSFlexGrid1");
+    const int growth = frame.place.height - Named(design, "Frame1").place.height;
+    EXPECT_GE(growth, 0);
+    EXPECT_EQ(grid.place.top, Named(design, "MSFlexGrid1").place.top + growth);
+    EXPECT_EQ(grid.place.top + grid.place.height,
+              Named(design, "MSFlexGrid1").place.top + Named(design, "MSFlexGrid1").place.height);
+    int lastBottom = 0;
+    for (const ControlSpec& b : c) {
+      if (b.name != "Option1") continue;
+      EXPECT_GE(b.place.top, lastBottom) << b.index;  // no two overlap
+      lastBottom = b.place.top + b.place.height;
+      EXPECT_LE(lastBottom, frame.place.height) << b.index;  // inside the frame
+    }
+    EXPECT_EQ(frame.place.top + frame.place.height < grid.place.top, true);
+  }
+  // Two remailers and "All" fit the design's frame: nothing else moves.
+  EXPECT_EQ(Named(Controls(two), "Frame1").place, Named(design, "Frame1").place);
+  EXPECT_GT(Named(Controls(four), "Frame1").place.height, Named(design, "Frame1").place.height);
+}
+
+// Jobs `bases` in `folder` of `drive`, each with its own subject.
+void WriteOn(const support::TempDrive& drive, const std::string& folder,
+             const std::vector<std::string>& bases) {
+  for (const std::string& base : bases) {
+    JobSpec job = Job(base);
+    job.folder = folder;
+    job.subject = "Subject " + base;
+    WriteJob(drive, job);
+  }
+}
+
+// Two remailers: P:\Mercury (the rig's drive) and Q:\Mercury (a second
+// drive with the same tree).
+class AllServersTest : public FormTest {
+ protected:
+  AllServersTest() {
+    for (const char* f : {"Mercury\\Queue\\Wait", "Mercury\\Queue\\Errors"}) second.MakeDir(f);
+  }
+  void LoadAll() {
+    Load();
+    form.Option1_Click(3);
+  }
+  std::vector<std::string> Cells(int col) const { return Column(grid, col); }
+  // "name@server" of every data row, sorted.
+  std::vector<std::string> NamesAtServers() const {
+    std::vector<std::string> out;
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+      out.push_back(grid.TextMatrix(r, QueueCol::kFileName) + "@" +
+                    grid.TextMatrix(r, kServerCol));
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  int RowOf(const std::string& name, const std::string& server) const {
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+      if (grid.TextMatrix(r, QueueCol::kFileName) == name &&
+          grid.TextMatrix(r, kServerCol) == server)
+        return r;
+    return -1;
+  }
+
+  support::ScopedSettings settings{sorvane::platform::SettingsFromText(kTwoRemailers)};
+  support::TempDrive second{'Q'};
+};
+
+TEST_F(AllServersTest, AllListsEveryServersFolderWithTheServerColumn) {
+  WriteOn(drive, QueueDrive::Queue(), {"A1", "SAME"});
+  WriteOn(second, QueueDrive::Queue(), {"B1", "SAME"});
+  Load();
+  ASSERT_NE(FindControl("Option1", 3), nullptr);
+  EXPECT_EQ(FindControl("Option1", 3)->caption, "All");
+  // The first remailer, as a lone root: nine columns after N° as ever.
+  EXPECT_EQ(form.RootFolder, "P:\\Mercury");
+  EXPECT_EQ(Headers(grid), kHeaders);
+  form.Option1_Click(3);
+  EXPECT_TRUE(form.AllServers);
+  std::vector<std::string> headers = kHeaders;
+  headers.push_back("Server ");
+  EXPECT_EQ(Headers(grid), headers);
+  EXPECT_EQ(NamesAtServers(), (std::vector<std::string>{"A1.QDF@mx1.example.org",
+                                                        "B1.QDF@mx2.example.org",
+                                                        "SAME.QDF@mx1.example.org",
+                                                        "SAME.QDF@mx2.example.org"}));
+  EXPECT_EQ(Counters(view)[0], " 4");  // "# ##0"
+  // Each job knows its server and its own folder.
+  const int b1 = RowOf("B1.QDF", "mx2.example.org");
+  ASSERT_GE(b1, 0);
+  const sorvane::form::StoredJob* job = form.Jobs().OfRow(grid, b1);
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(job->server, "mx2.example.org");
+  EXPECT_EQ(job->Folder(), "Q:\\Mercury\\Queue");
+  EXPECT_EQ(job->Listed().server, "mx2.example.org");
+  // Back to one root: its folder alone, the column gone.
+  form.Option1_Click(2);
+  EXPECT_FALSE(form.AllServers);
+  EXPECT_EQ(Headers(grid), kHeaders);
+  EXPECT_EQ(Cells(QueueCol::kFileName), (std::vector<std::string>{"B1.QDF", "SAME.QDF"}));
+}
+
+TEST_F(AllServersTest, AllFollowsTheSpecialSubfolder) {
+  WriteOn(drive, QueueDrive::Wait(), {"PW"});
+  WriteOn(second, QueueDrive::Wait(), {"QW"});
+  WriteOn(second, QueueDrive::Queue(), {"QQ"});
+  LoadAll();
+  form.Option3_Click(2);  // \Wait
+  EXPECT_EQ(NamesAtServers(),
+            (std::vector<std::string>{"PW.QDF@mx1.example.org", "QW.QDF@mx2.example.org"}));
+}
+
+// The same job name in both roots: Hold from "All" moves each into its own
+// root's \Wait, never into the other's.
+TEST_F(AllServersTest, HoldActsOnEachJobInItsOwnRoot) {
+  WriteOn(drive, QueueDrive::Queue(), {"SAME"});
+  WriteOn(second, QueueDrive::Queue(), {"SAME"});
+  LoadAll();
+  ASSERT_EQ(grid.Rows(), 3);
+  Select(grid, {1, 1, 2, 1});
+  form.MnuPOPBHold_Click();
+  // A move names the data file in lower case, as the server does.
+  EXPECT_EQ(drive.List(QueueDrive::Wait()), (std::vector<std::string>{"same.qdf"}));
+  EXPECT_EQ(second.List(QueueDrive::Wait()), (std::vector<std::string>{"same.qdf"}));
+  EXPECT_EQ(drive.List(QueueDrive::Queue()), (std::vector<std::string>{"SAME.QCF"}));
+  EXPECT_EQ(second.List(QueueDrive::Queue()), (std::vector<std::string>{"SAME.QCF"}));
+  EXPECT_TRUE(view.messages.empty());
+  // Undo puts both back, each in its own queue.
+  ASSERT_TRUE(form.UndoAvailable());
+  form.MnuPOPBUndo_Click();
+  EXPECT_EQ(drive.List(QueueDrive::Wait()), std::vector<std::string>{});
+  EXPECT_EQ(second.List(QueueDrive::Wait()), std::vector<std::string>{});
+  EXPECT_EQ(NamesAtServers(), (std::vector<std::string>{"SAME.QDF@mx1.example.org",
+                                                        "SAME.QDF@mx2.example.org"}));
+  EXPECT_FALSE(form.UndoAvailable());
+}
+
+TEST_F(AllServersTest, AnUnreadableRootIsNamedAndTheOthersListed) {
+  WriteOn(drive, QueueDrive::Queue(), {"A1"});
+  fs::remove_all(second.Native("Mercury"));
+  LoadAll();
+  EXPECT_EQ(NamesAtServers(), std::vector<std::string>{"A1.QDF@mx1.example.org"});
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_NE(view.messages[0].find("mx2.example.org (Q:\\Mercury\\Queue)"), std::string::npos)
+      << view.messages[0];
+  EXPECT_EQ(view.messages[0].find("mx1.example.org"), std::string::npos);
+}
+
+TEST_F(AllServersTest, TheEditorOpensTheJobInItsOwnFolder) {
+  WriteOn(second, QueueDrive::Queue(), {"B1"});
+  LoadAll();
+  Select(grid, {1, 1, 1, 1});
+  form.MnuPOPBMagic1_Click();
+  ASSERT_EQ(launcher.lines.size(), 1u);
+  EXPECT_NE(launcher.lines[0].find("Q:\\Mercury\\Queue\\B1.QDF"), std::string::npos)
+      << launcher.lines[0];
+}
+
+TEST_F(AllServersTest, TheFindSeesEachRowsServer) {
+  WriteOn(drive, QueueDrive::Queue(), {"A1", "A2"});
+  WriteOn(second, QueueDrive::Queue(), {"B1"});
+  LoadAll();
+  form.MnuPOPBFind_Click();
+  form.txt_Find_Change("server:mx2.example.org");
+  EXPECT_EQ(NamesAtServers(), std::vector<std::string>{"B1.QDF@mx2.example.org"});
+}
+
+// Watch follows every folder listed: a job arriving on one server and one
+// leaving the other both show, each row with its server.
+TEST_F(AllServersTest, WatchFollowsEveryServer) {
+  WriteOn(drive, QueueDrive::Queue(), {"A1", "SAME"});
+  WriteOn(second, QueueDrive::Queue(), {"SAME"});
+  LoadAll();
+  form.MnuPOPBWatch_Click();
+  form.tmr_Watch_Timer();
+  ASSERT_EQ(NamesAtServers().size(), 3u);
+  WriteOn(second, QueueDrive::Queue(), {"B2"});
+  ASSERT_TRUE(fs::remove(drive.Native(QueueDrive::Queue() + "\\SAME.QDF")));
+  form.tmr_Watch_Timer();
+  EXPECT_EQ(NamesAtServers(), (std::vector<std::string>{"A1.QDF@mx1.example.org",
+                                                        "B2.QDF@mx2.example.org",
+                                                        "SAME.QDF@mx2.example.org"}));
+  const sorvane::form::StoredJob* b2 =
+      form.Jobs().OfRow(grid, RowOf("B2.QDF", "mx2.example.org"));
+  ASSERT_NE(b2, nullptr);
+  EXPECT_EQ(b2->root, "Q:\\Mercury");
+  EXPECT_EQ(Counters(view)[0], " 3");
+}
+
+}  // namespace
+}  // namespace form_test
