@@ -100,8 +100,11 @@ struct JobStory {
   std::string preview;    // queue/job_preview.h's ReadJobPreview: UTF-8
   std::string messageId;  // the Message-ID header's value without < >, or ""
   StoryFile control;
-  std::vector<StoryFile> qifFiles;  // one per distinct QIF name, in line order
-  std::uint64_t moreQifNames = 0;   // distinct QIF names past kStoryQifFiles
+  std::vector<StoryFile> qifFiles;  // one per distinct QIF name (ASCII case
+                                    // ignored), in line order, at most
+                                    // kStoryQifFiles
+  std::uint64_t moreQifNames = 0;   // "DI: " lines read that name none of
+                                    // those (a repeated name counts again)
   StoryLogs logs;
   bool cancelled = false;  // `cancel` was set: what is here is partial
   bool operator==(const JobStory&) const = default;

@@ -70,7 +70,9 @@ void AppendFile(const char* title, const StoryFile& file, std::string& out) {
     case StoryFile::State::kUnreadable:
       out += "(cannot be read: " + StoryEscape(file.problem) + ")\n";
       return;
-    case StoryFile::State::kRefused: out += "(not read: " + StoryEscape(file.problem) + ")\n"; return;
+    case StoryFile::State::kRefused:
+      out += "(not read: " + StoryEscape(file.problem) + ")\n";
+      return;
     case StoryFile::State::kRead: break;
   }
   AppendLines(file, out);
@@ -250,13 +252,14 @@ std::string UnescapeStory(std::string_view shown) {
 }
 
 std::string StoryText(const JobStory& story) {
-  std::string out = "== Job " + StoryEscape(story.name) + " (" + StoryEscape(story.dataPath) + ")\n";
+  std::string out =
+      "== Job " + StoryEscape(story.name) + " (" + StoryEscape(story.dataPath) + ")\n";
   out += story.preview;
   if (!out.empty() && out.back() != '\n') out += '\n';
   AppendFile("Control file", story.control, out);
   for (const StoryFile& qif : story.qifFiles) AppendFile("QIF file", qif, out);
   if (story.moreQifNames > 0)
-    out += "[... " + Number(story.moreQifNames) + " more QIF names not read]\n";
+    out += "[... " + Number(story.moreQifNames) + " more DI: lines name QIF files not read]\n";
   AppendLogs(story.logs, out);
   if (story.cancelled) out += "(stopped: the story is incomplete)\n";
   return out;

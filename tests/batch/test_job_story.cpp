@@ -389,6 +389,9 @@ TEST(ReadJobStory, AHostileControlFileStaysBounded) {
   EXPECT_LT(text.size(), 8 * b::kStoryFileBytes * (1 + b::kStoryQifFiles));
   EXPECT_NE(text.find(" bytes more]\n"), std::string::npos);
   EXPECT_NE(text.find("[... 100000+ more lines]\n"), std::string::npos);
+  EXPECT_NE(text.find("[... " + std::to_string(story.moreQifNames) +
+                      " more DI: lines name QIF files not read]\n"),
+            std::string::npos);
 }
 
 TEST(ReadJobStory, AStoryStoppedReadsNoFurther) {
