@@ -127,6 +127,7 @@ frm_Sorvane::frm_Sorvane(SorvaneDeps deps, QWidget* parent)
   CreateControls();
   CreateShapePane();
   CreatePreviewPane();
+  CreateStoryPane();
   CreateFindBar();
   CreateMenus();
   ConnectGrid();

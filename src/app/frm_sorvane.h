@@ -119,6 +119,11 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
   void CreatePreviewPane();
   void ShowPreview(bool shown) override;
   void SetPreviewText(const std::string& text) override;
+  // app/story_pane.cpp: the story pane "txt_Story", made hidden, in the
+  // preview's place.
+  void CreateStoryPane();
+  void ShowStory(bool shown) override;
+  void SetStoryText(const std::string& text) override;
   void ShowShape(bool shown) override;
   void SetShape(const sorvane::form::QueueShape& shape) override;
 
@@ -152,6 +157,7 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
   sorvane::app::FlexGridWidget* grid_ = nullptr;  // the control MSFlexGrid1
   sorvane::app::ShapeWidget* shape_ = nullptr;   // the pane pic_Shape
   QPlainTextEdit* preview_ = nullptr;             // the pane txt_Preview
+  QPlainTextEdit* story_ = nullptr;               // the pane txt_Story
   QWidget* findBar_ = nullptr;     // fra_Find
   QLineEdit* findEdit_ = nullptr;  // txt_Find
   QLabel* findNote_ = nullptr;     // lbl_FindNote

@@ -20,6 +20,7 @@ const char* PaneName(form::Pane pane) {
     case form::Pane::kFindBar: return "fra_Find";
     case form::Pane::kPreview: return "txt_Preview";
     case form::Pane::kShape: return "pic_Shape";
+    case form::Pane::kStory: return "txt_Story";
     case form::Pane::kGrid: break;
   }
   return "MSFlexGrid1";

@@ -142,6 +142,7 @@ std::vector<MenuSpec> BuildMenuBar() {
                 Item("MnuPOPBFind", "Find", 0, "Ctrl+F"),
                 Item("MnuPOPBShape", "Shape"),
                 Item("MnuPOPBPreview", "Preview"),
+                Item("MnuPOPBStory", "Story", 0, "F8"),
                 Item("MnuPOPBWatch", "Watch", 0, "F9")};
   MenuSpec gridMenu{"MnuGrid", 0, "Grid", "", {std::move(header), std::move(body)}};
   return {ExplorerMenu("MnuExplorer1", "Explorer1", "MnuSExplorer1"),

@@ -45,6 +45,7 @@ constexpr std::pair<std::string_view, Plain> kPlain[] = {
     {"MnuPOPBFind", &SorvaneForm::MnuPOPBFind_Click},
     {"MnuPOPBWatch", &SorvaneForm::MnuPOPBWatch_Click},
     {"MnuPOPBPreview", &SorvaneForm::MnuPOPBPreview_Click},
+    {"MnuPOPBStory", &SorvaneForm::MnuPOPBStory_Click},
 };
 
 constexpr std::array<std::pair<std::string_view, Indexed>, 5> kIndexed{{

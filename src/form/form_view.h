@@ -18,8 +18,9 @@ enum class TextBox { txt_Info1, txt_Info2, txt_Info3, txt_NbSelV, txt_NbSelH };
 enum class Popup { MnuPOPH, MnuPOPB };
 
 // The parts of the window the form places when the window's size changes.
-// The find bar holds the field txt_Find and the note beside it.
-enum class Pane { kGrid, kFindBar, kPreview, kShape };
+// The find bar holds the field txt_Find and the note beside it. The story
+// shares the preview's place: one of the two shows at a time.
+enum class Pane { kGrid, kFindBar, kPreview, kShape, kStory };
 
 struct QueueShape;  // form/queue_shape.h
 
@@ -98,6 +99,10 @@ class FormView {
   // Shows or hides the preview pane; its text (UTF-8, "\n" lines).
   virtual void ShowPreview(bool shown) = 0;
   virtual void SetPreviewText(const std::string& text) = 0;
+  // Shows or hides the story pane (accessible name "Story"); its text
+  // (UTF-8, "\n" lines).
+  virtual void ShowStory(bool shown) = 0;
+  virtual void SetStoryText(const std::string& text) = 0;
   // Shows or hides the queue's shape; its content.
   virtual void ShowShape(bool shown) = 0;
   virtual void SetShape(const QueueShape& shape) = 0;

@@ -81,6 +81,7 @@ void SorvaneForm::MnuPOPBPreview_Click() {
   if (!preview_) preview_ = std::make_shared<PreviewState>(view_, files_);
   PreviewState& preview = *preview_;
   preview.shown = !preview.shown;
+  if (preview.shown) CloseStory();  // the story gives up its place
   view_.ShowPreview(preview.shown);
   view_.SetMenuItemChecked("MnuPOPBPreview", preview.shown);
   Form_Resize();  // the pane takes its place, the grid what is left

@@ -15,6 +15,7 @@
 //   form/find_bar.cpp             MnuPOPBFind, txt_Find_Change, FindBar_Close
 //   form/shape_pane.cpp           MnuPOPBShape, Shape_Click
 //   form/preview_pane.cpp         MnuPOPBPreview, the preview of the current row
+//   form/story_pane.cpp           MnuPOPBStory (F8), the story of the current row
 //   form/watch.cpp                MnuPOPBWatch (F9), tmr_Watch_Timer
 //   form/window_state.cpp         Form_Resize, Form_Unload, the saved state
 #pragma once
@@ -166,6 +167,14 @@ class SorvaneForm {
   // current row, or hides it.
   void MnuPOPBPreview_Click();
 
+  // ---- Story (story_pane.cpp) ----
+  // F8 and the popup item "Story": shows the current row's job as a person
+  // reads it (its text, its control and QIF files, the server's log lines
+  // that name it), composed on a thread of its own, or hides it. The story
+  // and the preview share their place: showing one hides the other.
+  void MnuPOPBStory_Click();
+  bool StoryOpen() const;
+
   // ---- Watch (watch.cpp) ----
   // F9 and the popup item "Watch": turns watching the queue folder on or
   // off (checked item). On, rows come and go with the jobs.
@@ -227,6 +236,10 @@ class SorvaneForm {
 
   // preview_pane.cpp: the preview follows the current row (while shown).
   void PreviewCurrentRow();
+  // story_pane.cpp: the story follows the current row (while shown); hides
+  // it when shown (the preview takes its place).
+  void StoryCurrentRow();
+  void CloseStory();
 
   // window_state.cpp
   // The layout's state, made when first needed.
@@ -308,6 +321,7 @@ class SorvaneForm {
   std::shared_ptr<struct FindState> find_;        // find_bar.cpp
   std::shared_ptr<struct ShapeState> shape_;      // shape_pane.cpp
   std::shared_ptr<struct PreviewState> preview_;  // preview_pane.cpp
+  std::shared_ptr<struct StoryState> story_;      // story_pane.cpp
   std::shared_ptr<struct WatchState> watch_;      // watch.cpp
   std::shared_ptr<struct LayoutState> layout_;    // window_state.cpp
   std::shared_ptr<JobStore> jobs_;                // made with the form

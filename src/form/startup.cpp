@@ -255,6 +255,7 @@ void SorvaneForm::MSFlexGrid1_SelChange() {
   view_.SetText(TextBox::txt_NbSelV, rows);
   view_.SetText(TextBox::txt_NbSelH, cols);
   PreviewCurrentRow();
+  StoryCurrentRow();
 }
 
 int SorvaneForm::WidthUnit() {

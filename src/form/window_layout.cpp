@@ -39,6 +39,7 @@ const PixelRect& WindowLayout::Of(Pane pane) const {
   switch (pane) {
     case Pane::kFindBar: return findBar;
     case Pane::kPreview: return preview;
+    case Pane::kStory: return preview;  // one place, one of the two at a time
     case Pane::kShape: return shape;
     case Pane::kGrid: break;
   }

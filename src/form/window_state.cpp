@@ -230,10 +230,11 @@ void SorvaneForm::Form_Resize() {
   in.clientHeight = height;
   in.twipsPerPixel = view_.TwipsPerPixel();
   in.findBar = FindBarOpen();
-  in.preview = preview_ && preview_->shown;
+  in.preview = (preview_ && preview_->shown) || StoryOpen();  // they share one place
   in.shape = ShapeOpen();
   const WindowLayout layout = LayOut(in);
-  for (const Pane pane : {Pane::kGrid, Pane::kFindBar, Pane::kPreview, Pane::kShape}) {
+  for (const Pane pane :
+       {Pane::kGrid, Pane::kFindBar, Pane::kPreview, Pane::kShape, Pane::kStory}) {
     const PixelRect& r = layout.Of(pane);
     view_.PlacePane(pane, r.left, r.top, r.width, r.height);
   }

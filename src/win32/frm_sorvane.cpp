@@ -61,6 +61,7 @@ frm_Sorvane::frm_Sorvane(HINSTANCE instance, SorvaneDeps deps)
   CreateControls();
   CreateShapePane();
   CreatePreviewPane();
+  CreateStoryPane();
   CreateFindBar();
   ConnectGrid();
 

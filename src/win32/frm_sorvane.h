@@ -175,6 +175,11 @@ class frm_Sorvane : public Wnd, public form::FormView {
   void CreatePreviewPane();
   void ShowPreview(bool shown) override;
   void SetPreviewText(const std::string& text) override;
+  // win32/story_pane.cpp: the story pane "txt_Story", made hidden, in the
+  // preview's place.
+  void CreateStoryPane();
+  void ShowStory(bool shown) override;
+  void SetStoryText(const std::string& text) override;
   void ShowShape(bool shown) override;
   void SetShape(const form::QueueShape& shape) override;
 
@@ -218,6 +223,7 @@ class frm_Sorvane : public Wnd, public form::FormView {
   std::unique_ptr<ShapeWidget> shape_;
   std::unique_ptr<FindBarWidget> findBar_;
   HWND preview_ = nullptr;  // the pane txt_Preview: destroyed with the window
+  HWND story_ = nullptr;    // the pane txt_Story: destroyed with the window
   std::map<form::Pane, HWND> panes_;  // the panes' windows, by pane
   OwnedWindow toolTip_;
   HMENU menuBar_ = nullptr;  // the window's: destroyed with it

@@ -135,6 +135,11 @@ class FakeView : public sorvane::form::FormView {
     log.push_back(shown ? "ShowPreview on" : "ShowPreview off");
   }
   void SetPreviewText(const std::string& text) override { previewTexts.push_back(text); }
+  void ShowStory(bool shown) override {
+    storyShown = shown;
+    log.push_back(shown ? "ShowStory on" : "ShowStory off");
+  }
+  void SetStoryText(const std::string& text) override { storyTexts.push_back(text); }
   void ShowShape(bool shown) override {
     shapeShown = shown;
     log.push_back(shown ? "ShowShape on" : "ShowShape off");
@@ -197,6 +202,7 @@ class FakeView : public sorvane::form::FormView {
   }
   // The preview's last text; "" when none was set.
   std::string PreviewText() const { return previewTexts.empty() ? "" : previewTexts.back(); }
+  std::string StoryText() const { return storyTexts.empty() ? "" : storyTexts.back(); }
 
   // ---- What the test sets ----
   bool anotherInstanceRuns = false;
@@ -237,6 +243,8 @@ class FakeView : public sorvane::form::FormView {
   bool findNoteIsError = false;
   bool previewShown = false;
   std::vector<std::string> previewTexts;  // each SetPreviewText in order
+  bool storyShown = false;
+  std::vector<std::string> storyTexts;  // each SetStoryText in order
   bool shapeShown = false;
   sorvane::form::QueueShape shape;  // the last SetShape
   int shapesSet = 0;
