@@ -1,6 +1,8 @@
 #include "batch/log_file_index.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string_view>
 
 namespace sorvane::batch {
@@ -34,10 +36,66 @@ bool LogFileIndex::Stale(const platform::FileIdentity& identity, std::uint64_t s
 
 void LogFileIndex::Reset() { *this = LogFileIndex(); }
 
-void LogFileIndex::StartBlock(std::uint64_t offset, std::uint64_t firstLine) {
+void LogFileIndex::StartBlock(std::uint64_t offset, std::uint64_t firstLine, bool skipLF) {
   LogBlock& block = blocks_.emplace_back();
   block.offset = offset;
   block.firstLine = firstLine;
+  block.skipLF = skipLF;
+}
+
+void LogFileIndex::LineEnd(char c, bool afterCR, std::uint64_t next) {
+  indexedEnd_ = next;
+  if (c == '\n' && afterCR) {  // the LF of a CR LF
+    afterCR_ = false;
+    return;
+  }
+  ++lines_;
+  afterCR_ = c == '\r';
+  if (next - blocks_.back().offset >= kLogBlockBytes) StartBlock(next, lines_ + 1, afterCR_);
+}
+
+std::uint64_t LogFileIndex::IndexRead(const char* data, std::size_t n, std::uint64_t off,
+                                      bool last) {
+  constexpr std::ptrdiff_t kCarried = -1;  // a long word begun in an earlier read
+  std::ptrdiff_t wordStart = inLongWord_ ? kCarried : 0;
+  std::uint64_t carry = inLongWord_ ? 1 : 0;
+  inLongWord_ = false;
+  for (std::size_t base = 0; base < n; base += 64) {
+    const ByteKinds kinds = KindsOf64(data + base);
+    const std::uint64_t before = (kinds.word << 1) | carry;
+    const std::uint64_t starts = kinds.word & ~before;
+    const std::uint64_t ends = ~kinds.word & before;
+    carry = kinds.word >> 63;
+    std::uint64_t events = starts | ends | kinds.lineEnd;
+    while (events != 0) {
+      const int q = std::countr_zero(events);
+      const std::uint64_t bit = std::uint64_t{1} << q;
+      events &= events - 1;
+      const std::size_t pos = base + static_cast<std::size_t>(q);
+      if ((starts & bit) != 0) {
+        wordStart = static_cast<std::ptrdiff_t>(pos);
+        continue;
+      }
+      if ((ends & bit) != 0) {
+        const std::size_t length = pos - static_cast<std::size_t>(wordStart);
+        if (pos == n && !last) {  // the read cut the word
+          if (wordStart == kCarried || length > kMaxIndexedWord || wordStart == 0) {
+            inLongWord_ = true;
+            return off + n;
+          }
+          return off + static_cast<std::uint64_t>(wordStart);
+        }
+        if (wordStart != kCarried && length >= kMinIndexedWord && length <= kMaxIndexedWord)
+          blocks_.back().words.Add(HashWord(data + wordStart, length));
+      }
+      if ((kinds.lineEnd & bit) != 0) {
+        const bool afterCR = pos == 0 ? readAfterCR_ : data[pos - 1] == '\r';
+        LineEnd(data[pos], afterCR, off + pos + 1);
+      }
+    }
+  }
+  readAfterCR_ = n > 0 && data[n - 1] == '\r';
+  return off + n;
 }
 
 LogReadOutcome LogFileIndex::Extend(platform::BlockReader& reader,
@@ -45,71 +103,36 @@ LogReadOutcome LogFileIndex::Extend(platform::BlockReader& reader,
                                     std::vector<char>& buffer, const std::atomic<bool>* cancel,
                                     int& error) {
   identity_ = identity;
-  if (blocks_.empty()) StartBlock(0, 1);
+  if (blocks_.empty()) StartBlock(0, 1, false);
+  // Room to pad a read to whole 64-byte groups and to hash past a word's
+  // end; a read longer than any indexed word, so that a cut word is read
+  // again whole.
+  constexpr std::size_t kPad = 64 + kWordSlack;
+  if (buffer.size() < 4 * kMaxIndexedWord + kPad) buffer.resize(4 * kMaxIndexedWord + kPad);
+  const std::size_t readBytes = buffer.size() - kPad;
   std::uint64_t off = indexedEnd_;
-  bool atLineStart = true;
-  bool sawCR = afterCR_;
-  std::uint64_t hash = 0;
-  std::size_t length = 0;
+  readAfterCR_ = afterCR_;
+  inLongWord_ = false;
   while (off < size) {
     if (Cancelled(cancel)) return LogReadOutcome::kCancelled;
     const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - off));
+        static_cast<std::size_t>(std::min<std::uint64_t>(readBytes, size - off));
     const std::int64_t got = reader.ReadAt(off, buffer.data(), want);
     if (got < 0) {
       error = reader.Error();
       return LogReadOutcome::kReadError;
     }
     if (got == 0) break;  // shrank since it was opened: the next search sees it
-    const char* const start = buffer.data();
+    const std::size_t n = static_cast<std::size_t>(got);
+    std::memset(buffer.data() + n, 0, kPad);
     if (off == 0) {
-      headLength_ = static_cast<std::size_t>(std::min<std::int64_t>(got, kLogHeadBytes));
-      headHash_ = HeadHash(start, headLength_);
+      headLength_ = std::min(n, kLogHeadBytes);
+      headHash_ = HeadHash(buffer.data(), headLength_);
     }
-    const char* p = start;
-    const char* const end = start + got;
-    while (p < end) {
-      if (atLineStart) {
-        if (sawCR) {
-          sawCR = false;
-          if (*p == '\n') {
-            ++p;
-            indexedEnd_ = off + static_cast<std::uint64_t>(p - start);
-            afterCR_ = false;
-            continue;
-          }
-        }
-        const std::uint64_t at = off + static_cast<std::uint64_t>(p - start);
-        if (at - blocks_.back().offset >= kLogBlockBytes) StartBlock(at, lines_ + 1);
-        atLineStart = false;
-      }
-      WordBloom& bloom = blocks_.back().words;
-      while (p < end) {
-        const unsigned char c = static_cast<unsigned char>(*p++);
-        const unsigned char w = kWordByte[c];
-        if (w != 0) {
-          hash = WordStep(hash, w);
-          ++length;
-          continue;
-        }
-        if (length != 0) {
-          if (length >= kMinIndexedWord) bloom.Add(WordFinal(hash, length));
-          hash = 0;
-          length = 0;
-        }
-        if (c != '\n' && c != '\r') continue;
-        ++lines_;
-        indexedEnd_ = off + static_cast<std::uint64_t>(p - start);
-        sawCR = afterCR_ = c == '\r';
-        atLineStart = true;
-        break;
-      }
-    }
-    off += static_cast<std::uint64_t>(got);
+    const bool last = off + n >= size;
+    off = IndexRead(buffer.data(), n, off, last);
     seenSize_ = std::max(seenSize_, off);
   }
-  // The words of a line still being written: they only widen the filter.
-  if (length >= kMinIndexedWord) blocks_.back().words.Add(WordFinal(hash, length));
   return LogReadOutcome::kDone;
 }
 
@@ -124,7 +147,7 @@ std::vector<LogRange> LogFileIndex::Candidates(
     if (block.offset >= end) continue;
     const bool may = std::any_of(needleWords.begin(), needleWords.end(),
                                  [&](const auto& words) { return block.words.MayHoldAll(words); });
-    if (may) out.push_back({block.offset, end, block.firstLine, false});
+    if (may) out.push_back({block.offset, end, block.firstLine, block.skipLF});
   }
   return out;
 }

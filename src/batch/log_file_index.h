@@ -29,6 +29,7 @@ inline constexpr std::size_t kLogHeadBytes = 4096;
 struct LogBlock {
   std::uint64_t offset = 0;     // where its first line starts
   std::uint64_t firstLine = 0;  // that line's number, from 1
+  bool skipLF = false;          // cut after a CR: an LF at `offset` ends the line before
   WordBloom words;
 };
 
@@ -72,7 +73,12 @@ class LogFileIndex {
   std::size_t MemoryBytes() const;
 
  private:
-  void StartBlock(std::uint64_t offset, std::uint64_t firstLine);
+  void StartBlock(std::uint64_t offset, std::uint64_t firstLine, bool skipLF);
+  // Indexes the `n` bytes read at `off` (`data` is zero-padded past them);
+  // `last` when no read follows in this pass. Returns where the next read
+  // starts: before a word that the read cut, so that it is hashed whole.
+  std::uint64_t IndexRead(const char* data, std::size_t n, std::uint64_t off, bool last);
+  void LineEnd(char c, bool afterCR, std::uint64_t next);
 
   std::deque<LogBlock> blocks_;  // a deque: no doubling of a large array
   std::uint64_t indexedEnd_ = 0;
@@ -82,6 +88,10 @@ class LogFileIndex {
   platform::FileIdentity identity_;
   std::size_t headLength_ = 0;
   std::uint64_t headHash_ = 0;
+  // Within one Extend: the byte before the next read is a CR; a word too
+  // long to index runs on into the next read.
+  bool readAfterCR_ = false;
+  bool inLongWord_ = false;
 };
 
 }  // namespace sorvane::batch

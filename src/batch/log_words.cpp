@@ -11,25 +11,46 @@ constexpr std::array<unsigned char, 256> MakeWordBytes() {
   return t;
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+
+// The high bit of each byte of `low7` (bytes below 0x80) that lies in [lo, hi].
+constexpr std::uint64_t InRange(std::uint64_t low7, unsigned lo, unsigned hi) {
+  const std::uint64_t atLeast = low7 + (0x80 - lo) * kOnes;
+  const std::uint64_t above = low7 + (0x7F - hi) * kOnes;
+  return atLeast & ~above & kHigh;
+}
+
+// Bit i of the result: the high bit of byte i of `highBits` (little-endian order).
+constexpr unsigned Gather(std::uint64_t highBits) {
+  return static_cast<unsigned>(((highBits >> 7) * 0x0102040810204080ull) >> 56);
+}
+
+// The kinds of the 8 bytes of `x`, in the byte order they have in memory.
+void Kinds8(std::uint64_t x, unsigned& word, unsigned& lineEnd) {
+  const std::uint64_t ascii = ~x & kHigh;
+  const std::uint64_t low7 = x & ~kHigh;
+  const std::uint64_t letters = InRange(low7 | 0x2020202020202020ull, 'a', 'z');
+  const std::uint64_t digits = InRange(low7, '0', '9');
+  const std::uint64_t ends = InRange(low7, '\n', '\n') | InRange(low7, '\r', '\r');
+  word = Gather((letters | digits) & ascii);
+  lineEnd = Gather(ends & ascii);
+}
+
 }  // namespace
 
 const std::array<unsigned char, 256> kWordByte = MakeWordBytes();
 
-std::uint64_t WordFinal(std::uint64_t h, std::size_t length) {
-  // The finaliser of MurmurHash3: every input bit moves every output bit.
-  h ^= static_cast<std::uint64_t>(length) * 0x9E3779B97F4A7C15ull;
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDull;
-  h ^= h >> 33;
-  h *= 0xC4CEB9FE1A85EC53ull;
-  h ^= h >> 33;
-  return h;
-}
-
-std::uint64_t WordHash(std::string_view word) {
-  std::uint64_t h = 0;
-  for (char c : word) h = WordStep(h, kWordByte[static_cast<unsigned char>(c)]);
-  return WordFinal(h, word.size());
+ByteKinds KindsOf64(const char* at) {
+  ByteKinds k;
+  for (int g = 0; g < 8; ++g) {
+    const std::uint64_t x = Load8(at + 8 * g);
+    unsigned word = 0, lineEnd = 0;
+    Kinds8(x, word, lineEnd);
+    k.word |= static_cast<std::uint64_t>(word) << (8 * g);
+    k.lineEnd |= static_cast<std::uint64_t>(lineEnd) << (8 * g);
+  }
+  return k;
 }
 
 std::vector<std::uint64_t> NeedleWords(std::string_view needle) {
@@ -42,7 +63,11 @@ std::vector<std::uint64_t> NeedleWords(std::string_view needle) {
     }
     const std::size_t start = i;
     while (i < needle.size() && kWordByte[static_cast<unsigned char>(needle[i])] != 0) ++i;
-    if (i - start >= kMinIndexedWord) out.push_back(WordHash(needle.substr(start, i - start)));
+    const std::size_t length = i - start;
+    if (length < kMinIndexedWord || length > kMaxIndexedWord) continue;
+    char padded[kMaxIndexedWord + kWordSlack] = {};
+    std::memcpy(padded, needle.data() + start, length);
+    out.push_back(HashWord(padded, length));
   }
   return out;
 }

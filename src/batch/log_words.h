@@ -1,35 +1,62 @@
 // The words of a log line and the small Bloom filter a block of log lines
 // keeps of them, so that a search reads only the blocks that may hold its
 // needle. A word is a maximal run of ASCII letters and digits, taken in
-// lower case; words shorter than kMinIndexedWord are left out (they are in
-// nearly every block and would filter nothing).
+// lower case; words shorter than kMinIndexedWord or longer than
+// kMaxIndexedWord are left out (the short ones are in nearly every block
+// and would filter nothing; a needle's long word then just filters nothing).
 // Pure functions and plain values: safe from any number of threads at once.
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 namespace sorvane::batch {
 
 inline constexpr std::size_t kMinIndexedWord = 3;
+inline constexpr std::size_t kMaxIndexedWord = 256;
+// HashWord reads up to this many bytes past a word's end (and ignores them).
+inline constexpr std::size_t kWordSlack = 8;
 
 // The lower-case form of an ASCII letter or digit; 0 for every other byte.
 extern const std::array<unsigned char, 256> kWordByte;
 
-// The running hash of a word: Step per byte (its kWordByte), Final at the
-// end. Step is one rotate and one xor, cheap enough for every byte of a
-// log; Final mixes the bits and the length.
-constexpr std::uint64_t WordStep(std::uint64_t h, unsigned char lower) {
-  return ((h << 7) | (h >> 57)) ^ lower;
+// The 8 bytes at `at`, the first in the lowest bits (one load where the
+// machine is little-endian).
+inline std::uint64_t Load8(const char* at) {
+  std::uint64_t x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&x, at, 8);
+  } else {
+    for (int i = 7; i >= 0; --i) x = (x << 8) | static_cast<unsigned char>(at[i]);
+  }
+  return x;
 }
-std::uint64_t WordFinal(std::uint64_t h, std::size_t length);
 
-// The hash of `word` (any bytes; letters in either case), as the running
-// hash gives it for the same word in a log.
-std::uint64_t WordHash(std::string_view word);
+// The hash of the word of `length` letters and digits at `at`; reads up to
+// kWordSlack bytes past it. Eight bytes at a time: OR 0x20 is the lower
+// case of a letter and leaves a digit as it is.
+inline std::uint64_t HashWord(const char* at, std::size_t length) {
+  constexpr std::uint64_t kLower = 0x2020202020202020ull;
+  std::uint64_t h = length * 0x9E3779B97F4A7C15ull;
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    h = (h ^ (Load8(at + i) | kLower)) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  if (i < length) {
+    const std::uint64_t keep = (std::uint64_t{1} << (8 * (length - i))) - 1;
+    h = (h ^ ((Load8(at + i) | kLower) & keep)) * 0xFF51AFD7ED558CCDull;
+  }
+  h ^= h >> 29;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 32;
+  return h;
+}
 
 // The hashes of the indexed words of `needle`. A needle matches only where
 // the bytes around it are no letters or digits, so each of these words is a
@@ -45,9 +72,10 @@ struct WordBloom {
   std::array<std::uint64_t, kBloomCells> cells{};
 
   static std::uint64_t Mask(std::uint64_t hash) {
-    std::uint64_t mask = 0;
-    for (int i = 0; i < kBloomBitsPerWord; ++i) mask |= std::uint64_t{1} << ((hash >> (6 * i)) & 63);
-    return mask;
+    static_assert(kBloomBitsPerWord == 5);
+    constexpr std::uint64_t one = 1;
+    return one << (hash & 63) | one << (hash >> 6 & 63) | one << (hash >> 12 & 63) |
+           one << (hash >> 18 & 63) | one << (hash >> 24 & 63);
   }
   static std::size_t Cell(std::uint64_t hash) {
     return static_cast<std::size_t>(((hash >> 32) * kBloomCells) >> 32);
@@ -65,5 +93,13 @@ struct WordBloom {
     return true;
   }
 };
+
+// Which of 64 bytes are letters or digits, and which are CR or LF: bit i
+// stands for byte i. Eight bytes at a time, without a branch per byte.
+struct ByteKinds {
+  std::uint64_t word = 0;
+  std::uint64_t lineEnd = 0;
+};
+ByteKinds KindsOf64(const char* at);
 
 }  // namespace sorvane::batch

@@ -114,13 +114,17 @@ std::vector<Found> Indexed(b::LogFileIndex& index, MemoryReader& reader,
 std::string Mixed(int lines, unsigned seed) {
   std::mt19937 random(seed);
   const char* ends[] = {"\n", "\r\n", "\r", "\n\n", "\r\r\n"};
-  const char* words[] = {"MO0A1B2", "mo0a1b2c", "xMO0A1B2", "(Mo0a1B2)", "job", "queued",
-                         "user@example.com", "12:00:00", "\x01\xff", " "};
+  // Words longer than an indexed word, and one just short of that limit.
+  const std::string longWord(300, 'q'), longNeedle = "MO" + std::string(198, 'w');
+  const std::string words[] = {"MO0A1B2", "mo0a1b2c", "xMO0A1B2", "(Mo0a1B2)", "job", "queued",
+                               "user@example.com", "12:00:00", "\x01\xff", " ",
+                               longWord, longNeedle};
   std::string text;
   for (int i = 0; i < lines; ++i) {
     const int count = static_cast<int>(random() % 12);
     for (int w = 0; w < count; ++w) {
-      text += words[random() % 10];
+      const unsigned pick = random() % 40;
+      text += words[pick < 38 ? pick % 10 : pick - 28];
       text += random() % 3 == 0 ? "" : " ";
     }
     text += ends[random() % 5];
@@ -128,7 +132,8 @@ std::string Mixed(int lines, unsigned seed) {
   return text;
 }
 
-const std::vector<std::string> kNeedles = {"MO0A1B2", "example.com"};
+const std::vector<std::string> kNeedles = {"MO0A1B2", "example.com",
+                                           "MO" + std::string(198, 'W')};
 
 TEST(LogFileIndex, EveryCutOfASmallLogFindsWhatAPlainReadingFinds) {
   const std::string text = Mixed(120, 1) + "MO0A1B2 at the end";
@@ -173,7 +178,8 @@ TEST(LogFileIndex, ABlockWithoutTheNeedlesWordsIsNoCandidate) {
   std::vector<char> buffer(1 << 16);
   int error = 0;
   index.Extend(reader, {}, text.size(), buffer, nullptr, error);
-  EXPECT_EQ(reader.bytesRead, text.size());
+  // Once, but for the words a read cut, read again whole.
+  EXPECT_LT(reader.bytesRead, text.size() + text.size() / 100);
   // The block that holds it, and few others (a Bloom filter errs only by yes).
   const auto candidates = index.Candidates({b::NeedleWords("MO100500")});
   const std::size_t at = text.find("MO100500");

@@ -1,0 +1,171 @@
+// The log search against grep on the same logs: builds synthetic server
+// logs (about 1 GB unless told), then in one run times `grep -F -c -i` over
+// them as a process, the first search (which indexes every byte), and a
+// later search for another needle after 1 MB was appended; prints the
+// index's memory as a share of the logs.
+//
+//   bench_log_search [MEGABYTES] [FOLDER]
+//
+// The logs go to FOLDER (default $TMPDIR/sorvane-logbench-MEGABYTES) and are
+// kept there for the next run; both sides read them from the page cache
+// (grep runs once before it is timed). Targets: first search within 1.5x
+// of grep; the later search within 50 ms; the index within 5%.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "batch/log_search.h"
+#include "platform/file_services.h"
+#include "platform/paths.h"
+
+extern "C" char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kFiles = 8;
+constexpr char kNeedle[] = "MO0A1B2C";
+constexpr char kLaterNeedle[] = "MO9Z8Y7X";
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::uint64_t Next(std::uint64_t& s) {
+  s ^= s << 13;
+  s ^= s >> 7;
+  s ^= s << 17;
+  return s;
+}
+
+// Server-like lines: time, job, sender, recipient, size, outcome.
+void WriteLines(std::FILE* f, std::uint64_t bytes, std::uint64_t& seed) {
+  static const char* kWhat[] = {"delivered", "queued for retry", "held", "sent to relay",
+                                "refused: mailbox full", "connection closed"};
+  char line[256];
+  std::uint64_t written = 0;
+  while (written < bytes) {
+    const std::uint64_t r = Next(seed);
+    const int n = std::snprintf(
+        line, sizeof line, "%02d:%02d:%02d Job MO%07X: from <user%u@example%u.com> to "
+        "<rcpt%u@dest%u.org>, %u bytes, %s\r\n",
+        static_cast<int>(r % 24), static_cast<int>(r >> 8 & 63) % 60,
+        static_cast<int>(r >> 16 & 63) % 60, static_cast<unsigned>(r >> 20 & 0xFFFFFFF),
+        static_cast<unsigned>(r >> 48 & 1023), static_cast<unsigned>(r >> 58),
+        static_cast<unsigned>(r >> 40 & 4095), static_cast<unsigned>(r >> 52 & 63),
+        static_cast<unsigned>(r % 99991), kWhat[(r >> 33) % 6]);
+    std::fwrite(line, 1, static_cast<std::size_t>(n), f);
+    written += static_cast<std::uint64_t>(n);
+  }
+}
+
+std::string LogName(int i) { return "MC2026120" + std::to_string(i + 1) + ".LOG"; }
+
+// The logs, oldest first, a day apart; the needle in the oldest and newest.
+std::uint64_t MakeLogs(const fs::path& folder, std::uint64_t total) {
+  fs::create_directories(folder);
+  std::uint64_t seed = 88172645463325252ull;
+  std::uint64_t size = 0;
+  for (int i = 0; i < kFiles; ++i) {
+    const fs::path path = folder / LogName(i);
+    if (!fs::exists(path) || fs::file_size(path) < total / kFiles) {
+      std::FILE* f = std::fopen(path.c_str(), "wb");
+      if (f == nullptr) return 0;
+      WriteLines(f, total / kFiles / 2, seed);
+      if (i == 0 || i == kFiles - 1)
+        std::fprintf(f, "12:00:00 Job %s: from <a@b.c> to <d@e.f>, 1 bytes, held\r\n", kNeedle);
+      WriteLines(f, total / kFiles / 2, seed);
+      std::fclose(f);
+    }
+    fs::last_write_time(path, fs::file_time_type::clock::now() -
+                                  std::chrono::hours(24 * (kFiles - i)));
+    size += fs::file_size(path);
+  }
+  return size;
+}
+
+// Seconds of `grep -F -c -i NEEDLE FILES...`, run as a process.
+double TimeGrep(const fs::path& folder, const char* needle) {
+  std::vector<std::string> args{"grep", "-F", "-c", "-i", needle};
+  for (int i = 0; i < kFiles; ++i) args.push_back((folder / LogName(i)).string());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const double start = Now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "grep", &actions, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return Now() - start;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::uint64_t megabytes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1024;
+  const char* tmp = std::getenv("TMPDIR");
+  const fs::path folder = argc > 2 ? fs::path(argv[2])
+                                   : fs::path(tmp != nullptr ? tmp : "/tmp") /
+                                         ("sorvane-logbench-" + std::to_string(megabytes));
+  std::printf("logs: %s, %llu MB asked\n", folder.c_str(),
+              static_cast<unsigned long long>(megabytes));
+  const std::uint64_t size = MakeLogs(folder, megabytes << 20);
+  if (size == 0) {
+    std::fprintf(stderr, "bench_log_search: cannot write %s\n", folder.c_str());
+    return 1;
+  }
+  ::setenv("SORVANE_DRIVE_L", folder.c_str(), 1);
+  sorvane::platform::ForgetFolderCache();
+
+  TimeGrep(folder, kNeedle);  // into the page cache
+  const double grep = TimeGrep(folder, kNeedle);
+
+  sorvane::batch::LogIndex index(sorvane::platform::RealFileServices());
+  const std::vector<std::string> folders{"L:\\"};
+  double start = Now();
+  const auto first = index.Search(folders, {kNeedle}, 50);
+  const double firstSearch = Now() - start;
+
+  std::FILE* f = std::fopen((folder / LogName(kFiles - 1)).c_str(), "ab");
+  std::uint64_t seed = 12345;
+  WriteLines(f, 1 << 19, seed);
+  std::fprintf(f, "12:30:00 Job %s: from <a@b.c> to <d@e.f>, 1 bytes, held\r\n", kLaterNeedle);
+  WriteLines(f, 1 << 19, seed);
+  std::fclose(f);
+  start = Now();
+  const auto later = index.Search(folders, {kLaterNeedle}, 50);
+  const double laterSearch = Now() - start;
+  start = Now();
+  const auto again = index.Search(folders, {kNeedle}, 50);
+  const double againSearch = Now() - start;
+
+  const double gb = static_cast<double>(size) / (1 << 30);
+  std::printf("logs: %d files, %.3f GB\n", kFiles, gb);
+  std::printf("grep -F -c -i:                %8.3f s  (%.0f MB/s)\n", grep,
+              size / grep / (1 << 20));
+  std::printf("first search (indexes all):   %8.3f s  (%.0f MB/s)  %.2fx grep  [target <= 1.5x]\n",
+              firstSearch, size / firstSearch / (1 << 20), firstSearch / grep);
+  std::printf("later search, 1 MB appended:  %8.1f ms  [target <= 50 ms]\n", laterSearch * 1e3);
+  std::printf("later search, nothing new:    %8.1f ms\n", againSearch * 1e3);
+  std::printf("index memory: %zu bytes = %.2f%% of the logs  [target <= 5%%]\n",
+              index.MemoryBytes(), 100.0 * index.MemoryBytes() / size);
+  std::printf("hits: first %zu, later %zu, again %zu\n", first.hits.size(), later.hits.size(),
+              again.hits.size());
+  const bool found = first.hits.size() == 2 && later.hits.size() == 1 && again.hits.size() == 2;
+  if (!found) std::fprintf(stderr, "bench_log_search: wrong hits\n");
+  return found ? 0 : 1;
+}
