@@ -293,6 +293,8 @@ void CheckShowOptions(Options& o) {
     o.error = "--show takes no selection: it shows the jobs it names";
   else if (o.formatGiven && o.format != RowFormat::kJson)
     o.error = "--show goes with --format json only";
+  else if (o.servers)
+    o.error = "--show does not go with --servers: give the queue folder of the jobs";
 }
 
 // Sets the error for options that do not go with the mode or each other.
