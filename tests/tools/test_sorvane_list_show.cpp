@@ -147,6 +147,7 @@ TEST_F(ListShow, UsageErrors) {
       {{"--show", "MO0A1B2C.QDF", "--subject", "x"}, "--show takes no selection"},
       {{"--show", "MO0A1B2C.QDF", "--format", "csv"}, "--show goes with --format json only"},
       {{"--count", "--show", "MO0A1B2C.QDF"}, "--show cannot be combined with"},
+      {{"--show", "MO0A1B2C.QDF", "--servers"}, "--show does not go with --servers"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front() + " " + c.said);
