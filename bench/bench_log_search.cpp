@@ -12,9 +12,12 @@
 // of grep; the later search within 50 ms; the index within 5%.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -34,12 +37,28 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kFiles = 8;
 constexpr char kNeedle[] = "MO0A1B2C";
-constexpr char kLaterNeedle[] = "MO9Z8Y7X";
 
 double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
+
+double CpuNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+// Wall and CPU seconds (user + system) of one run; the best of several.
+// The machine is shared: the CPU time is the steadier figure.
+struct Timing {
+  double wall = 1e9;
+  double cpu = 1e9;
+  void KeepBest(double w, double c) {
+    wall = std::min(wall, w);
+    cpu = std::min(cpu, c);
+  }
+};
 
 std::uint64_t Next(std::uint64_t& s) {
   s ^= s << 13;
@@ -94,8 +113,8 @@ std::uint64_t MakeLogs(const fs::path& folder, std::uint64_t total) {
   return size;
 }
 
-// Seconds of `grep -F -c -i NEEDLE FILES...`, run as a process.
-double TimeGrep(const fs::path& folder, const char* needle) {
+// `grep -F -c -i NEEDLE FILES...`, run as a process: its wall and CPU time.
+void TimeGrep(const fs::path& folder, const char* needle, Timing& best) {
   std::vector<std::string> args{"grep", "-F", "-c", "-i", needle};
   for (int i = 0; i < kFiles; ++i) args.push_back((folder / LogName(i)).string());
   std::vector<char*> argv;
@@ -106,11 +125,13 @@ double TimeGrep(const fs::path& folder, const char* needle) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   const double start = Now();
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "grep", &actions, nullptr, argv.data(), environ) != 0) return -1;
+  if (posix_spawnp(&pid, "grep", &actions, nullptr, argv.data(), environ) != 0) return;
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
   posix_spawn_file_actions_destroy(&actions);
-  return Now() - start;
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
+  best.KeepBest(Now() - start, seconds(usage.ru_utime) + seconds(usage.ru_stime));
 }
 
 }  // namespace
@@ -131,41 +152,60 @@ int main(int argc, char** argv) {
   ::setenv("SORVANE_DRIVE_L", folder.c_str(), 1);
   sorvane::platform::ForgetFolderCache();
 
-  TimeGrep(folder, kNeedle);  // into the page cache
-  const double grep = TimeGrep(folder, kNeedle);
+  Timing grep;
+  TimeGrep(folder, kNeedle, grep);  // into the page cache
+  grep = Timing();
+  for (int i = 0; i < 3; ++i) TimeGrep(folder, kNeedle, grep);
 
-  sorvane::batch::LogIndex index(sorvane::platform::RealFileServices());
   const std::vector<std::string> folders{"L:\\"};
-  double start = Now();
-  const auto first = index.Search(folders, {kNeedle}, 50);
-  const double firstSearch = Now() - start;
+  auto& files = sorvane::platform::RealFileServices();
+  Timing first;
+  std::size_t firstHits = 0;
+  for (int i = 0; i < 3; ++i) {
+    sorvane::batch::LogIndex fresh(files);
+    const double wall = Now(), cpu = CpuNow();
+    firstHits = fresh.Search(folders, {kNeedle}, 50).hits.size();
+    first.KeepBest(Now() - wall, CpuNow() - cpu);
+  }
 
-  std::FILE* f = std::fopen((folder / LogName(kFiles - 1)).c_str(), "ab");
-  std::uint64_t seed = 12345;
-  WriteLines(f, 1 << 19, seed);
-  std::fprintf(f, "12:30:00 Job %s: from <a@b.c> to <d@e.f>, 1 bytes, held\r\n", kLaterNeedle);
-  WriteLines(f, 1 << 19, seed);
-  std::fclose(f);
-  start = Now();
-  const auto later = index.Search(folders, {kLaterNeedle}, 50);
-  const double laterSearch = Now() - start;
-  start = Now();
-  const auto again = index.Search(folders, {kNeedle}, 50);
-  const double againSearch = Now() - start;
+  sorvane::batch::LogIndex index(files);
+  index.Search(folders, {kNeedle}, 50);
+  Timing later, again;
+  std::size_t laterHits = 0, againHits = 0;
+  std::uint64_t seed = static_cast<std::uint64_t>(Now() * 1e6) | 1;
+  for (int i = 0; i < 3; ++i) {
+    // A needle no run before wrote: only the appended line holds it.
+    char needle[32];
+    std::snprintf(needle, sizeof needle, "MO%08llX",
+                  static_cast<unsigned long long>(Next(seed) & 0xFFFFFFFF));
+    std::FILE* f = std::fopen((folder / LogName(kFiles - 1)).c_str(), "ab");
+    WriteLines(f, 1 << 19, seed);
+    std::fprintf(f, "12:30:00 Job %s: from <a@b.c> to <d@e.f>, 1 bytes, held\r\n", needle);
+    WriteLines(f, 1 << 19, seed);
+    std::fclose(f);
+    double wall = Now(), cpu = CpuNow();
+    laterHits = index.Search(folders, {needle}, 50).hits.size();
+    later.KeepBest(Now() - wall, CpuNow() - cpu);
+    wall = Now();
+    cpu = CpuNow();
+    againHits = index.Search(folders, {kNeedle}, 50).hits.size();
+    again.KeepBest(Now() - wall, CpuNow() - cpu);
+  }
 
-  const double gb = static_cast<double>(size) / (1 << 30);
-  std::printf("logs: %d files, %.3f GB\n", kFiles, gb);
-  std::printf("grep -F -c -i:                %8.3f s  (%.0f MB/s)\n", grep,
-              size / grep / (1 << 20));
-  std::printf("first search (indexes all):   %8.3f s  (%.0f MB/s)  %.2fx grep  [target <= 1.5x]\n",
-              firstSearch, size / firstSearch / (1 << 20), firstSearch / grep);
-  std::printf("later search, 1 MB appended:  %8.1f ms  [target <= 50 ms]\n", laterSearch * 1e3);
-  std::printf("later search, nothing new:    %8.1f ms\n", againSearch * 1e3);
+  const double mb = static_cast<double>(size) / (1 << 20);
+  std::printf("logs: %d files, %.0f MB; best of 3 runs, wall (CPU)\n", kFiles, mb);
+  std::printf("grep -F -c -i:               %8.3f s (%.3f s CPU)\n", grep.wall, grep.cpu);
+  std::printf("first search (indexes all):  %8.3f s (%.3f s CPU)  %.2fx grep wall, %.2fx CPU"
+              "  [target <= 1.5x]\n",
+              first.wall, first.cpu, first.wall / grep.wall, first.cpu / grep.cpu);
+  std::printf("later search, 1 MB appended: %8.1f ms (%.1f ms CPU)  [target <= 50 ms]\n",
+              later.wall * 1e3, later.cpu * 1e3);
+  std::printf("later search, nothing new:   %8.1f ms (%.1f ms CPU)\n", again.wall * 1e3,
+              again.cpu * 1e3);
   std::printf("index memory: %zu bytes = %.2f%% of the logs  [target <= 5%%]\n",
               index.MemoryBytes(), 100.0 * index.MemoryBytes() / size);
-  std::printf("hits: first %zu, later %zu, again %zu\n", first.hits.size(), later.hits.size(),
-              again.hits.size());
-  const bool found = first.hits.size() == 2 && later.hits.size() == 1 && again.hits.size() == 2;
-  if (!found) std::fprintf(stderr, "bench_log_search: wrong hits\n");
+  const bool found = firstHits == 2 && laterHits == 1 && againHits == 2;
+  if (!found) std::fprintf(stderr, "bench_log_search: wrong hits (%zu %zu %zu)\n", firstHits,
+                           laterHits, againHits);
   return found ? 0 : 1;
 }

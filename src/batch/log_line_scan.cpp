@@ -35,6 +35,41 @@ NeedleSet::NeedleSet(const std::vector<std::string>& needles, std::size_t minByt
     longest_ = std::max(longest_, lower.size());
     needles_.push_back(std::move(lower));
   }
+  // After the last push: a searcher holds iterators into its needle.
+  for (const std::string& needle : needles_) searchers_.emplace_back(needle.begin(), needle.end());
+}
+
+bool NeedleSet::AnyIn(const char* lowered, std::size_t n) const {
+  const std::string_view text(lowered, n);
+  for (const Searcher& searcher : searchers_) {
+    if (std::search(text.begin(), text.end(), searcher) != text.end()) return true;
+  }
+  return false;
+}
+
+void LowerAscii(const char* in, std::size_t n, char* out) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, in + i, 8);
+    // The high bit of each byte from 'A' to 'Z', moved to 0x20: OR makes it lower case.
+    const std::uint64_t low7 = x & ~kHigh;
+    const std::uint64_t upper =
+        (low7 + (0x80 - 'A') * kOnes) & ~(low7 + (0x7F - 'Z') * kOnes) & ~x & kHigh;
+    x |= upper >> 2;
+    std::memcpy(out + i, &x, 8);
+  }
+  for (; i < n; ++i) out[i] = platform::AsciiLower(in[i]);
+}
+
+std::int64_t BytesAt::ReadAt(std::uint64_t offset, char* into, std::size_t n) {
+  if (offset < offset_ || offset - offset_ >= n_) return 0;
+  const std::size_t at = static_cast<std::size_t>(offset - offset_);
+  const std::size_t got = std::min(n, n_ - at);
+  std::memcpy(into, data_ + at, got);
+  return static_cast<std::int64_t>(got);
 }
 
 std::size_t NeedleSet::Find(const char* data, std::size_t begin, std::size_t limit,

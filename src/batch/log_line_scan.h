@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,34 @@ class NeedleSet {
   std::size_t Find(const char* data, std::size_t begin, std::size_t limit, std::size_t end,
                    int before, std::size_t& length) const;
 
+  // True when the `n` bytes at `lowered` (in lower case) hold one of the
+  // needles anywhere, whole word or not: the quick test of a block before
+  // its lines are counted.
+  bool AnyIn(const char* lowered, std::size_t n) const;
+
  private:
+  using Searcher = std::boyer_moore_horspool_searcher<std::string::const_iterator>;
   std::vector<std::string> needles_;
+  std::vector<Searcher> searchers_;
   std::size_t longest_ = 0;
   bool first_[256] = {};
+};
+
+// `n` bytes of `in` into `out`, ASCII letters in lower case.
+void LowerAscii(const char* in, std::size_t n, char* out);
+
+// Reads of a copy of the bytes of a file from `offset` on, as a reader of
+// that file gives them: a block read once is scanned without reading it again.
+class BytesAt : public platform::BlockReader {
+ public:
+  BytesAt(const char* data, std::size_t n, std::uint64_t offset)
+      : data_(data), n_(n), offset_(offset) {}
+  std::int64_t ReadAt(std::uint64_t offset, char* into, std::size_t n) override;
+
+ private:
+  const char* data_;
+  std::size_t n_;
+  std::uint64_t offset_;
 };
 
 struct LogLineMatch {

@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::size_t kIndexReadBytes = 1 << 20;  // few, large reads on a share
 constexpr std::size_t kScanReadBytes = 256 * 1024;
+constexpr std::uint64_t kWholeBlockBytes = 1 << 20;  // larger: a long line, read in pieces
 
 bool Cancelled(const std::atomic<bool>* cancel) {
   return cancel != nullptr && cancel->load(std::memory_order_relaxed);
@@ -71,6 +72,8 @@ struct LogIndex::State {
   // A search's read room, freed after it: no part of the index.
   std::vector<char> indexBuffer;
   std::vector<char> scanBuffer;
+  std::vector<char> blockBytes;
+  std::vector<char> blockLowered;
 
   // The files directly in `folder`; forgets the indexes of files gone from it.
   void ListFolder(const std::string& folder, const std::atomic<bool>* cancel,
@@ -78,6 +81,11 @@ struct LogIndex::State {
   LogSearchResult Search(const std::vector<std::string>& folders, const NeedleSet& set,
                          const std::vector<std::vector<std::uint64_t>>& words, std::size_t limit,
                          const std::atomic<bool>* cancel);
+  // ScanLines of `range`; a block of usual size is read whole first, and
+  // its lines are counted only when it holds a needle at all.
+  LogReadOutcome ScanRange(platform::BlockReader& reader, const LogRange& range,
+                           const NeedleSet& needles, const std::atomic<bool>* cancel,
+                           const std::function<void(const LogLineMatch&)>& hit, int& error);
   // Brings the index of `file` up to date and adds its hits.
   void SearchFile(const LogFile& file, const NeedleSet& needles,
                   const std::vector<std::vector<std::uint64_t>>& words, std::size_t limit,
@@ -119,6 +127,28 @@ void LogIndex::State::ListFolder(const std::string& given, const std::atomic<boo
   }
 }
 
+LogReadOutcome LogIndex::State::ScanRange(platform::BlockReader& reader, const LogRange& range,
+                                         const NeedleSet& needles,
+                                         const std::atomic<bool>* cancel,
+                                         const std::function<void(const LogLineMatch&)>& hit,
+                                         int& error) {
+  const std::uint64_t length = range.to - range.from;
+  if (length > kWholeBlockBytes) return ScanLines(reader, range, needles, scanBuffer, cancel, hit, error);
+  const std::size_t n = static_cast<std::size_t>(length);
+  blockBytes.resize(n);
+  blockLowered.resize(n);
+  const std::int64_t got = reader.ReadAt(range.from, blockBytes.data(), n);
+  if (got < 0) {
+    error = reader.Error();
+    return LogReadOutcome::kReadError;
+  }
+  const std::size_t have = static_cast<std::size_t>(got);
+  LowerAscii(blockBytes.data(), have, blockLowered.data());
+  if (!needles.AnyIn(blockLowered.data(), have)) return LogReadOutcome::kDone;
+  BytesAt bytes(blockBytes.data(), have, range.from);
+  return ScanLines(bytes, range, needles, scanBuffer, cancel, hit, error);
+}
+
 void LogIndex::State::SearchFile(const LogFile& file, const NeedleSet& needles,
                                  const std::vector<std::vector<std::uint64_t>>& words,
                                  std::size_t limit, const std::atomic<bool>* cancel,
@@ -145,7 +175,7 @@ void LogIndex::State::SearchFile(const LogFile& file, const NeedleSet& needles,
   const auto hit = [&lines](const LogLineMatch& m) { lines.push_back(m); };
   for (const LogRange& range : ranges) {
     lines.clear();
-    outcome = ScanLines(reader, range, needles, scanBuffer, cancel, hit, error);
+    outcome = ScanRange(reader, range, needles, cancel, hit, error);
     if (outcome != LogReadOutcome::kDone) break;
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
       if (out.hits.size() + kept.size() < limit) {
@@ -181,6 +211,8 @@ LogSearchResult LogIndex::Search(const std::vector<std::string>& folders,
   out = s.Search(folders, set, words, limit, cancel);
   s.indexBuffer = {};
   s.scanBuffer = {};
+  s.blockBytes = {};
+  s.blockLowered = {};
   return out;
 }
 
