@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "batch/remailer_roots.h"
 #include "journal/journal_settings.h"
 #include "platform/settings.h"
 #include "queue/delete_settings.h"
@@ -16,6 +17,7 @@ std::vector<std::string> ToolSettingsWarnings() {
   (void)scan::ReadScanSettings(settings, warnings);
   (void)journal::ReadJournalSettings(settings, warnings);
   (void)queue::ReadDeleteSettings(settings, warnings);
+  (void)batch::ReadRemailerRoots(settings, warnings);
   std::vector<std::string> lines = platform::InFileOrder(std::move(warnings));
   if (std::string variable = scan::ScanReadersVariableWarning(); !variable.empty())
     lines.push_back(std::move(variable));

@@ -1,7 +1,8 @@
 // The site settings' warnings as the tools give them: the form of the
 // files and the keys of the layers the tools use (the platform's, the
-// scan's, the journal's, Delete's), and a SORVANE_SCAN_READERS that is not
-// valid. The window's own keys ([Remailers], [Watch]) are its to judge.
+// scan's, the journal's, Delete's, the [Remailers] pairs of --servers), and
+// a SORVANE_SCAN_READERS that is not valid. The window's own keys ([Watch])
+// are its to judge.
 #pragma once
 
 #include <cstdio>

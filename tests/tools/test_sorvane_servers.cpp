@@ -163,6 +163,16 @@ TEST_F(Servers, CheckJudgesEachServerAndNamesTheWorst) {
   EXPECT_NE(r.out.find("'mx2.example jobs'=1;1;;0"), std::string::npos) << r.out;
 }
 
+TEST_F(Servers, APairHoldingACommaIsNamedAndLeftOut) {
+  settings_.Write("[Remailers]\nP:\\MX1 = mx1.example, mx9.example\nP:\\MX2 = mx2.example\n");
+  const scan_test::RunResult r = Run(kList, {"--servers", "--count"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "1\n");
+  EXPECT_EQ(r.err, "sorvane: " + settings_.Path() +
+                       ":2: a remailer pair cannot hold \",\" (it separates the pairs); line "
+                       "ignored\n");
+}
+
 TEST_F(Servers, NoRemailersIsAUsageError) {
   settings_.Write("");
   EXPECT_EQ(Run(kList, {"--servers"}).exitCode, 2);
