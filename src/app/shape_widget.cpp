@@ -13,7 +13,6 @@ namespace {
 using form::ShapeColumn;
 using form::ShapeRect;
 using form::ShapeRow;
-using form::ShapeRowKind;
 
 constexpr int kPadding = 3;  // pixels between a cell's edge and its text
 
@@ -93,13 +92,13 @@ class ShapeCanvas : public QWidget {
     painter.setPen(Qt::black);
     for (int c = 0; c < static_cast<int>(ShapeColumn::kCount); ++c) {
       const auto column = static_cast<ShapeColumn>(c);
-      DrawText(painter, ToQt(layout.Cell(-1, column)), form::ShapeLayout::ColumnName(column),
+      DrawText(painter, ToQt(layout.Cell(-1, column)), layout.ColumnName(column),
                column != ShapeColumn::kDomain);
     }
   }
 
   void PaintRow(QPainter& painter, const form::ShapeLayout& layout, int r, const ShapeRow& row) {
-    const bool total = row.kind == ShapeRowKind::kTotal;
+    const bool total = form::IsSumRow(row.kind);
     painter.setPen(Qt::black);
     DrawText(painter, ToQt(layout.Cell(r, ShapeColumn::kDomain)), row.label, false);
     const QRect barCell = ToQt(layout.Cell(r, ShapeColumn::kBar)).adjusted(kPadding, kPadding, -kPadding, -kPadding);

@@ -7,10 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "batch/job_group.h"
 #include "batch/queue_summary.h"
 #include "grid/flex_grid_model.h"
 
@@ -25,17 +27,29 @@ std::string_view ShapeBucketName(std::size_t bucket);
 
 enum class ShapeRowKind {
   kTotal,     // every job
-  kDomain,    // the jobs of one domain
-  kNoDomain,  // the jobs whose address has no domain: "(none)"
-  kOther,     // the domains past the top ones, together
+  kServer,    // the jobs of one server, when several are listed
+  kDomain,    // the jobs of one group: a domain, or a subject
+  kNoDomain,  // the group of no domain, or of an empty subject: "(none)"
+  kOther,     // the groups past the top ones, together
 };
+
+// True for the rows that sum others (TOTAL, a server): drawn in grey,
+// shaded over their own largest cell, no bar.
+inline bool IsSumRow(ShapeRowKind kind) {
+  return kind == ShapeRowKind::kTotal || kind == ShapeRowKind::kServer;
+}
 
 struct ShapeRow {
   ShapeRowKind kind = ShapeRowKind::kDomain;
-  batch::SummaryRow counts;  // as the summary made it
-  // What is drawn. `label` is the domain (or row name) with control
-  // characters as blanks; a bucket of no jobs is blank; bytes as
-  // FormatBytes, the oldest age as FormatDuration ("-" when unknown).
+  batch::SummaryRow counts;  // counts.domain: the label's text as made
+  // The group's text (batch::GroupOf) and its server's (ServerGroupOf, ""
+  // unless grouped by server): what the row's find text names.
+  std::string group;
+  std::string server;
+  // What is drawn. `label` is the group (or row name) with control
+  // characters as blanks, a group under its server indented by two blanks;
+  // a bucket of no jobs is blank; bytes as FormatBytes, the oldest age as
+  // FormatDuration ("-" when unknown).
   std::string label;
   std::string total;
   std::array<std::string, kShapeBuckets> buckets;
@@ -43,47 +57,49 @@ struct ShapeRow {
   std::string bytes;
   std::string oldest;
   // Fill of each bucket cell, 0 (none) to 255 (darkest): the cell's count
-  // over the largest bucket cell of the domain rows (TOTAL: of its own
+  // over the largest bucket cell of the group rows (a sum row: of its own
   // row), rounded up, so that a cell of one job is never blank; 0 for 0.
   std::array<std::uint8_t, kShapeBuckets> shades{};
-  // The row's total over the largest total of the domain rows, 0..1; 0 for
-  // the TOTAL row, which draws no bar.
+  // The row's total over the largest total of the group rows, 0..1; 0 for
+  // the sum rows, which draw no bar.
   double bar = 0;
 };
 
 struct QueueShape {
-  batch::SummaryBy by = batch::SummaryBy::kRecipient;
+  batch::GroupBy by = batch::GroupBy::kRecipientDomain;
+  bool byServer = false;       // rows of each server, then its groups
   std::int64_t now = 0;        // seconds since 1970 UTC the ages are taken at
-  std::vector<ShapeRow> rows;  // TOTAL first, then the domains, "(other)" last
+  std::vector<ShapeRow> rows;  // see ShapeOfJobs
 };
 
-// The shape of summary rows as QueueSummary::Rows returns them (the first
-// one is the TOTAL).
-QueueShape MakeQueueShape(std::vector<batch::SummaryRow> rows, batch::SummaryBy by,
-                          std::int64_t now);
+// The shape of `jobs` grouped by `by` (batch/job_group.h), ages at `now`.
+// Rows: TOTAL; then the groups, by total, largest first, ties by the
+// group's text in byte order, at most `top` of them and "(other)" over the
+// rest. When any job has a server, by server instead: for each server in
+// the order of its text, its row, then its groups as above under it.
+QueueShape ShapeOfJobs(std::span<const batch::ListedJob> jobs, batch::GroupBy by,
+                       std::int64_t now, std::size_t top = batch::kDefaultTop);
 
 // The shape of the jobs of every row of `grid`, shown or hidden, as `jobs`
-// keeps them (rows of no job, such as the placeholder, left out); ages at
-// `now`.
+// keeps them (rows of no job, such as the placeholder, left out): each job
+// as read (StoredJob::Listed); ages at `now`.
+QueueShape ShapeOfGrid(const grid::FlexGridModel& grid, const JobStore& jobs, batch::GroupBy by,
+                       std::int64_t now);
+// The same by recipient or sender domain.
 QueueShape ShapeOfGrid(const grid::FlexGridModel& grid, const JobStore& jobs, batch::SummaryBy by,
                        std::int64_t now);
 
-// The find text that shows the jobs of one cell: row `row` of shape.rows,
-// in age bucket `bucket` (-1: the whole row). "" for TOTAL as a whole
-// (every job); nullopt when the cell has no such text: "(other)", a row or
-// bucket out of range. A domain is matched as "@domain" followed by the
-// end of an address on the To field (From when by sender); a job whose
-// first address is elsewhere but which names the domain further on is
-// found as well, so the count the find shows can exceed the cell's.
-// "(none)" is the jobs whose field holds no '@'. A bucket adds its age
-// range as older:/newer: limits in seconds.
-std::optional<std::string> ShapeFindText(const QueueShape& shape, int row, int bucket);
+// Fills the drawn texts, shades and bars of `shape`'s rows from their kind,
+// counts and label.
+void FinishShape(QueueShape& shape);
 
-// The domain as an RE2 pattern matching exactly its text: letters,
-// digits and bytes of UTF-8 sequences as they are, ASCII punctuation after
-// a backslash, anything else (blanks, quotes, control bytes) as \xHH, so
-// that the pattern holds no blank and no quote.
-std::string QuoteDomain(std::string_view domain);
+// The find text that shows exactly the jobs of one cell: row `row` of
+// shape.rows, in age bucket `bucket` (-1: the whole row). A group's is
+// batch::GroupFindText (server:HOST first when by server), a server's
+// server:HOST; "" for TOTAL as a whole (every job); nullopt when the cell
+// has no such text: "(other)", a row or bucket out of range. A bucket adds
+// its age range as older:/newer: limits in seconds.
+std::optional<std::string> ShapeFindText(const QueueShape& shape, int row, int bucket);
 
 // Where the pane draws: a header line of column names, then one line per
 // row. Columns left to right: domain, bar, total, the ten buckets, unknown,
@@ -113,8 +129,9 @@ struct ShapeHit {
 
 class ShapeLayout {
  public:
-  // `charWidth` and `rowHeight` in pixels (at least 1 each). The domain
-  // column fits the longest label, within 8 and 40 characters.
+  // `charWidth` and `rowHeight` in pixels (at least 1 each). The first
+  // column fits the longest label, within 8 and 40 characters (60 for
+  // subjects).
   ShapeLayout(const QueueShape& shape, int charWidth, int rowHeight);
 
   int Width() const { return edges_.back(); }
@@ -122,8 +139,9 @@ class ShapeLayout {
   int RowHeight() const { return rowHeight_; }
   // The header's cell of `column` for `row` -1, else row `row`'s cell.
   ShapeRect Cell(int row, ShapeColumn column) const;
-  // The column's header text ("domain", "5m", ...).
-  static std::string_view ColumnName(ShapeColumn column);
+  // The column's header text ("domain", "5m", ...): the first names what
+  // the rows are grouped by.
+  std::string_view ColumnName(ShapeColumn column) const;
   // The cell at (x, y) in the pane's content: nullopt on the header, below
   // the last row, left or right of the columns, and on the unknown, bytes
   // and oldest columns.
@@ -132,6 +150,7 @@ class ShapeLayout {
  private:
   int rows_ = 0;
   int rowHeight_ = 1;
+  std::string_view groupHeader_;
   std::array<int, static_cast<int>(ShapeColumn::kCount) + 1> edges_{};
 };
 

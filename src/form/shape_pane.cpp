@@ -1,8 +1,9 @@
-// The shape pane: MnuPOPBShape, Shape_Click and the shape made afresh after
-// each change of the grid's rows.
+// The shape pane: MnuPOPBShape, its switch opt_ShapeBy, Shape_Click and the
+// shape made afresh after each change of the grid's rows.
 #include "form/shape_pane.h"
 
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -51,8 +52,17 @@ void SorvaneForm::RefreshShape() {
   if (!ShapeOpen()) return;
   ShapeState& state = *shape_;
   state.shape =
-      ShapeOfGrid(MSFlexGrid1, Jobs(), batch::SummaryBy::kRecipient, state.clock());
+      ShapeOfGrid(MSFlexGrid1, Jobs(), state.by, state.clock());
   view_.SetShape(state.shape);
+}
+
+void SorvaneForm::opt_ShapeBy_Click(int index) {
+  constexpr batch::GroupBy kBy[] = {batch::GroupBy::kRecipientDomain,
+                                    batch::GroupBy::kSenderDomain, batch::GroupBy::kSubject};
+  if (index < 0 || index >= static_cast<int>(std::size(kBy))) return;
+  ShapeState& state = Shape();
+  state.by = kBy[index];
+  RefreshShape();
 }
 
 void SorvaneForm::Shape_Click(int row, int bucket) {

@@ -1,6 +1,6 @@
 // The state of the shape pane (SorvaneForm::MnuPOPBShape_Click,
-// Shape_Click): whether it is shown, the shape it shows and the clock its
-// ages are taken by.
+// Shape_Click, opt_ShapeBy_Click): whether it is shown, what it groups by,
+// the shape it shows and the clock its ages are taken by.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@ std::int64_t SystemSeconds();
 
 struct ShapeState {
   bool shown = false;
+  batch::GroupBy by = batch::GroupBy::kRecipientDomain;  // the pane's switch
   QueueShape shape;  // the one last given to the view; empty while hidden
   ShapeClock clock = SystemSeconds;
 };

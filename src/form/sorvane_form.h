@@ -151,9 +151,14 @@ class SorvaneForm {
   // them, found or not), or hides it.
   void MnuPOPBShape_Click();
   // A click in the shape: on row `row` of QueueShape::rows, in age bucket
-  // `bucket` (-1: on the domain, not in a bucket). Opens the find bar with
-  // that selection.
+  // `bucket` (-1: on the group, not in a bucket; also Enter on a row).
+  // Opens the find bar with the text that keeps exactly the cell's jobs
+  // (ShapeFindText), applied.
   void Shape_Click(int row, int bucket);
+  // The pane's switch opt_ShapeBy(index): groups by recipient domain (0),
+  // sender domain (1) or subject (2); by server first whenever the rows
+  // hold jobs of several. Another index changes nothing.
+  void opt_ShapeBy_Click(int index);
   // True while the shape pane is shown; the shape it shows (null while
   // hidden).
   bool ShapeOpen() const;

@@ -12,7 +12,6 @@ namespace {
 using form::ShapeColumn;
 using form::ShapeRect;
 using form::ShapeRow;
-using form::ShapeRowKind;
 
 constexpr wchar_t kClassName[] = L"SorvaneShape";
 constexpr int kPadding = 3;  // pixels between a cell's edge and its text
@@ -191,13 +190,13 @@ void ShapeWidget::PaintContent(HDC dc, const form::ShapeLayout& layout) {
   FillSolid(dc, RECT{-at.x, -at.y, layout.Width() - at.x, layout.RowHeight() - at.y}, kHeaderBack);
   for (int c = 0; c < static_cast<int>(ShapeColumn::kCount); ++c) {
     const auto column = static_cast<ShapeColumn>(c);
-    DrawCellText(dc, ToRECT(layout.Cell(-1, column), at), form::ShapeLayout::ColumnName(column),
+    DrawCellText(dc, ToRECT(layout.Cell(-1, column), at), layout.ColumnName(column),
                  column != ShapeColumn::kDomain, RGB(0, 0, 0));
   }
   for (std::size_t i = 0; i < shape_.rows.size(); ++i) {
     const int r = static_cast<int>(i);
     const ShapeRow& row = shape_.rows[i];
-    const bool total = row.kind == ShapeRowKind::kTotal;
+    const bool total = form::IsSumRow(row.kind);
     DrawCellText(dc, ToRECT(layout.Cell(r, ShapeColumn::kDomain), at), row.label, false, RGB(0, 0, 0));
     RECT bar = ToRECT(layout.Cell(r, ShapeColumn::kBar), at);
     InflateRect(&bar, -kPadding, -kPadding);

@@ -103,7 +103,7 @@ void TestShape::clickOnADomainFindsItsJobs() {
   QTest::mouseClick(pane->Canvas(), Qt::LeftButton, {},
                     Centre(pane->Layout().Cell(2, ShapeColumn::kDomain)));
   auto* find = Named<QLineEdit>(w, "txt_Find");
-  QCOMPARE(find->text(), QStringLiteral("to:@b\\.example(>|$|\\s|,)"));
+  QCOMPARE(find->text(), QStringLiteral("domain:b.example"));
   const auto& grid = w.Grid();
   QCOMPARE(grid.Rows() - grid.FixedRows(), 1);
   QCOMPARE(grid.TextMatrix(1, 1), std::string("B1.QDF"));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/find_query.h"
 #include "form/queue_grid.h"
 #include "form/job_store.h"
 #include "grid/flex_grid_model.h"
@@ -17,16 +18,16 @@ namespace {
 
 using sorvane::batch::AgeBucket;
 using sorvane::batch::ListedJob;
-using sorvane::batch::QueueSummary;
+using sorvane::batch::GroupBy;
 using sorvane::batch::SummaryBy;
 using sorvane::form::kShapeBuckets;
-using sorvane::form::MakeQueueShape;
 using sorvane::form::QueueShape;
 using sorvane::form::ShapeColumn;
 using sorvane::form::ShapeFindText;
 using sorvane::form::ShapeHit;
 using sorvane::form::ShapeLayout;
 using sorvane::form::ShapeOfGrid;
+using sorvane::form::ShapeOfJobs;
 using sorvane::form::ShapeRowKind;
 using sorvane::queue::QueueJobInfo;
 using sorvane::scan::QueueCol;
@@ -35,24 +36,27 @@ constexpr std::int64_t kNow = 1'700'000'000;
 constexpr std::int64_t kMinute = 60;
 
 struct JobAt {
-  std::string to;
+  std::string to;  // also the From and the Subject
   std::optional<std::int64_t> age;  // seconds; nullopt: unknown
   std::uint64_t size = 100;
+  std::string server = {};
 };
 
-QueueShape ShapeOf(const std::vector<JobAt>& jobs, std::size_t top = 20) {
-  QueueSummary summary(SummaryBy::kRecipient, kNow);
-  int n = 0;
-  for (const JobAt& j : jobs) {
-    QueueJobInfo info;
-    info.To = j.to;
-    info.Size = j.size;
-    const std::string file = "J" + std::to_string(n++) + ".QDF";
+QueueShape ShapeOf(const std::vector<JobAt>& jobs, std::size_t top = 20,
+                   GroupBy by = GroupBy::kRecipientDomain) {
+  std::vector<QueueJobInfo> infos(jobs.size());
+  std::vector<std::string> files(jobs.size());
+  std::vector<ListedJob> listed;
+  for (std::size_t n = 0; n < jobs.size(); ++n) {
+    const JobAt& j = jobs[n];
+    infos[n].To = infos[n].From = infos[n].Subject = j.to;
+    infos[n].Size = j.size;
+    files[n] = "J" + std::to_string(n) + ".QDF";
     std::optional<std::int64_t> queued;
     if (j.age) queued = kNow - *j.age;
-    summary.Add(ListedJob{file, info, queued});
+    listed.push_back(ListedJob{files[n], infos[n], queued, j.server});
   }
-  return MakeQueueShape(summary.Rows(top), SummaryBy::kRecipient, kNow);
+  return ShapeOfJobs(listed, by, kNow, top);
 }
 
 // a.example: 3 jobs (2 in 5m, 1 in 20m); b.example: 1 job in 5m, 1 unknown;
@@ -120,7 +124,7 @@ TEST(QueueShape, OtherRowIsKnownByItsPlaceAndControlCharactersAreBlanks) {
   ASSERT_EQ(shape.rows.size(), 4u);
   EXPECT_EQ(shape.rows[3].kind, ShapeRowKind::kOther);
   EXPECT_EQ(shape.rows[2].label, "t w o");
-  EXPECT_EQ(shape.rows[2].counts.domain, "t\tw\x01o");
+  EXPECT_EQ(shape.rows[2].group, "t w o");  // folded as the find folds it
 }
 
 TEST(QueueShape, AnEmptyQueueHasOnlyItsTotal) {
@@ -129,6 +133,78 @@ TEST(QueueShape, AnEmptyQueueHasOnlyItsTotal) {
   EXPECT_EQ(shape.rows[0].total, "0");
   EXPECT_EQ(shape.rows[0].oldest, "-");
   EXPECT_EQ(shape.rows[0].shades, (std::array<std::uint8_t, kShapeBuckets>{}));
+}
+
+// Jobs of several servers: each server's row, its groups under it, in
+// the order of the servers' names; a job listed without one under "(no
+// server)". Sum rows draw no bar and shade over their own cells.
+TEST(QueueShape, ByServerThenGroup) {
+  const QueueShape shape = ShapeOf({{"a@x.example", 0, 100, "MX2.example"},
+                                    {"b@y.example", 0, 100, "mx1.example"},
+                                    {"c@y.example", 0, 100, "mx1.example"},
+                                    {"d@x.example", 0, 100, "mx1.example"},
+                                    {"e@x.example", 0, 100, ""}});
+  EXPECT_TRUE(shape.byServer);
+  std::vector<std::string> labels;
+  for (const auto& row : shape.rows) labels.push_back(row.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"TOTAL", "(no server)", "  x.example",
+                                              "mx1.example", "  y.example", "  x.example",
+                                              "mx2.example", "  x.example"}));
+  EXPECT_EQ(shape.rows[3].kind, ShapeRowKind::kServer);
+  EXPECT_EQ(shape.rows[3].counts.total, 3);
+  EXPECT_EQ(shape.rows[3].shades[0], 255);  // its own 3
+  EXPECT_DOUBLE_EQ(shape.rows[3].bar, 0.0);
+  EXPECT_EQ(shape.rows[4].shades[0], 255);  // y.example's 2: the largest group cell
+  EXPECT_EQ(shape.rows[5].shades[0], 128);
+  EXPECT_EQ(ShapeFindText(shape, 1, -1), "server:\"\"");
+  EXPECT_EQ(ShapeFindText(shape, 3, -1), "server:mx1.example");
+  EXPECT_EQ(ShapeFindText(shape, 5, -1), "server:mx1.example domain:x.example");
+  EXPECT_EQ(ShapeFindText(shape, 7, 0), "server:mx2.example domain:x.example newer:300s");
+  EXPECT_EQ(ShapeLayout(shape, 1, 1).ColumnName(ShapeColumn::kDomain), "server / domain");
+  EXPECT_FALSE(ShapeOf({{"a@x.example", 0}}).byServer);
+}
+
+// Every row's find text, read by the find, keeps as many of the jobs as
+// the row counts, by each key, grouped by server or not: the groups and
+// the terms are one definition.
+TEST(ShapeFindText, KeepsExactlyTheRowsJobs) {
+  const std::vector<JobAt> jobs = {
+      {"a@X.example", 0, 1, "mx1"}, {"b@x.example", 0, 1, "MX1"}, {"\"Doe, J\" <c@y>", 0, 1, "mx2"},
+      {"nobody", 0, 1, "mx2"},      {"-d@x.example", 0, 1, ""},    {"Re: \"q\"  e@y", 0, 1, "mx1"}};
+  for (const bool servers : {true, false}) {
+    std::vector<JobAt> listed = jobs;
+    if (!servers)
+      for (JobAt& j : listed) j.server.clear();
+    for (GroupBy by : {GroupBy::kRecipientDomain, GroupBy::kSenderDomain, GroupBy::kSubject}) {
+      const QueueShape shape = ShapeOf(listed, 20, by);
+      std::vector<QueueJobInfo> infos(listed.size());
+      for (std::size_t r = 0; r < shape.rows.size(); ++r) {
+        const std::optional<std::string> text = ShapeFindText(shape, static_cast<int>(r), -1);
+        ASSERT_TRUE(text.has_value());
+        const auto parse = sorvane::batch::ParseFindQuery(*text);
+        ASSERT_TRUE(parse.query.has_value()) << *text << ": " << parse.error;
+        std::int64_t kept = 0;
+        for (std::size_t n = 0; n < listed.size(); ++n) {
+          infos[n].To = infos[n].From = infos[n].Subject = listed[n].to;
+          kept += parse.query->Matches(ListedJob{"J.QDF", infos[n], kNow, listed[n].server}, kNow);
+        }
+        EXPECT_EQ(kept, shape.rows[r].counts.total) << *text;
+      }
+    }
+  }
+}
+
+TEST(QueueShape, BySubjectFoldedAndTheEmptyOneNamed) {
+  const QueueShape shape =
+      ShapeOf({{"Re:  hi", 0}, {" Re: hi\t", 0}, {"", 0}, {"re: hi", 0}}, 20, GroupBy::kSubject);
+  ASSERT_EQ(shape.rows.size(), 4u);
+  EXPECT_EQ(shape.rows[1].label, "Re: hi");
+  EXPECT_EQ(shape.rows[1].counts.total, 2);
+  EXPECT_EQ(shape.rows[2].label, "(no subject)");  // "" sorts first of the ties
+  EXPECT_EQ(shape.rows[2].kind, ShapeRowKind::kNoDomain);
+  EXPECT_EQ(shape.rows[3].label, "re: hi");  // letter case kept
+  EXPECT_EQ(ShapeFindText(shape, 2, -1), "subject-is:\"\"");
+  EXPECT_EQ(ShapeLayout(shape, 1, 1).ColumnName(ShapeColumn::kDomain), "subject");
 }
 
 // ---- The find text of a cell ----------------------------------------------------
@@ -148,9 +224,9 @@ TEST(ShapeFindText, EachKindOfCell) {
       {0, -1, ""},
       {0, 0, "newer:300s"},
       {0, 9, "older:76799s"},
-      {1, -1, "to:@a\\-b\\.example(>|$|\\s|,)"},
-      {1, 1, "to:@a\\-b\\.example(>|$|\\s|,) older:299s newer:600s"},
-      {2, -1, "to:^[^@]*$"},
+      {1, -1, "domain:a-b.example"},
+      {1, 1, "domain:a-b.example older:299s newer:600s"},
+      {2, -1, "domain:\"\""},
       {3, -1, std::nullopt},
       {3, 2, std::nullopt},
       {4, -1, std::nullopt},
@@ -162,10 +238,11 @@ TEST(ShapeFindText, EachKindOfCell) {
     EXPECT_EQ(ShapeFindText(shape, c.row, c.bucket), c.text) << c.row << "," << c.bucket;
 }
 
-TEST(ShapeFindText, BySenderSearchesFrom) {
-  QueueShape shape = ShapeOf({{"a@d.example", 0}});
-  shape.by = SummaryBy::kSender;
-  EXPECT_EQ(ShapeFindText(shape, 1, -1), "from:@d\\.example(>|$|\\s|,)");
+TEST(ShapeFindText, NamesTheGroupOfTheSwitchsKey) {
+  EXPECT_EQ(ShapeFindText(ShapeOf({{"a@D.example", 0}}, 20, GroupBy::kSenderDomain), 1, -1),
+            "from-domain:d.example");
+  EXPECT_EQ(ShapeFindText(ShapeOf({{"Re: \"a@b\"", 0}}, 20, GroupBy::kSubject), 1, -1),
+            "subject-is:\"Re: \"\"a@b\"\"\"");
 }
 
 // Reads "older:Ns" and "newer:Ns" back and checks, at the edges of every
@@ -189,13 +266,6 @@ TEST(ShapeFindText, AgeLimitsKeepExactlyTheBucketsAges) {
       EXPECT_EQ(kept, AgeBucket(age) == b) << "bucket " << b << " age " << age << " " << text;
     }
   }
-}
-
-TEST(QuoteDomain, NoBlankNoQuoteAndUtf8KeptAsItIs) {
-  EXPECT_EQ(sorvane::form::QuoteDomain("mail.ex-ample.com"), "mail\\.ex\\-ample\\.com");
-  EXPECT_EQ(sorvane::form::QuoteDomain("a b\"c'd"), "a\\x20b\\x22c\\x27d");
-  EXPECT_EQ(sorvane::form::QuoteDomain("[1.2.3.4]"), "\\[1\\.2\\.3\\.4\\]");
-  EXPECT_EQ(sorvane::form::QuoteDomain("b\xC3\xBC" "cher.de\x01"), "b\xC3\xBC" "cher\\.de\\x01");
 }
 
 // ---- Layout and hit test ---------------------------------------------------------

@@ -3,6 +3,7 @@
 // jobs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -58,6 +59,24 @@ class ShapePaneTest : public FormTest {
   }
 
   int RowsShown() const { return grid.Rows() - grid.FixedRows(); }
+
+  // The text last put into txt_Find.
+  std::string LastFindText() const {
+    const std::string call = "SetFindText ";
+    for (auto it = view.log.rbegin(); it != view.log.rend(); ++it)
+      if (it->rfind(call, 0) == 0) return it->substr(call.size());
+    return "(none)";
+  }
+
+  // The file names of the rows shown, in name order, blank-separated.
+  std::string ShownFiles() const {
+    std::vector<std::string> files;
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r) files.push_back(grid.TextMatrix(r, 1));
+    std::sort(files.begin(), files.end());
+    std::string text;
+    for (const std::string& f : files) text += (text.empty() ? "" : " ") + f;
+    return text;
+  }
 
   // The row of `label` in the shape the view was given.
   int RowOf(const std::string& label) const {
@@ -168,18 +187,90 @@ TEST_F(ShapePaneTest, OtherDoesNothing) {
   EXPECT_FALSE(form.FindBarOpen());
 }
 
-// The shape groups a job by the first address of its To:, the find looks
-// at the whole field: a job that names the domain after another one is
-// found too. This is where the count can differ.
-TEST_F(ShapePaneTest, ALaterAddressInTheDomainIsFoundToo) {
+// A job to several domains belongs to its first recipient's: the shape
+// counts it there and the find of any group shows exactly its count.
+TEST_F(ShapePaneTest, AJobOfSeveralDomainsIsInItsFirstRecipientsGroupOnly) {
   WriteAgedJobs(*this, {{"A1", "x@a.example", minutes(2)},
                         {"M1", "q@m.example, r@a.example", minutes(2)}});
   Load();
   form.MnuPOPBShape_Click();
-  const int a = RowOf("a.example");
-  ASSERT_EQ(view.shape.rows[static_cast<std::size_t>(a)].counts.total, 1);
-  form.Shape_Click(a, -1);
-  EXPECT_EQ(RowsShown(), 2);
+  form.Shape_Click(RowOf("a.example"), -1);
+  EXPECT_EQ(LastFindText(), "domain:a.example");
+  EXPECT_EQ(ShownFiles(), "A1.QDF");
+  form.Shape_Click(RowOf("m.example"), -1);
+  EXPECT_EQ(ShownFiles(), "M1.QDF");
+}
+
+// Jobs of tricky values: letter case, an encoded display name holding a
+// comma, IDN-looking domains, no domain, several recipients; subjects with
+// quotes, colons, a leading "-", runs of blanks, encoded words, none.
+struct TrickyJob {
+  std::string base, from, to, subject;
+};
+const std::vector<TrickyJob> kTricky = {
+    {"T1", "a@X.net", "=?utf-8?q?M=C3=BCller=2C_Hans?= <h@Corp.Example>", "Re: hi"},
+    {"T2", "b@x.net", "y@corp.example, z@other.example", "Re:  hi "},
+    {"T3", "\"Doe, J\" <j@xn--bcher-kva.example>", "nobody", "say \"hi\" at 10:30"},
+    {"T4", "c@", "undisclosed-recipients:;", "-minus"},
+    {"T5", "d@x.net", "o@other.example, p@corp.example", "=?utf-8?q?Re=3A_hi?="},
+    {"T6", "e@b\xc3\xbc" "cher.example", "q@b\xc3\xbc" "cher.example", ""},
+};
+
+// Each key of the switch, each group row of the shape: a click fills the
+// find bar with its term and the grid shows exactly the group's jobs.
+TEST_F(ShapePaneTest, AClickOnAGroupShowsExactlyItsJobs) {
+  for (const TrickyJob& t : kTricky) {
+    JobSpec job = Job(t.base);
+    job.from = t.from;
+    job.to = t.to;
+    job.subject = t.subject;
+    WriteJob(drive, job);
+  }
+  Load();
+  form.MnuPOPBShape_Click();
+  using Groups = std::vector<std::pair<std::string, std::string>>;  // label, files
+  const Groups byKey[] = {
+      {{"corp.example", "T1.QDF T2.QDF"}, {"(none)", "T3.QDF T4.QDF"},
+       {"b\xc3\xbc" "cher.example", "T6.QDF"}, {"other.example", "T5.QDF"}},
+      {{"x.net", "T1.QDF T2.QDF T5.QDF"}, {"(none)", "T4.QDF"},
+       {"b\xc3\xbc" "cher.example", "T6.QDF"}, {"xn--bcher-kva.example", "T3.QDF"}},
+      {{"Re: hi", "T1.QDF T2.QDF T5.QDF"}, {"(no subject)", "T6.QDF"},
+       {"-minus", "T4.QDF"}, {"say \"hi\" at 10:30", "T3.QDF"}},
+  };
+  for (int key = 0; key < 3; ++key) {
+    form.opt_ShapeBy_Click(key);
+    const QueueShape shape = view.shape;
+    ASSERT_EQ(shape.rows.size(), byKey[key].size() + 1) << "key " << key;
+    for (const auto& [label, files] : byKey[key]) {
+      const int row = RowOf(label);
+      form.Shape_Click(row, -1);
+      EXPECT_EQ(ShownFiles(), files) << label << ": " << LastFindText();
+      EXPECT_EQ(RowsShown(), shape.rows[static_cast<std::size_t>(row)].counts.total) << label;
+      EXPECT_FALSE(view.findNoteIsError) << view.findNote;
+    }
+  }
+}
+
+TEST_F(ShapePaneTest, TheSwitchRegroupsTheShownShape) {
+  WriteAgedJobs(*this, kQueue);
+  Load();
+  form.opt_ShapeBy_Click(2);  // hidden: remembered, nothing made
+  EXPECT_EQ(view.shapesSet, 0);
+  form.MnuPOPBShape_Click();
+  EXPECT_EQ(view.shape.by, sorvane::batch::GroupBy::kSubject);
+  ASSERT_EQ(view.shape.rows.size(), 2u);
+  EXPECT_EQ(view.shape.rows[1].label, "Hello");
+  form.opt_ShapeBy_Click(1);
+  EXPECT_EQ(view.shapesSet, 2);
+  EXPECT_EQ(view.shape.by, sorvane::batch::GroupBy::kSenderDomain);
+  EXPECT_EQ(view.shape.rows[1].label, "example.com");
+  form.Shape_Click(1, -1);
+  EXPECT_EQ(LastFindText(), "from-domain:example.com");
+  for (int index : {-1, 3}) {
+    form.opt_ShapeBy_Click(index);
+    EXPECT_EQ(view.shapesSet, 2) << index;
+    EXPECT_EQ(view.shape.by, sorvane::batch::GroupBy::kSenderDomain);
+  }
 }
 
 TEST_F(ShapePaneTest, AClickWhileHiddenDoesNothing) {
