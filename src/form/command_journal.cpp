@@ -95,7 +95,8 @@ bool SorvaneForm::StartRun(CommandRun& run, FolderRun& on, int row) {
   on.jobs.emplace(&*on.journal, actions::JournalNeed::kRequired);
   actions::RunSetup setup;
   setup.journal = &*on.jobs;
-  if (recycles) setup.recycleRunFolder = queue::RecycleRunFolder(run.recycleRoot, on.journal->RunId());
+  if (recycles)
+    setup.recycleRunFolder = queue::RecycleRunFolder(run.recycleRoot, on.journal->RunId());
   on.act.emplace(run.action, on.folders, files_, queue::RunMode::kChange, std::move(setup));
   if (on.act->Refusal().empty()) return true;
   run.stopped = run.command + " touched no job: " + on.act->Refusal() + ".";

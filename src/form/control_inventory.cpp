@@ -157,7 +157,6 @@ const MenuSpec* FindIn(const std::vector<MenuSpec>& menus, std::string_view name
   return nullptr;
 }
 
-}  // namespace
 // The controls of one set of remailers, with the captions they point at.
 struct ControlTable {
   std::vector<RemailerPair> pairs;
@@ -183,7 +182,8 @@ std::unique_ptr<ControlTable> BuildTable(std::span<const RemailerPair> pairs) {
   auto table = std::make_unique<ControlTable>();
   table->pairs.assign(pairs.begin(), pairs.end());
   std::vector<std::string_view> captions;
-  for (const RemailerPair& pair : pairs) captions.push_back(table->captions.emplace_back(pair.root));
+  for (const RemailerPair& pair : pairs)
+    captions.push_back(table->captions.emplace_back(pair.root));
   if (captions.size() > 1) captions.push_back(kAllServersCaption);
   const int count = static_cast<int>(captions.size());
   const int growth = Frame1Growth(count);
@@ -205,6 +205,7 @@ std::unique_ptr<ControlTable> BuildTable(std::span<const RemailerPair> pairs) {
   return table;
 }
 
+}  // namespace
 
 int Frame1Growth(int buttons) {
   if (buttons <= 1) return 0;

@@ -4,7 +4,10 @@
 // each row's job in its own root.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,11 +21,12 @@ namespace form_test {
 namespace {
 
 namespace fs = std::filesystem;
-using sorvane::form::ControlSpec;
 using sorvane::form::Controls;
+using sorvane::form::ControlSpec;
 using sorvane::form::FindControl;
 using sorvane::form::kServerCol;
 using sorvane::form::RemailerPair;
+using sorvane::form::TwipsRect;
 using sorvane::scan::QueueCol;
 
 constexpr char kTwoRemailers[] =
@@ -43,15 +47,15 @@ const ControlSpec& Named(std::span<const ControlSpec> controls, std::string_view
   throw std::runtime_error("no control " + std::string(name));
 }
 
+const std::vector<RemailerPair> kNone,
+    kOne = {{"R:\\Mercury", "mx"}}, kTwo = {{"P:\\M", "a"}, {"Q:\\M", "b"}},
+    kFour = {{"P:\\M", "a"}, {"Q:\\M", "b"}, {"R:\\M", "c"}, {"S:\\M", "d"}};
+
 TEST(Option1Buttons, OnePerRemailerAndAllFromTwoOn) {
-  const std::vector<RemailerPair> none, one = {{"R:\\Mercury", "mx"}},
-                                       two = {{"P:\\M", "a"}, {"Q:\\M", "b"}},
-                                       four = {{"P:\\M", "a"}, {"Q:\\M", "b"}, {"R:\\M", "c"},
-                                               {"S:\\M", "d"}};
-  EXPECT_EQ(Option1Captions(Controls(none)), std::vector<std::string>{"P:\\Mercury"});
-  EXPECT_EQ(Option1Captions(Controls(one)), std::vector<std::string>{"R:\\Mercury"});
-  EXPECT_EQ(Option1Captions(Controls(two)), (std::vector<std::string>{"P:\\M", "Q:\\M", "All"}));
-  EXPECT_EQ(Option1Captions(Controls(four)),
+  EXPECT_EQ(Option1Captions(Controls(kNone)), std::vector<std::string>{"P:\\Mercury"});
+  EXPECT_EQ(Option1Captions(Controls(kOne)), std::vector<std::string>{"R:\\Mercury"});
+  EXPECT_EQ(Option1Captions(Controls(kTwo)), (std::vector<std::string>{"P:\\M", "Q:\\M", "All"}));
+  EXPECT_EQ(Option1Captions(Controls(kFour)),
             (std::vector<std::string>{"P:\\M", "Q:\\M", "R:\\M", "S:\\M", "All"}));
 }
 
@@ -59,25 +63,21 @@ TEST(Option1Buttons, OnePerRemailerAndAllFromTwoOn) {
 // in rows inside Frame1, which grows (and the grid moves down, its bottom
 // kept) only when they need it.
 TEST(Option1Buttons, FitTheFrameWhichGrowsOnlyWhenItMust) {
-  const std::vector<RemailerPair> none, one = {{"R:\\Mercury", "mx"}},
-                                       two = {{"P:\\M", "a"}, {"Q:\\M", "b"}},
-                                       four = {{"P:\\M", "a"}, {"Q:\\M", "b"}, {"R:\\M", "c"},
-                                               {"S:\\M", "d"}};
-  const auto design = Controls(none);
-  for (const auto* pairs : {&one}) {
-    const auto c = Controls(*pairs);
-    ASSERT_EQ(c.size(), design.size());
-    for (std::size_t i = 0; i < c.size(); ++i) EXPECT_EQ(c[i].place, design[i].place) << c[i].name;
-  }
-  for (const auto* pairs : {&two, &four}) {
+  const auto design = Controls(kNone);
+  const auto lone = Controls(kOne);
+  ASSERT_EQ(lone.size(), design.size());
+  for (std::size_t i = 0; i < lone.size(); ++i)
+    EXPECT_EQ(lone[i].place, design[i].place) << lone[i].name;
+  const TwipsRect designGrid = Named(design, "MSFlexGrid1").place;
+  for (const auto* pairs : {&kTwo, &kFour}) {
     const auto c = Controls(*pairs);
     const ControlSpec& frame = Named(c, "Frame1");
-    const ControlSpec& grid = Named(c, "MSFlexGrid1");
+    const TwipsRect grid = Named(c, "MSFlexGrid1").place;
     const int growth = frame.place.height - Named(design, "Frame1").place.height;
     EXPECT_GE(growth, 0);
-    EXPECT_EQ(grid.place.top, Named(design, "MSFlexGrid1").place.top + growth);
-    EXPECT_EQ(grid.place.top + grid.place.height,
-              Named(design, "MSFlexGrid1").place.top + Named(design, "MSFlexGrid1").place.height);
+    EXPECT_EQ(grid.top, designGrid.top + growth);
+    EXPECT_EQ(grid.top + grid.height, designGrid.top + designGrid.height);
+    EXPECT_LT(frame.place.top + frame.place.height, grid.top);
     int lastBottom = 0;
     for (const ControlSpec& b : c) {
       if (b.name != "Option1") continue;
@@ -85,11 +85,10 @@ TEST(Option1Buttons, FitTheFrameWhichGrowsOnlyWhenItMust) {
       lastBottom = b.place.top + b.place.height;
       EXPECT_LE(lastBottom, frame.place.height) << b.index;  // inside the frame
     }
-    EXPECT_EQ(frame.place.top + frame.place.height < grid.place.top, true);
   }
   // Two remailers and "All" fit the design's frame: nothing else moves.
-  EXPECT_EQ(Named(Controls(two), "Frame1").place, Named(design, "Frame1").place);
-  EXPECT_GT(Named(Controls(four), "Frame1").place.height, Named(design, "Frame1").place.height);
+  EXPECT_EQ(Named(Controls(kTwo), "Frame1").place, Named(design, "Frame1").place);
+  EXPECT_GT(Named(Controls(kFour), "Frame1").place.height, Named(design, "Frame1").place.height);
 }
 
 // Jobs `bases` in `folder` of `drive`, each with its own subject.
@@ -119,8 +118,7 @@ class AllServersTest : public FormTest {
   std::vector<std::string> NamesAtServers() const {
     std::vector<std::string> out;
     for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
-      out.push_back(grid.TextMatrix(r, QueueCol::kFileName) + "@" +
-                    grid.TextMatrix(r, kServerCol));
+      out.push_back(grid.TextMatrix(r, QueueCol::kFileName) + "@" + grid.TextMatrix(r, kServerCol));
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -150,10 +148,9 @@ TEST_F(AllServersTest, AllListsEveryServersFolderWithTheServerColumn) {
   std::vector<std::string> headers = kHeaders;
   headers.push_back("Server ");
   EXPECT_EQ(Headers(grid), headers);
-  EXPECT_EQ(NamesAtServers(), (std::vector<std::string>{"A1.QDF@mx1.example.org",
-                                                        "B1.QDF@mx2.example.org",
-                                                        "SAME.QDF@mx1.example.org",
-                                                        "SAME.QDF@mx2.example.org"}));
+  EXPECT_EQ(NamesAtServers(),
+            (std::vector<std::string>{"A1.QDF@mx1.example.org", "B1.QDF@mx2.example.org",
+                                      "SAME.QDF@mx1.example.org", "SAME.QDF@mx2.example.org"}));
   EXPECT_EQ(Counters(view)[0], " 4");  // "# ##0"
   // Each job knows its server and its own folder.
   const int b1 = RowOf("B1.QDF", "mx2.example.org");
@@ -180,6 +177,20 @@ TEST_F(AllServersTest, AllFollowsTheSpecialSubfolder) {
             (std::vector<std::string>{"PW.QDF@mx1.example.org", "QW.QDF@mx2.example.org"}));
 }
 
+TEST_F(AllServersTest, TheServerColumnSortsAndKeepsEachRowsJob) {
+  WriteOn(drive, QueueDrive::Queue(), {"A1", "A2"});
+  WriteOn(second, QueueDrive::Queue(), {"B1"});
+  LoadAll();
+  Select(grid, {0, kServerCol, 0, kServerCol});
+  ASSERT_TRUE(form.Click("MnuPOPHSortD"));
+  EXPECT_EQ(grid.TextMatrix(0, kServerCol), "Server-");
+  EXPECT_EQ(Cells(kServerCol),
+            (std::vector<std::string>{"mx2.example.org", "mx1.example.org", "mx1.example.org"}));
+  const sorvane::form::StoredJob* top = form.Jobs().OfRow(grid, 1);
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->info.Path, "Q:\\Mercury\\Queue\\B1.QDF");
+}
+
 // The same job name in both roots: Hold from "All" moves each into its own
 // root's \Wait, never into the other's.
 TEST_F(AllServersTest, HoldActsOnEachJobInItsOwnRoot) {
@@ -200,8 +211,8 @@ TEST_F(AllServersTest, HoldActsOnEachJobInItsOwnRoot) {
   form.MnuPOPBUndo_Click();
   EXPECT_EQ(drive.List(QueueDrive::Wait()), std::vector<std::string>{});
   EXPECT_EQ(second.List(QueueDrive::Wait()), std::vector<std::string>{});
-  EXPECT_EQ(NamesAtServers(), (std::vector<std::string>{"SAME.QDF@mx1.example.org",
-                                                        "SAME.QDF@mx2.example.org"}));
+  EXPECT_EQ(NamesAtServers(),
+            (std::vector<std::string>{"SAME.QDF@mx1.example.org", "SAME.QDF@mx2.example.org"}));
   EXPECT_FALSE(form.UndoAvailable());
 }
 
@@ -247,11 +258,10 @@ TEST_F(AllServersTest, WatchFollowsEveryServer) {
   WriteOn(second, QueueDrive::Queue(), {"B2"});
   ASSERT_TRUE(fs::remove(drive.Native(QueueDrive::Queue() + "\\SAME.QDF")));
   form.tmr_Watch_Timer();
-  EXPECT_EQ(NamesAtServers(), (std::vector<std::string>{"A1.QDF@mx1.example.org",
-                                                        "B2.QDF@mx2.example.org",
-                                                        "SAME.QDF@mx2.example.org"}));
-  const sorvane::form::StoredJob* b2 =
-      form.Jobs().OfRow(grid, RowOf("B2.QDF", "mx2.example.org"));
+  EXPECT_EQ(NamesAtServers(),
+            (std::vector<std::string>{"A1.QDF@mx1.example.org", "B2.QDF@mx2.example.org",
+                                      "SAME.QDF@mx2.example.org"}));
+  const sorvane::form::StoredJob* b2 = form.Jobs().OfRow(grid, RowOf("B2.QDF", "mx2.example.org"));
   ASSERT_NE(b2, nullptr);
   EXPECT_EQ(b2->root, "Q:\\Mercury");
   EXPECT_EQ(Counters(view)[0], " 3");

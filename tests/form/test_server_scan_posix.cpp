@@ -119,8 +119,8 @@ TEST(ScanServerFolders, AStopEndsEveryFolder) {
   Drives drives;
   g::FlexGridModel grid{2, f::kQueueGridCols, 1, 1};
   StopAfter scan(grid, kTwo, 5);
-  const f::ScanTotals totals = f::LoadQueue(scan, 124, p::RealFileServices(),
-                                            sorvane::scan::ReaderPlan{2, 2});
+  const f::ScanTotals totals =
+      f::LoadQueue(scan, 124, p::RealFileServices(), sorvane::scan::ReaderPlan{2, 2});
   EXPECT_EQ(totals.jobs, 6);
   EXPECT_EQ(sorvane::scan::ReadAhead::LiveReaders(), 0);
 }
