@@ -43,55 +43,85 @@ void LogFileIndex::StartBlock(std::uint64_t offset, std::uint64_t firstLine, boo
   block.skipLF = skipLF;
 }
 
-void LogFileIndex::LineEnd(char c, bool afterCR, std::uint64_t next) {
+bool LogFileIndex::LineEnd(char c, bool afterCR, std::uint64_t next) {
   indexedEnd_ = next;
   if (c == '\n' && afterCR) {  // the LF of a CR LF
     afterCR_ = false;
-    return;
+    return false;
   }
   ++lines_;
   afterCR_ = c == '\r';
-  if (next - blocks_.back().offset >= kLogBlockBytes) StartBlock(next, lines_ + 1, afterCR_);
+  if (next - blocks_.back().offset < kLogBlockBytes) return false;
+  StartBlock(next, lines_ + 1, afterCR_);
+  return true;
 }
+
+namespace {
+
+// The word of `data` from `start` (kCarried: begun in an earlier read, too
+// long) to `end`, into `bloom` when it is indexed.
+constexpr std::ptrdiff_t kCarried = -1;
+
+void AddWord(const char* data, std::ptrdiff_t start, std::size_t end, WordBloom& bloom) {
+  if (start == kCarried) return;
+  const std::size_t length = end - static_cast<std::size_t>(start);
+  if (length < kMinIndexedWord || length > kMaxIndexedWord) return;
+  bloom.Add(HashWord(data + start, length));
+}
+
+}  // namespace
 
 std::uint64_t LogFileIndex::IndexRead(const char* data, std::size_t n, std::uint64_t off,
                                       bool last) {
-  constexpr std::ptrdiff_t kCarried = -1;  // a long word begun in an earlier read
-  std::ptrdiff_t wordStart = inLongWord_ ? kCarried : 0;
-  std::uint64_t carry = inLongWord_ ? 1 : 0;
+  std::ptrdiff_t wordStart = kCarried;
+  bool inWord = inLongWord_;
   inLongWord_ = false;
+  std::uint64_t carry = inWord ? 1 : 0;
+  // Where the next read starts when this one cut the word from `start`.
+  const auto cutWord = [&](std::ptrdiff_t start) {
+    const bool tooLong = start == kCarried || start == 0 ||
+                         n - static_cast<std::size_t>(start) > kMaxIndexedWord;
+    inLongWord_ = tooLong;
+    return tooLong ? off + n : off + static_cast<std::uint64_t>(start);
+  };
   for (std::size_t base = 0; base < n; base += 64) {
     const ByteKinds kinds = KindsOf64(data + base);
     const std::uint64_t before = (kinds.word << 1) | carry;
-    const std::uint64_t starts = kinds.word & ~before;
-    const std::uint64_t ends = ~kinds.word & before;
+    std::uint64_t starts = kinds.word & ~before;
+    std::uint64_t ends = ~kinds.word & before;
     carry = kinds.word >> 63;
-    std::uint64_t events = starts | ends | kinds.lineEnd;
-    while (events != 0) {
-      const int q = std::countr_zero(events);
-      const std::uint64_t bit = std::uint64_t{1} << q;
-      events &= events - 1;
-      const std::size_t pos = base + static_cast<std::size_t>(q);
-      if ((starts & bit) != 0) {
-        wordStart = static_cast<std::ptrdiff_t>(pos);
-        continue;
+    // Line ends first; a block cut among them parts the group's words.
+    WordBloom* bloom = &blocks_.back().words;
+    WordBloom* afterCut = bloom;
+    std::size_t cutAt = n + 64;
+    for (std::uint64_t e = kinds.lineEnd; e != 0; e &= e - 1) {
+      const std::size_t pos = base + static_cast<std::size_t>(std::countr_zero(e));
+      const bool afterCR = pos == 0 ? readAfterCR_ : data[pos - 1] == '\r';
+      if (!LineEnd(data[pos], afterCR, off + pos + 1)) continue;
+      cutAt = pos + 1;
+      afterCut = &blocks_.back().words;
+    }
+    // Words: starts and ends take turns. A word is never cut by a line end.
+    if (inWord) {
+      if (ends == 0) continue;
+      const std::size_t end = base + static_cast<std::size_t>(std::countr_zero(ends));
+      ends &= ends - 1;
+      if (end == n && !last) return cutWord(wordStart);
+      AddWord(data, wordStart, end, *bloom);
+      inWord = false;
+    }
+    while (starts != 0) {
+      const std::size_t start = base + static_cast<std::size_t>(std::countr_zero(starts));
+      starts &= starts - 1;
+      if (ends == 0) {
+        wordStart = static_cast<std::ptrdiff_t>(start);
+        inWord = true;
+        break;
       }
-      if ((ends & bit) != 0) {
-        const std::size_t length = pos - static_cast<std::size_t>(wordStart);
-        if (pos == n && !last) {  // the read cut the word
-          if (wordStart == kCarried || length > kMaxIndexedWord || wordStart == 0) {
-            inLongWord_ = true;
-            return off + n;
-          }
-          return off + static_cast<std::uint64_t>(wordStart);
-        }
-        if (wordStart != kCarried && length >= kMinIndexedWord && length <= kMaxIndexedWord)
-          blocks_.back().words.Add(HashWord(data + wordStart, length));
-      }
-      if ((kinds.lineEnd & bit) != 0) {
-        const bool afterCR = pos == 0 ? readAfterCR_ : data[pos - 1] == '\r';
-        LineEnd(data[pos], afterCR, off + pos + 1);
-      }
+      const std::size_t end = base + static_cast<std::size_t>(std::countr_zero(ends));
+      ends &= ends - 1;
+      if (end == n && !last) return cutWord(static_cast<std::ptrdiff_t>(start));
+      AddWord(data, static_cast<std::ptrdiff_t>(start), end, start >= cutAt ? *afterCut : *bloom);
     }
   }
   readAfterCR_ = n > 0 && data[n - 1] == '\r';

@@ -78,7 +78,8 @@ class LogFileIndex {
   // `last` when no read follows in this pass. Returns where the next read
   // starts: before a word that the read cut, so that it is hashed whole.
   std::uint64_t IndexRead(const char* data, std::size_t n, std::uint64_t off, bool last);
-  void LineEnd(char c, bool afterCR, std::uint64_t next);
+  // Counts the line end `c` that `next` follows; true when a block starts at `next`.
+  bool LineEnd(char c, bool afterCR, std::uint64_t next);
 
   std::deque<LogBlock> blocks_;  // a deque: no doubling of a large array
   std::uint64_t indexedEnd_ = 0;

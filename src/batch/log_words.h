@@ -42,20 +42,18 @@ inline std::uint64_t Load8(const char* at) {
 // case of a letter and leaves a digit as it is.
 inline std::uint64_t HashWord(const char* at, std::size_t length) {
   constexpr std::uint64_t kLower = 0x2020202020202020ull;
-  std::uint64_t h = length * 0x9E3779B97F4A7C15ull;
+  constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+  // Two multiplies for a word of up to 8 bytes, the most of a log's words.
+  std::uint64_t h = length;
   std::size_t i = 0;
-  for (; i + 8 <= length; i += 8) {
-    h = (h ^ (Load8(at + i) | kLower)) * 0xFF51AFD7ED558CCDull;
+  for (; i + 8 < length; i += 8) {
+    h = (h ^ (Load8(at + i) | kLower)) * kMix;
     h ^= h >> 32;
   }
-  if (i < length) {
-    const std::uint64_t keep = (std::uint64_t{1} << (8 * (length - i))) - 1;
-    h = (h ^ ((Load8(at + i) | kLower) & keep)) * 0xFF51AFD7ED558CCDull;
-  }
-  h ^= h >> 29;
-  h *= 0xC4CEB9FE1A85EC53ull;
+  const std::uint64_t keep = ~std::uint64_t{0} >> (8 * (8 - (length - i)));
+  h = (h ^ ((Load8(at + i) | kLower) & keep)) * kMix;
   h ^= h >> 32;
-  return h;
+  return h * 0xD6E8FEB86659FD93ull;
 }
 
 // The hashes of the indexed words of `needle`. A needle matches only where
@@ -66,19 +64,19 @@ std::vector<std::uint64_t> NeedleWords(std::string_view needle);
 // A blocked Bloom filter: each word sets kBloomBitsPerWord bits of one
 // 64-bit cell.
 inline constexpr std::size_t kBloomCells = 320;  // 2.5 KiB for ~64 KiB of log
-inline constexpr int kBloomBitsPerWord = 5;
+inline constexpr int kBloomBitsPerWord = 4;
 
 struct WordBloom {
   std::array<std::uint64_t, kBloomCells> cells{};
 
   static std::uint64_t Mask(std::uint64_t hash) {
-    static_assert(kBloomBitsPerWord == 5);
+    static_assert(kBloomBitsPerWord == 4);
     constexpr std::uint64_t one = 1;
-    return one << (hash & 63) | one << (hash >> 6 & 63) | one << (hash >> 12 & 63) |
-           one << (hash >> 18 & 63) | one << (hash >> 24 & 63);
+    return one << (hash >> 40 & 63) | one << (hash >> 46 & 63) | one << (hash >> 52 & 63) |
+           one << (hash >> 58);
   }
   static std::size_t Cell(std::uint64_t hash) {
-    return static_cast<std::size_t>(((hash >> 32) * kBloomCells) >> 32);
+    return static_cast<std::size_t>(((hash & 0xFFFFFFFFu) * kBloomCells) >> 32);
   }
   void Add(std::uint64_t hash) { cells[Cell(hash)] |= Mask(hash); }
   bool MayHold(std::uint64_t hash) const {
