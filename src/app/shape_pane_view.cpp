@@ -1,5 +1,6 @@
 // The shape pane of the Qt window: made hidden with the controls, shown,
-// hidden and given its shape by the form; a click goes to Shape_Click.
+// hidden and given its shape by the form; a click goes to Shape_Click, the
+// switch to opt_ShapeBy_Click.
 #include <QWidget>
 
 #include "app/flex_grid_widget.h"
@@ -15,7 +16,8 @@ constexpr int kFallbackWidthPercent = 40;
 
 void frm_Sorvane::CreateShapePane() {
   shape_ = new sorvane::app::ShapeWidget(
-      [this](int row, int bucket) { form_.Shape_Click(row, bucket); }, centralWidget());
+      [this](int row, int bucket) { form_.Shape_Click(row, bucket); },
+      [this](int index) { form_.opt_ShapeBy_Click(index); }, centralWidget());
   shape_->hide();
   controls_.insert(Key("pic_Shape", 0), shape_);
 }

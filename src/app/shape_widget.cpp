@@ -1,9 +1,17 @@
 #include "app/shape_widget.h"
 
+#include <QButtonGroup>
 #include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace sorvane::app {
@@ -15,6 +23,18 @@ using form::ShapeRect;
 using form::ShapeRow;
 
 constexpr int kPadding = 3;  // pixels between a cell's edge and its text
+
+// The switch's buttons, in the order of opt_ShapeBy's index: text and the
+// name a screen reader says.
+struct SwitchButton {
+  const char* text;
+  const char* accessible;
+};
+constexpr SwitchButton kSwitch[] = {
+    {"Recipient domain", "Group the shape by recipient domain"},
+    {"Sender domain", "Group the shape by sender domain"},
+    {"Subject", "Group the shape by subject"},
+};
 
 const QColor kBackground(Qt::white);
 const QColor kHeaderBack(0xE8, 0xE8, 0xE8);
@@ -47,15 +67,21 @@ class ShapeCanvas : public QWidget {
   ShapeCanvas(std::function<void(int, int)> onClick, QWidget* parent)
       : QWidget(parent), onClick_(std::move(onClick)) {
     setObjectName(QStringLiteral("pic_Shape_canvas"));
+    setAccessibleName(QStringLiteral("Queue shape"));
+    setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
     Relayout();
   }
 
   void SetShape(const form::QueueShape& shape) {
     shape_ = shape;
+    const int rows = static_cast<int>(shape_.rows.size());
+    current_ = rows == 0 ? -1 : std::clamp(current_, 0, rows - 1);
     Relayout();
+    Describe();
     update();
   }
+  int CurrentRow() const { return current_; }
   const form::QueueShape& Shape() const { return shape_; }
   form::ShapeLayout Layout() const {
     const QFontMetrics metrics(font());
@@ -71,19 +97,77 @@ class ShapeCanvas : public QWidget {
     PaintHeader(painter, layout);
     for (std::size_t r = 0; r < shape_.rows.size(); ++r)
       PaintRow(painter, layout, static_cast<int>(r), shape_.rows[r]);
+    if (hasFocus() && current_ >= 0) {
+      // The row Enter finds: a dotted line around it.
+      painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawRect(QRect(0, (current_ + 1) * layout.RowHeight(), layout.Width() - 1,
+                             layout.RowHeight() - 1));
+    }
   }
 
   void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() != Qt::LeftButton || !onClick_) return;
+    if (event->button() != Qt::LeftButton) return;
     const QPoint at = event->position().toPoint();
     const auto hit = Layout().HitTest(at.x(), at.y());
-    if (hit) onClick_(hit->row, hit->bucket);
+    if (!hit) return;
+    SetCurrent(hit->row);
+    if (onClick_) onClick_(hit->row, hit->bucket);
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    const int last = static_cast<int>(shape_.rows.size()) - 1;
+    switch (event->key()) {
+      case Qt::Key_Up: SetCurrent(current_ - 1); break;
+      case Qt::Key_Down: SetCurrent(current_ + 1); break;
+      case Qt::Key_Home: SetCurrent(0); break;
+      case Qt::Key_End: SetCurrent(last); break;
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        if (current_ >= 0 && onClick_) onClick_(current_, -1);
+        break;
+      default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+  }
+
+  void focusInEvent(QFocusEvent* event) override {
+    QWidget::focusInEvent(event);
+    update();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QWidget::focusOutEvent(event);
+    update();
   }
 
  private:
   void Relayout() {
     const form::ShapeLayout layout = Layout();
     setFixedSize(layout.Width(), layout.Height());
+  }
+
+  void SetCurrent(int row) {
+    const int rows = static_cast<int>(shape_.rows.size());
+    if (rows == 0) return;
+    current_ = std::clamp(row, 0, rows - 1);
+    Describe();
+    update();
+    // Keep the current row in sight when the area scrolls.
+    if (auto* area = qobject_cast<QScrollArea*>(parentWidget() ? parentWidget()->parentWidget() : nullptr)) {
+      const form::ShapeRect cell = Layout().Cell(current_, ShapeColumn::kDomain);
+      area->ensureVisible(cell.left, cell.top + cell.height / 2, 0, cell.height);
+    }
+  }
+
+  // What a screen reader says of the current row.
+  void Describe() {
+    if (current_ < 0) {
+      setAccessibleDescription(QString());
+      return;
+    }
+    const ShapeRow& row = shape_.rows[static_cast<std::size_t>(current_)];
+    setAccessibleDescription(QString::fromStdString(row.label).trimmed() + QStringLiteral(": ") +
+                             QString::fromStdString(row.total) + QStringLiteral(" jobs"));
   }
 
   void PaintHeader(QPainter& painter, const form::ShapeLayout& layout) {
@@ -134,18 +218,52 @@ class ShapeCanvas : public QWidget {
 
   std::function<void(int, int)> onClick_;
   form::QueueShape shape_;
+  int current_ = 0;  // the row Enter names; -1 when there is none
 };
 
-ShapeWidget::ShapeWidget(std::function<void(int row, int bucket)> onClick, QWidget* parent)
-    : QScrollArea(parent) {
+ShapeWidget::ShapeWidget(std::function<void(int row, int bucket)> onClick,
+                         std::function<void(int index)> onSwitch, QWidget* parent)
+    : QWidget(parent) {
   setObjectName(QStringLiteral("pic_Shape"));
-  canvas_ = new ShapeCanvas(std::move(onClick), this);
-  setWidget(canvas_);
-  setWidgetResizable(false);
-  setBackgroundRole(QPalette::Base);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  auto* bar = new QHBoxLayout;
+  bar->setContentsMargins(4, 2, 4, 0);
+  group_ = new QButtonGroup(this);
+  for (int i = 0; i < static_cast<int>(switch_.size()); ++i) {
+    auto* button = new QRadioButton(QString::fromLatin1(kSwitch[i].text), this);
+    button->setObjectName(QStringLiteral("opt_ShapeBy_%1").arg(i));
+    button->setAccessibleName(QString::fromLatin1(kSwitch[i].accessible));
+    group_->addButton(button, i);
+    bar->addWidget(button);
+    switch_[static_cast<std::size_t>(i)] = button;
+  }
+  switch_[0]->setChecked(true);
+  bar->addStretch(1);
+  column->addLayout(bar);
+  // Toggled, not clicked: the arrow keys move the check as well. SetShape
+  // checks a button with the signals blocked.
+  connect(group_, &QButtonGroup::idToggled, this, [onSwitch = std::move(onSwitch)](int id, bool on) {
+    if (on && onSwitch) onSwitch(id);
+  });
+  auto* area = new QScrollArea(this);
+  area->setObjectName(QStringLiteral("pic_Shape_area"));
+  canvas_ = new ShapeCanvas(std::move(onClick), area);
+  area->setWidget(canvas_);
+  area->setWidgetResizable(false);
+  area->setBackgroundRole(QPalette::Base);
+  column->addWidget(area, 1);
 }
 
-void ShapeWidget::SetShape(const form::QueueShape& shape) { canvas_->SetShape(shape); }
+void ShapeWidget::SetShape(const form::QueueShape& shape) {
+  canvas_->SetShape(shape);
+  QRadioButton* chosen = switch_[static_cast<std::size_t>(shape.by)];
+  const QSignalBlocker blocker(group_);
+  chosen->setChecked(true);
+}
+
+int ShapeWidget::CurrentRow() const { return canvas_->CurrentRow(); }
 
 const form::QueueShape& ShapeWidget::Shape() const { return canvas_->Shape(); }
 

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QImage>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 
 #include <string>
@@ -55,6 +56,8 @@ class TestShape : public QObject {
  private slots:
   void itemShowsThePaintedShape();
   void clickOnADomainFindsItsJobs();
+  void theSwitchRegroupsByMouseAndKeys();
+  void enterOnTheCurrentRowFindsItsJobs();
 };
 
 void TestShape::itemShowsThePaintedShape() {
@@ -107,6 +110,69 @@ void TestShape::clickOnADomainFindsItsJobs() {
   const auto& grid = w.Grid();
   QCOMPARE(grid.Rows() - grid.FixedRows(), 1);
   QCOMPARE(grid.TextMatrix(1, 1), std::string("B1.QDF"));
+}
+
+// The switch's three buttons have names a screen reader says; a click on
+// one, and the arrow keys among them, group the pane anew, and a click on
+// a subject finds exactly its jobs.
+void TestShape::theSwitchRegroupsByMouseAndKeys() {
+  QueueDrive drive;
+  const std::vector<std::pair<std::string, std::string>> jobs = {
+      {"A1", "Re: \"hi\""}, {"A2", "Re:  \"hi\""}, {"B1", "-other"}};
+  for (const auto& [base, subject] : jobs) {
+    JobSpec job = Job(base);
+    job.subject = subject;
+    WriteJob(drive, job);
+  }
+  auto h = MakeLoadedWindow();
+  frm_Sorvane& w = *h->window;
+  Named<QAction>(w, "MnuPOPBShape")->trigger();
+  auto* pane = Named<ShapeWidget>(w, "pic_Shape");
+  auto* byRecipient = Named<QRadioButton>(w, "opt_ShapeBy_0");
+  auto* bySender = Named<QRadioButton>(w, "opt_ShapeBy_1");
+  auto* bySubject = Named<QRadioButton>(w, "opt_ShapeBy_2");
+  QVERIFY(byRecipient->isChecked());
+  for (auto* button : {byRecipient, bySender, bySubject})
+    QVERIFY(button->accessibleName().startsWith(QStringLiteral("Group the shape by ")));
+
+  QTest::mouseClick(bySubject, Qt::LeftButton);
+  QCOMPARE(pane->Shape().by, sorvane::batch::GroupBy::kSubject);
+  QCOMPARE(Labels(pane->Shape()), (std::vector<std::string>{"TOTAL", "Re: \"hi\"", "-other"}));
+  QVERIFY(w.form().ShapeShown()->by == sorvane::batch::GroupBy::kSubject);
+
+  QTest::mouseClick(pane->Canvas(), Qt::LeftButton, {},
+                    Centre(pane->Layout().Cell(1, ShapeColumn::kDomain)));
+  QCOMPARE(Named<QLineEdit>(w, "txt_Find")->text(),
+           QStringLiteral("subject-is:\"Re: \"\"hi\"\"\""));
+  const auto& grid = w.Grid();
+  QCOMPARE(grid.Rows() - grid.FixedRows(), 2);
+
+  bySubject->setFocus();
+  QTest::keyClick(bySubject, Qt::Key_Left);
+  QVERIFY(bySender->isChecked());
+  QCOMPARE(pane->Shape().by, sorvane::batch::GroupBy::kSenderDomain);
+  QCOMPARE(Labels(pane->Shape()), (std::vector<std::string>{"TOTAL", "example.com"}));
+}
+
+void TestShape::enterOnTheCurrentRowFindsItsJobs() {
+  QueueDrive drive;
+  WriteDomainJobs(drive);
+  auto h = MakeLoadedWindow();
+  frm_Sorvane& w = *h->window;
+  Named<QAction>(w, "MnuPOPBShape")->trigger();
+  auto* pane = Named<ShapeWidget>(w, "pic_Shape");
+  QCOMPARE(pane->Canvas()->focusPolicy(), Qt::StrongFocus);
+  QVERIFY(!pane->Canvas()->accessibleName().isEmpty());
+  pane->Canvas()->setFocus();
+  QTest::keyClick(pane->Canvas(), Qt::Key_End);
+  QCOMPARE(pane->CurrentRow(), 2);
+  QTest::keyClick(pane->Canvas(), Qt::Key_Up);
+  QCOMPARE(pane->CurrentRow(), 1);
+  QCOMPARE(pane->Canvas()->accessibleDescription(), QStringLiteral("a.example: 2 jobs"));
+  QTest::keyClick(pane->Canvas(), Qt::Key_Return);
+  QCOMPARE(Named<QLineEdit>(w, "txt_Find")->text(), QStringLiteral("domain:a.example"));
+  const auto& grid = w.Grid();
+  QCOMPARE(grid.Rows() - grid.FixedRows(), 2);
 }
 
 QTEST_MAIN(TestShape)
