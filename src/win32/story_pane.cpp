@@ -1,6 +1,6 @@
 // The story pane of the Win32 window: a read-only multi-line EDIT made
 // hidden with the controls, in the preview's place, shown, hidden and given
-// its text by the form. A hidden STATIC "Story" just before it in the
+// its text by the form. A STATIC "Story" of no size just before it in the
 // z-order is its label: accessibility tools name an EDIT by the STATIC that
 // precedes it, as a dialog's label names its field.
 #include <string>
@@ -34,7 +34,7 @@ std::wstring EditLines(const std::string& text) {
 
 void frm_Sorvane::CreateStoryPane() {
   HWND label = ::CreateWindowExW(
-      0, L"STATIC", L"Story", WS_CHILD, 0, 0, 0, 0, Handle(),
+      0, L"STATIC", L"Story", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, Handle(),
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStoryLabelId)), instance_, nullptr);
   story_ = ::CreateWindowExW(
       WS_EX_CLIENTEDGE, L"EDIT", L"",
