@@ -4,7 +4,9 @@
 #include <map>
 #include <mutex>
 #include <string_view>
+#include <thread>
 
+#include "batch/log_catch_up.h"
 #include "batch/log_file_index.h"
 #include "batch/log_line_scan.h"
 #include "batch/log_words.h"
@@ -15,6 +17,8 @@ namespace {
 
 constexpr std::size_t kIndexReadBytes = 1 << 20;  // few, large reads on a share
 constexpr std::size_t kScanReadBytes = 256 * 1024;
+// Unread bytes worth more threads: the first search of a folder, a rotation.
+constexpr std::uint64_t kCatchUpBytes = 16 << 20;
 constexpr std::uint64_t kWholeBlockBytes = 1 << 20;  // larger: a long line, read in pieces
 
 bool Cancelled(const std::atomic<bool>* cancel) {
@@ -31,6 +35,7 @@ struct LogFile {
   std::string path;
   std::string name;
   std::int64_t lastWrite = 0;
+  std::uint64_t size = 0;
 };
 
 bool NewerFirst(const LogFile& a, const LogFile& b) {
@@ -81,6 +86,8 @@ struct LogIndex::State {
   LogSearchResult Search(const std::vector<std::string>& folders, const NeedleSet& set,
                          const std::vector<std::vector<std::uint64_t>>& words, std::size_t limit,
                          const std::atomic<bool>* cancel);
+  // Indexes the logs of `found` on several threads when much is unread.
+  void CatchUp(const std::vector<LogFile>& found, const std::atomic<bool>* cancel);
   // ScanLines of `range`; a block of usual size is read whole first, and
   // its lines are counted only when it holds a needle at all.
   LogReadOutcome ScanRange(platform::BlockReader& reader, const LogRange& range,
@@ -106,10 +113,11 @@ void LogIndex::State::ListFolder(const std::string& given, const std::atomic<boo
   std::vector<std::string> listed;
   for (const platform::DirEntry& e : entries) {
     if (e.kind == platform::EntryKind::kFolder) continue;
-    LogFile file{prefix + e.name, e.name, 0};
+    LogFile file{prefix + e.name, e.name, 0, 0};
     platform::PathFacts facts;
     if (!files.StatPath(file.path, facts) || facts.folder) continue;
     if (facts.lastWriteKnown) file.lastWrite = facts.lastWrite;
+    file.size = facts.size;
     listed.push_back(file.path);
     into.push_back(std::move(file));
   }
@@ -125,6 +133,22 @@ void LogIndex::State::ListFolder(const std::string& given, const std::atomic<boo
       ++it;
     }
   }
+}
+
+void LogIndex::State::CatchUp(const std::vector<LogFile>& found,
+                              const std::atomic<bool>* cancel) {
+  std::vector<LogCatchUp> jobs;
+  std::uint64_t unread = 0;
+  for (const LogFile& file : found) {
+    LogFileIndex& index = indexes[file.path];
+    if (file.size == index.IndexedEnd()) continue;
+    // A file shorter than its index was replaced: all of it is unread.
+    unread += file.size > index.IndexedEnd() ? file.size - index.IndexedEnd() : file.size;
+    jobs.push_back({file.path, &index});
+  }
+  if (jobs.size() < 2 || unread < kCatchUpBytes) return;
+  CatchUpLogs(files, jobs, std::max(2u, std::min(4u, std::thread::hardware_concurrency())),
+              cancel);
 }
 
 LogReadOutcome LogIndex::State::ScanRange(platform::BlockReader& reader, const LogRange& range,
@@ -232,6 +256,7 @@ LogSearchResult LogIndex::State::Search(const std::vector<std::string>& folders,
     return out;
   }
   std::sort(files.begin(), files.end(), NewerFirst);
+  CatchUp(files, cancel);
   for (const LogFile& file : files) {
     if (Cancelled(cancel) || out.cancelled) {
       out.cancelled = true;

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -43,7 +45,9 @@ class CountingFiles : public p::ForwardingFileServices {
     return f;
   }
 
-  std::uint64_t bytesRead = 0;
+  // Reads may come from several threads (the first search of big logs).
+  std::atomic<std::uint64_t> bytesRead{0};
+  std::mutex readsLock;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> reads;  // offset, bytes
   std::set<std::string> absent;      // paths that vanish between listing and open
   std::set<std::string> failing;     // paths whose reads fail
@@ -61,6 +65,7 @@ class CountingFiles : public p::ForwardingFileServices {
       const std::int64_t got = inner_->ReadAt(offset, into, n);
       if (got > 0) {
         owner_.bytesRead += static_cast<std::uint64_t>(got);
+        std::lock_guard<std::mutex> lock(owner_.readsLock);
         owner_.reads.emplace_back(offset, static_cast<std::uint64_t>(got));
       }
       return got;
@@ -255,7 +260,7 @@ TEST_F(LogSearchTest, AnAppendedLogIsReadOnlyWhereItGrew) {
   const LogSearchResult first = Find({"MO0A1B2"});
   ASSERT_EQ(first.hits.size(), 1u);
   const std::uint64_t oldLine = first.hits[0].line;
-  EXPECT_GE(files_.bytesRead, old.size());
+  EXPECT_GE(files_.bytesRead.load(), old.size());
 
   files_.bytesRead = 0;
   files_.reads.clear();
@@ -267,15 +272,37 @@ TEST_F(LogSearchTest, AnAppendedLogIsReadOnlyWhereItGrew) {
                                "A.LOG:" + std::to_string(oldLine)}));
   // The head (to know the file), the new lines, the one block that holds
   // the old hit, and the hits' lines: far from the 4 MB read before.
-  EXPECT_LT(files_.bytesRead, 300'000u);
+  EXPECT_LT(files_.bytesRead.load(), 300'000u);
   for (const auto& [offset, bytes] : files_.reads) {
-    if (offset == 0) EXPECT_LE(bytes, 4096u);
+    if (offset == 0) {
+      EXPECT_LE(bytes, 4096u);
+    }
   }
   // A needle the old lines hold in one place only: one block is read.
   files_.bytesRead = 0;
   const LogSearchResult third = Find({"MO1000500"});
   EXPECT_EQ(Where(third), std::vector<std::string>{"A.LOG:500"});
-  EXPECT_LT(files_.bytesRead, 300'000u);
+  EXPECT_LT(files_.bytesRead.load(), 300'000u);
+}
+
+TEST_F(LogSearchTest, BigLogsAreIndexedOnSeveralThreadsAndReadOnce) {
+  // More unread bytes than a search reads on one thread.
+  std::string total;
+  for (int f = 0; f < 3; ++f) {
+    std::string log;
+    for (int i = 1; log.size() < 7'000'000; ++i) {
+      log += "12:00:00 job MO" + std::to_string(1000000 + i) + " delivered to user" +
+             std::to_string(i % 97) + "@example.com\r\n";
+      if (i == 1000 * (f + 1)) log += "MO0A1B2 in log " + std::to_string(f) + "\n";
+    }
+    Log("L" + std::to_string(f) + ".LOG", log, f);
+    total += log;
+  }
+  const LogSearchResult r = Find({"MO0A1B2"});
+  EXPECT_EQ(Where(r), (std::vector<std::string>{"L0.LOG:1001", "L1.LOG:2001", "L2.LOG:3001"}));
+  EXPECT_EQ(r.hits[2].text, "MO0A1B2 in log 2");
+  EXPECT_GE(files_.bytesRead.load(), total.size());
+  EXPECT_LT(files_.bytesRead.load(), total.size() + total.size() / 20);
 }
 
 TEST_F(LogSearchTest, ALineEndSplitByAnAppendCountsOnce) {
