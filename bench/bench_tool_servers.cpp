@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
   std::vector<char*> rest{argv[0]};
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--jobs") == 0 && i + 1 < argc) jobs = std::atoi(argv[++i]);
-    else if (std::strcmp(argv[i], "--delay-us") == 0 && i + 1 < argc) delayUs = std::atol(argv[++i]);
+    else if (std::strcmp(argv[i], "--delay-us") == 0 && i + 1 < argc)
+      delayUs = std::atol(argv[++i]);
     else rest.push_back(argv[i]);
   }
   bench::BenchArgs args;
@@ -109,8 +110,7 @@ int main(int argc, char** argv) {
   const std::string source = args.work + "/src" + std::to_string(jobs);
   for (const char* root : {"/A", "/B"}) {
     if (bench::EnsureQueue(source + root, jobs)) continue;
-    std::fprintf(stderr, "bench_tool_servers: cannot write the queues under %s\n",
-                 source.c_str());
+    std::fprintf(stderr, "bench_tool_servers: cannot write the queues under %s\n", source.c_str());
     return 1;
   }
   const std::string config = args.work + "/config";

@@ -131,7 +131,8 @@ std::string CheckLine(std::span<const FolderCheck> folders, const CheckLimits& l
     perf += PerfData(f, limits, named);
   }
   if (nameWorst && status != CheckStatus::kOk) text = "worst " + Plain(worst) + "; " + text;
-  std::string line = std::string("SORVANE ") + kStatusNames[static_cast<int>(status)] + " - " + text;
+  std::string line =
+      std::string("SORVANE ") + kStatusNames[static_cast<int>(status)] + " - " + text;
   if (!perf.empty()) line += " | " + perf;
   return line + "\n";
 }

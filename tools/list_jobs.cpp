@@ -104,7 +104,8 @@ struct Held {
   std::int64_t empty = 0;
 };
 
-std::vector<ServerFolder> FoldersOf(const Options& o, const std::vector<batch::RemailerRoot>& roots) {
+std::vector<ServerFolder> FoldersOf(const Options& o,
+                                    const std::vector<batch::RemailerRoot>& roots) {
   if (o.servers) return ServerFolders(roots, o.part);
   return {{"", o.folder}};
 }
@@ -184,8 +185,10 @@ std::vector<ServerScan> ScanEachServer(const Options& o, const ScanRun& run,
 
 int CountServers(const Options& o, const ScanRun& run, const std::vector<ServerFolder>& folders) {
   std::vector<std::unique_ptr<batch::CountSink>> counts;
-  const std::vector<ServerScan> scans = ScanEachServer(
-      o, run, folders, counts, [](const ServerFolder&) { return std::make_unique<batch::CountSink>(); });
+  const std::vector<ServerScan> scans =
+      ScanEachServer(o, run, folders, counts, [](const ServerFolder&) {
+        return std::make_unique<batch::CountSink>();
+      });
   std::int64_t total = 0;
   for (const auto& c : counts) total += c->Count();
   run.out.Put(std::to_string(total));

@@ -31,10 +31,10 @@ std::vector<ServerFolder> ServerFolders(const std::vector<batch::RemailerRoot>& 
 
 // What one server's scan gave.
 struct ServerScan {
-  bool listed = false;          // false: its folder could not be listed
+  bool listed = false;               // false: its folder could not be listed
   std::vector<batch::HeldJob> jobs;  // selected, in the order asked, at most the limit
-  std::int64_t unread = 0;      // data files that could not be read (named on stderr)
-  std::int64_t empty = 0;       // empty data files
+  std::int64_t unread = 0;           // data files that could not be read (named on stderr)
+  std::int64_t empty = 0;            // empty data files
 };
 
 // How the servers are scanned: the selection (ages to `now`), the order

@@ -14,12 +14,18 @@ struct NamedColumn {
   SortColumn column;
 };
 
-constexpr std::array<NamedColumn, 12> kColumns = {{
-    {"number", SortColumn::kNumber}, {"name", SortColumn::kName}, {"qif", SortColumn::kQif},
-    {"re", SortColumn::kRe}, {"size", SortColumn::kSize}, {"date", SortColumn::kDate},
-    {"queued", SortColumn::kQueued}, {"subject", SortColumn::kSubject},
-    {"from", SortColumn::kFrom}, {"to", SortColumn::kTo}, {"rp", SortColumn::kReturnPath},
-    {"server", SortColumn::kServer}}};
+constexpr std::array<NamedColumn, 12> kColumns = {{{"number", SortColumn::kNumber},
+                                                   {"name", SortColumn::kName},
+                                                   {"qif", SortColumn::kQif},
+                                                   {"re", SortColumn::kRe},
+                                                   {"size", SortColumn::kSize},
+                                                   {"date", SortColumn::kDate},
+                                                   {"queued", SortColumn::kQueued},
+                                                   {"subject", SortColumn::kSubject},
+                                                   {"from", SortColumn::kFrom},
+                                                   {"to", SortColumn::kTo},
+                                                   {"rp", SortColumn::kReturnPath},
+                                                   {"server", SortColumn::kServer}}};
 
 // The grid's text order: ASCII letter case ignored, then bytes. <0, 0, >0.
 int CompareText(std::string_view a, std::string_view b) {

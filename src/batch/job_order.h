@@ -27,7 +27,18 @@
 namespace sorvane::batch {
 
 enum class SortColumn {
-  kNumber, kName, kQif, kRe, kSize, kDate, kQueued, kSubject, kFrom, kTo, kReturnPath, kServer
+  kNumber,
+  kName,
+  kQif,
+  kRe,
+  kSize,
+  kDate,
+  kQueued,
+  kSubject,
+  kFrom,
+  kTo,
+  kReturnPath,
+  kServer
 };
 
 struct JobOrder {

@@ -46,12 +46,18 @@ TEST(JobOrderNamed, TakesTheColumnNamesAndADescendingDash) {
     std::optional<SortColumn> column;
     bool descending;
   } cases[] = {
-      {"size", SortColumn::kSize, false},      {"-date", SortColumn::kDate, true},
-      {"rp", SortColumn::kReturnPath, false},  {"-number", SortColumn::kNumber, true},
-      {"queued", SortColumn::kQueued, false},  {"server", SortColumn::kServer, false},
-      {"SIZE", std::nullopt, false},           {"--size", std::nullopt, false},
-      {"-", std::nullopt, false},              {"", std::nullopt, false},
-      {"sizes", std::nullopt, false},          {"return_path", std::nullopt, false},
+      {"size", SortColumn::kSize, false},
+      {"-date", SortColumn::kDate, true},
+      {"rp", SortColumn::kReturnPath, false},
+      {"-number", SortColumn::kNumber, true},
+      {"queued", SortColumn::kQueued, false},
+      {"server", SortColumn::kServer, false},
+      {"SIZE", std::nullopt, false},
+      {"--size", std::nullopt, false},
+      {"-", std::nullopt, false},
+      {"", std::nullopt, false},
+      {"sizes", std::nullopt, false},
+      {"return_path", std::nullopt, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -64,8 +70,8 @@ TEST(JobOrderNamed, TakesTheColumnNamesAndADescendingDash) {
 }
 
 TEST(JobKeeper, KeepsTheFirstNOfTheOrderEqualKeysInListingOrder) {
-  const std::vector<HeldJob> jobs = {Sized("A", 5), Sized("B", 9), Sized("C", 1),
-                                     Sized("D", 9), Sized("E", 3)};
+  const std::vector<HeldJob> jobs = {Sized("A", 5), Sized("B", 9), Sized("C", 1), Sized("D", 9),
+                                     Sized("E", 3)};
   const JobOrder bySize{SortColumn::kSize, false}, bySizeDown{SortColumn::kSize, true};
   const JobOrder listing{}, reversed{SortColumn::kNumber, true};
   const struct {
@@ -158,12 +164,10 @@ TEST(MergeKept, TakesTheListsInTheirOrderThenSortsAndCuts) {
     return keeper.Take();
   };
   const JobOrder bySizeDown{SortColumn::kSize, true};
-  std::vector<std::vector<HeldJob>> lists = {
-      list({Sized("A1", 1), Sized("A2", 8)}, bySizeDown),
-      list({Sized("B1", 8), Sized("B2", 9)}, bySizeDown)};
+  std::vector<std::vector<HeldJob>> lists = {list({Sized("A1", 1), Sized("A2", 8)}, bySizeDown),
+                                             list({Sized("B1", 8), Sized("B2", 9)}, bySizeDown)};
   // Equal sizes: the first list's job first, whatever order each list is in.
-  EXPECT_EQ(Files(MergeKept(lists, bySizeDown, 3)),
-            (std::vector<std::string>{"B2", "A2", "B1"}));
+  EXPECT_EQ(Files(MergeKept(lists, bySizeDown, 3)), (std::vector<std::string>{"B2", "A2", "B1"}));
   EXPECT_EQ(Files(MergeKept(lists, {}, 3)), (std::vector<std::string>{"A1", "A2", "B1"}));
 }
 

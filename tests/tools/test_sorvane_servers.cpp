@@ -88,8 +88,7 @@ TEST_F(Servers, RecordsNameTheirServerLast) {
 }
 
 TEST_F(Servers, WithoutServersTheRecordsHaveNoServerField) {
-  const scan_test::RunResult r =
-      Run(kList, {"--format", "json", "P:\\MX1\\Queue"});
+  const scan_test::RunResult r = Run(kList, {"--format", "json", "P:\\MX1\\Queue"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out.find("server"), std::string::npos) << r.out;
 }
@@ -211,8 +210,7 @@ TEST_F(Servers, CheckJudgesTheJobsInErrors) {
   EXPECT_EQ(plain.out.find("errors="), std::string::npos) << plain.out;
   // An \Errors that cannot be listed: UNKNOWN, the queue still judged.
   drive_.MakeDir("MX3\\Queue");
-  const scan_test::RunResult none =
-      Run(kList, {"--check", "--errors-warn", "9", "P:\\MX3\\Queue"});
+  const scan_test::RunResult none = Run(kList, {"--check", "--errors-warn", "9", "P:\\MX3\\Queue"});
   EXPECT_EQ(none.exitCode, 3) << none.out;
   EXPECT_TRUE(none.out.starts_with("SORVANE UNKNOWN - 0 jobs, cannot list the queue folder " +
                                    drive_.Native("MX3\\Queue\\Errors")))
@@ -221,8 +219,7 @@ TEST_F(Servers, CheckJudgesTheJobsInErrors) {
 
 TEST_F(Servers, ServersCheckCountsEachServersErrors) {
   Job("MX2", "E1", "e", 1, "Queue\\Errors");
-  const scan_test::RunResult r =
-      Run(kList, {"--servers", "--check", "--errors-warn", "0"});
+  const scan_test::RunResult r = Run(kList, {"--servers", "--check", "--errors-warn", "0"});
   EXPECT_EQ(r.exitCode, 1) << r.out;
   EXPECT_TRUE(r.out.starts_with("SORVANE WARNING - worst mx2.example;")) << r.out;
   EXPECT_NE(r.out.find("'mx1.example errors'=0;0;;0"), std::string::npos) << r.out;
