@@ -261,6 +261,7 @@ TEST(MenuTree, HoldsTheDesignedMenusInOrder) {
       "    MnuPOPBFind Find [Ctrl+F]",
       "    MnuPOPBShape Shape",
       "    MnuPOPBPreview Preview",
+      "    MnuPOPBStory Story [F8]",
       "    MnuPOPBWatch Watch [F9]",
   };
   expected.insert(expected.end(), grid.begin(), grid.end());

@@ -74,6 +74,7 @@ std::vector<DispatchCase> HandlerCases() {
       {"MnuPOPBFind", 0, &F::MnuPOPBFind_Click},
       {"MnuPOPBWatch", 0, &F::MnuPOPBWatch_Click},
       {"MnuPOPBPreview", 0, &F::MnuPOPBPreview_Click},
+      {"MnuPOPBStory", 0, &F::MnuPOPBStory_Click},
       {"Option1", 1, [](F& f) { f.Option1_Click(1); }},
       {"Option2", 1, [](F& f) { f.Option2_Click(1); }},
   };
