@@ -13,6 +13,15 @@
 // stays bounded: a hit's text is cut to kLogLineShown bytes around its
 // first match and marked so. No recursion, no backtracking.
 //
+// How (log_file_index.h, log_line_scan.h): each file is cut at line ends
+// into blocks of about 64 KiB, each keeping its first line's number and a
+// Bloom filter of its words; a search reads only the blocks whose filter
+// may hold every word of a needle, tests them for the needle in memory, and
+// counts lines only in those that hold it. Files are read through
+// FileServices::OpenForBlockReading, to the size they had when opened.
+// The first search of big logs indexes them on several threads
+// (log_catch_up.h).
+//
 // One LogIndex may be shared by threads: Search holds an internal lock.
 #pragma once
 
@@ -63,7 +72,9 @@ class LogIndex {
                          const std::vector<std::string>& needles, std::size_t limit,
                          const std::atomic<bool>* cancel = nullptr);
 
-  // Bytes the index holds now (for the benchmark's memory figure).
+  // Bytes the index holds now (for the benchmark's memory figure): about
+  // 4% of the logs' bytes. A search's read room (a few MiB) is freed when
+  // it returns and is not counted.
   std::size_t MemoryBytes() const;
 
  private:
