@@ -39,8 +39,7 @@ constexpr int kFiles = 8;
 constexpr char kNeedle[] = "MO0A1B2C";
 
 double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 double CpuNow() {
@@ -69,14 +68,15 @@ std::uint64_t Next(std::uint64_t& s) {
 
 // Server-like lines: time, job, sender, recipient, size, outcome.
 void WriteLines(std::FILE* f, std::uint64_t bytes, std::uint64_t& seed) {
-  static const char* kWhat[] = {"delivered", "queued for retry", "held", "sent to relay",
-                                "refused: mailbox full", "connection closed"};
+  static const char* kWhat[] = {"delivered",     "queued for retry",      "held",
+                                "sent to relay", "refused: mailbox full", "connection closed"};
   char line[256];
   std::uint64_t written = 0;
   while (written < bytes) {
     const std::uint64_t r = Next(seed);
     const int n = std::snprintf(
-        line, sizeof line, "%02d:%02d:%02d Job MO%07X: from <user%u@example%u.com> to "
+        line, sizeof line,
+        "%02d:%02d:%02d Job MO%07X: from <user%u@example%u.com> to "
         "<rcpt%u@dest%u.org>, %u bytes, %s\r\n",
         static_cast<int>(r % 24), static_cast<int>(r >> 8 & 63) % 60,
         static_cast<int>(r >> 16 & 63) % 60, static_cast<unsigned>(r >> 20 & 0xFFFFFFF),
@@ -106,8 +106,8 @@ std::uint64_t MakeLogs(const fs::path& folder, std::uint64_t total) {
       WriteLines(f, total / kFiles / 2, seed);
       std::fclose(f);
     }
-    fs::last_write_time(path, fs::file_time_type::clock::now() -
-                                  std::chrono::hours(24 * (kFiles - i)));
+    fs::last_write_time(path,
+                        fs::file_time_type::clock::now() - std::chrono::hours(24 * (kFiles - i)));
     size += fs::file_size(path);
   }
   return size;
@@ -195,9 +195,10 @@ int main(int argc, char** argv) {
   const double mb = static_cast<double>(size) / (1 << 20);
   std::printf("logs: %d files, %.0f MB; best of 3 runs, wall (CPU)\n", kFiles, mb);
   std::printf("grep -F -c -i:               %8.3f s (%.3f s CPU)\n", grep.wall, grep.cpu);
-  std::printf("first search (indexes all):  %8.3f s (%.3f s CPU)  %.2fx grep wall, %.2fx CPU"
-              "  [target <= 1.5x]\n",
-              first.wall, first.cpu, first.wall / grep.wall, first.cpu / grep.cpu);
+  std::printf(
+      "first search (indexes all):  %8.3f s (%.3f s CPU)  %.2fx grep wall, %.2fx CPU"
+      "  [target <= 1.5x]\n",
+      first.wall, first.cpu, first.wall / grep.wall, first.cpu / grep.cpu);
   std::printf("later search, 1 MB appended: %8.1f ms (%.1f ms CPU)  [target <= 50 ms]\n",
               later.wall * 1e3, later.cpu * 1e3);
   std::printf("later search, nothing new:   %8.1f ms (%.1f ms CPU)\n", again.wall * 1e3,
@@ -205,7 +206,8 @@ int main(int argc, char** argv) {
   std::printf("index memory: %zu bytes = %.2f%% of the logs  [target <= 5%%]\n",
               index.MemoryBytes(), 100.0 * index.MemoryBytes() / size);
   const bool found = firstHits == 2 && laterHits == 1 && againHits == 2;
-  if (!found) std::fprintf(stderr, "bench_log_search: wrong hits (%zu %zu %zu)\n", firstHits,
-                           laterHits, againHits);
+  if (!found)
+    std::fprintf(stderr, "bench_log_search: wrong hits (%zu %zu %zu)\n", firstHits, laterHits,
+                 againHits);
   return found ? 0 : 1;
 }

@@ -30,8 +30,7 @@ bool LogFileIndex::Stale(const platform::FileIdentity& identity, std::uint64_t s
   if (size < seenSize_) return true;
   char head[kLogHeadBytes];
   const std::int64_t got = reader.ReadAt(0, head, headLength_);
-  return got != static_cast<std::int64_t>(headLength_) ||
-         HeadHash(head, headLength_) != headHash_;
+  return got != static_cast<std::int64_t>(headLength_) || HeadHash(head, headLength_) != headHash_;
 }
 
 void LogFileIndex::Reset() { *this = LogFileIndex(); }
@@ -79,8 +78,8 @@ std::uint64_t LogFileIndex::IndexRead(const char* data, std::size_t n, std::uint
   std::uint64_t carry = inWord ? 1 : 0;
   // Where the next read starts when this one cut the word from `start`.
   const auto cutWord = [&](std::ptrdiff_t start) {
-    const bool tooLong = start == kCarried || start == 0 ||
-                         n - static_cast<std::size_t>(start) > kMaxIndexedWord;
+    const bool tooLong =
+        start == kCarried || start == 0 || n - static_cast<std::size_t>(start) > kMaxIndexedWord;
     inLongWord_ = tooLong;
     return tooLong ? off + n : off + static_cast<std::uint64_t>(start);
   };

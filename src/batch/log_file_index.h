@@ -55,8 +55,10 @@ class LogFileIndex {
   void Reset();
 
   // Indexes the complete lines of [IndexedEnd(), size), read through
-  // `buffer` (its size is the read size). Stops early on a cancel or a read
-  // error (`error` then takes the reader's code); what was indexed stays.
+  // `buffer` (grown to a least size; its size less some padding is the
+  // read size; a word a read cuts is read again whole). Stops early on a
+  // cancel or a read error (`error` then takes the reader's code); what
+  // was indexed stays.
   LogReadOutcome Extend(platform::BlockReader& reader, const platform::FileIdentity& identity,
                         std::uint64_t size, std::vector<char>& buffer,
                         const std::atomic<bool>* cancel, int& error);
@@ -64,7 +66,8 @@ class LogFileIndex {
   // The blocks that may hold a line matching one of `needleWords` (one set
   // of word hashes per needle; an empty set matches every block), newest
   // first.
-  std::vector<LogRange> Candidates(const std::vector<std::vector<std::uint64_t>>& needleWords) const;
+  std::vector<LogRange> Candidates(
+      const std::vector<std::vector<std::uint64_t>>& needleWords) const;
 
   // The unindexed bytes up to `size`.
   LogRange Tail(std::uint64_t size) const;

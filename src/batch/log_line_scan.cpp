@@ -72,8 +72,8 @@ std::int64_t BytesAt::ReadAt(std::uint64_t offset, char* into, std::size_t n) {
   return static_cast<std::int64_t>(got);
 }
 
-std::size_t NeedleSet::Find(const char* data, std::size_t begin, std::size_t limit,
-                            std::size_t end, int before, std::size_t& length) const {
+std::size_t NeedleSet::Find(const char* data, std::size_t begin, std::size_t limit, std::size_t end,
+                            int before, std::size_t& length) const {
   for (std::size_t s = begin; s < limit; ++s) {
     if (!first_[static_cast<unsigned char>(data[s])]) continue;
     const int prior = s == begin ? before : static_cast<unsigned char>(data[s - 1]);
@@ -96,8 +96,14 @@ class LineScan {
  public:
   LineScan(platform::BlockReader& reader, const LogRange& range, const NeedleSet& needles,
            std::vector<char>& buffer, const std::function<void(const LogLineMatch&)>& hit)
-      : reader_(reader), needles_(needles), buf_(buffer), hit_(hit), to_(range.to),
-        bufOff_(range.from), pos_(range.from), pendingCR_(range.skipLF) {
+      : reader_(reader),
+        needles_(needles),
+        buf_(buffer),
+        hit_(hit),
+        to_(range.to),
+        bufOff_(range.from),
+        pos_(range.from),
+        pendingCR_(range.skipLF) {
     line_.line = range.firstLine;
     line_.start = range.from;
     searchPos_ = range.from;
@@ -171,9 +177,7 @@ class LineScan {
     ++line_.line;
   }
 
-  void StartLine(std::uint64_t at) {
-    pos_ = searchPos_ = line_.start = at;
-  }
+  void StartLine(std::uint64_t at) { pos_ = searchPos_ = line_.start = at; }
 
   void Step() {
     const char* data = buf_.data();

@@ -135,8 +135,7 @@ void LogIndex::State::ListFolder(const std::string& given, const std::atomic<boo
   }
 }
 
-void LogIndex::State::CatchUp(const std::vector<LogFile>& found,
-                              const std::atomic<bool>* cancel) {
+void LogIndex::State::CatchUp(const std::vector<LogFile>& found, const std::atomic<bool>* cancel) {
   std::vector<LogCatchUp> jobs;
   std::uint64_t unread = 0;
   for (const LogFile& file : found) {
@@ -147,17 +146,16 @@ void LogIndex::State::CatchUp(const std::vector<LogFile>& found,
     jobs.push_back({file.path, &index});
   }
   if (jobs.size() < 2 || unread < kCatchUpBytes) return;
-  CatchUpLogs(files, jobs, std::max(2u, std::min(4u, std::thread::hardware_concurrency())),
-              cancel);
+  CatchUpLogs(files, jobs, std::max(2u, std::min(4u, std::thread::hardware_concurrency())), cancel);
 }
 
 LogReadOutcome LogIndex::State::ScanRange(platform::BlockReader& reader, const LogRange& range,
-                                         const NeedleSet& needles,
-                                         const std::atomic<bool>* cancel,
-                                         const std::function<void(const LogLineMatch&)>& hit,
-                                         int& error) {
+                                          const NeedleSet& needles, const std::atomic<bool>* cancel,
+                                          const std::function<void(const LogLineMatch&)>& hit,
+                                          int& error) {
   const std::uint64_t length = range.to - range.from;
-  if (length > kWholeBlockBytes) return ScanLines(reader, range, needles, scanBuffer, cancel, hit, error);
+  if (length > kWholeBlockBytes)
+    return ScanLines(reader, range, needles, scanBuffer, cancel, hit, error);
   const std::size_t n = static_cast<std::size_t>(length);
   blockBytes.resize(n);
   blockLowered.resize(n);

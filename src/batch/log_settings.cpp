@@ -37,8 +37,7 @@ bool IsForbidden(unsigned char c) {
 // Why `entry` (trimmed, not empty) is no usable log folder; empty when it is one.
 std::string FaultOf(std::string_view entry) {
   if (entry.size() > kMaxFolderChars) return "a folder longer than 260 characters";
-  if (!IsAbsolute(entry) && entry.front() == '\\')
-    return "a folder rooted without a drive letter";
+  if (!IsAbsolute(entry) && entry.front() == '\\') return "a folder rooted without a drive letter";
   for (std::size_t i = 0; i < entry.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(entry[i]);
     if (IsForbidden(c) || (c == ':' && !(i == 1 && HasDriveLetter(entry))))
@@ -147,7 +146,8 @@ std::vector<std::string> LogFoldersOf(const LogSettings& settings, std::string_v
       folder += entry;
     }
     bool seen = false;
-    for (const std::string& earlier : out) seen = seen || platform::EqualsIgnoringCase(earlier, folder);
+    for (const std::string& earlier : out)
+      seen = seen || platform::EqualsIgnoringCase(earlier, folder);
     if (!seen) out.push_back(std::move(folder));
   }
   return out;

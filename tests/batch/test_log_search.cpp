@@ -49,8 +49,8 @@ class CountingFiles : public p::ForwardingFileServices {
   std::atomic<std::uint64_t> bytesRead{0};
   std::mutex readsLock;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> reads;  // offset, bytes
-  std::set<std::string> absent;      // paths that vanish between listing and open
-  std::set<std::string> failing;     // paths whose reads fail
+  std::set<std::string> absent;   // paths that vanish between listing and open
+  std::set<std::string> failing;  // paths whose reads fail
   std::function<void(const std::string&)> onOpen;
   std::function<void()> onRead;
 
@@ -91,7 +91,8 @@ class LogSearchTest : public ::testing::Test {
     Age(name, daysAgo);
   }
   void Age(const std::string& name, int daysAgo) {
-    const auto when = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * daysAgo);
+    const auto when =
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * daysAgo);
     std::filesystem::last_write_time(drive_.Native("Logs\\" + name), when);
   }
   LogSearchResult Find(const std::vector<std::string>& needles, std::size_t limit = 50,
@@ -108,8 +109,8 @@ class LogSearchTest : public ::testing::Test {
 // "file:line" of each hit, in order.
 std::vector<std::string> Where(const LogSearchResult& r) {
   std::vector<std::string> out;
-  for (const LogHit& h : r.hits) out.push_back(h.file.substr(h.file.rfind('\\') + 1) + ":" +
-                                               std::to_string(h.line));
+  for (const LogHit& h : r.hits)
+    out.push_back(h.file.substr(h.file.rfind('\\') + 1) + ":" + std::to_string(h.line));
   return out;
 }
 
@@ -140,25 +141,24 @@ class LogSearchWordTest : public LogSearchTest, public ::testing::WithParamInter
 TEST_P(LogSearchWordTest, OnlyWholeWordsMatch) {
   Log("A.LOG", std::string("first\n") + GetParam().line + "\nlast\n");
   const LogSearchResult r = Find({"MO0A1B2"});
-  EXPECT_EQ(Where(r), GetParam().found ? std::vector<std::string>{"A.LOG:2"}
-                                       : std::vector<std::string>{})
+  EXPECT_EQ(Where(r),
+            GetParam().found ? std::vector<std::string>{"A.LOG:2"} : std::vector<std::string>{})
       << GetParam().line;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, LogSearchWordTest,
-    ::testing::Values(WordCase{"MO0A1B2", true}, WordCase{"job MO0A1B2C queued", false},
-                      WordCase{"job XMO0A1B2 queued", false},
-                      WordCase{"job MO0A1B2C and then MO0A1B2.", true},
-                      WordCase{"(mo0a1b2)", true}, WordCase{"MO0A1B2_x", true},
-                      WordCase{"MO0A1B", false}, WordCase{"MO0A1B29", false},
-                      WordCase{"\xE9MO0A1B2\xE9", true}));
+INSTANTIATE_TEST_SUITE_P(Lines, LogSearchWordTest,
+                         ::testing::Values(WordCase{"MO0A1B2", true},
+                                           WordCase{"job MO0A1B2C queued", false},
+                                           WordCase{"job XMO0A1B2 queued", false},
+                                           WordCase{"job MO0A1B2C and then MO0A1B2.", true},
+                                           WordCase{"(mo0a1b2)", true}, WordCase{"MO0A1B2_x", true},
+                                           WordCase{"MO0A1B", false}, WordCase{"MO0A1B29", false},
+                                           WordCase{"\xE9MO0A1B2\xE9", true}));
 
 TEST_F(LogSearchTest, APrefixOfAnotherNameFindsOnlyItsOwnLines) {
   Log("A.LOG", "MO0A1B2C in\nMO0A1B2 in\nMO0A1B2C out\nMO0A1B2C MO0A1B2\n");
   EXPECT_EQ(Where(Find({"MO0A1B2"})), (std::vector<std::string>{"A.LOG:4", "A.LOG:2"}));
-  EXPECT_EQ(Where(Find({"MO0A1B2C"})),
-            (std::vector<std::string>{"A.LOG:4", "A.LOG:3", "A.LOG:1"}));
+  EXPECT_EQ(Where(Find({"MO0A1B2C"})), (std::vector<std::string>{"A.LOG:4", "A.LOG:3", "A.LOG:1"}));
 }
 
 TEST_F(LogSearchTest, NewestFileFirstThenLinesBottomUp) {
@@ -169,8 +169,7 @@ TEST_F(LogSearchTest, NewestFileFirstThenLinesBottomUp) {
   Log("OTHER.TXT", "nothing\n", 0);
   const LogSearchResult r = Find({"mo12"});
   EXPECT_EQ(Where(r), (std::vector<std::string>{"MC1214.LOG:1", "ME1214.LOG:3", "ME1214.LOG:1",
-                                                "MC1213.LOG:1", "MC1212.LOG:2",
-                                                "MC1212.LOG:1"}));
+                                                "MC1213.LOG:1", "MC1212.LOG:2", "MC1212.LOG:1"}));
 }
 
 TEST_F(LogSearchTest, AnyOfSeveralNeedlesAndSeveralFolders) {
@@ -186,20 +185,21 @@ struct EndsCase {
   std::vector<std::string> where;
 };
 
-class LogSearchLineEndTest : public LogSearchTest, public ::testing::WithParamInterface<EndsCase> {};
+class LogSearchLineEndTest : public LogSearchTest,
+                             public ::testing::WithParamInterface<EndsCase> {};
 
 TEST_P(LogSearchLineEndTest, LineNumbersAreExact) {
   Log("A.LOG", GetParam().bytes);
   EXPECT_EQ(Where(Find({"HIT1"})), GetParam().where);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, LogSearchLineEndTest,
-    ::testing::Values(EndsCase{"a\nHIT1\nb\nHIT1", {"A.LOG:4", "A.LOG:2"}},
-                      EndsCase{"a\r\nHIT1\r\n\r\nHIT1\r\n", {"A.LOG:4", "A.LOG:2"}},
-                      EndsCase{"a\rHIT1\r\rHIT1\r", {"A.LOG:4", "A.LOG:2"}},
-                      EndsCase{"\n\r\r\nHIT1\n\rHIT1", {"A.LOG:6", "A.LOG:4"}},
-                      EndsCase{"HIT1", {"A.LOG:1"}}, EndsCase{"", {}}));
+INSTANTIATE_TEST_SUITE_P(Ends, LogSearchLineEndTest,
+                         ::testing::Values(EndsCase{"a\nHIT1\nb\nHIT1", {"A.LOG:4", "A.LOG:2"}},
+                                           EndsCase{"a\r\nHIT1\r\n\r\nHIT1\r\n",
+                                                    {"A.LOG:4", "A.LOG:2"}},
+                                           EndsCase{"a\rHIT1\r\rHIT1\r", {"A.LOG:4", "A.LOG:2"}},
+                                           EndsCase{"\n\r\r\nHIT1\n\rHIT1", {"A.LOG:6", "A.LOG:4"}},
+                                           EndsCase{"HIT1", {"A.LOG:1"}}, EndsCase{"", {}}));
 
 TEST_F(LogSearchTest, ALineOfAnyBytesIsFound) {
   const std::string line = std::string("a\0b MO0A1B2 \xff\x01", 16);
@@ -266,10 +266,9 @@ TEST_F(LogSearchTest, AnAppendedLogIsReadOnlyWhereItGrew) {
   files_.reads.clear();
   Append("A.LOG", "12:00:02 MO0A1B2 released\r\n12:00:03 MO9Z9Z9 new\r\n");
   const LogSearchResult second = Find({"MO9Z9Z9", "MO0A1B2"});
-  EXPECT_EQ(Where(second), (std::vector<std::string>{
-                               "A.LOG:" + std::to_string(oldLine + 2),
-                               "A.LOG:" + std::to_string(oldLine + 1),
-                               "A.LOG:" + std::to_string(oldLine)}));
+  EXPECT_EQ(Where(second), (std::vector<std::string>{"A.LOG:" + std::to_string(oldLine + 2),
+                                                     "A.LOG:" + std::to_string(oldLine + 1),
+                                                     "A.LOG:" + std::to_string(oldLine)}));
   // The head (to know the file), the new lines, the one block that holds
   // the old hit, and the hits' lines: far from the 4 MB read before.
   EXPECT_LT(files_.bytesRead.load(), 300'000u);

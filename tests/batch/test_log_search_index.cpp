@@ -75,7 +75,8 @@ std::vector<Found> Plainly(const std::string& text, const std::vector<std::strin
     if (start < text.size() && text[start] == '\r') ++start;
     if (start < text.size() && text[start - 1] == '\r' && text[start] == '\n') {
       ++start;
-    } else if (start < text.size() && text[start] == '\n' && (start == 0 || text[start - 1] != '\r')) {
+    } else if (start < text.size() && text[start] == '\n' &&
+               (start == 0 || text[start - 1] != '\r')) {
       ++start;
     }
   }
@@ -98,11 +99,12 @@ std::vector<Found> Indexed(b::LogFileIndex& index, MemoryReader& reader,
   std::vector<Found> out;
   for (const b::LogRange& r : ranges) {
     std::vector<Found> part;
-    EXPECT_EQ(b::ScanLines(reader, r, set, buffer, nullptr,
-                           [&](const b::LogLineMatch& m) {
-                             part.push_back({m.line, m.start, m.end, m.match});
-                           },
-                           error),
+    EXPECT_EQ(b::ScanLines(
+                  reader, r, set, buffer, nullptr,
+                  [&](const b::LogLineMatch& m) {
+                    part.push_back({m.line, m.start, m.end, m.match});
+                  },
+                  error),
               b::LogReadOutcome::kDone);
     out.insert(out.begin(), part.begin(), part.end());
   }
@@ -116,9 +118,9 @@ std::string Mixed(int lines, unsigned seed) {
   const char* ends[] = {"\n", "\r\n", "\r", "\n\n", "\r\r\n"};
   // Words longer than an indexed word, and one just short of that limit.
   const std::string longWord(300, 'q'), longNeedle = "MO" + std::string(198, 'w');
-  const std::string words[] = {"MO0A1B2", "mo0a1b2c", "xMO0A1B2", "(Mo0a1B2)", "job", "queued",
-                               "user@example.com", "12:00:00", "\x01\xff", " ",
-                               longWord, longNeedle};
+  const std::string words[] = {"MO0A1B2",  "mo0a1b2c", "xMO0A1B2",         "(Mo0a1B2)",
+                               "job",      "queued",   "user@example.com", "12:00:00",
+                               "\x01\xff", " ",        longWord,           longNeedle};
   std::string text;
   for (int i = 0; i < lines; ++i) {
     const int count = static_cast<int>(random() % 12);
@@ -132,8 +134,7 @@ std::string Mixed(int lines, unsigned seed) {
   return text;
 }
 
-const std::vector<std::string> kNeedles = {"MO0A1B2", "example.com",
-                                           "MO" + std::string(198, 'W')};
+const std::vector<std::string> kNeedles = {"MO0A1B2", "example.com", "MO" + std::string(198, 'W')};
 
 TEST(LogFileIndex, EveryCutOfASmallLogFindsWhatAPlainReadingFinds) {
   const std::string text = Mixed(120, 1) + "MO0A1B2 at the end";

@@ -41,8 +41,7 @@ TEST_P(LogSettingsTest, ReadsOrWarnsAndKeepsTheValueBefore) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, LogSettingsTest,
     ::testing::Values(
-        LogsCase{"", kDefault, {}},
-        LogsCase{"[Logs]\nFolders = Logs\\Core\n", {"Logs\\Core"}, {}},
+        LogsCase{"", kDefault, {}}, LogsCase{"[Logs]\nFolders = Logs\\Core\n", {"Logs\\Core"}, {}},
         // Blanks around entries, an empty entry, trailing "\" and letter case of the key.
         LogsCase{"[logs]\nFOLDERS =  D:\\Logs\\ ;; Mercury\\Logs ;\n",
                  {"D:\\Logs", "Mercury\\Logs"},
@@ -54,24 +53,31 @@ INSTANTIATE_TEST_SUITE_P(
                  {"A"},
                  {"site.ini:3: [Logs] Folders holds a \".\" or \"..\" step (\"..\\Other\"); "
                   "line ignored"}},
-        LogsCase{"[Logs]\nFolders = Logs; \\Logs\n", kDefault,
+        LogsCase{"[Logs]\nFolders = Logs; \\Logs\n",
+                 kDefault,
                  {"site.ini:2: [Logs] Folders holds a folder rooted without a drive letter "
                   "(\"\\Logs\"); line ignored"}},
-        LogsCase{"[Logs]\nFolders = Lo:gs\n", kDefault,
+        LogsCase{"[Logs]\nFolders = Lo:gs\n",
+                 kDefault,
                  {"site.ini:2: [Logs] Folders holds a character no Windows path holds "
                   "(\"Lo:gs\"); line ignored"}},
-        LogsCase{"[Logs]\nFolders = Logs/C\n", kDefault,
+        LogsCase{"[Logs]\nFolders = Logs/C\n",
+                 kDefault,
                  {"site.ini:2: [Logs] Folders holds a character no Windows path holds "
                   "(\"Logs/C\"); line ignored"}},
-        LogsCase{"[Logs]\nFolders = D:Logs\n", kDefault,
+        LogsCase{"[Logs]\nFolders = D:Logs\n",
+                 kDefault,
                  {"site.ini:2: [Logs] Folders holds a drive letter without \"\\\" after it "
                   "(\"D:Logs\"); line ignored"}},
-        LogsCase{"[Logs]\nFolders = A\\\\B\n", kDefault,
+        LogsCase{"[Logs]\nFolders = A\\\\B\n",
+                 kDefault,
                  {"site.ini:2: [Logs] Folders holds an empty step (\"\\\\\") (\"A\\\\B\"); "
                   "line ignored"}},
-        LogsCase{"[Logs]\nFolders = ; ;\n", kDefault,
+        LogsCase{"[Logs]\nFolders = ; ;\n",
+                 kDefault,
                  {"site.ini:2: [Logs] Folders holds no folder; line ignored"}},
-        LogsCase{"[Logs]\nFolder = A\n", kDefault,
+        LogsCase{"[Logs]\nFolder = A\n",
+                 kDefault,
                  {"site.ini:2: unknown key \"Folder\" in [Logs] (known: Folders); "
                   "line ignored"}}));
 
@@ -102,12 +108,12 @@ TEST_P(LogFoldersOfTest, RelativeUnderTheRootAbsoluteAsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Roots, LogFoldersOfTest,
     ::testing::Values(
-        FoldersCase{kDefault, "P:\\Mercury",
+        FoldersCase{kDefault,
+                    "P:\\Mercury",
                     {"P:\\Mercury\\Logs\\Mercury_C", "P:\\Mercury\\Logs\\Mercury_E"}},
-        FoldersCase{{"Logs"}, "P:", {"P:\\Logs"}},
-        FoldersCase{{"Logs"}, "P:\\", {"P:\\Logs"}},
-        FoldersCase{{"D:\\Logs", "Logs", "\\\\srv\\l"}, "P:\\M",
-                    {"D:\\Logs", "P:\\M\\Logs", "\\\\srv\\l"}},
+        FoldersCase{{"Logs"}, "P:", {"P:\\Logs"}}, FoldersCase{{"Logs"}, "P:\\", {"P:\\Logs"}},
+        FoldersCase{
+            {"D:\\Logs", "Logs", "\\\\srv\\l"}, "P:\\M", {"D:\\Logs", "P:\\M\\Logs", "\\\\srv\\l"}},
         // The same folder twice, in other letters or spelled both ways, is searched once.
         FoldersCase{{"Logs", "LOGS", "P:\\M\\logs"}, "P:\\M", {"P:\\M\\Logs"}},
         FoldersCase{{"Logs"}, "", {"Logs"}}));
@@ -123,29 +129,25 @@ TEST_P(RootOfQueueFolderTest, DropsTheQueueSteps) {
   EXPECT_EQ(RootOfQueueFolder(GetParam().queue), GetParam().root) << GetParam().queue;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, RootOfQueueFolderTest,
-    ::testing::Values(RootCase{"P:\\Mercury\\Queue", "P:\\Mercury"},
-                      RootCase{"P:\\Mercury\\Queue\\Wait", "P:\\Mercury"},
-                      RootCase{"P:\\Mercury\\Queue\\Errors", "P:\\Mercury"},
-                      RootCase{"p:\\mercury\\QUEUE\\wait", "p:\\mercury"},
-                      RootCase{"P:\\Mercury\\Queue\\", "P:\\Mercury"},
-                      RootCase{"P:\\Mercury\\Queue\\Wait\\", "P:\\Mercury"},
-                      // Only one of Wait or Errors is dropped.
-                      RootCase{"P:\\M\\Queue\\Errors\\Wait", "P:\\M\\Queue"},
-                      // No "\Queue": the parent of the queue is the root.
-                      RootCase{"D:\\Spool", "D:"},
-                      RootCase{"D:\\Srv\\Spool\\Wait", "D:\\Srv"},
-                      RootCase{"D:\\Srv\\MyQueue", "D:\\Srv"},
-                      RootCase{"P:\\Queue", "P:"},
-                      RootCase{"P:\\Wait", "P:"},
-                      RootCase{"\\\\srv\\share\\Queue", "\\\\srv\\share"},
-                      RootCase{"\\\\srv\\share\\Spool", "\\\\srv\\share"},
-                      // Nothing above: the folder is its own root.
-                      RootCase{"\\\\srv\\Queue", "\\\\srv\\Queue"},
-                      RootCase{"P:", "P:"},
-                      RootCase{"P:\\", "P:"},
-                      RootCase{"Queue", "Queue"},
-                      RootCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(Folders, RootOfQueueFolderTest,
+                         ::testing::Values(RootCase{"P:\\Mercury\\Queue", "P:\\Mercury"},
+                                           RootCase{"P:\\Mercury\\Queue\\Wait", "P:\\Mercury"},
+                                           RootCase{"P:\\Mercury\\Queue\\Errors", "P:\\Mercury"},
+                                           RootCase{"p:\\mercury\\QUEUE\\wait", "p:\\mercury"},
+                                           RootCase{"P:\\Mercury\\Queue\\", "P:\\Mercury"},
+                                           RootCase{"P:\\Mercury\\Queue\\Wait\\", "P:\\Mercury"},
+                                           // Only one of Wait or Errors is dropped.
+                                           RootCase{"P:\\M\\Queue\\Errors\\Wait", "P:\\M\\Queue"},
+                                           // No "\Queue": the parent of the queue is the root.
+                                           RootCase{"D:\\Spool", "D:"},
+                                           RootCase{"D:\\Srv\\Spool\\Wait", "D:\\Srv"},
+                                           RootCase{"D:\\Srv\\MyQueue", "D:\\Srv"},
+                                           RootCase{"P:\\Queue", "P:"}, RootCase{"P:\\Wait", "P:"},
+                                           RootCase{"\\\\srv\\share\\Queue", "\\\\srv\\share"},
+                                           RootCase{"\\\\srv\\share\\Spool", "\\\\srv\\share"},
+                                           // Nothing above: the folder is its own root.
+                                           RootCase{"\\\\srv\\Queue", "\\\\srv\\Queue"},
+                                           RootCase{"P:", "P:"}, RootCase{"P:\\", "P:"},
+                                           RootCase{"Queue", "Queue"}, RootCase{"", ""}));
 
 }  // namespace
