@@ -6,6 +6,7 @@
 #include <string_view>
 #include <thread>
 
+#include "batch/log_block_filter.h"
 #include "batch/log_catch_up.h"
 #include "batch/log_file_index.h"
 #include "batch/log_line_scan.h"
@@ -19,7 +20,10 @@ constexpr std::size_t kIndexReadBytes = 1 << 20;  // few, large reads on a share
 constexpr std::size_t kScanReadBytes = 256 * 1024;
 // Unread bytes worth more threads: the first search of a folder, a rotation.
 constexpr std::uint64_t kCatchUpBytes = 16 << 20;
-constexpr std::uint64_t kWholeBlockBytes = 1 << 20;  // larger: a long line, read in pieces
+// Candidate blocks worth testing on several threads first, and how many
+// blocks per thread: on a share each read waits for the server.
+constexpr std::size_t kBlocksPerThread = 8;
+constexpr unsigned kFilterThreads = 8;
 
 bool Cancelled(const std::atomic<bool>* cancel) {
   return cancel != nullptr && cancel->load(std::memory_order_relaxed);
@@ -192,10 +196,17 @@ void LogIndex::State::SearchFile(const LogFile& file, const NeedleSet& needles,
     ranges.push_back(index.Tail(opened.size));
     for (const LogRange& r : index.Candidates(words)) ranges.push_back(r);
   }
+  std::vector<bool> mayHold(ranges.size(), true);
+  const unsigned threads = static_cast<unsigned>(
+      std::min<std::size_t>(kFilterThreads, ranges.size() / kBlocksPerThread));
+  if (threads >= 2 && !Cancelled(cancel))
+    mayHold = BlocksHoldingNeedles(files, file.path, opened.identity, ranges, needles, threads);
   std::vector<LogLineMatch> kept;
   std::vector<LogLineMatch> lines;
   const auto hit = [&lines](const LogLineMatch& m) { lines.push_back(m); };
-  for (const LogRange& range : ranges) {
+  for (std::size_t r = 0; r < ranges.size(); ++r) {
+    if (!mayHold[r]) continue;
+    const LogRange& range = ranges[r];
     lines.clear();
     outcome = ScanRange(reader, range, needles, cancel, hit, error);
     if (outcome != LogReadOutcome::kDone) break;

@@ -304,6 +304,23 @@ TEST_F(LogSearchTest, BigLogsAreIndexedOnSeveralThreadsAndReadOnce) {
   EXPECT_LT(files_.bytesRead.load(), total.size() + total.size() / 20);
 }
 
+TEST_F(LogSearchTest, ANeedleOfShortWordsIsLookedForInEveryBlock) {
+  // No word of "<a-b>" is indexed: every block is tested, on several threads.
+  std::string log;
+  std::vector<std::string> expected;
+  for (int i = 1; log.size() < 3'000'000; ++i) {
+    log += "12:00:00 job MO" + std::to_string(1000000 + i) + " for <user@example.com>\n";
+    if (i % 9000 == 0) {
+      log += "12:00:00 job for <A-B>\n";
+      expected.insert(expected.begin(), "A.LOG:" + std::to_string(i + 1));
+      ++i;
+    }
+  }
+  Log("A.LOG", log);
+  EXPECT_EQ(Where(Find({"<a-b>"})), expected);
+  EXPECT_GE(expected.size(), 3u);
+}
+
 TEST_F(LogSearchTest, ALineEndSplitByAnAppendCountsOnce) {
   Log("A.LOG", "one\r");
   EXPECT_TRUE(Find({"NEEDLE"}).hits.empty());
