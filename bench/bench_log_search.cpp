@@ -4,15 +4,22 @@
 // later search for another needle after 1 MB was appended; prints the
 // index's memory as a share of the logs.
 //
-//   bench_log_search [MEGABYTES] [FOLDER]
+//   bench_log_search [MEGABYTES] [FOLDER] [--share DELAY_US]
+//
+// With --share the searches read the logs through the latency rig
+// (latency_fs, a FUSE file system answering each request after DELAY_US),
+// standing in for the server's share; grep is left out then.
 //
 // The logs go to FOLDER (default $TMPDIR/sorvane-logbench-MEGABYTES) and are
 // kept there for the next run; both sides read them from the page cache
 // (grep runs once before it is timed). Targets: first search within 1.5x
 // of grep; the later search within 50 ms; the index within 5%.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -24,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "batch/log_search.h"
@@ -134,14 +142,124 @@ void TimeGrep(const fs::path& folder, const char* needle, Timing& best) {
   best.KeepBest(Now() - start, seconds(usage.ru_utime) + seconds(usage.ru_stime));
 }
 
+#ifndef LATENCY_FS_BIN
+#define LATENCY_FS_BIN ""  // built without libfuse3: no --share
+#endif
+
+dev_t DeviceOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_dev : 0;
+}
+
+// The latency rig mounted over `source` at `mountPoint` while the object lives.
+class Share {
+ public:
+  Share(const std::string& source, const std::string& mountPoint, long delayUs)
+      : mountPoint_(mountPoint) {
+    ::mkdir(mountPoint.c_str(), 0755);
+    const dev_t before = DeviceOf(mountPoint);
+    const std::string delay = std::to_string(delayUs);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::execl(LATENCY_FS_BIN, LATENCY_FS_BIN, source.c_str(), mountPoint.c_str(), "--delay-us",
+              delay.c_str(), "--cache-s", "0", "-f", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int i = 0; i < 200 && pid_ > 0 && !mounted_; ++i) {
+      mounted_ = DeviceOf(mountPoint) != before;
+      if (!mounted_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  ~Share() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+    }
+    if (mounted_) ::umount2(mountPoint_.c_str(), MNT_DETACH);
+    ::rmdir(mountPoint_.c_str());
+  }
+  Share(const Share&) = delete;
+  Share& operator=(const Share&) = delete;
+  bool Mounted() const { return mounted_; }
+
+ private:
+  std::string mountPoint_;
+  pid_t pid_ = -1;
+  bool mounted_ = false;
+};
+
+// Appends 1 MB of lines to the newest log, one of them naming a new job;
+// returns that job's name.
+std::string AppendMegabyte(const fs::path& folder, std::uint64_t& seed) {
+  char needle[32];
+  std::snprintf(needle, sizeof needle, "MO%08llX",
+                static_cast<unsigned long long>(Next(seed) & 0xFFFFFFFF));
+  std::FILE* f = std::fopen((folder / LogName(kFiles - 1)).c_str(), "ab");
+  WriteLines(f, 1 << 19, seed);
+  std::fprintf(f, "12:30:00 Job %s: from <a@b.c> to <d@e.f>, 1 bytes, held\r\n", needle);
+  WriteLines(f, 1 << 19, seed);
+  std::fclose(f);
+  return needle;
+}
+
+// The searches through the latency rig: the first, then a later one after
+// 1 MB was appended, then one with nothing new.
+int ThroughShare(const fs::path& folder, std::uint64_t size, long delayUs) {
+  if (std::string(LATENCY_FS_BIN).empty()) {
+    std::fprintf(stderr, "bench_log_search: built without the latency rig\n");
+    return 1;
+  }
+  const std::string mountPoint = folder.string() + "-share";
+  Share share(folder.string(), mountPoint, delayUs);
+  if (!share.Mounted()) {
+    std::fprintf(stderr, "bench_log_search: cannot mount %s (is /dev/fuse there?)\n",
+                 LATENCY_FS_BIN);
+    return 1;
+  }
+  ::setenv("SORVANE_DRIVE_L", mountPoint.c_str(), 1);
+  sorvane::platform::ForgetFolderCache();
+  const std::vector<std::string> folders{"L:\\"};
+  sorvane::batch::LogIndex index(sorvane::platform::RealFileServices());
+  double start = Now();
+  const std::size_t firstHits = index.Search(folders, {kNeedle}, 50).hits.size();
+  const double first = Now() - start;
+  std::uint64_t seed = static_cast<std::uint64_t>(Now() * 1e6) | 1;
+  const std::string needle = AppendMegabyte(folder, seed);
+  start = Now();
+  const std::size_t laterHits = index.Search(folders, {needle}, 50).hits.size();
+  const double later = Now() - start;
+  start = Now();
+  const std::size_t againHits = index.Search(folders, {kNeedle}, 50).hits.size();
+  const double again = Now() - start;
+  std::printf("through the rig, %ld us a request, %.0f MB of logs:\n", delayUs,
+              static_cast<double>(size) / (1 << 20));
+  std::printf("first search:                %8.3f s\n", first);
+  std::printf("later search, 1 MB appended: %8.1f ms\n", later * 1e3);
+  std::printf("later search, nothing new:   %8.1f ms\n", again * 1e3);
+  const bool found = firstHits == 2 && laterHits == 1 && againHits == 2;
+  if (!found) std::fprintf(stderr, "bench_log_search: wrong hits\n");
+  return found ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::uint64_t megabytes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1024;
+  long shareDelayUs = -1;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--share" && i + 1 < argc) {
+      shareDelayUs = std::strtol(argv[++i], nullptr, 10);
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  const std::uint64_t megabytes =
+      !args.empty() ? std::strtoull(args[0].c_str(), nullptr, 10) : 1024;
   const char* tmp = std::getenv("TMPDIR");
-  const fs::path folder = argc > 2 ? fs::path(argv[2])
-                                   : fs::path(tmp != nullptr ? tmp : "/tmp") /
-                                         ("sorvane-logbench-" + std::to_string(megabytes));
+  const fs::path folder = args.size() > 1 ? fs::path(args[1])
+                                          : fs::path(tmp != nullptr ? tmp : "/tmp") /
+                                                ("sorvane-logbench-" + std::to_string(megabytes));
   std::printf("logs: %s, %llu MB asked\n", folder.c_str(),
               static_cast<unsigned long long>(megabytes));
   const std::uint64_t size = MakeLogs(folder, megabytes << 20);
@@ -149,6 +267,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_log_search: cannot write %s\n", folder.c_str());
     return 1;
   }
+  if (shareDelayUs >= 0) return ThroughShare(folder, size, shareDelayUs);
   ::setenv("SORVANE_DRIVE_L", folder.c_str(), 1);
   sorvane::platform::ForgetFolderCache();
 
@@ -175,14 +294,7 @@ int main(int argc, char** argv) {
   std::uint64_t seed = static_cast<std::uint64_t>(Now() * 1e6) | 1;
   for (int i = 0; i < 3; ++i) {
     // A needle no run before wrote: only the appended line holds it.
-    char needle[32];
-    std::snprintf(needle, sizeof needle, "MO%08llX",
-                  static_cast<unsigned long long>(Next(seed) & 0xFFFFFFFF));
-    std::FILE* f = std::fopen((folder / LogName(kFiles - 1)).c_str(), "ab");
-    WriteLines(f, 1 << 19, seed);
-    std::fprintf(f, "12:30:00 Job %s: from <a@b.c> to <d@e.f>, 1 bytes, held\r\n", needle);
-    WriteLines(f, 1 << 19, seed);
-    std::fclose(f);
+    const std::string needle = AppendMegabyte(folder, seed);
     double wall = Now(), cpu = CpuNow();
     laterHits = index.Search(folders, {needle}, 50).hits.size();
     later.KeepBest(Now() - wall, CpuNow() - cpu);
