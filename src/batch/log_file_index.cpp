@@ -83,17 +83,26 @@ std::uint64_t LogFileIndex::IndexRead(const char* data, std::size_t n, std::uint
     inLongWord_ = tooLong;
     return tooLong ? off + n : off + static_cast<std::uint64_t>(start);
   };
+  // The line ends of the read, found with memchr: a bit per byte, as words.
+  lineEnds_.assign((n + 63) / 64, 0);
+  for (const char c : {'\n', '\r'}) {
+    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, c, n - (p - data))));
+         ++p) {
+      const std::size_t pos = static_cast<std::size_t>(p - data);
+      lineEnds_[pos / 64] |= std::uint64_t{1} << (pos % 64);
+    }
+  }
   for (std::size_t base = 0; base < n; base += 64) {
-    const ByteKinds kinds = KindsOf64(data + base);
-    const std::uint64_t before = (kinds.word << 1) | carry;
-    std::uint64_t starts = kinds.word & ~before;
-    std::uint64_t ends = ~kinds.word & before;
-    carry = kinds.word >> 63;
+    const std::uint64_t word = WordBits64(data + base);
+    const std::uint64_t before = (word << 1) | carry;
+    std::uint64_t starts = word & ~before;
+    std::uint64_t ends = ~word & before;
+    carry = word >> 63;
     // Line ends first; a block cut among them parts the group's words.
     WordBloom* bloom = &blocks_.back().words;
     WordBloom* afterCut = bloom;
     std::size_t cutAt = n + 64;
-    for (std::uint64_t e = kinds.lineEnd; e != 0; e &= e - 1) {
+    for (std::uint64_t e = lineEnds_[base / 64]; e != 0; e &= e - 1) {
       const std::size_t pos = base + static_cast<std::size_t>(std::countr_zero(e));
       const bool afterCR = pos == 0 ? readAfterCR_ : data[pos - 1] == '\r';
       if (!LineEnd(data[pos], afterCR, off + pos + 1)) continue;

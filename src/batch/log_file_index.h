@@ -96,6 +96,7 @@ class LogFileIndex {
   // long to index runs on into the next read.
   bool readAfterCR_ = false;
   bool inLongWord_ = false;
+  std::vector<std::uint64_t> lineEnds_;  // of one read, a bit per byte
 };
 
 }  // namespace sorvane::batch

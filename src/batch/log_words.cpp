@@ -26,31 +26,24 @@ constexpr unsigned Gather(std::uint64_t highBits) {
   return static_cast<unsigned>(((highBits >> 7) * 0x0102040810204080ull) >> 56);
 }
 
-// The kinds of the 8 bytes of `x`, in the byte order they have in memory.
-void Kinds8(std::uint64_t x, unsigned& word, unsigned& lineEnd) {
+// The letters and digits of the 8 bytes of `x`, in the byte order they have in memory.
+unsigned WordBits8(std::uint64_t x) {
   const std::uint64_t ascii = ~x & kHigh;
   const std::uint64_t low7 = x & ~kHigh;
   const std::uint64_t letters = InRange(low7 | 0x2020202020202020ull, 'a', 'z');
   const std::uint64_t digits = InRange(low7, '0', '9');
-  const std::uint64_t ends = InRange(low7, '\n', '\n') | InRange(low7, '\r', '\r');
-  word = Gather((letters | digits) & ascii);
-  lineEnd = Gather(ends & ascii);
+  return Gather((letters | digits) & ascii);
 }
 
 }  // namespace
 
 const std::array<unsigned char, 256> kWordByte = MakeWordBytes();
 
-ByteKinds KindsOf64(const char* at) {
-  ByteKinds k;
-  for (int g = 0; g < 8; ++g) {
-    const std::uint64_t x = Load8(at + 8 * g);
-    unsigned word = 0, lineEnd = 0;
-    Kinds8(x, word, lineEnd);
-    k.word |= static_cast<std::uint64_t>(word) << (8 * g);
-    k.lineEnd |= static_cast<std::uint64_t>(lineEnd) << (8 * g);
-  }
-  return k;
+std::uint64_t WordBits64(const char* at) {
+  std::uint64_t bits = 0;
+  for (int g = 0; g < 8; ++g)
+    bits |= static_cast<std::uint64_t>(WordBits8(Load8(at + 8 * g))) << (8 * g);
+  return bits;
 }
 
 std::vector<std::uint64_t> NeedleWords(std::string_view needle) {

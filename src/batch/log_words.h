@@ -43,7 +43,7 @@ inline std::uint64_t Load8(const char* at) {
 inline std::uint64_t HashWord(const char* at, std::size_t length) {
   constexpr std::uint64_t kLower = 0x2020202020202020ull;
   constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
-  // Two multiplies for a word of up to 8 bytes, the most of a log's words.
+  // One multiply for a word of up to 8 bytes, the most of a log's words.
   std::uint64_t h = length;
   std::size_t i = 0;
   for (; i + 8 < length; i += 8) {
@@ -52,8 +52,9 @@ inline std::uint64_t HashWord(const char* at, std::size_t length) {
   }
   const std::uint64_t keep = ~std::uint64_t{0} >> (8 * (8 - (length - i)));
   h = (h ^ ((Load8(at + i) | kLower) & keep)) * kMix;
-  h ^= h >> 32;
-  return h * 0xD6E8FEB86659FD93ull;
+  // The high half of a product depends on every bit multiplied; fold it
+  // into the low half too (WordBloom takes its cell from there).
+  return h ^ (h >> 32);
 }
 
 // The hashes of the indexed words of `needle`. A needle matches only where
@@ -62,7 +63,7 @@ inline std::uint64_t HashWord(const char* at, std::size_t length) {
 std::vector<std::uint64_t> NeedleWords(std::string_view needle);
 
 // A blocked Bloom filter: each word sets kBloomBitsPerWord bits of one
-// 64-bit cell.
+// 64-bit cell, both chosen by independent bits of its hash.
 inline constexpr std::size_t kBloomCells = 320;  // 2.5 KiB for ~64 KiB of log
 inline constexpr int kBloomBitsPerWord = 4;
 
@@ -92,12 +93,8 @@ struct WordBloom {
   }
 };
 
-// Which of 64 bytes are letters or digits, and which are CR or LF: bit i
-// stands for byte i. Eight bytes at a time, without a branch per byte.
-struct ByteKinds {
-  std::uint64_t word = 0;
-  std::uint64_t lineEnd = 0;
-};
-ByteKinds KindsOf64(const char* at);
+// Which of the 64 bytes at `at` are letters or digits: bit i stands for
+// byte i. Eight bytes at a time, without a branch per byte.
+std::uint64_t WordBits64(const char* at);
 
 }  // namespace sorvane::batch
