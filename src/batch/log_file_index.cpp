@@ -57,21 +57,19 @@ bool LogFileIndex::LineEnd(char c, bool afterCR, std::uint64_t next) {
 
 namespace {
 
-// The word of `data` from `start` (kCarried: begun in an earlier read, too
-// long) to `end`, into `bloom` when it is indexed.
-constexpr std::ptrdiff_t kCarried = -1;
-
-void AddWord(const char* data, std::ptrdiff_t start, std::size_t end, WordBloom& bloom) {
-  if (start == kCarried) return;
-  const std::size_t length = end - static_cast<std::size_t>(start);
-  if (length < kMinIndexedWord || length > kMaxIndexedWord) return;
-  bloom.Add(HashWord(data + start, length));
-}
+constexpr std::ptrdiff_t kCarried = -1;  // a word begun in an earlier read, too long
 
 }  // namespace
 
 std::uint64_t LogFileIndex::IndexRead(const char* data, std::size_t n, std::uint64_t off,
                                       bool last) {
+  // The word of `data` from `start` to `end`, into `bloom` when it is indexed.
+  const auto addWord = [data](std::ptrdiff_t start, std::size_t end, WordBloom& bloom) {
+    if (start == kCarried) return;
+    const std::size_t length = end - static_cast<std::size_t>(start);
+    if (length < kMinIndexedWord || length > kMaxIndexedWord) return;
+    bloom.Add(HashWord(data + start, length));
+  };
   std::ptrdiff_t wordStart = kCarried;
   bool inWord = inLongWord_;
   inLongWord_ = false;
@@ -115,7 +113,7 @@ std::uint64_t LogFileIndex::IndexRead(const char* data, std::size_t n, std::uint
       const std::size_t end = base + static_cast<std::size_t>(std::countr_zero(ends));
       ends &= ends - 1;
       if (end == n && !last) return cutWord(wordStart);
-      AddWord(data, wordStart, end, *bloom);
+      addWord(wordStart, end, *bloom);
       inWord = false;
     }
     while (starts != 0) {
@@ -129,7 +127,7 @@ std::uint64_t LogFileIndex::IndexRead(const char* data, std::size_t n, std::uint
       const std::size_t end = base + static_cast<std::size_t>(std::countr_zero(ends));
       ends &= ends - 1;
       if (end == n && !last) return cutWord(static_cast<std::ptrdiff_t>(start));
-      AddWord(data, static_cast<std::ptrdiff_t>(start), end, start >= cutAt ? *afterCut : *bloom);
+      addWord(static_cast<std::ptrdiff_t>(start), end, start >= cutAt ? *afterCut : *bloom);
     }
   }
   readAfterCR_ = n > 0 && data[n - 1] == '\r';
