@@ -1,5 +1,6 @@
 // The shape pane of the Win32 window: made hidden with the controls, shown,
-// hidden and given its shape by the form; a click goes to Shape_Click.
+// hidden and given its shape by the form; a click goes to Shape_Click, the
+// switch to opt_ShapeBy_Click.
 #include <memory>
 
 #include "win32/frm_sorvane.h"
@@ -24,7 +25,8 @@ HWND frm_Sorvane::Pane(form::Pane pane) const {
 void frm_Sorvane::CreateShapePane() {
   shape_ = std::make_unique<ShapeWidget>(
       Handle(), kShapePaneId, font_.Get(),
-      [this](int row, int bucket) { form_.Shape_Click(row, bucket); });
+      [this](int row, int bucket) { form_.Shape_Click(row, bucket); },
+      [this](int index) { form_.opt_ShapeBy_Click(index); });
   panes_[form::Pane::kShape] = shape_->Handle();
 }
 

@@ -14,6 +14,14 @@ using form::ShapeRect;
 using form::ShapeRow;
 
 constexpr wchar_t kClassName[] = L"SorvaneShape";
+constexpr wchar_t kCanvasClassName[] = L"SorvaneShapeCanvas";
+constexpr int kCanvasId = 1;
+constexpr int kFirstSwitchId = 2;  // opt_ShapeBy(0) .. (2): 2 .. 4
+constexpr int kSwitchGap = 8;      // pixels between two buttons of the switch
+constexpr int kRadioRoom = 24;     // pixels of a radio button beside its text
+// The switch's buttons, in the order of opt_ShapeBy's index; the text is
+// the name a screen reader says.
+constexpr const wchar_t* kSwitchText[] = {L"Recipient domain", L"Sender domain", L"Subject"};
 constexpr int kPadding = 3;  // pixels between a cell's edge and its text
 constexpr int kLineStep = 3;  // lines per wheel notch
 
@@ -61,19 +69,18 @@ ShapeColumn BucketColumn(std::size_t b) {
 
 }  // namespace
 
-ShapeWidget::ShapeWidget(HWND parent, int id, HFONT font,
-                         std::function<void(int row, int bucket)> onClick)
+ShapeCanvas::ShapeCanvas(HWND parent, HFONT font, std::function<void(int row, int bucket)> onClick)
     : font_(font), onClick_(std::move(onClick)) {
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE));
-  RegisterClass(instance, kClassName, 0);
-  Create(WS_EX_CLIENTEDGE, kClassName, L"pic_Shape",
-         WS_CHILD | WS_VSCROLL | WS_HSCROLL | WS_CLIPSIBLINGS, RECT{0, 0, 0, 0}, parent,
-         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance);
+  RegisterClass(instance, kCanvasClassName, 0);
+  Create(0, kCanvasClassName, L"Queue shape",
+         WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, RECT{0, 0, 0, 0}, parent,
+         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCanvasId)), instance);
   Measure();
 }
 
 // The character width and row height of the font.
-void ShapeWidget::Measure() {
+void ShapeCanvas::Measure() {
   ScopedGetDC dc(Handle());
   if (dc == nullptr) return;
   ScopedSelect font(dc, font_ != nullptr ? static_cast<HGDIOBJ>(font_) : ::GetStockObject(DEFAULT_GUI_FONT));
@@ -83,17 +90,26 @@ void ShapeWidget::Measure() {
   rowHeight_ = std::max(1, static_cast<int>(tm.tmHeight) + 2 * kPadding);
 }
 
-form::ShapeLayout ShapeWidget::Layout() const { return form::ShapeLayout(shape_, charWidth_, rowHeight_); }
+form::ShapeLayout ShapeCanvas::Layout() const { return form::ShapeLayout(shape_, charWidth_, rowHeight_); }
 
-void ShapeWidget::SetShape(const form::QueueShape& shape) {
+void ShapeCanvas::SetShape(const form::QueueShape& shape) {
   shape_ = shape;
+  const int rows = static_cast<int>(shape_.rows.size());
+  current_ = rows == 0 ? -1 : std::clamp(current_, 0, rows - 1);
+  UpdateScrollBars();
+  ::InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void ShapeCanvas::SetFont(HFONT font) {
+  font_ = font;
+  Measure();
   UpdateScrollBars();
   ::InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 // Scroll ranges from the layout's size and the client's; the offsets kept
 // within them.
-void ShapeWidget::UpdateScrollBars() {
+void ShapeCanvas::UpdateScrollBars() {
   RECT client{};
   ::GetClientRect(Handle(), &client);
   const form::ShapeLayout layout = Layout();
@@ -110,7 +126,7 @@ void ShapeWidget::UpdateScrollBars() {
   }
 }
 
-void ShapeWidget::ScrollTo(int bar, int position) {
+void ShapeCanvas::ScrollTo(int bar, int position) {
   SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
   ::GetScrollInfo(Handle(), bar, &info);
   const int most = std::max(0, info.nMax - static_cast<int>(info.nPage) + 1);
@@ -120,12 +136,12 @@ void ShapeWidget::ScrollTo(int bar, int position) {
   ::InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-bool ShapeWidget::OnSize(UINT, int, int) {
+bool ShapeCanvas::OnSize(UINT, int, int) {
   UpdateScrollBars();
   return true;
 }
 
-bool ShapeWidget::OnScroll(int bar, int request) {
+bool ShapeCanvas::OnScroll(int bar, int request) {
   SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
   ::GetScrollInfo(Handle(), bar, &info);
   const int line = bar == SB_VERT ? rowHeight_ : charWidth_ * 4;
@@ -146,27 +162,64 @@ bool ShapeWidget::OnScroll(int bar, int request) {
   return true;
 }
 
-bool ShapeWidget::OnMouseWheel(int delta, WPARAM) {
+bool ShapeCanvas::OnMouseWheel(int delta, WPARAM) {
   ScrollTo(SB_VERT, scroll_.y - delta * kLineStep * rowHeight_ / WHEEL_DELTA);
   return true;
 }
 
-bool ShapeWidget::OnMouseDown(MouseButton button, POINT at, WPARAM, bool) {
-  if (button != MouseButton::kLeft || !onClick_) return false;
+bool ShapeCanvas::OnMouseDown(MouseButton button, POINT at, WPARAM, bool) {
+  if (button != MouseButton::kLeft) return false;
+  ::SetFocus(Handle());
   const auto hit = Layout().HitTest(at.x + scroll_.x, at.y + scroll_.y);
-  if (hit) onClick_(hit->row, hit->bucket);
+  if (!hit) return true;
+  SetCurrent(hit->row);
+  if (onClick_) onClick_(hit->row, hit->bucket);
   return true;
 }
 
-bool ShapeWidget::OnSetFont(HFONT font, bool redraw) {
-  font_ = font;
-  Measure();
-  UpdateScrollBars();
-  if (redraw) ::InvalidateRect(Handle(), nullptr, FALSE);
-  return true;
+// Arrows and Enter come here, not to the dialog navigation; Tab still
+// moves on.
+std::optional<LRESULT> ShapeCanvas::OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
+
+bool ShapeCanvas::OnKeyDown(int vk) {
+  switch (vk) {
+    case VK_UP: SetCurrent(current_ - 1); return true;
+    case VK_DOWN: SetCurrent(current_ + 1); return true;
+    case VK_HOME: SetCurrent(0); return true;
+    case VK_END: SetCurrent(static_cast<int>(shape_.rows.size()) - 1); return true;
+    case VK_RETURN:
+      if (current_ >= 0 && onClick_) onClick_(current_, -1);
+      return true;
+    case VK_TAB: {
+      HWND root = ::GetAncestor(Handle(), GA_ROOT);
+      const bool back = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+      if (HWND next = ::GetNextDlgTabItem(root, Handle(), back ? TRUE : FALSE)) ::SetFocus(next);
+      return true;
+    }
+    default: return false;
+  }
 }
 
-bool ShapeWidget::OnPaint() {
+bool ShapeCanvas::OnFocus(bool) {
+  ::InvalidateRect(Handle(), nullptr, FALSE);
+  return false;
+}
+
+void ShapeCanvas::SetCurrent(int row) {
+  const int rows = static_cast<int>(shape_.rows.size());
+  if (rows == 0) return;
+  current_ = std::clamp(row, 0, rows - 1);
+  // Keep the current row in sight.
+  RECT client{};
+  ::GetClientRect(Handle(), &client);
+  const form::ShapeRect cell = Layout().Cell(current_, ShapeColumn::kDomain);
+  if (cell.top < scroll_.y + rowHeight_) ScrollTo(SB_VERT, cell.top - rowHeight_);
+  else if (cell.top + cell.height > scroll_.y + client.bottom)
+    ScrollTo(SB_VERT, cell.top + cell.height - client.bottom);
+  ::InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+bool ShapeCanvas::OnPaint() {
   ScopedPaint dc(Handle());
   RECT client{};
   ::GetClientRect(Handle(), &client);
@@ -179,13 +232,22 @@ bool ShapeWidget::OnPaint() {
     ScopedSelect font(memory, font_ != nullptr ? static_cast<HGDIOBJ>(font_) : ::GetStockObject(DEFAULT_GUI_FONT));
     FillSolid(memory, client, kBackground);
     ::SetBkMode(memory, TRANSPARENT);
-    PaintContent(memory, Layout());
+    const form::ShapeLayout layout = Layout();
+    PaintContent(memory, layout);
+    if (::GetFocus() == Handle() && current_ >= 0) {
+      // The row Enter finds: the focus rectangle around it.
+      RECT row = ToRECT(layout.Cell(current_, ShapeColumn::kDomain), scroll_);
+      row.right = row.left + layout.Width();
+      ::SetTextColor(memory, RGB(0, 0, 0));
+      ::SetBkColor(memory, kBackground);
+      ::DrawFocusRect(memory, &row);
+    }
     ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
   }
   return true;
 }
 
-void ShapeWidget::PaintContent(HDC dc, const form::ShapeLayout& layout) {
+void ShapeCanvas::PaintContent(HDC dc, const form::ShapeLayout& layout) {
   const POINT at = scroll_;
   FillSolid(dc, RECT{-at.x, -at.y, layout.Width() - at.x, layout.RowHeight() - at.y}, kHeaderBack);
   for (int c = 0; c < static_cast<int>(ShapeColumn::kCount); ++c) {
@@ -216,6 +278,84 @@ void ShapeWidget::PaintContent(HDC dc, const form::ShapeLayout& layout) {
     const int bottom = (r + 2) * layout.RowHeight() - 1 - at.y;
     FillSolid(dc, RECT{-at.x, bottom, layout.Width() - at.x, bottom + 1}, kGridLine);
   }
+}
+
+ShapeWidget::ShapeWidget(HWND parent, int id, HFONT font,
+                         std::function<void(int row, int bucket)> onClick,
+                         std::function<void(int index)> onSwitch)
+    : font_(font), onSwitch_(std::move(onSwitch)) {
+  HINSTANCE instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE));
+  RegisterClass(instance, kClassName, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  // A control parent: Tab walks into its buttons and its canvas.
+  Create(WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT, kClassName, L"pic_Shape",
+         WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, RECT{0, 0, 0, 0}, parent,
+         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance);
+  for (int i = 0; i < static_cast<int>(switch_.size()); ++i) {
+    // Automatic: the arrow keys move the check and say so (BN_CLICKED).
+    const DWORD first = i == 0 ? WS_GROUP | WS_TABSTOP : 0;
+    switch_[static_cast<std::size_t>(i)] = ::CreateWindowExW(
+        0, L"BUTTON", kSwitchText[i], WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | first, 0, 0, 0,
+        0, Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstSwitchId + i)), instance,
+        nullptr);
+  }
+  ::SendMessageW(switch_[0], BM_SETCHECK, BST_CHECKED, 0);
+  canvas_ = std::make_unique<ShapeCanvas>(Handle(), font_, std::move(onClick));
+  // The canvas after the buttons in the tab order.
+  ::SetWindowPos(canvas_->Handle(), HWND_BOTTOM, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  OnSetFont(font_, false);
+}
+
+void ShapeWidget::SetShape(const form::QueueShape& shape) {
+  canvas_->SetShape(shape);
+  const int chosen = static_cast<int>(shape.by);
+  for (int i = 0; i < static_cast<int>(switch_.size()); ++i)
+    ::SendMessageW(switch_[static_cast<std::size_t>(i)], BM_SETCHECK,
+                   i == chosen ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+// The switch in a band of one row at the top, the canvas under it.
+void ShapeWidget::Place() {
+  if (!canvas_) return;  // WM_SIZE of the window's creation
+  RECT client{};
+  ::GetClientRect(Handle(), &client);
+  const int band = canvas_->RowHeight() + 2;
+  ScopedGetDC dc(Handle());
+  ScopedSelect font(dc, font_ != nullptr ? static_cast<HGDIOBJ>(font_)
+                                         : ::GetStockObject(DEFAULT_GUI_FONT));
+  int x = kPadding;
+  for (int i = 0; i < static_cast<int>(switch_.size()); ++i) {
+    SIZE text{};
+    ::GetTextExtentPoint32W(dc, kSwitchText[i], static_cast<int>(wcslen(kSwitchText[i])), &text);
+    const int width = text.cx + kRadioRoom;
+    ::MoveWindow(switch_[static_cast<std::size_t>(i)], x, 1, width, band - 2, TRUE);
+    x += width + kSwitchGap;
+  }
+  ::MoveWindow(canvas_->Handle(), 0, band, client.right, std::max<LONG>(0, client.bottom - band),
+               TRUE);
+}
+
+bool ShapeWidget::OnSize(UINT, int, int) {
+  Place();
+  return true;
+}
+
+bool ShapeWidget::OnCommand(int id, int code, HWND) {
+  const int index = id - kFirstSwitchId;
+  if (index < 0 || index >= static_cast<int>(switch_.size())) return false;
+  if (code == BN_CLICKED && onSwitch_) onSwitch_(index);
+  return true;
+}
+
+bool ShapeWidget::OnSetFont(HFONT font, bool redraw) {
+  font_ = font;
+  if (!canvas_) return true;
+  for (HWND button : switch_)
+    ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
+  canvas_->SetFont(font);
+  Place();
+  if (redraw) ::InvalidateRect(Handle(), nullptr, TRUE);
+  return true;
 }
 
 }  // namespace sorvane::win32
