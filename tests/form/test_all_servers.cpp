@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include "form/job_store.h"
 #include "form/queue_grid.h"
 #include "form_fixture.h"
+#include "journal/journal.h"
 #include "site_settings.h"
 
 namespace form_test {
@@ -206,6 +208,26 @@ TEST_F(AllServersTest, HoldActsOnEachJobInItsOwnRoot) {
   EXPECT_EQ(drive.List(QueueDrive::Queue()), (std::vector<std::string>{"SAME.QCF"}));
   EXPECT_EQ(second.List(QueueDrive::Queue()), (std::vector<std::string>{"SAME.QCF"}));
   EXPECT_TRUE(view.messages.empty());
+  // Each root's job is journalled under a run of its own folder, with
+  // paths in that root alone.
+  const sorvane::journal::JournalRead read = sorvane::journal::ReadJournal(
+      sorvane::journal::JournalFolder(), {}, sorvane::platform::RealFileServices());
+  std::vector<std::string> runs;
+  std::set<std::string> runIds;
+  for (const sorvane::journal::JournalEntry& e : read.entries) {
+    if (e.action != "hold" || e.outcome != "done") continue;
+    runs.push_back(e.folder + " " + e.job);
+    runIds.insert(e.run);
+    const std::string root = e.folder.substr(0, e.folder.find("\\Queue"));
+    for (const sorvane::journal::JournalFile& f : e.files) {
+      EXPECT_EQ(f.from.rfind(root + "\\", 0), 0u) << f.from;
+      if (!f.to.empty()) EXPECT_EQ(f.to.rfind(root + "\\", 0), 0u) << f.to;
+    }
+  }
+  std::sort(runs.begin(), runs.end());
+  EXPECT_EQ(runs, (std::vector<std::string>{"P:\\Mercury\\Queue SAME.QDF",
+                                            "Q:\\Mercury\\Queue SAME.QDF"}));
+  EXPECT_EQ(runIds.size(), 2u);
   // Undo puts both back, each in its own queue.
   ASSERT_TRUE(form.UndoAvailable());
   form.MnuPOPBUndo_Click();
