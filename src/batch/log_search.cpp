@@ -6,9 +6,9 @@
 #include <string_view>
 #include <thread>
 
-#include "batch/log_block_filter.h"
 #include "batch/log_catch_up.h"
 #include "batch/log_file_index.h"
+#include "batch/log_file_search.h"
 #include "batch/log_line_scan.h"
 #include "batch/log_words.h"
 #include "platform/ascii.h"
@@ -16,14 +16,13 @@
 namespace sorvane::batch {
 namespace {
 
-constexpr std::size_t kIndexReadBytes = 1 << 20;  // few, large reads on a share
-constexpr std::size_t kScanReadBytes = 256 * 1024;
 // Unread bytes worth more threads: the first search of a folder, a rotation.
 constexpr std::uint64_t kCatchUpBytes = 16 << 20;
-// Candidate blocks worth testing on several threads first, and how many
-// blocks per thread: on a share each read waits for the server.
-constexpr std::size_t kBlocksPerThread = 8;
-constexpr unsigned kFilterThreads = 8;
+// Logs searched at once: on a share their round trips overlap. The threads
+// that test one log's candidate blocks, alone or beside others.
+constexpr std::size_t kLogsAtOnce = 8;
+constexpr unsigned kFilterThreadsAlone = 8;
+constexpr unsigned kFilterThreadsBeside = 2;
 
 bool Cancelled(const std::atomic<bool>* cancel) {
   return cancel != nullptr && cancel->load(std::memory_order_relaxed);
@@ -49,27 +48,6 @@ bool NewerFirst(const LogFile& a, const LogFile& b) {
   return a.path < b.path;
 }
 
-// The text a hit shows of the line `m`: all of it, or kLogLineShown bytes
-// around its first match, marked where cut.
-std::string LineText(platform::BlockReader& reader, const LogLineMatch& m) {
-  std::uint64_t from = m.start;
-  std::uint64_t to = m.end;
-  if (to - from > kLogLineShown) {
-    const std::uint64_t room =
-        kLogLineShown > m.matchLength ? (kLogLineShown - m.matchLength) / 2 : 0;
-    from = std::max(m.start, m.match > room ? m.match - room : 0);
-    from = std::min(from, m.end - kLogLineShown);
-    to = from + kLogLineShown;
-  }
-  std::string bytes(static_cast<std::size_t>(to - from), '\0');
-  const std::int64_t got = reader.ReadAt(from, bytes.data(), bytes.size());
-  bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  std::string text = from > m.start ? "[...] " : "";
-  text += bytes;
-  if (to < m.end) text += " [... " + std::to_string(m.end - to) + " bytes more]";
-  return text;
-}
-
 }  // namespace
 
 struct LogIndex::State {
@@ -78,12 +56,6 @@ struct LogIndex::State {
   platform::FileServices& files;
   mutable std::mutex mutex;
   std::map<std::string, LogFileIndex> indexes;  // by path, as hits name it
-  // A search's read room, freed after it: no part of the index.
-  std::vector<char> indexBuffer;
-  std::vector<char> scanBuffer;
-  std::vector<char> blockBytes;
-  std::vector<char> blockLowered;
-
   // The files directly in `folder`; forgets the indexes of files gone from it.
   void ListFolder(const std::string& folder, const std::atomic<bool>* cancel,
                   std::vector<LogFile>& into, LogSearchResult& out);
@@ -92,13 +64,8 @@ struct LogIndex::State {
                          const std::atomic<bool>* cancel);
   // Indexes the logs of `found` on several threads when much is unread.
   void CatchUp(const std::vector<LogFile>& found, const std::atomic<bool>* cancel);
-  // ScanLines of `range`; a block of usual size is read whole first, and
-  // its lines are counted only when it holds a needle at all.
-  LogReadOutcome ScanRange(platform::BlockReader& reader, const LogRange& range,
-                           const NeedleSet& needles, const std::atomic<bool>* cancel,
-                           const std::function<void(const LogLineMatch&)>& hit, int& error);
-  // Brings the index of `file` up to date and adds its hits.
-  void SearchFile(const LogFile& file, const NeedleSet& needles,
+  // The hits of `found`, several logs at once, merged newest first.
+  void SearchLogs(const std::vector<LogFile>& found, const NeedleSet& set,
                   const std::vector<std::vector<std::uint64_t>>& words, std::size_t limit,
                   const std::atomic<bool>* cancel, LogSearchResult& out);
 };
@@ -153,75 +120,43 @@ void LogIndex::State::CatchUp(const std::vector<LogFile>& found, const std::atom
   CatchUpLogs(files, jobs, std::max(2u, std::min(4u, std::thread::hardware_concurrency())), cancel);
 }
 
-LogReadOutcome LogIndex::State::ScanRange(platform::BlockReader& reader, const LogRange& range,
-                                          const NeedleSet& needles, const std::atomic<bool>* cancel,
-                                          const std::function<void(const LogLineMatch&)>& hit,
-                                          int& error) {
-  const std::uint64_t length = range.to - range.from;
-  if (length > kWholeBlockBytes)
-    return ScanLines(reader, range, needles, scanBuffer, cancel, hit, error);
-  const std::size_t n = static_cast<std::size_t>(length);
-  blockBytes.resize(n);
-  blockLowered.resize(n);
-  const std::int64_t got = reader.ReadAt(range.from, blockBytes.data(), n);
-  if (got < 0) {
-    error = reader.Error();
-    return LogReadOutcome::kReadError;
-  }
-  const std::size_t have = static_cast<std::size_t>(got);
-  LowerAscii(blockBytes.data(), have, blockLowered.data());
-  if (!needles.AnyIn(blockLowered.data(), have)) return LogReadOutcome::kDone;
-  BytesAt bytes(blockBytes.data(), have, range.from);
-  return ScanLines(bytes, range, needles, scanBuffer, cancel, hit, error);
-}
-
-void LogIndex::State::SearchFile(const LogFile& file, const NeedleSet& needles,
+void LogIndex::State::SearchLogs(const std::vector<LogFile>& found, const NeedleSet& set,
                                  const std::vector<std::vector<std::uint64_t>>& words,
                                  std::size_t limit, const std::atomic<bool>* cancel,
                                  LogSearchResult& out) {
-  platform::OpenedBlockFile opened = files.OpenForBlockReading(file.path);
-  if (opened.state == platform::OpenedFile::State::kAbsent) return;  // gone meanwhile
-  if (opened.state != platform::OpenedFile::State::kOpen) {
-    out.problems.push_back(file.path + ": cannot be read");
-    return;
-  }
-  platform::BlockReader& reader = *opened.reader;
-  LogFileIndex& index = indexes[file.path];
-  if (index.Stale(opened.identity, opened.size, reader)) index.Reset();
-  int error = 0;
-  LogReadOutcome outcome =
-      index.Extend(reader, opened.identity, opened.size, indexBuffer, cancel, error);
-  std::vector<LogRange> ranges;
-  if (outcome == LogReadOutcome::kDone) {
-    ranges.push_back(index.Tail(opened.size));
-    for (const LogRange& r : index.Candidates(words)) ranges.push_back(r);
-  }
-  std::vector<bool> mayHold(ranges.size(), true);
-  const unsigned threads = static_cast<unsigned>(
-      std::min<std::size_t>(kFilterThreads, ranges.size() / kBlocksPerThread));
-  if (threads >= 2 && !Cancelled(cancel))
-    mayHold = BlocksHoldingNeedles(files, file.path, opened.identity, ranges, needles, threads);
-  std::vector<LogLineMatch> kept;
-  std::vector<LogLineMatch> lines;
-  const auto hit = [&lines](const LogLineMatch& m) { lines.push_back(m); };
-  for (std::size_t r = 0; r < ranges.size(); ++r) {
-    if (!mayHold[r]) continue;
-    const LogRange& range = ranges[r];
-    lines.clear();
-    outcome = ScanRange(reader, range, needles, cancel, hit, error);
-    if (outcome != LogReadOutcome::kDone) break;
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-      if (out.hits.size() + kept.size() < limit) {
-        kept.push_back(*it);
-      } else {
-        ++out.more;
+  const std::size_t atOnce = files.ReadsOnSeveralThreads() ? kLogsAtOnce : 1;
+  std::vector<LogReadRoom> rooms(atOnce);  // freed with the search: no part of the index
+  for (std::size_t first = 0; first < found.size(); first += atOnce) {
+    if (Cancelled(cancel) || out.cancelled) {
+      out.cancelled = true;
+      return;
+    }
+    const std::size_t count = std::min(atOnce, found.size() - first);
+    const std::size_t room = limit > out.hits.size() ? limit - out.hits.size() : 0;
+    const unsigned filterThreads = count > 1 ? kFilterThreadsBeside : kFilterThreadsAlone;
+    std::vector<LogFileHits> results(count);
+    const auto search = [&](std::size_t i) {
+      const LogFile& file = found[first + i];
+      results[i] = SearchLogFile(files, file.path, indexes.at(file.path), set, words, room,
+                                 filterThreads, rooms[i], cancel);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < count; ++i) helpers.emplace_back(search, i);
+    search(0);
+    for (std::thread& helper : helpers) helper.join();
+    for (LogFileHits& r : results) {
+      for (LogHit& hit : r.hits) {
+        if (out.hits.size() < limit) {
+          out.hits.push_back(std::move(hit));
+        } else {
+          ++out.more;
+        }
       }
+      out.more += r.more;
+      for (std::string& p : r.problems) out.problems.push_back(std::move(p));
+      out.cancelled = out.cancelled || r.cancelled;
     }
   }
-  if (outcome == LogReadOutcome::kCancelled) out.cancelled = true;
-  if (outcome == LogReadOutcome::kReadError)
-    out.problems.push_back(file.path + ": read failed (error " + std::to_string(error) + ")");
-  for (const LogLineMatch& m : kept) out.hits.push_back({file.path, m.line, LineText(reader, m)});
 }
 
 LogIndex::LogIndex(platform::FileServices& files) : state_(std::make_unique<State>(files)) {}
@@ -238,15 +173,7 @@ LogSearchResult LogIndex::Search(const std::vector<std::string>& folders,
   for (const std::string& needle : set.Needles()) words.push_back(NeedleWords(needle));
 
   std::lock_guard<std::mutex> lock(state_->mutex);
-  State& s = *state_;
-  s.indexBuffer.resize(kIndexReadBytes);
-  s.scanBuffer.resize(std::max(kScanReadBytes, 4 * set.Longest()));
-  out = s.Search(folders, set, words, limit, cancel);
-  s.indexBuffer = {};
-  s.scanBuffer = {};
-  s.blockBytes = {};
-  s.blockLowered = {};
-  return out;
+  return state_->Search(folders, set, words, limit, cancel);
 }
 
 LogSearchResult LogIndex::State::Search(const std::vector<std::string>& folders,
@@ -254,25 +181,23 @@ LogSearchResult LogIndex::State::Search(const std::vector<std::string>& folders,
                                         const std::vector<std::vector<std::uint64_t>>& words,
                                         std::size_t limit, const std::atomic<bool>* cancel) {
   LogSearchResult out;
-  State& s = *this;
-  std::vector<LogFile> files;
+  std::vector<LogFile> found;
   for (const std::string& folder : folders) {
     if (Cancelled(cancel)) break;
-    s.ListFolder(folder, cancel, files, out);
+    ListFolder(folder, cancel, found, out);
   }
   if (Cancelled(cancel)) {
     out.cancelled = true;
     return out;
   }
-  std::sort(files.begin(), files.end(), NewerFirst);
-  CatchUp(files, cancel);
-  for (const LogFile& file : files) {
-    if (Cancelled(cancel) || out.cancelled) {
-      out.cancelled = true;
-      break;
-    }
-    s.SearchFile(file, set, words, limit, cancel, out);
-  }
+  std::sort(found.begin(), found.end(), NewerFirst);
+  // A folder given twice: its logs once (one thread per index).
+  found.erase(std::unique(found.begin(), found.end(),
+                          [](const LogFile& a, const LogFile& b) { return a.path == b.path; }),
+              found.end());
+  for (const LogFile& file : found) indexes[file.path];  // made here: threads only use them
+  CatchUp(found, cancel);
+  SearchLogs(found, set, words, limit, cancel, out);
   return out;
 }
 

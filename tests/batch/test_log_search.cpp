@@ -371,25 +371,38 @@ TEST_F(LogSearchTest, TheLimitKeepsTheNewestAndCountsTheRest) {
 }
 
 TEST_F(LogSearchTest, ACancelStopsTheSearch) {
-  Log("A.LOG", "MO0A1B2\n");
-  Log("B.LOG", "MO0A1B2\n", 1);
+  // More logs than a search reads at once.
+  const int kLogs = 30;
+  for (int i = 0; i < kLogs; ++i) Log("L" + std::to_string(i) + ".LOG", "MO0A1B2\n", i);
   std::atomic<bool> cancel{true};
   LogSearchResult r = Find({"MO0A1B2"}, 50, &cancel);
   EXPECT_TRUE(r.cancelled);
   EXPECT_TRUE(r.hits.empty());
-  // Cancelled while the first file is read: the second is never opened.
+  // Cancelled at the first read: the logs not yet begun are never opened.
   cancel = false;
+  std::mutex lock;
   std::vector<std::string> opened;
-  files_.onOpen = [&](const std::string& path) { opened.push_back(path); };
+  files_.onOpen = [&](const std::string& path) {
+    std::lock_guard<std::mutex> hold(lock);
+    opened.push_back(path);
+  };
   files_.onRead = [&] { cancel = true; };
   r = Find({"MO0A1B2"}, 50, &cancel);
   EXPECT_TRUE(r.cancelled);
-  EXPECT_EQ(opened, std::vector<std::string>{File("A.LOG")});
+  EXPECT_LT(r.hits.size(), static_cast<std::size_t>(kLogs));
+  EXPECT_LE(opened.size(), static_cast<std::size_t>(kLogs) / 2);
   // The index stays usable.
   files_.onRead = nullptr;
   cancel = false;
-  EXPECT_EQ(Where(Find({"MO0A1B2"}, 50, &cancel)),
-            (std::vector<std::string>{"A.LOG:1", "B.LOG:1"}));
+  r = Find({"MO0A1B2"}, 50, &cancel);
+  EXPECT_FALSE(r.cancelled);
+  std::vector<std::string> newestFirst;
+  for (int i = 0; i < kLogs; ++i) newestFirst.push_back("L" + std::to_string(i) + ".LOG:1");
+  EXPECT_EQ(Where(r), newestFirst);
+  // The limit across logs searched side by side: the newest kept, the rest counted.
+  r = Find({"MO0A1B2"}, 10, &cancel);
+  EXPECT_EQ(Where(r), std::vector<std::string>(newestFirst.begin(), newestFirst.begin() + 10));
+  EXPECT_EQ(r.more, static_cast<std::uint64_t>(kLogs - 10));
 }
 
 TEST_F(LogSearchTest, AFileThatGrowsDuringTheSearchIsReadToItsSizeAtTheStart) {
