@@ -19,7 +19,6 @@ constexpr int kBytesChars = 10;
 constexpr int kOldestChars = 8;
 constexpr int kDomainMinChars = 8;
 constexpr int kDomainMaxChars = 40;
-constexpr int kSubjectMaxChars = 60;
 
 constexpr std::string_view kColumnNames[kColumns] = {
     "domain", "", "total", "5m", "10m", "20m", "40m", "80m", "160m", "320m", "640m",
@@ -108,8 +107,7 @@ ShapeLayout::ShapeLayout(const QueueShape& shape, int charWidth, int rowHeight)
   charWidth = std::max(charWidth, 1);
   int domainChars = kDomainMinChars;
   for (const ShapeRow& row : shape.rows) domainChars = std::max(domainChars, CodePoints(row.label) + 1);
-  domainChars = std::min(domainChars, shape.by == batch::GroupBy::kSubject ? kSubjectMaxChars
-                                                                           : kDomainMaxChars);
+  domainChars = std::min(domainChars, kDomainMaxChars);
   int chars[kColumns];
   chars[static_cast<int>(ShapeColumn::kDomain)] = domainChars;
   chars[static_cast<int>(ShapeColumn::kBar)] = kBarChars;

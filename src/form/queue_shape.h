@@ -130,8 +130,8 @@ struct ShapeHit {
 class ShapeLayout {
  public:
   // `charWidth` and `rowHeight` in pixels (at least 1 each). The first
-  // column fits the longest label, within 8 and 40 characters (60 for
-  // subjects).
+  // column fits the longest label, within 8 and 40 characters: a longer
+  // subject is cut short, and the age columns stay in sight.
   ShapeLayout(const QueueShape& shape, int charWidth, int rowHeight);
 
   int Width() const { return edges_.back(); }

@@ -8,11 +8,14 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "form/queue_shape.h"
 #include "form/shape_pane.h"
+#include "form/queue_grid.h"
 #include "form_fixture.h"
+#include "site_settings.h"
 
 namespace form_test {
 namespace {
@@ -271,6 +274,64 @@ TEST_F(ShapePaneTest, TheSwitchRegroupsTheShownShape) {
     EXPECT_EQ(view.shapesSet, 2) << index;
     EXPECT_EQ(view.shape.by, sorvane::batch::GroupBy::kSenderDomain);
   }
+}
+
+// Two remailers listed together ("All"): the shape comes by server, then
+// the chosen key, and a click on a server's group shows exactly that
+// server's jobs of the group.
+class ShapeOfServersTest : public ShapePaneTest {
+ protected:
+  ShapeOfServersTest() {
+    for (const char* f : {"Mercury\\Queue\\Wait", "Mercury\\Queue\\Errors"}) second.MakeDir(f);
+  }
+  // "name@server" of every row shown, sorted, blank-separated.
+  std::string ShownAtServers() const {
+    std::vector<std::string> names;
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+      names.push_back(grid.TextMatrix(r, 1) + "@" +
+                      grid.TextMatrix(r, sorvane::form::kServerCol));
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string& n : names) text += (text.empty() ? "" : " ") + n;
+    return text;
+  }
+  support::ScopedSettings settings{sorvane::platform::SettingsFromText(
+      "[Remailers]\nP:\\Mercury = mx1.example.org\nQ:\\Mercury = MX2.example.org\n")};
+  support::TempDrive second{'Q'};
+};
+
+TEST_F(ShapeOfServersTest, GroupsComeUnderTheirServer) {
+  for (const auto& [onSecond, base, to] :
+       std::vector<std::tuple<bool, std::string, std::string>>{{false, "A1", "x@a.example"},
+                                                                {false, "B1", "y@b.example"},
+                                                                {true, "A2", "z@A.example"},
+                                                                {true, "A3", "w@a.example"}}) {
+    JobSpec job = Job(base);
+    job.to = to;
+    WriteJob(onSecond ? second : drive, job);
+  }
+  Load();
+  form.Option1_Click(3);  // All
+  form.MnuPOPBShape_Click();
+  ASSERT_TRUE(view.shape.byServer);
+  std::vector<std::string> labels;
+  for (const auto& row : view.shape.rows) labels.push_back(row.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"TOTAL", "mx1.example.org", "  a.example",
+                                              "  b.example", "mx2.example.org",
+                                              "  a.example"}));
+  const std::pair<int, std::string> clicks[] = {
+      {2, "A1.QDF@mx1.example.org"},
+      {5, "A2.QDF@MX2.example.org A3.QDF@MX2.example.org"},
+      {4, "A2.QDF@MX2.example.org A3.QDF@MX2.example.org"},
+      {1, "A1.QDF@mx1.example.org B1.QDF@mx1.example.org"},
+  };
+  for (const auto& [row, shown] : clicks) {
+    form.Shape_Click(row, -1);
+    EXPECT_EQ(ShownAtServers(), shown) << LastFindText();
+  }
+  EXPECT_EQ(LastFindText(), "server:mx1.example.org");
+  form.Shape_Click(5, -1);
+  EXPECT_EQ(LastFindText(), "server:mx2.example.org domain:a.example");
 }
 
 TEST_F(ShapePaneTest, AClickWhileHiddenDoesNothing) {
