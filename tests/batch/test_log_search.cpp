@@ -202,8 +202,10 @@ INSTANTIATE_TEST_SUITE_P(Ends, LogSearchLineEndTest,
                                            EndsCase{"HIT1", {"A.LOG:1"}}, EndsCase{"", {}}));
 
 TEST_F(LogSearchTest, ALineOfAnyBytesIsFound) {
-  const std::string line = std::string("a\0b MO0A1B2 \xff\x01", 16);
-  Log("A.LOG", std::string("\0\0\0\n", 4) + line + "\n");
+  using namespace std::string_literals;
+  const std::string line = "a\0b MO0A1B2 \xff\x01"s;
+  ASSERT_EQ(line.size(), 14u);
+  Log("A.LOG", "\0\0\0\n"s + line + "\n");
   const LogSearchResult r = Find({"MO0A1B2"});
   ASSERT_EQ(r.hits.size(), 1u);
   EXPECT_EQ(r.hits[0].line, 2u);
