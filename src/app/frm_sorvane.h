@@ -27,6 +27,7 @@ class QPlainTextEdit;
 
 namespace sorvane::app {
 class FlexGridWidget;
+class Notifier;
 class ShapeWidget;
 class SingleInstance;
 }
@@ -43,6 +44,9 @@ struct SorvaneDeps {
   // Shows a message of the form. Null: a modal QMessageBox (blocking).
   // Tests record the text instead.
   std::function<void(const QString& text)> showMessage;
+  // Tells the user of an alert. Null: the desktop's notifications over
+  // D-Bus (app/notifier.h).
+  sorvane::app::Notifier* notifier = nullptr;
 };
 
 class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
@@ -142,6 +146,10 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
   void SetWatchTimer(int ms) override;
   int TopRow() override;
   void SetTopRow(int row) override;
+  // Alerts (app/alert_view.cpp): the notification or the window's marks,
+  // and the line "lbl_Alert" at the right end of the menu bar.
+  void NotifyUser(const std::string& summary, const std::string& body) override;
+  void SetAlertLine(const std::string& text) override;
   void PlacePane(sorvane::form::Pane pane, int left, int top, int width, int height) override;
   sorvane::form::WindowPlace GetWindowPlace() override;
   void GetClientSize(int& width, int& height) override;

@@ -123,6 +123,14 @@ class FormView {
   // on the GUI thread); 0 stops it.
   virtual void SetWatchTimer(int ms) = 0;
 
+  // ---- Alerts (form/alert.h) ----
+  // Tells the user, outside the window, that an alert came on: a desktop
+  // notification where the desktop has one, else the window's title and
+  // its taskbar entry. Called once per alert coming on.
+  virtual void NotifyUser(const std::string& summary, const std::string& body) = 0;
+  // The window's line of the alerts that hold, since when; "" hides it.
+  virtual void SetAlertLine(const std::string& text) = 0;
+
   // ---- The window's place ----
   // The window's place now; the width and height of its client area.
   virtual WindowPlace GetWindowPlace() = 0;

@@ -41,8 +41,9 @@
 namespace sorvane::form {
 
 class JobStore;
-
 struct StoredJob;
+struct AlertClock;  // form/alert.h
+
 class SorvaneForm {
  public:
   // The form keeps references to all three; they must outlive it.
@@ -186,6 +187,9 @@ class SorvaneForm {
   void MnuPOPBWatch_Click();
   void tmr_Watch_Timer();
   bool Watching() const;
+  // Alerts (alert_watch.cpp, rules in form/alert.h): the clock they are
+  // judged by; the system's until a test sets another.
+  void SetAlertClock(const AlertClock& clock);
 
   // ---- The window's size and saved state (window_state.cpp) ----
   // After the window's client area changed size: the grid stretches to the
@@ -205,6 +209,10 @@ class SorvaneForm {
   std::string QueueSubfolder;
   std::string SpecialSubfolder;
   std::string QueueFolder;
+  // Option1 "All": the grid lists the same queue folder of every remailer
+  // (ListedFolders), with the column "Server"; RootFolder and QueueFolder
+  // are "" then, each job knowing its own root and folder.
+  bool AllServers = false;
   bool FormLoaded = false;
 
   // The queue grid. The front end's grid shows this model.
@@ -223,16 +231,15 @@ class SorvaneForm {
 
   // find_bar.cpp
   // Runs the open find again over every row, keeping the selection (after
-  // Option1 "All": the grid lists the same queue folder of every remailer
-  // (ListedFolders), with the column "Server"; RootFolder and QueueFolder
-  // are "" then, each job knowing its own root and folder.
-  bool AllServers = false;
   // a scan, after the watch added rows); nothing while the bar is closed.
   void ReapplyFind();
   // The counters and the note of the find shown.
   void ShowFindCounts();
 
   // startup.cpp
+  // The folders the grid lists: QueueFolder with its root's host (when the
+  // root is a remailer's), or under "All" the folder of every remailer.
+  std::vector<ServerFolder> ListedFolders() const;
   void Scan();
   void CloseIfAsked();
   void FolderChanged();
@@ -255,9 +262,6 @@ class SorvaneForm {
   // Just before SetupGrid: keeps the grid's widths (once loaded) to give
   // back after it.
   void KeepColumnWidths();
-  // The folders the grid lists: QueueFolder with its root's host (when the
-  // root is a remailer's), or under "All" the folder of every remailer.
-  std::vector<ServerFolder> ListedFolders() const;
   // Just after SetupGrid: the kept widths instead of the design's.
   void ApplyColumnWidths();
 
@@ -273,6 +277,14 @@ class SorvaneForm {
   // Removes the rows of the jobs that left, inserts `arrived` in the sort
   // order, and keeps the selection, the top row and the counters.
   void ChangeWatchedRows(const struct WatchDelta& delta, std::vector<struct WatchRow>& arrived);
+
+  // alert_watch.cpp: judges the alerts of every watched place, once per
+  // watch tick after its listing; tells the view of those that came on and
+  // shows the line. ForgetAlerts: Watch went off, the line goes.
+  void JudgeAlerts();
+  void ForgetAlerts();
+  void ShowAlertLine();
+  struct AlertState& Alerts();
 
   // shape_pane.cpp: makes the shape again from the grid's rows when it is
   // shown (after a scan, after the watch changed rows).
@@ -320,6 +332,8 @@ class SorvaneForm {
   void ClearSortMarks();
   void StartExplorer(std::string_view prefix, std::string_view menu, std::int16_t index);
   queue::JobFolders CurrentFolders() const;
+  // The folders a command acts on `job` in: its own root and queue folder.
+  queue::JobFolders FoldersOf(const StoredJob& job) const;
 
   // The new parts' state, each defined in its own unit. shared_ptr, so that
   // this header needs no more than their names.
@@ -328,6 +342,7 @@ class SorvaneForm {
   std::shared_ptr<struct PreviewState> preview_;  // preview_pane.cpp
   std::shared_ptr<struct StoryState> story_;      // story_pane.cpp
   std::shared_ptr<struct WatchState> watch_;      // watch.cpp
+  std::shared_ptr<struct AlertState> alert_;      // alert_watch.cpp
   std::shared_ptr<struct LayoutState> layout_;    // window_state.cpp
   std::shared_ptr<JobStore> jobs_;                // made with the form
 
@@ -348,5 +363,3 @@ class SorvaneForm {
 };
 
 }  // namespace sorvane::form
-  // The folders a command acts on `job` in: its own root and queue folder.
-  queue::JobFolders FoldersOf(const StoredJob& job) const;

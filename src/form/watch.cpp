@@ -134,6 +134,7 @@ void SorvaneForm::MnuPOPBWatch_Click() {
   w.on = !w.on;
   // Off drops the watch; on starts from a listing at the first tick.
   w.folders.clear();
+  if (!w.on) ForgetAlerts();
   view_.SetMenuItemChecked(kWatchItem, w.on);
   view_.SetWatchTimer(w.on ? SiteWatchSettings().seconds * 1000 : 0);
 }
@@ -144,6 +145,11 @@ void SorvaneForm::StartWatchFromSettings() {
 
 void SorvaneForm::tmr_Watch_Timer() {
   if (!Watching() || scanning_) return;
+  // The alerts are judged as the tick ends, whichever way it ends.
+  struct JudgeAtEnd {
+    SorvaneForm& form;
+    ~JudgeAtEnd() { form.JudgeAlerts(); }
+  } const judge{*this};
   WatchState& w = *watch_;
   const std::vector<ServerFolder> folders = ListedFolders();
   bool same = w.folders.size() == folders.size();

@@ -406,6 +406,7 @@ bool frm_Sorvane::OnClose() {
 
 bool frm_Sorvane::OnDestroy() {
   guiTasks_.Close();
+  RemoveAlertIcon();
   if (deps_.quitOnClose) ::PostQuitMessage(0);
   return true;
 }

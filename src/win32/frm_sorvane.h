@@ -49,6 +49,9 @@ struct SorvaneDeps {
   // Closing the window ends the message loop (Run). Tests that make many
   // windows in one thread turn it off.
   bool quitOnClose = true;
+  // Tells the user of an alert; false when it could not. Null: a balloon
+  // of the window's notification-area icon (Shell_NotifyIconW).
+  std::function<bool(const std::wstring& title, const std::wstring& text)> notify;
 };
 
 class frm_Sorvane : public Wnd, public form::FormView {
@@ -57,6 +60,10 @@ class frm_Sorvane : public Wnd, public form::FormView {
   static constexpr wchar_t kClassName[] = L"SorvaneFrmSorvane";
   // The id of tmr_Watch among the window's timers (WM_TIMER's wParam).
   static constexpr UINT_PTR kWatchTimerId = 0x5741;
+  // The alert line's item in the menu bar (no command has this id), and
+  // the window's icon in the notification area.
+  static constexpr UINT kAlertLineId = 0x414C;
+  static constexpr UINT kAlertIconId = 1;
 
   // Creates the window, hidden, with all its controls and menus.
   explicit frm_Sorvane(HINSTANCE instance, SorvaneDeps deps = {});
@@ -197,6 +204,12 @@ class frm_Sorvane : public Wnd, public form::FormView {
   void SetWatchTimer(int ms) override;
   int TopRow() override;
   void SetTopRow(int row) override;
+  // win32/alert_view.cpp: the balloon (or the flash), the menu bar's line.
+  void NotifyUser(const std::string& summary, const std::string& body) override;
+  void SetAlertLine(const std::string& text) override;
+  bool ShowBalloon(const std::wstring& title, const std::wstring& text);
+  // At WM_DESTROY: the icon leaves the notification area with the window.
+  void RemoveAlertIcon();
   void PlacePane(form::Pane pane, int left, int top, int width, int height) override;
   form::WindowPlace GetWindowPlace() override;
   void GetClientSize(int& width, int& height) override;
@@ -227,6 +240,7 @@ class frm_Sorvane : public Wnd, public form::FormView {
   std::map<form::Pane, HWND> panes_;  // the panes' windows, by pane
   OwnedWindow toolTip_;
   HMENU menuBar_ = nullptr;  // the window's: destroyed with it
+  bool alertIcon_ = false;   // the notification-area icon is there
   OwnedAccelerators accelerators_;
   OwnedHandle instanceMutex_;
   bool busy_ = false;

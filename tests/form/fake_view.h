@@ -157,6 +157,15 @@ class FakeView : public sorvane::form::FormView {
     }
     postedMore_.notify_all();
   }
+  // Alerts: each notice and line, logged.
+  void NotifyUser(const std::string& summary, const std::string& body) override {
+    notices.push_back({summary, body});
+    log.push_back("NotifyUser " + summary + " | " + body);
+  }
+  void SetAlertLine(const std::string& text) override {
+    alertLine = text;
+    log.push_back("SetAlertLine " + text);
+  }
   // The window's place and its panes (not logged but SetWindowPlace: the
   // panes are placed on every resize).
   void PlacePane(sorvane::form::Pane pane, int left, int top, int width, int height) override {
@@ -251,6 +260,8 @@ class FakeView : public sorvane::form::FormView {
   // Each pane's last place: left, top, width, height in pixels.
   std::map<sorvane::form::Pane, std::array<int, 4>> panes;
   int placesSet = 0;
+  std::vector<std::array<std::string, 2>> notices;  // summary, body
+  std::string alertLine;                            // the last SetAlertLine
 
  private:
   // Tasks posted (from any thread) and not yet run.

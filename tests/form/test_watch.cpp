@@ -539,9 +539,14 @@ TEST_F(WatchTest, AFailedListingKeepsEveryRowAndIsTriedAgain) {
   form.tmr_Watch_Timer();
   EXPECT_EQ(Names(), (std::vector<std::string>{"A.QDF", "B.QDF"}));
   files.failListing = false;
-  const int listings = files.Listings();
+  // The queue folder's listings: the alerts' \Errors, whose listing failed
+  // too, is listed again as well.
+  const auto queueListings = [&] {
+    return std::count(files.listed.begin(), files.listed.end(), std::string(QueueDrive::kQueue));
+  };
+  const auto listings = queueListings();
   form.tmr_Watch_Timer();
-  EXPECT_EQ(files.Listings(), listings + 1);
+  EXPECT_EQ(queueListings(), listings + 1);
   EXPECT_EQ(Names(), (std::vector<std::string>{"A.QDF"}));
 }
 
