@@ -153,7 +153,8 @@ class ShapeCanvas : public QWidget {
     Describe();
     update();
     // Keep the current row in sight when the area scrolls.
-    if (auto* area = qobject_cast<QScrollArea*>(parentWidget() ? parentWidget()->parentWidget() : nullptr)) {
+    QWidget* viewport = parentWidget();
+    if (auto* area = qobject_cast<QScrollArea*>(viewport ? viewport->parentWidget() : nullptr)) {
       const form::ShapeRect cell = Layout().Cell(current_, ShapeColumn::kDomain);
       area->ensureVisible(cell.left, cell.top + cell.height / 2, 0, cell.height);
     }
@@ -244,9 +245,10 @@ ShapeWidget::ShapeWidget(std::function<void(int row, int bucket)> onClick,
   column->addLayout(bar);
   // Toggled, not clicked: the arrow keys move the check as well. SetShape
   // checks a button with the signals blocked.
-  connect(group_, &QButtonGroup::idToggled, this, [onSwitch = std::move(onSwitch)](int id, bool on) {
-    if (on && onSwitch) onSwitch(id);
-  });
+  connect(group_, &QButtonGroup::idToggled, this,
+          [onSwitch = std::move(onSwitch)](int id, bool on) {
+            if (on && onSwitch) onSwitch(id);
+          });
   auto* area = new QScrollArea(this);
   area->setObjectName(QStringLiteral("pic_Shape_area"));
   canvas_ = new ShapeCanvas(std::move(onClick), area);

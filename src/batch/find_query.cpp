@@ -90,7 +90,8 @@ constexpr FieldName kFieldNames[] = {
 
 static_assert(static_cast<int>(FindExact::kRecipientDomain) ==
               static_cast<int>(GroupBy::kRecipientDomain));
-static_assert(static_cast<int>(FindExact::kSenderDomain) == static_cast<int>(GroupBy::kSenderDomain));
+static_assert(static_cast<int>(FindExact::kSenderDomain) ==
+              static_cast<int>(GroupBy::kSenderDomain));
 static_assert(static_cast<int>(FindExact::kSubject) == static_cast<int>(GroupBy::kSubject));
 
 struct ExactName {

@@ -107,7 +107,8 @@ QueueShape ShapeOfJobs(std::span<const batch::ListedJob> jobs, batch::GroupBy by
       groups.push_back({text, std::move(row)});
     }
     if (shape.byServer) {
-      ShapeRow row = RowOf(ShapeRowKind::kServer, std::move(sum), server.empty() ? kNoServer : server);
+      ShapeRow row =
+          RowOf(ShapeRowKind::kServer, std::move(sum), server.empty() ? kNoServer : server);
       row.server = server;
       shape.rows.push_back(std::move(row));
     }

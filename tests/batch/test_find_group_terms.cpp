@@ -71,7 +71,9 @@ struct KeepCase {
   std::string kept;
 };
 
-std::ostream& operator<<(std::ostream& os, const KeepCase& c) { return os << "[" << c.query << "]"; }
+std::ostream& operator<<(std::ostream& os, const KeepCase& c) {
+  return os << "[" << c.query << "]";
+}
 
 class GroupTerms : public testing::TestWithParam<KeepCase> {};
 
@@ -158,7 +160,8 @@ TEST(GroupFindText, KeepsExactlyItsGroup) {
 TEST(QuoteFindValue, ReadsBackAsTheValue) {
   for (const std::string value :
        {"", "plain", "Re: hi", "\"", "\"\"", "say \"hi\"", "-lead", "-", "a:b", "x\" y",
-        "from:x", "\"unclosed", "end\"", "subject-is:\"q\"", "\xc3\x9c" "bersicht \xe2\x80\x94 ok"}) {
+        "from:x", "\"unclosed", "end\"", "subject-is:\"q\"",
+        "\xc3\x9c" "bersicht \xe2\x80\x94 ok"}) {
     const std::string quoted = b::QuoteFindValue(value);
     const b::FindParse parse = b::ParseFindQuery("subject-is:" + quoted);
     ASSERT_TRUE(parse.query.has_value()) << quoted << ": " << parse.error;
