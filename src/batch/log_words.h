@@ -44,14 +44,17 @@ inline std::uint64_t HashWord(const char* at, std::size_t length) {
   constexpr std::uint64_t kLower = 0x2020202020202020ull;
   constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
   // One multiply for a word of up to 8 bytes, the most of a log's words.
+  // Its last bytes land in the high bits, which a product spreads only
+  // upwards: they are folded down first (names of one series differ there).
   std::uint64_t h = length;
   std::size_t i = 0;
   for (; i + 8 < length; i += 8) {
-    h = (h ^ (Load8(at + i) | kLower)) * kMix;
-    h ^= h >> 32;
+    h ^= Load8(at + i) | kLower;
+    h = (h ^ (h >> 32)) * kMix;
   }
   const std::uint64_t keep = ~std::uint64_t{0} >> (8 * (8 - (length - i)));
-  h = (h ^ ((Load8(at + i) | kLower) & keep)) * kMix;
+  h ^= (Load8(at + i) | kLower) & keep;
+  h = (h ^ (h >> 32)) * kMix;
   // The high half of a product depends on every bit multiplied; fold it
   // into the low half too (WordBloom takes its cell from there).
   return h ^ (h >> 32);
@@ -62,20 +65,32 @@ inline std::uint64_t HashWord(const char* at, std::size_t length) {
 // whole word of every line it matches.
 std::vector<std::uint64_t> NeedleWords(std::string_view needle);
 
-// A blocked Bloom filter: each word sets kBloomBitsPerWord bits of one
-// 64-bit cell, both chosen by independent bits of its hash.
+// A blocked Bloom filter: each word sets the bits of one of kBloomMasks in
+// one 64-bit cell, both chosen by independent bits of its hash.
 inline constexpr std::size_t kBloomCells = 320;  // 2.5 KiB for ~64 KiB of log
 inline constexpr int kBloomBitsPerWord = 4;
+
+// The bit patterns a word may set in its cell: kBloomBitsPerWord bits each,
+// drawn once by a fixed generator, so that a word costs one table look-up.
+constexpr std::array<std::uint64_t, 1024> MakeBloomMasks() {
+  std::array<std::uint64_t, 1024> masks{};
+  std::uint64_t state = 0x243F6A8885A308D3ull;
+  for (std::uint64_t& mask : masks) {
+    state += 0x9E3779B97F4A7C15ull;  // splitmix64
+    std::uint64_t r = state;
+    r = (r ^ (r >> 30)) * 0xBF58476D1CE4E5B9ull;
+    r = (r ^ (r >> 27)) * 0x94D049BB133111EBull;
+    r ^= r >> 31;
+    for (int i = 0; i < kBloomBitsPerWord; ++i) mask |= std::uint64_t{1} << ((r >> (6 * i)) & 63);
+  }
+  return masks;
+}
+inline constexpr std::array<std::uint64_t, 1024> kBloomMasks = MakeBloomMasks();
 
 struct WordBloom {
   std::array<std::uint64_t, kBloomCells> cells{};
 
-  static std::uint64_t Mask(std::uint64_t hash) {
-    static_assert(kBloomBitsPerWord == 4);
-    constexpr std::uint64_t one = 1;
-    return one << (hash >> 40 & 63) | one << (hash >> 46 & 63) | one << (hash >> 52 & 63) |
-           one << (hash >> 58);
-  }
+  static std::uint64_t Mask(std::uint64_t hash) { return kBloomMasks[hash >> 54]; }
   static std::size_t Cell(std::uint64_t hash) {
     return static_cast<std::size_t>(((hash & 0xFFFFFFFFu) * kBloomCells) >> 32);
   }
