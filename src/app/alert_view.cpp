@@ -51,8 +51,8 @@ class TitleMark final : public QObject {
 };
 
 TitleMark* MarkOf(QWidget* window) {
-  auto* mark = window->findChild<TitleMark*>(QStringLiteral("alertTitleMark"),
-                                             Qt::FindDirectChildrenOnly);
+  auto* mark =
+      window->findChild<TitleMark*>(QStringLiteral("alertTitleMark"), Qt::FindDirectChildrenOnly);
   return mark != nullptr ? mark : new TitleMark(window);
 }
 

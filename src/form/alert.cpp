@@ -50,8 +50,8 @@ void AlertRules::JudgeOld(Place& p, const PlaceFacts& f, std::int64_t now,
                           std::vector<AlertNotice>& out) {
   const std::optional<std::int64_t>& limit = settings_.olderThan;
   // Older as --older-than counts it: an age strictly above the limit.
-  const bool old = limit && f.oldestQueued && now > *f.oldestQueued &&
-                   now - *f.oldestQueued > *limit;
+  const bool old =
+      limit && f.oldestQueued && now > *f.oldestQueued && now - *f.oldestQueued > *limit;
   if (old && !p.old) {
     // Since the moment the job passed the limit, which may be before the tick.
     p.oldSince = *f.oldestQueued + *limit;

@@ -73,13 +73,12 @@ class AlertRules {
     std::int64_t oldSince = 0;
     bool errors = false;
     std::int64_t errorsSince = 0;
-    bool counted = false;         // errorJobs known once at least
-    std::int64_t baseline = 0;    // \Errors' count the alert compares with
-    std::int64_t errorJobs = 0;   // its count at the last listing
+    bool counted = false;        // errorJobs known once at least
+    std::int64_t baseline = 0;   // \Errors' count the alert compares with
+    std::int64_t errorJobs = 0;  // its count at the last listing
   };
   void JudgeOld(Place& p, const PlaceFacts& f, std::int64_t now, std::vector<AlertNotice>& out);
-  void JudgeErrors(Place& p, const PlaceFacts& f, std::int64_t now,
-                   std::vector<AlertNotice>& out);
+  void JudgeErrors(Place& p, const PlaceFacts& f, std::int64_t now, std::vector<AlertNotice>& out);
   std::string OldText(const Place& p) const;
   std::string ErrorsText(const Place& p) const;
   std::string Clock(std::int64_t t) const;  // "14:05"

@@ -20,7 +20,8 @@ AlertSettings ReadAlertSettings(const platform::SiteSettings& settings,
     if (!seconds || *seconds <= 0) {
       platform::WarnLine(settings, file, l,
                          "[Alert] OlderThan must be a whole number above 0 followed by s, m, h "
-                         "or d (e.g. 2h), not \"" + l.value + "\"",
+                         "or d (e.g. 2h), not \"" +
+                             l.value + "\"",
                          warnings);
       return;
     }

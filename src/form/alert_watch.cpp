@@ -32,8 +32,8 @@ struct ErrorsCount {
 
 struct AlertState {
   AlertRules rules{SiteAlertSettings(), SystemAlertClock()};
-  std::string line;                  // as last shown
-  std::vector<ErrorsCount> errors;   // of the places of the last tick
+  std::string line;                 // as last shown
+  std::vector<ErrorsCount> errors;  // of the places of the last tick
 };
 
 namespace {

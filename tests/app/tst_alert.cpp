@@ -44,8 +44,8 @@ class FakeNotifications : public QObject {
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
  public slots:
-  uint Notify(const QString& app, uint, const QString&, const QString& summary,
-              const QString& body, const QStringList&, const QVariantMap&, int) {
+  uint Notify(const QString& app, uint, const QString&, const QString& summary, const QString& body,
+              const QStringList&, const QVariantMap&, int) {
     calls << app + QStringLiteral(": ") + summary + QStringLiteral(" | ") + body;
     return static_cast<uint>(calls.size());
   }
@@ -202,8 +202,8 @@ void TstAlert::aServiceOnTheBusGetsTheNotification() {
   frm_Sorvane& w = *h->window;
   const QString caption = w.windowTitle();
   RaiseErrorsAlert(w, drive);
-  QTRY_COMPARE(service.calls,
-               QStringList{QStringLiteral("Sorvane: ") + kTold + QStringLiteral(" | P:\\Mercury\\Queue")});
+  QTRY_COMPARE(service.calls, QStringList{QStringLiteral("Sorvane: ") + kTold +
+                                          QStringLiteral(" | P:\\Mercury\\Queue")});
   // Answered: the window keeps its title. Give a wrong fallback its chance.
   QTest::qWait(200);
   QCOMPARE(w.windowTitle(), caption);

@@ -95,40 +95,53 @@ INSTANTIATE_TEST_SUITE_P(
                   {kT + k2h + 1, kT, 0, {kOld1600}, kOld1600}}},
         // No job, or none of known time, or one from the future: not old.
         Sequence{"NoJobOfKnownAge",
-                 {{kT, std::nullopt, 0, {}, ""},
-                  {kT + 60, kT + 10 * k2h, 0, {}, ""}}},
+                 {{kT, std::nullopt, 0, {}, ""}, {kT + 60, kT + 10 * k2h, 0, {}, ""}}},
         // \Errors: what is there at first is no news; a gain is told once,
         // the line follows the count while the alert holds, and the alert
         // ends when the count is back; a new gain is told again.
         Sequence{"ErrorsGainHoldAndEnd",
                  {{kT, std::nullopt, 3, {}, ""},
                   {kT + 60, std::nullopt, 3, {}, ""},
-                  {kT + 120, std::nullopt, 5, {"\\Errors gained 2 jobs since 14:02"},
+                  {kT + 120,
+                   std::nullopt,
+                   5,
+                   {"\\Errors gained 2 jobs since 14:02"},
                    "\\Errors gained 2 jobs since 14:02"},
                   {kT + 180, std::nullopt, 6, {}, "\\Errors gained 3 jobs since 14:02"},
                   {kT + 240, std::nullopt, 4, {}, "\\Errors gained 1 job since 14:02"},
                   {kT + 300, std::nullopt, 3, {}, ""},
-                  {kT + 360, std::nullopt, 4, {"\\Errors gained 1 job since 14:06"},
+                  {kT + 360,
+                   std::nullopt,
+                   4,
+                   {"\\Errors gained 1 job since 14:06"},
                    "\\Errors gained 1 job since 14:06"}}},
         // Jobs taken out of \Errors lower what a gain is measured from.
         Sequence{"ErrorsFallThenGain",
                  {{kT, std::nullopt, 5, {}, ""},
                   {kT + 60, std::nullopt, 2, {}, ""},
-                  {kT + 120, std::nullopt, 3, {"\\Errors gained 1 job since 14:02"},
+                  {kT + 120,
+                   std::nullopt,
+                   3,
+                   {"\\Errors gained 1 job since 14:02"},
                    "\\Errors gained 1 job since 14:02"}}},
         // A listing that failed knows nothing: the alert stays as it was.
         Sequence{"ErrorsNotListed",
                  {{kT, std::nullopt, std::nullopt, {}, ""},
                   {kT + 60, std::nullopt, 2, {}, ""},
                   {kT + 120, std::nullopt, std::nullopt, {}, ""},
-                  {kT + 180, std::nullopt, 4, {"\\Errors gained 2 jobs since 14:03"},
+                  {kT + 180,
+                   std::nullopt,
+                   4,
+                   {"\\Errors gained 2 jobs since 14:03"},
                    "\\Errors gained 2 jobs since 14:03"},
                   {kT + 240, std::nullopt, std::nullopt, {}, "\\Errors gained 2 jobs since 14:03"},
                   {kT + 300, std::nullopt, 4, {}, "\\Errors gained 2 jobs since 14:03"}}},
         // Both at once: old first, then errors, in one line.
         Sequence{"BothInOneTick",
                  {{kT, kT, 1, {}, ""},
-                  {kT + k2h + 60, kT, 2,
+                  {kT + k2h + 60,
+                   kT,
+                   2,
                    {kOld1600, "\\Errors gained 1 job since 16:01"},
                    kOld1600 + "; \\Errors gained 1 job since 16:01"},
                   {kT + k2h + 120, kT, 2, {}, kOld1600 + "; \\Errors gained 1 job since 16:01"}}}),
@@ -155,7 +168,8 @@ TEST(AlertRules, StatePerPlace) {
 
   clock.now += 60;
   told = rules.Judge({{p, old, 0}, {q, old, 1}});
-  EXPECT_EQ(told, (std::vector<AlertNotice>{{kOld1359, q}, {"\\Errors gained 1 job since 14:01", q}}));
+  EXPECT_EQ(told,
+            (std::vector<AlertNotice>{{kOld1359, q}, {"\\Errors gained 1 job since 14:01", q}}));
   EXPECT_EQ(rules.Line(), p + ": " + kOld1359 + "; " + q + ": " + kOld1359 + "; " + q +
                               ": \\Errors gained 1 job since 14:01");
 

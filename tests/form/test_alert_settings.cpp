@@ -44,8 +44,7 @@ const char kBad[] =
 INSTANTIATE_TEST_SUITE_P(
     Lines, AlertSettingsTest,
     ::testing::Values(
-        AlertCase{"", std::nullopt, "", {}},
-        AlertCase{"[Alert]\nOlderThan = 2h\n", 7200, "2h", {}},
+        AlertCase{"", std::nullopt, "", {}}, AlertCase{"[Alert]\nOlderThan = 2h\n", 7200, "2h", {}},
         AlertCase{"[alert]\nolderthan=90s", 90, "90s", {}},
         AlertCase{"[Alert]\nOlderThan = 7d\nOlderThan = 15m", 900, "15m", {}},
         // Not a duration, or zero: the line goes, the value before stays.
@@ -67,8 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The window's start-up message holds the [Alert] warnings with the rest.
 TEST(AlertSettings, TheWindowsWarningsHoldThem) {
   const support::ScopedSettings settings(SettingsFromText("[Alert]\nOlderThan = soon\n"));
-  EXPECT_EQ(sorvane::form::SiteSettingsWarnings(),
-            std::vector<std::string>{std::string("site.ini:2: ") + kBad + "\"soon\"; line ignored"});
+  EXPECT_EQ(
+      sorvane::form::SiteSettingsWarnings(),
+      std::vector<std::string>{std::string("site.ini:2: ") + kBad + "\"soon\"; line ignored"});
 }
 
 }  // namespace

@@ -45,11 +45,12 @@ class AlertWatchTest : public ::testing::Test, public FormRig {
                        char('0' + m % 10)};
   }
   int ErrorsListings() const {
-    return static_cast<int>(std::count(files.listed.begin(), files.listed.end(),
-                                       std::string(QueueDrive::kErrors)));
+    return static_cast<int>(
+        std::count(files.listed.begin(), files.listed.end(), std::string(QueueDrive::kErrors)));
   }
 
-  support::ScopedSettings settings{sorvane::platform::SettingsFromText("[Alert]\nOlderThan = 1h\n")};
+  support::ScopedSettings settings{
+      sorvane::platform::SettingsFromText("[Alert]\nOlderThan = 1h\n")};
   std::int64_t now = 0;
 };
 

@@ -2,8 +2,8 @@
 // the line shows as the menu bar's last, right-justified item while the
 // alert holds, and the notification-area icon of the balloon leaves with
 // the window. The rule itself is tested on the form.
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -36,9 +36,9 @@ class AlertWindowTest : public win32_test::LoadedWindowTest {
   }
   // Watch on at 14:00 UTC, one tick; a second job in \Errors, one tick.
   void RaiseErrorsAlert(frm_Sorvane& window) {
-    window.form().SetAlertClock(sorvane::form::AlertClock{
-        [] { return std::int64_t{14 * 3600}; },
-        [](std::int64_t t) { return static_cast<int>(t / 60 % 1440); }});
+    window.form().SetAlertClock(
+        sorvane::form::AlertClock{[] { return std::int64_t{14 * 3600}; },
+                                  [](std::int64_t t) { return static_cast<int>(t / 60 % 1440); }});
     window.form().MnuPOPBWatch_Click();
     window.form().tmr_Watch_Timer();
     WriteErrorsJob("E2");
