@@ -20,7 +20,9 @@
 // counts lines only in those that hold it. Files are read through
 // FileServices::OpenForBlockReading, to the size they had when opened.
 // The first search of big logs indexes them on several threads
-// (log_catch_up.h).
+// (log_catch_up.h); a search works on up to eight logs side by side and
+// tests many candidate blocks of a log side by side (log_file_search.h,
+// log_block_filter.h), so that the round trips of a share overlap.
 //
 // One LogIndex may be shared by threads: Search holds an internal lock.
 #pragma once
