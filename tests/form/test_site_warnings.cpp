@@ -23,7 +23,7 @@ TEST(SiteWarnings, EveryLayersWarningInLineOrderInOneMessage) {
       "site.ini:2: [Watch] On must be 1, 0, yes, no, true or false, not \"maybe\"; line ignored",
       "site.ini:4: Readers must be a whole number from 1 to 128, not \"0\"; line ignored",
       "site.ini:5: unknown section [Display] (known: Remailers, Drives, Programs, Scan, Journal, "
-      "Delete, Watch); its lines are ignored",
+      "Delete, Watch, Logs, Alert); its lines are ignored",
       "site.ini:7: unknown key \"Bin\" in [Delete] (known: RecycleFolder); line ignored",
       "site.ini:9: a remailer pair cannot hold \",\" (it separates the pairs); line ignored",
       "site.ini:11: unknown key \"Browser\" in [Programs] (known: Editor, FileManager); line "
