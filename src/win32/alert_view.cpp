@@ -4,8 +4,9 @@
 // taskbar button flash until the user brings it to the front; and the
 // alert line as the last item of the menu bar, right-justified and
 // disabled (it is no command), where it takes no room from the grid.
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <algorithm>
 #include <string>

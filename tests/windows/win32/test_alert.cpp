@@ -2,8 +2,9 @@
 // the line shows as the menu bar's last, right-justified item while the
 // alert holds, and the notification-area icon of the balloon leaves with
 // the window. The rule itself is tested on the form.
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
