@@ -111,6 +111,11 @@ class AllServersTest : public FormTest {
   AllServersTest() {
     for (const char* f : {"Mercury\\Queue\\Wait", "Mercury\\Queue\\Errors"}) second.MakeDir(f);
   }
+  // The form's watch of Q: goes before the drive: Windows removes no
+  // folder a change notification holds open.
+  ~AllServersTest() override {
+    if (form.Watching()) form.MnuPOPBWatch_Click();
+  }
   void LoadAll() {
     Load();
     form.Option1_Click(3);
