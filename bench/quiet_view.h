@@ -36,6 +36,10 @@ class QuietView : public sorvane::form::FormView {
   void SetFindNote(const std::string&, bool) override {}
   void ShowPreview(bool) override {}
   void SetPreviewText(const std::string&) override {}
+  void ShowStory(bool) override {}
+  void SetStoryText(const std::string&) override {}
+  void NotifyUser(const std::string&, const std::string&) override {}
+  void SetAlertLine(const std::string&) override {}
   void ShowShape(bool) override {}
   void SetShape(const sorvane::form::QueueShape&) override {}
   void SetMenuItemChecked(std::string_view, bool) override {}
