@@ -291,12 +291,13 @@ void TestWindow::menuItems() {
       QCOMPARE(Named<QAction>(w, a->objectName().toStdString()), a);
 }
 
-// Select All has Ctrl+A, Find Ctrl+F, Watch F9; no other item has a key.
+// Select All has Ctrl+A, Find Ctrl+F, Story F8, Watch F9; no other item has a key.
 void TestWindow::selectAllHasCtrlA() {
   frm_Sorvane& w = Window();
   const std::map<std::string, QKeySequence> keyed = {
       {"MnuPOPBSelectAll", QKeySequence(Qt::CTRL | Qt::Key_A)},
       {"MnuPOPBFind", QKeySequence(Qt::CTRL | Qt::Key_F)},
+      {"MnuPOPBStory", QKeySequence(Qt::Key_F8)},
       {"MnuPOPBWatch", QKeySequence(Qt::Key_F9)},
   };
   for (const auto& [name, key] : keyed) QCOMPARE(Named<QAction>(w, name)->shortcut(), key);
