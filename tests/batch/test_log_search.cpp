@@ -1,4 +1,4 @@
-// The log search on a real temporary drive L: which lines it finds, in
+// The log search on a real temporary drive T: which lines it finds, in
 // which order, how it cuts long lines, and what it reads again after the
 // logs grew, shrank or were replaced.
 #include "batch/log_search.h"
@@ -29,7 +29,7 @@ using sorvane::batch::LogIndex;
 using sorvane::batch::LogSearchResult;
 using support::TempDrive;
 
-constexpr char kLogs[] = "L:\\Logs";
+constexpr char kLogs[] = "T:\\Logs";
 
 // Reads through the real file system, counting what is read and where;
 // it can refuse a file, make it fail its reads, or grow it once opened.
@@ -81,7 +81,7 @@ class CountingFiles : public p::ForwardingFileServices {
 
 class LogSearchTest : public ::testing::Test {
  protected:
-  // Writes the log `name` in L:\Logs, last written `daysAgo` days ago.
+  // Writes the log `name` in T:\Logs, last written `daysAgo` days ago.
   void Log(const std::string& name, const std::string& bytes, int daysAgo = 0) {
     drive_.Write("Logs\\" + name, bytes);
     Age(name, daysAgo);
@@ -101,7 +101,7 @@ class LogSearchTest : public ::testing::Test {
   }
   static std::string File(const std::string& name) { return std::string(kLogs) + "\\" + name; }
 
-  TempDrive drive_{'L'};
+  TempDrive drive_{'T'};
   CountingFiles files_;
   LogIndex index_{files_};
 };
@@ -116,9 +116,9 @@ std::vector<std::string> Where(const LogSearchResult& r) {
 
 TEST_F(LogSearchTest, AMissingFolderIsAProblemNotAnError) {
   drive_.MakeDir("Logs");
-  const LogSearchResult r = index_.Search({"L:\\Nope", kLogs}, {"MO0A1B2"}, 50);
+  const LogSearchResult r = index_.Search({"T:\\Nope", kLogs}, {"MO0A1B2"}, 50);
   EXPECT_TRUE(r.hits.empty());
-  EXPECT_EQ(r.problems, std::vector<std::string>{"L:\\Nope: no such folder"});
+  EXPECT_EQ(r.problems, std::vector<std::string>{"T:\\Nope: no such folder"});
   EXPECT_FALSE(r.cancelled);
 }
 
@@ -175,7 +175,7 @@ TEST_F(LogSearchTest, NewestFileFirstThenLinesBottomUp) {
 TEST_F(LogSearchTest, AnyOfSeveralNeedlesAndSeveralFolders) {
   Log("A.LOG", "MO0000A\nMO0000B\nMO0000C\n");
   drive_.Write("Other\\B.LOG", "MO0000B\n");
-  const LogSearchResult r = index_.Search({kLogs, "L:\\Other\\"}, {"MO0000A", "mo0000c", "ab"}, 50);
+  const LogSearchResult r = index_.Search({kLogs, "T:\\Other\\"}, {"MO0000A", "mo0000c", "ab"}, 50);
   EXPECT_EQ(Where(r), (std::vector<std::string>{"A.LOG:3", "A.LOG:1"}));
   EXPECT_TRUE(Find({"ab", "M"}).hits.empty());  // too short: ignored
 }
