@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "batch/log_settings.h"
 #include "batch/remailer_roots.h"
 #include "journal/journal_settings.h"
 #include "platform/settings.h"
@@ -18,6 +19,7 @@ std::vector<std::string> ToolSettingsWarnings() {
   (void)journal::ReadJournalSettings(settings, warnings);
   (void)queue::ReadDeleteSettings(settings, warnings);
   (void)batch::ReadRemailerRoots(settings, warnings);
+  (void)batch::ReadLogSettings(settings, warnings);
   std::vector<std::string> lines = platform::InFileOrder(std::move(warnings));
   if (std::string variable = scan::ScanReadersVariableWarning(); !variable.empty())
     lines.push_back(std::move(variable));

@@ -1,5 +1,6 @@
 #include "form/site_warnings.h"
 
+#include "batch/log_settings.h"
 #include "form/alert_settings.h"
 #include "form/remailer_settings.h"
 #include "form/watch_settings.h"
@@ -20,6 +21,7 @@ std::vector<std::string> SiteSettingsWarnings() {
   (void)queue::ReadDeleteSettings(settings, warnings);
   (void)ReadWatchSettings(settings, warnings);
   (void)ReadAlertSettings(settings, warnings);
+  (void)batch::ReadLogSettings(settings, warnings);
   std::vector<std::string> lines = platform::InFileOrder(std::move(warnings));
   if (std::string variable = scan::ScanReadersVariableWarning(); !variable.empty())
     lines.push_back(std::move(variable));

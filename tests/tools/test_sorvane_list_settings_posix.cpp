@@ -35,7 +35,8 @@ class ListSettings : public ::testing::Test {
 TEST_F(ListSettings, ListsTheDriveTheSettingsGiveAndNamesEachFaultOnce) {
   TempDrive share;  // no letter: only the settings file points at it
   share.Write("Mercury/Queue/ONE.QDF", "Subject: hello\r\n\r\n");
-  WriteSettings("[Drives]\nP = " + share.Root() + "\n[Programs]\nBrowser = firefox\n[Scan\n");
+  WriteSettings("[Drives]\nP = " + share.Root() + "\n[Programs]\nBrowser = firefox\n[Scan\n" +
+                "[Logs]\nFolders = Logs|x\n");
 
   const scan_test::RunResult r = RunTool(kBin, {}, home_.Root());
 
@@ -49,6 +50,9 @@ TEST_F(ListSettings, ListsTheDriveTheSettingsGiveAndNamesEachFaultOnce) {
                 "ignored\n"
                 "sorvane: " + SettingsPath() +
                 ":5: section header \"[Scan\" has no closing \"]\"; it and its lines are "
+                "ignored\n"
+                "sorvane: " + SettingsPath() +
+                ":7: [Logs] Folders holds a character no Windows path holds (\"Logs|x\"); line "
                 "ignored\n");
 }
 
