@@ -331,6 +331,7 @@ class SorvaneForm {
   void StartEditors(const std::vector<std::string>& commandLines);
   void ClearSortMarks();
   void StartExplorer(std::string_view prefix, std::string_view menu, std::int16_t index);
+  std::string ShownQueueFolder() const;
   queue::JobFolders CurrentFolders() const;
   // The folders a command acts on `job` in: its own root and queue folder.
   queue::JobFolders FoldersOf(const StoredJob& job) const;

@@ -264,6 +264,19 @@ TEST_F(AllServersTest, TheEditorOpensTheJobInItsOwnFolder) {
       << launcher.lines[0];
 }
 
+// Under "All" no one queue folder is shown: "Explorer2"'s queue item opens
+// the current row's own folder, and the first server's on the header row.
+TEST_F(AllServersTest, TheQueueFolderItemOpensTheCurrentRowsOwnFolder) {
+  WriteOn(second, QueueDrive::Queue(), {"B1"});
+  LoadAll();
+  Select(grid, {1, 1, 1, 1});
+  form.MnuSExplorer2_Click(2);
+  grid.SetRow(0);
+  form.MnuSExplorer2_Click(2);
+  EXPECT_EQ(launcher.lines, (std::vector<std::string>{"EXPLORER.EXE /n,Q:\\Mercury\\Queue",
+                                                      "EXPLORER.EXE /n,P:\\Mercury\\Queue"}));
+}
+
 TEST_F(AllServersTest, TheFindSeesEachRowsServer) {
   WriteOn(drive, QueueDrive::Queue(), {"A1", "A2"});
   WriteOn(second, QueueDrive::Queue(), {"B1"});
