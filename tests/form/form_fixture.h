@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -103,6 +105,17 @@ struct FormRig {
 
   // Form_Load as a first instance; the first scan has run.
   void Load() { ASSERT_TRUE(form.Form_Load()); }
+
+  // Watch ticks until `seen` holds, at most about a second: Windows (and
+  // Wine) tell of a folder change a moment after it, so the watch may see
+  // it a tick or two later. At least one tick.
+  void TickUntil(const std::function<bool()>& seen) {
+    form.tmr_Watch_Timer();
+    for (int tick = 0; tick < 200 && !seen(); ++tick) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      form.tmr_Watch_Timer();
+    }
+  }
 };
 
 // Everything a handler can change, as lines: the files of the three queue

@@ -79,7 +79,11 @@ TEST_F(AlertWatchTest, AnOldJobIsToldOnceAndItsLineGoesWithIt) {
   // Judged after the tick's listing: the job gone, the line goes in the
   // same tick.
   ASSERT_TRUE(std::filesystem::remove(drive.Native(QueueFile("A.QDF"))));
-  form.tmr_Watch_Timer();
+  TickUntil([&] {
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+      if (grid.TextMatrix(r, sorvane::scan::QueueCol::kFileName) == "A.QDF") return false;
+    return true;
+  });
   EXPECT_EQ(view.alertLine, "");
   EXPECT_EQ(view.notices.size(), 1u);
 }
@@ -100,12 +104,12 @@ TEST_F(AlertWatchTest, ErrorsGainingJobsIsToldOnceAndWatchOffClearsTheLine) {
 
   WriteJobs(drive, QueueDrive::Errors(), {"E2", "E3"});
   now += 120;
-  form.tmr_Watch_Timer();
+  TickUntil([&] { return !view.notices.empty(); });
   const std::string told = "\\Errors gained 2 jobs since 14:02";
   EXPECT_EQ(view.notices, (Notices{{told, QueueDrive::kQueue}}));
   EXPECT_EQ(view.alertLine, told);
   WriteJobs(drive, QueueDrive::Errors(), {"E4"});
-  form.tmr_Watch_Timer();
+  TickUntil([&] { return view.alertLine.find("3 jobs") != std::string::npos; });
   EXPECT_EQ(view.notices.size(), 1u);
   EXPECT_EQ(view.alertLine, "\\Errors gained 3 jobs since 14:02");
 
@@ -124,6 +128,11 @@ class AllServersAlertTest : public AlertWatchTest {
     for (const char* f : {"Mercury\\Queue\\Wait", "Mercury\\Queue\\Errors"}) second.MakeDir(f);
     settings.Replace(sorvane::platform::SettingsFromText(
         "[Remailers]\nP:\\Mercury = mx1\nQ:\\Mercury = mx2\n[Alert]\nOlderThan = 1h\n"));
+  }
+  // The form's watch of Q: goes before the drive: Windows removes no
+  // folder a change notification holds open.
+  ~AllServersAlertTest() override {
+    if (form.Watching()) form.MnuPOPBWatch_Click();
   }
   support::TempDrive second{'Q'};
 };
@@ -153,7 +162,7 @@ TEST_F(AllServersAlertTest, EachServersFolderHasItsOwnAlerts) {
   // A job in Q's \Errors says nothing of P's.
   e.base = "E2";
   WriteJob(second, e);
-  form.tmr_Watch_Timer();
+  TickUntil([&] { return view.notices.size() >= 2; });
   ASSERT_EQ(view.notices.size(), 2u);
   EXPECT_EQ(view.notices[1][1], q);
   EXPECT_EQ(view.notices[1][0].rfind("\\Errors gained 1 job since ", 0), 0u);

@@ -297,10 +297,10 @@ TEST_F(AllServersTest, WatchFollowsEveryServer) {
   ASSERT_EQ(NamesAtServers().size(), 3u);
   WriteOn(second, QueueDrive::Queue(), {"B2"});
   ASSERT_TRUE(fs::remove(drive.Native(QueueDrive::Queue() + "\\SAME.QDF")));
-  form.tmr_Watch_Timer();
-  EXPECT_EQ(NamesAtServers(),
-            (std::vector<std::string>{"A1.QDF@mx1.example.org", "B2.QDF@mx2.example.org",
-                                      "SAME.QDF@mx2.example.org"}));
+  const std::vector<std::string> after = {"A1.QDF@mx1.example.org", "B2.QDF@mx2.example.org",
+                                          "SAME.QDF@mx2.example.org"};
+  TickUntil([&] { return NamesAtServers() == after; });
+  EXPECT_EQ(NamesAtServers(), after);
   const sorvane::form::StoredJob* b2 = form.Jobs().OfRow(grid, RowOf("B2.QDF", "mx2.example.org"));
   ASSERT_NE(b2, nullptr);
   EXPECT_EQ(b2->root, "Q:\\Mercury");
