@@ -4,6 +4,7 @@
 #include <string>
 
 #include "batch/job_story.h"
+#include "batch/row_writer.h"
 #include "platform/byte_text.h"
 
 namespace sorvane::batch {
@@ -100,26 +101,6 @@ void AppendLogs(const StoryLogs& logs, std::string& out) {
 }
 
 // ---- JSON ------------------------------------------------------------------------
-
-// `text` is valid UTF-8 (escaped or the preview), so only '"', '\' and
-// the C0 controls need a JSON escape.
-void AppendJsonString(std::string_view text, std::string& out) {
-  out.push_back('"');
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out.push_back('\\');
-      out.push_back(c);
-    } else if (byte < 0x20) {
-      out += "\\u00";
-      out.push_back(kHex[byte >> 4]);
-      out.push_back(kHex[byte & 0xF]);
-    } else {
-      out.push_back(c);
-    }
-  }
-  out.push_back('"');
-}
 
 // Members are written as `"name":value`, each but the first after a comma.
 class JsonObject {

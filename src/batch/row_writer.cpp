@@ -23,12 +23,33 @@ void AppendCsv(std::string_view text, std::string& line) {
   line.push_back('"');
 }
 
+// A text that a spreadsheet would take for a formula (or, after TAB or CR,
+// for the start of one) if it started the cell.
+bool LooksLikeFormula(std::string_view text) {
+  if (text.empty()) return false;
+  const char c = text.front();
+  return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+bool IsCsv(RowFormat format) {
+  return format == RowFormat::kCsv || format == RowFormat::kSpreadsheet;
+}
+
+char Separator(RowFormat format) {
+  if (format == RowFormat::kTsv) return '\t';
+  return ',';
+}
+
+std::string_view LineEnd(RowFormat format) {
+  return IsCsv(format) ? "\r\n" : "\n";
+}
+
 bool NeedsJsonEscape(char c) {
   return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
 }
 
-// `text` is UTF-8 already, so bytes past 127 pass through untouched; runs
-// that need no escape are appended whole.
+}  // namespace
+
 void AppendJsonString(std::string_view text, std::string& line) {
   static constexpr char kHex[] = "0123456789abcdef";
   line.push_back('"');
@@ -51,29 +72,6 @@ void AppendJsonString(std::string_view text, std::string& line) {
   line.append(text.substr(start));
   line.push_back('"');
 }
-
-// A text that a spreadsheet would take for a formula (or, after TAB or CR,
-// for the start of one) if it started the cell.
-bool LooksLikeFormula(std::string_view text) {
-  if (text.empty()) return false;
-  const char c = text.front();
-  return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
-}
-
-bool IsCsv(RowFormat format) {
-  return format == RowFormat::kCsv || format == RowFormat::kSpreadsheet;
-}
-
-char Separator(RowFormat format) {
-  if (format == RowFormat::kTsv) return '\t';
-  return ',';
-}
-
-std::string_view LineEnd(RowFormat format) {
-  return IsCsv(format) ? "\r\n" : "\n";
-}
-
-}  // namespace
 
 std::optional<RowFormat> RowFormatNamed(std::string_view name) {
   if (name == "tsv") return RowFormat::kTsv;

@@ -38,6 +38,11 @@
 
 namespace sorvane::batch {
 
+// Appends `text` as one JSON string, quotes included. `text` must be UTF-8:
+// bytes past 127 pass through untouched; '"', '\' and the C0 controls are
+// escaped, runs that need no escape are appended whole.
+void AppendJsonString(std::string_view text, std::string& line);
+
 enum class RowFormat { kTsv, kCsv, kSpreadsheet, kJson };
 
 // The format named "tsv", "csv", "spreadsheet" or "json" (exactly); nullopt

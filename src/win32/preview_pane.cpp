@@ -15,17 +15,6 @@ constexpr int kPreviewPaneId = 1901;
 // Its share of the grid's height when nothing has placed it yet.
 constexpr int kFallbackHeightPercent = 40;
 
-// The form's "\n" lines as an EDIT control shows them: CR LF.
-std::wstring EditText(const std::string& text) {
-  std::string crlf;
-  crlf.reserve(text.size() + text.size() / 16);
-  for (char ch : text) {
-    if (ch == '\n') crlf.push_back('\r');
-    crlf.push_back(ch);
-  }
-  return Utf8ToWide(crlf);
-}
-
 }  // namespace
 
 void frm_Sorvane::CreatePreviewPane() {

@@ -19,17 +19,6 @@ constexpr int kStoryLabelId = 1903;
 // Its share of the grid's height when nothing has placed it yet.
 constexpr int kFallbackHeightPercent = 40;
 
-// The form's "\n" lines as an EDIT control shows them: CR LF.
-std::wstring EditLines(const std::string& text) {
-  std::string crlf;
-  crlf.reserve(text.size() + text.size() / 16);
-  for (char ch : text) {
-    if (ch == '\n') crlf.push_back('\r');
-    crlf.push_back(ch);
-  }
-  return Utf8ToWide(crlf);
-}
-
 }  // namespace
 
 void frm_Sorvane::CreateStoryPane() {
@@ -80,7 +69,7 @@ void frm_Sorvane::ShowStory(bool shown) {
 
 void frm_Sorvane::SetStoryText(const std::string& text) {
   if (story_ == nullptr) return;
-  ::SetWindowTextW(story_, EditLines(text).c_str());
+  ::SetWindowTextW(story_, EditText(text).c_str());
 }
 
 }  // namespace sorvane::win32

@@ -13,6 +13,9 @@ namespace sorvane::win32 {
 
 using platform::internal::Utf8ToWide;
 
+// The form's UTF-8 "\n" lines as an EDIT control shows them: CR LF.
+std::wstring EditText(const std::string& text);
+
 // A cell's bytes as the grid shows them.
 std::wstring CellText(std::string_view bytes);
 
