@@ -58,7 +58,7 @@ using Ages = std::array<std::int64_t, s::kAgeBucketCount>;
 
 s::SummaryRow Row(std::string domain, std::int64_t total, Ages ages, std::int64_t unknown,
                   std::uint64_t bytes, std::optional<std::int64_t> oldest, std::string file) {
-  return {std::move(domain), total, ages, unknown, bytes, oldest, std::move(file)};
+  return {std::move(domain), total, ages, unknown, bytes, oldest, std::move(file), {}};
 }
 
 template <class Jobs>

@@ -226,7 +226,9 @@ TEST_F(AllServersTest, HoldActsOnEachJobInItsOwnRoot) {
     const std::string root = e.folder.substr(0, e.folder.find("\\Queue"));
     for (const sorvane::journal::JournalFile& f : e.files) {
       EXPECT_EQ(f.from.rfind(root + "\\", 0), 0u) << f.from;
-      if (!f.to.empty()) EXPECT_EQ(f.to.rfind(root + "\\", 0), 0u) << f.to;
+      if (!f.to.empty()) {
+        EXPECT_EQ(f.to.rfind(root + "\\", 0), 0u) << f.to;
+      }
     }
   }
   std::sort(runs.begin(), runs.end());
