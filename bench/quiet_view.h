@@ -30,6 +30,9 @@ class QuietView : public sorvane::form::FormView {
   void ShowPopup(sorvane::form::Popup) override {}
   void SetMenuItemEnabled(std::string_view, bool) override {}
   void ShowMessage(const std::string&) override {}
+  bool AskConfirm(const std::string&) override { return true; }
+  void SetStatusLine(const std::string&) override {}
+  void SetMenuItemText(std::string_view, const std::string&) override {}
   void PlacePane(sorvane::form::Pane, int, int, int, int) override {}
   void ShowFindBar(bool) override {}
   void SetFindText(const std::string&) override {}

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <vector>
@@ -131,8 +132,10 @@ frm_Sorvane::frm_Sorvane(SorvaneDeps deps, QWidget* parent)
   CreateFindBar();
   CreateMenus();
   ConnectGrid();
-  resize(Pixels(form::kClientWidthTwips),
-         Pixels(form::kClientHeightTwips) + menuBar()->sizeHint().height());
+  CreateStatusLine();
+  resize(Pixels(form::kClientWidthTwips), Pixels(form::kClientHeightTwips) +
+                                              menuBar()->sizeHint().height() +
+                                              statusBar()->sizeHint().height());
 }
 
 frm_Sorvane::~frm_Sorvane() = default;

@@ -44,6 +44,9 @@ struct SorvaneDeps {
   // Shows a message of the form. Null: a modal QMessageBox (blocking).
   // Tests record the text instead.
   std::function<void(const QString& text)> showMessage;
+  // Asks the form's question (a big Delete). Null: a modal QMessageBox
+  // with Yes and No, No the default (blocking). Tests answer instead.
+  std::function<bool(const QString& question)> askConfirm;
   // Tells the user of an alert. Null: the desktop's notifications over
   // D-Bus (app/notifier.h).
   sorvane::app::Notifier* notifier = nullptr;
@@ -113,6 +116,12 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
   void ShowPopup(sorvane::form::Popup popup) override;
   void SetMenuItemEnabled(std::string_view name, bool enabled) override;
   void ShowMessage(const std::string& text) override;
+  bool AskConfirm(const std::string& question) override;
+  // The status bar's label "lbl_Status" (accessible name "Status"); the
+  // central widget, and so the grid, ends above the bar.
+  void CreateStatusLine();
+  void SetStatusLine(const std::string& text) override;
+  void SetMenuItemText(std::string_view name, const std::string& text) override;
   std::string ExecutableFolder() override;
   void ShowWhole(QLineEdit* edit);
   // A queued call on this window, dropped with it (app/gui_thread.cpp).
@@ -169,6 +178,7 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
   QWidget* findBar_ = nullptr;     // fra_Find
   QLineEdit* findEdit_ = nullptr;  // txt_Find
   QLabel* findNote_ = nullptr;     // lbl_FindNote
+  QLabel* statusLine_ = nullptr;   // lbl_Status
   // The instance check of the real program when deps_.instance is null.
   std::unique_ptr<sorvane::app::SingleInstance> ownInstance_;
 };

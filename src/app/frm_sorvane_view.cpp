@@ -5,12 +5,14 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 
 #include "app/flex_grid_widget.h"
@@ -137,6 +139,40 @@ void frm_Sorvane::ShowMessage(const std::string& text) {
   QMessageBox::information(this, QString::fromUtf8(form::kApplicationTitle.data(),
                                                    static_cast<qsizetype>(form::kApplicationTitle.size())),
                            message);
+}
+
+bool frm_Sorvane::AskConfirm(const std::string& question) {
+  const QString text = QString::fromStdString(question);
+  if (deps_.askConfirm) return deps_.askConfirm(text);
+  const QString title = QString::fromUtf8(form::kApplicationTitle.data(),
+                                          static_cast<qsizetype>(form::kApplicationTitle.size()));
+  return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
+void frm_Sorvane::CreateStatusLine() {
+  statusLine_ = new QLabel(statusBar());
+  statusLine_->setObjectName(QStringLiteral("lbl_Status"));
+  statusLine_->setAccessibleName(QStringLiteral("Status"));
+  statusLine_->setTextFormat(Qt::PlainText);  // job names are the share's, not markup
+  statusLine_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  statusBar()->setSizeGripEnabled(true);
+  statusBar()->addWidget(statusLine_, 1);
+}
+
+void frm_Sorvane::SetStatusLine(const std::string& text) {
+  if (statusLine_ == nullptr) return;
+  statusLine_->setText(QString::fromStdString(text));
+  // The label's name stays "Status"; a screen reader hears the new line
+  // through its description as well as its text.
+  statusLine_->setAccessibleDescription(statusLine_->text());
+}
+
+void frm_Sorvane::SetMenuItemText(std::string_view name, const std::string& text) {
+  // Qt draws the shortcut beside the text by itself.
+  for (QAction* action : findChildren<QAction*>(QString::fromUtf8(
+           name.data(), static_cast<qsizetype>(name.size()))))
+    action->setText(QString::fromStdString(text));
 }
 
 std::string frm_Sorvane::ExecutableFolder() { return sorvane::platform::ExecutableFolder(); }

@@ -82,6 +82,15 @@ class FormView {
   // titled with the application's title, with one OK button; returns once
   // the user has closed it.
   virtual void ShowMessage(const std::string& text) = 0;
+  // Asks `question` (UTF-8) in a modal box titled as ShowMessage's, with
+  // Yes and No buttons, No the default; true only for Yes.
+  virtual bool AskConfirm(const std::string& question) = 0;
+  // The one line at the window's foot (accessible name "Status") saying
+  // what the last command did; "" empties it. The grid stays above it.
+  virtual void SetStatusLine(const std::string& text) = 0;
+  // Sets the caption of the menu item `name` wherever it shows (in the
+  // popup and in the menu bar's copy); its shortcut still shows beside it.
+  virtual void SetMenuItemText(std::string_view name, const std::string& text) = 0;
 
   // ---- Panes beside the form's controls ----
   // Moves and sizes `pane`, in pixels of the window's client area; a width

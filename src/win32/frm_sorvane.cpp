@@ -64,9 +64,12 @@ frm_Sorvane::frm_Sorvane(HINSTANCE instance, SorvaneDeps deps)
   CreateStoryPane();
   CreateFindBar();
   ConnectGrid();
+  CreateStatusLine();
 
-  // The client area of the design, whatever the frame and the menu take.
-  RECT r{0, 0, Pixels(form::kClientWidthTwips), Pixels(form::kClientHeightTwips)};
+  // The client area of the design, whatever the frame, the menu and the
+  // status line take.
+  RECT r{0, 0, Pixels(form::kClientWidthTwips),
+         Pixels(form::kClientHeightTwips) + StatusLineHeight()};
   ::AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, TRUE, 0);
   ::SetWindowPos(Handle(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -46,6 +46,9 @@ struct SorvaneDeps {
   // Shows a message of the form. Null: a modal MessageBoxW (blocking).
   // Tests record the text instead.
   std::function<void(const std::wstring& text)> showMessage;
+  // Asks the form's question (a big Delete). Null: a modal MessageBoxW
+  // with Yes and No, No the default (blocking). Tests answer instead.
+  std::function<bool(const std::wstring& question)> askConfirm;
   // Closing the window ends the message loop (Run). Tests that make many
   // windows in one thread turn it off.
   bool quitOnClose = true;
@@ -84,6 +87,8 @@ class frm_Sorvane : public Wnd, public form::FormView {
   FlexGridWidget& MSFlexGrid1() { return *grid_; }
   // The window of `pane`; null when it has none (yet).
   HWND Pane(form::Pane pane) const;
+  // The status bar "lbl_Status" at the window's foot.
+  HWND StatusLine() const { return statusLine_; }
   // The shape pane "pic_Shape" (win32/shape_pane_view.cpp).
   ShapeWidget& Shape() { return *shape_; }
   // The find bar "fra_Find" (win32/find_bar.cpp).
@@ -172,6 +177,13 @@ class frm_Sorvane : public Wnd, public form::FormView {
   void ShowPopup(form::Popup popup) override;
   void SetMenuItemEnabled(std::string_view name, bool enabled) override;
   void ShowMessage(const std::string& text) override;
+  bool AskConfirm(const std::string& question) override;
+  // The status bar (STATUSCLASSNAMEW, one part); the client size the form
+  // lays out ends above it.
+  void CreateStatusLine();
+  int StatusLineHeight() const;
+  void SetStatusLine(const std::string& text) override;
+  void SetMenuItemText(std::string_view name, const std::string& text) override;
   std::string ExecutableFolder() override;
   void ShowWhole(BuiltControl& edit);
   // Queued for the window's thread; dropped from WM_DESTROY on (gui_tasks.cpp).
@@ -237,6 +249,7 @@ class frm_Sorvane : public Wnd, public form::FormView {
   std::unique_ptr<FindBarWidget> findBar_;
   HWND preview_ = nullptr;  // the pane txt_Preview: destroyed with the window
   HWND story_ = nullptr;    // the pane txt_Story: destroyed with the window
+  HWND statusLine_ = nullptr;  // the status bar: destroyed with the window
   std::map<form::Pane, HWND> panes_;  // the panes' windows, by pane
   OwnedWindow toolTip_;
   HMENU menuBar_ = nullptr;  // the window's: destroyed with it

@@ -3,6 +3,8 @@
 // the state of their items, messages.
 #include "win32/frm_sorvane.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 #include "form/window_texts.h"
@@ -167,6 +169,55 @@ void frm_Sorvane::ShowMessage(const std::string& text) {
   }
   ::MessageBoxW(Handle(), message.c_str(), Utf8ToWide(form::kApplicationTitle).c_str(),
                 MB_OK | MB_ICONINFORMATION);
+}
+
+bool frm_Sorvane::AskConfirm(const std::string& question) {
+  const std::wstring text = Utf8ToWide(question);
+  if (deps_.askConfirm) return deps_.askConfirm(text);
+  return ::MessageBoxW(Handle(), text.c_str(), Utf8ToWide(form::kApplicationTitle).c_str(),
+                       MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
+}
+
+// One simple part: the bar's window text is the line, which is what a
+// screen reader reads of a status bar.
+void frm_Sorvane::CreateStatusLine() {
+  statusLine_ = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP,
+                                  0, 0, 0, 0, Handle(), nullptr, instance_, nullptr);
+  if (statusLine_ == nullptr) return;
+  ::SendMessageW(statusLine_, SB_SIMPLE, TRUE, 0);
+  ::SendMessageW(statusLine_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+  ::SendMessageW(statusLine_, WM_SIZE, 0, 0);  // its own height, at the foot
+}
+
+int frm_Sorvane::StatusLineHeight() const {
+  // Its own style, not IsWindowVisible: the window is hidden while it is built.
+  if (statusLine_ == nullptr || (::GetWindowLongW(statusLine_, GWL_STYLE) & WS_VISIBLE) == 0)
+    return 0;
+  RECT r{};
+  ::GetWindowRect(statusLine_, &r);
+  return r.bottom - r.top;
+}
+
+void frm_Sorvane::SetStatusLine(const std::string& text) {
+  if (statusLine_ == nullptr) return;
+  const std::wstring line = Utf8ToWide(text);
+  ::SendMessageW(statusLine_, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(line.c_str()));
+  ::SetWindowTextW(statusLine_, line.c_str());
+}
+
+// The text only (MIIM_STRING): the item keeps its state. The shortcut
+// follows a tab, as BuildMenu writes it.
+void frm_Sorvane::SetMenuItemText(std::string_view name, const std::string& text) {
+  const UINT id = MenuItem(name);
+  const form::MenuSpec* spec = form::FindMenu(name);
+  if (id == 0 || spec == nullptr) return;
+  std::wstring caption = Utf8ToWide(text);
+  if (!spec->shortcut.empty()) caption += L"\t" + Utf8ToWide(spec->shortcut);
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_STRING;
+  info.dwTypeData = caption.data();
+  ::SetMenuItemInfoW(menuBar_, id, FALSE, &info);
 }
 
 std::string frm_Sorvane::ExecutableFolder() { return platform::ExecutableFolder(); }

@@ -3,6 +3,7 @@
 // the window tells it of. The form lays out in the pixels of a 96-DPI
 // screen, as it sizes its columns (TwipsPerPixel); the window scales them
 // to its monitor's DPI, as it does every twip of the design.
+#include <algorithm>
 #include <vector>
 
 #include "win32/frm_sorvane.h"
@@ -23,6 +24,7 @@ BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT r, LPARAM screens) {
 
 bool frm_Sorvane::OnSize(UINT type, int, int) {
   if (type == SIZE_MINIMIZED) return true;  // nothing to lay out
+  if (statusLine_ != nullptr) ::SendMessageW(statusLine_, WM_SIZE, 0, 0);  // to the foot
   form_.Form_Resize();
   return true;
 }
@@ -43,7 +45,8 @@ void frm_Sorvane::GetClientSize(int& width, int& height) {
   RECT r{};
   ::GetClientRect(Handle(), &r);
   width = ::MulDiv(r.right - r.left, kFormDpi, dpi_);
-  height = ::MulDiv(r.bottom - r.top, kFormDpi, dpi_);
+  // The grid and the panes end above the status line.
+  height = ::MulDiv(std::max(r.bottom - r.top - StatusLineHeight(), 0L), kFormDpi, dpi_);
 }
 
 // The restored place, in the coordinates SetWindowPlacement takes back.

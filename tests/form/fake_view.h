@@ -104,6 +104,20 @@ class FakeView : public sorvane::form::FormView {
     messages.push_back(text);
     log.push_back("ShowMessage " + text);
   }
+  // Confirmations: logged, answered with `confirmAnswer`. The status line
+  // and item texts are recorded, not logged.
+  bool AskConfirm(const std::string& question) override {
+    confirms.push_back(question);
+    log.push_back("AskConfirm " + question);
+    return confirmAnswer;
+  }
+  void SetStatusLine(const std::string& text) override {
+    statusLine = text;
+    statusLines.push_back(text);
+  }
+  void SetMenuItemText(std::string_view name, const std::string& text) override {
+    menuTexts[std::string(name)] = text;
+  }
   std::string ExecutableFolder() override { return executableFolder; }
   int TwipsPerPixel() override { return twipsPerPixel; }
   // Checked items are recorded, not logged.
@@ -224,6 +238,7 @@ class FakeView : public sorvane::form::FormView {
   std::vector<sorvane::form::ScreenRect> screens{{0, 0, 1920, 1080}};
   std::function<void()> onProcessPendingEvents;
   std::function<void(Popup)> onShowPopup;
+  bool confirmAnswer = true;  // the answer to every AskConfirm
   std::function<void(const std::string&)> onFindText;  // e.g. the form's txt_Find_Change
 
   // ---- What the form did ----
@@ -237,6 +252,10 @@ class FakeView : public sorvane::form::FormView {
   // The state of each item the form enabled or greyed, by inventory name.
   std::map<std::string, bool> menuEnabled;
   std::vector<std::string> messages;
+  std::vector<std::string> confirms;     // each AskConfirm's question
+  std::string statusLine;                // the last SetStatusLine
+  std::vector<std::string> statusLines;  // each SetStatusLine in order
+  std::map<std::string, std::string> menuTexts;  // the last SetMenuItemText, by name
   std::map<std::string, bool> menuChecked;  // by inventory name
   std::vector<int> watchTimers;             // each SetWatchTimer, in order
   int topRow = 1;                           // the grid's top row, as scrolled
