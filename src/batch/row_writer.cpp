@@ -1,5 +1,6 @@
 #include "batch/row_writer.h"
 
+#include "batch/ascii_text.h"
 #include "mailtext/job_text.h"
 
 namespace sorvane::batch {
@@ -82,12 +83,12 @@ std::optional<RowFormat> RowFormatNamed(std::string_view name) {
 }
 
 RowWriter::RowWriter(RowFormat format, std::span<const Column> columns, std::ostream& out)
-    : format_(format), columns_(columns), out_(out) {}
+    : format_(format), columns_(columns), out_(out), ascii_(AsciiOnly(out)) {}
 
 void RowWriter::Header() {
   if (format_ == RowFormat::kJson) return;
   std::string line;
-  if (format_ == RowFormat::kSpreadsheet) line.append(kUtf8Bom);
+  if (format_ == RowFormat::kSpreadsheet && !ascii_) line.append(kUtf8Bom);
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     if (i > 0) line.push_back(Separator(format_));
     line.append(columns_[i].name);
@@ -107,6 +108,10 @@ void RowWriter::AppendValue(const Column& column, std::string_view value, std::s
   }
   text_.clear();
   if (format_ == RowFormat::kSpreadsheet && LooksLikeFormula(value)) text_.push_back('\'');
+  if (ascii_) {
+    text_.append(value);
+    return AppendAscii(text_, line);
+  }
   mailtext::AppendJobTextUtf8(value, text_);
   const std::string_view text = text_;
   switch (format_) {
@@ -115,6 +120,17 @@ void RowWriter::AppendValue(const Column& column, std::string_view value, std::s
     case RowFormat::kSpreadsheet: return AppendCsv(text, line);
     case RowFormat::kJson: return AppendJsonString(text, line);
   }
+}
+
+// The bytes as they are, escaped so that no byte written is past 0x7F
+// (ascii_text.h); a TAB, CR or LF is escaped too, so csv needs no quotes
+// for them.
+void RowWriter::AppendAscii(std::string_view bytes, std::string& line) {
+  if (format_ == RowFormat::kJson) return AppendAsciiJsonString(bytes, line);
+  if (format_ == RowFormat::kTsv) return AppendAsciiText(bytes, line);
+  escaped_.clear();
+  AppendAsciiText(bytes, escaped_);
+  AppendCsv(escaped_, line);
 }
 
 void RowWriter::Row(std::span<const std::string> values) {

@@ -25,6 +25,12 @@
 // A missing value (an empty one in a `nullable` column) is an empty cell in
 // tsv and csv and null in JSON.
 //
+// ASCII only (batch::SetAsciiOnly on the stream before the writer is made):
+// text values are their bytes as they are, never re-read as Windows-1252,
+// escaped by ascii_text.h's rules: json by its JSON rule; tsv by its text
+// rule; csv and spreadsheet by the text rule, then quoted as above when
+// the result holds '"' or ','. Spreadsheet has no byte order mark then.
+//
 // Streaming: each row goes to the stream before Row returns; no state but
 // the columns is kept between rows (only room for the next line). Not for
 // several threads at once.
@@ -82,11 +88,13 @@ class RowWriter {
 
  private:
   void AppendValue(const Column& column, std::string_view value, std::string& line);
+  void AppendAscii(std::string_view bytes, std::string& line);
 
   RowFormat format_;
   std::span<const Column> columns_;
   std::ostream& out_;
-  std::string line_, text_;  // room reused from row to row
+  bool ascii_;
+  std::string line_, text_, escaped_;  // room reused from row to row
 };
 
 }  // namespace sorvane::batch
