@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libre2-dev
   libfuse3-dev fuse3
   xvfb xauth x11-utils fonts-liberation imagemagick xdotool
+  man-db groff-base
 )
 
 . scripts/lib.sh
