@@ -250,6 +250,7 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
   if (const std::optional<Mode> mode = ModeFlag(name)) return SetMode(o, *mode, name);
   if (name == "-0" || name == "--null") return o.null = true;
   if (name == "--raw") return o.raw = true;
+  if (name == "--ascii") return o.ascii = true;
   if (name == "--show") return TakeShow(o, value, rest, i);
   if (name == "--servers") return o.servers = true;
   if (name == "--wait") return TakePart(o, QueuePart::kWait);
@@ -297,6 +298,13 @@ void CheckShowOptions(Options& o) {
     o.error = "--show does not go with --servers: give the queue folder of the jobs";
 }
 
+// The modes whose every text goes through the escaping writers: the grid,
+// records and leftovers; the summary's table does not.
+bool TakesAscii(const Options& o) {
+  if (o.mode == Mode::kSummary) return o.format.has_value();
+  return o.mode == Mode::kList || o.mode == Mode::kLeftovers;
+}
+
 // Sets the error for options that do not go with the mode or each other.
 void RefuseMismatches(Options& o) {
   if (o.mode == Mode::kCheck && o.formatGiven) o.error = "--format does not go with --check";
@@ -314,6 +322,8 @@ void RefuseMismatches(Options& o) {
     o.error = "--null goes with --names only";
   else if (o.raw && (o.mode != Mode::kList || !o.format))
     o.error = "--raw goes with --format tsv, csv, spreadsheet or json only";
+  else if (o.ascii && !TakesAscii(o))
+    o.error = "--ascii goes with the grid, --format, --leftovers and --summary --format only";
   if (!o.error.empty()) return;
   CheckServersAndOrder(o);
   if (!o.error.empty()) return;
@@ -334,7 +344,7 @@ Options ParseOptions(int argc, char** argv) {
   ToolOptions options;
   options.flags = {"--names",     "--count", "-0",        "--null",    "--raw",
                    "--leftovers", "--check", "--journal", "--servers", "--wait",
-                   "--errors"};
+                   "--errors", "--ascii"};
   options.valued = {"--format", "--top",     "--since",    "--until",    "--user",
                     "--action", "--run",     "--warn-count", "--crit-count", "--warn-age",
                     "--crit-age", "--errors-warn", "--errors-crit", "--sort", "--limit"};

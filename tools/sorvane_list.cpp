@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
   // Before the scan starts its readers: they inherit the blocked signals.
   const tools::StopSignals signals;
   tools::Output out(stdout);
+  if (o.ascii) out.SetAsciiOnly();
   tools::Progress progress(list::kProgram);
   const list::ScanRun run{o.filter, now, out, progress, signals};
   switch (o.mode) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "batch/ascii_text.h"
 #include "batch/name_list.h"
 #include "platform/folder_check.h"
 #include "platform/paths.h"
@@ -13,7 +14,13 @@ Output::Output(std::FILE* out) : out_(out), stream_(this) { buf_.reserve(kFlushA
 
 Output::~Output() { Flush(); }
 
+void Output::SetAsciiOnly() {
+  ascii_ = true;
+  batch::SetAsciiOnly(stream_, true);
+}
+
 void Output::PutEscaped(std::string_view s) {
+  if (ascii_) return batch::AppendAsciiText(s, buf_);
   for (char c : s) {
     switch (c) {
       case '\\': buf_.append("\\\\"); break;

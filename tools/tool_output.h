@@ -41,8 +41,12 @@ class Output : public std::streambuf {
   void Put(char c) { buf_.push_back(c); }
   void Put(std::string_view s) { buf_.append(s); }
   // The cell's bytes, with "\", TAB, LF and CR written as escapes so that a
-  // row stays one line.
+  // row stays one line; in ASCII only, by batch::AppendAsciiText's rule.
   void PutEscaped(std::string_view s);
+
+  // From now on, PutEscaped and the record writers given Stream() write
+  // ASCII only (batch/ascii_text.h). What Put is given stays as it is.
+  void SetAsciiOnly();
   void EndLine() { buf_.push_back('\n'); }
 
   // After each job or wait: true when what is buffered should be written
@@ -73,6 +77,7 @@ class Output : public std::streambuf {
   Clock::time_point since_ = Clock::now();
   bool failed_ = false;
   int error_ = 0;
+  bool ascii_ = false;
 };
 
 // "<program>: N jobs read" on stderr, rewritten in place, once a run has
