@@ -84,7 +84,8 @@ class Run {
   void Refuse(const std::string& name, const std::string& why) {
     ++tally_.refused;
     std::fprintf(stderr, "sorvane-queue: refused \"%s\": %s\n",
-                 sorvane::batch::EscapedName(name).c_str(), why.c_str());
+                 sorvane::tools::ShownFileName(sorvane::batch::EscapedName(name)).c_str(),
+                 why.c_str());
   }
   // The QIF name the job's control file gives, for a delete.
   std::string QifNameOf(const std::string& name) {
@@ -441,20 +442,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "sorvane-queue: \"%s\" is not a queue folder: give ROOT\\Queue, "
                  "ROOT\\Queue\\Wait or ROOT\\Queue\\Errors\n%s",
-                 targets.front().folder.c_str(), kUsageLine);
+                 sorvane::tools::ShownFileName(targets.front().folder).c_str(), kUsageLine);
     return 2;
   }
   if (o.leftovers) return DeleteLeftovers(o, *folders);
   if (sorvane::actions::MovesIntoItsOwnFolder(*o.action, *folders)) {
     std::fprintf(stderr, "sorvane-queue: %s moves jobs into %s, the folder it reads from\n%s",
                  std::string(sorvane::actions::NameOf(*o.action)).c_str(),
-                 targets.front().folder.c_str(), kUsageLine);
+                 sorvane::tools::ShownFileName(targets.front().folder).c_str(), kUsageLine);
     return 2;
   }
   for (const sorvane::tools::ServerFolder& target : targets) {
     if (sorvane::actions::BrowsedFolders(target.folder)) continue;
     std::fprintf(stderr, "sorvane-queue: \"%s\" is not a queue folder (its root is empty)\n%s",
-                 target.folder.c_str(), kUsageLine);
+                 sorvane::tools::ShownFileName(target.folder).c_str(), kUsageLine);
     return 2;
   }
   if (o.Held()) return RunHeld(o, targets);

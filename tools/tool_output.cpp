@@ -46,9 +46,7 @@ void Output::Flush() {
     buf_.clear();
     return;
   }
-  errno = 0;
-  const bool ok = std::fwrite(buf_.data(), 1, buf_.size(), out_) == buf_.size() &&
-                  std::fflush(out_) == 0;
+  const bool ok = WriteStream(out_, buf_);
   buf_.clear();
   if (ok) return;
   failed_ = true;
@@ -117,15 +115,15 @@ void ToolSink::ReportUnread(const queue::QueueJobInfo& job, std::string_view fil
   ++unread_;
   progress_.Clear();
   std::fprintf(stderr, "%s: cannot read %s: %s\n", program_,
-               batch::EscapedName(fileName).c_str(), job.ReadError.c_str());
+               ShownFileName(batch::EscapedName(fileName)).c_str(), job.ReadError.c_str());
 }
 
 void ReportUnlistedFolder(const char* program, const std::string& folder) {
   const std::string native = platform::NativePath(folder);
   std::string reason = platform::FolderProblem(native);
   if (reason.empty()) reason = "it could not be listed";
-  std::fprintf(stderr, "%s: cannot list the queue folder %s: %s\n", program, native.c_str(),
-               reason.c_str());
+  std::fprintf(stderr, "%s: cannot list the queue folder %s: %s\n", program,
+               ShownFileName(native).c_str(), reason.c_str());
 }
 
 }  // namespace sorvane::tools

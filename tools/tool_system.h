@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sorvane::tools {
@@ -20,6 +21,20 @@ void PrepareStandardStreams();
 
 // True when `f` is a terminal (a console on Windows).
 bool IsTerminal(std::FILE* f);
+
+// Writes `bytes` to `f` and flushes it; true when all of it went, else
+// errno tells why. Files and pipes get the bytes unchanged on every system
+// (records are UTF-8; names as the file calls give them, which is what
+// sorvane-queue --names reads back). A Windows console is given the text as
+// UTF-16 (WriteConsoleW), whatever its code page: strict UTF-8 read as
+// UTF-8, any other byte in the ANSI code page (a file name as the file
+// calls give it), so that names appear as written.
+bool WriteStream(std::FILE* f, std::string_view bytes);
+
+// A file or folder name in the bytes the file calls take (FileNameArgument,
+// the listing) as UTF-8 for a message: on Windows read in the ANSI code
+// page; on POSIX unchanged.
+std::string ShownFileName(std::string_view name);
 
 // True when `error`, the errno of a failed write, says that the reader
 // closed the pipe (on Windows such a write fails with EINVAL).

@@ -3,9 +3,13 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
+#include "platform/byte_text.h"
 #include "platform/text_win32.h"
 #include "tools/tool_system.h"
 
@@ -26,6 +30,48 @@ UINT savedOutputCodePage = 0;
 
 void RestoreOutputCodePage() { ::SetConsoleOutputCP(savedOutputCodePage); }
 
+// The console behind `f`, or null for a file or pipe.
+HANDLE ConsoleOf(std::FILE* f) {
+  const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) return nullptr;
+  DWORD mode = 0;
+  return ::GetFileType(h) == FILE_TYPE_CHAR && ::GetConsoleMode(h, &mode) != 0 ? h : nullptr;
+}
+
+// The end of the run from `at` of strict UTF-8 characters (`utf8`) or of
+// bytes that start none.
+std::size_t RunEnd(std::string_view bytes, std::size_t at, bool utf8) {
+  while (at < bytes.size() && (platform::Utf8LengthAt(bytes, at) != 0) == utf8)
+    at += utf8 ? platform::Utf8LengthAt(bytes, at) : 1;
+  return at;
+}
+
+// The text of bytes that mix UTF-8 with names in the ANSI code page.
+std::wstring ConsoleText(std::string_view bytes) {
+  std::wstring wide;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const bool utf8 = platform::Utf8LengthAt(bytes, at) != 0;
+    const std::size_t end = RunEnd(bytes, at, utf8);
+    const std::string_view run = bytes.substr(at, end - at);
+    wide += utf8 ? platform::internal::Utf8ToWide(run) : platform::internal::ToWide(run);
+    at = end;
+  }
+  return wide;
+}
+
+bool WriteConsoleText(HANDLE console, std::wstring_view text) {
+  // Some consoles refuse one big write: pieces of a few thousand characters.
+  constexpr std::size_t kPiece = 8192;
+  while (!text.empty()) {
+    const auto n = static_cast<DWORD>(std::min(text.size(), kPiece));
+    DWORD written = 0;
+    if (!::WriteConsoleW(console, text.data(), n, &written, nullptr) || written == 0) return false;
+    text.remove_prefix(written);
+  }
+  return true;
+}
+
 }  // namespace
 
 void PrepareStandardStreams() {
@@ -42,6 +88,21 @@ void PrepareStandardStreams() {
 }
 
 bool IsTerminal(std::FILE* f) { return _isatty(_fileno(f)) != 0; }
+
+bool WriteStream(std::FILE* f, std::string_view bytes) {
+  errno = 0;
+  const HANDLE console = ConsoleOf(f);
+  if (console == nullptr)
+    return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
+  if (std::fflush(f) != 0) return false;  // what the C runtime holds goes first
+  if (WriteConsoleText(console, ConsoleText(bytes))) return true;
+  errno = EIO;
+  return false;
+}
+
+std::string ShownFileName(std::string_view name) {
+  return platform::internal::WideToUtf8(platform::internal::ToWide(name));
+}
 
 bool IsPipeClosedError(int error) { return error == EPIPE || error == EINVAL; }
 
