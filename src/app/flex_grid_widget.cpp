@@ -61,8 +61,12 @@ FlexGridWidget::FlexGridWidget(std::unique_ptr<grid::FlexGridModel> own,
 
   refreshTimer_.setSingleShot(true);
   connect(&refreshTimer_, &QTimer::timeout, this, [this] { Refresh(); });
-  changeListener_ = model_.AddChangeListener([this] { ModelChanged(); });
+  changeListener_ = model_.AddChangeListener([this] {
+    accessibleEvents_.ContentChanged();
+    ModelChanged();
+  });
   selChangeListener_ = model_.AddSelChangeListener([this] {
+    accessibleEvents_.SelectionChanged();
     ModelChanged();
     emit SelChange();
   });
@@ -99,6 +103,10 @@ QRect FlexGridWidget::CellRect(int row, int col) const {
   return ToQRect(Geometry().CellRect(row, col));
 }
 
+grid::Cell FlexGridWidget::CellAt(const QPoint& pos) const {
+  return Geometry().CellAt({pos.x(), pos.y()});
+}
+
 void FlexGridWidget::EnsureVisible(int row, int col) {
   SyncLayout();
   const grid::ScrollPos to = Geometry().ScrollToShow(row, col);
@@ -117,6 +125,7 @@ void FlexGridWidget::Refresh() {
   pacer_.Repainted(grid::MonotonicMs());
   SyncLayout();
   viewport()->update();
+  accessibleEvents_.Send(this);
 }
 
 void FlexGridWidget::SyncLayout() {

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/flex_grid_accessible.h"
 #include "grid/column_edge_cache.h"
 #include "grid/column_sizing.h"
 #include "grid/flex_grid_model.h"
@@ -69,6 +70,8 @@ class FlexGridWidget : public QAbstractScrollArea {
 
   // Geometry of a cell in viewport pixels, for tests that click on cells.
   QRect CellRect(int row, int col) const;
+  // The cell at a viewport point; none outside the cells.
+  sorvane::grid::Cell CellAt(const QPoint& pos) const;
   // Scrolls so that (row, col) is visible.
   void EnsureVisible(int row, int col);
 
@@ -135,6 +138,7 @@ class FlexGridWidget : public QAbstractScrollArea {
   QTimer refreshTimer_;
   mutable sorvane::grid::ColumnEdgeCache edges_;
   mutable std::u16string textBuffer_;  // one cell's text while painting
+  GridAccessibleEvents accessibleEvents_;  // sent with each repaint
   // Last, so the listeners go first when the widget is destroyed.
   sorvane::grid::ListenerConnection changeListener_;
   sorvane::grid::ListenerConnection selChangeListener_;

@@ -14,9 +14,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/accessibility.h"
 #include "app/flex_grid_widget.h"
 #include "app/icons.h"
 #include "app/single_instance.h"
+#include "form/accessible_name.h"
 #include "form/control_inventory.h"
 #include "form/shortcut.h"
 #include "grid/twips.h"
@@ -87,6 +89,20 @@ QString ObjectName(std::string_view name, int index) {
   return n;
 }
 
+// The panes' names for screen readers, where their widgets carry none.
+void NamePanes(QWidget& window) {
+  static constexpr std::pair<const char*, const char*> kNames[] = {
+      {"fra_Find", "Find bar"},
+      {"txt_Find", "Find"},
+      {"txt_Preview", "Preview"},
+      {"pic_Shape", "Queue shape pane"},
+  };
+  for (const auto& [object, name] : kNames) {
+    auto* w = window.findChild<QWidget*>(QLatin1String(object));
+    if (w != nullptr && w->accessibleName().isEmpty()) w->setAccessibleName(QLatin1String(name));
+  }
+}
+
 }  // namespace
 
 // Key codes are the Windows virtual-key numbers; letters and digits share
@@ -125,11 +141,13 @@ frm_Sorvane::frm_Sorvane(SorvaneDeps deps, QWidget* parent)
   setObjectName(QStringLiteral("frm_Sorvane"));
   setWindowTitle(Text(form::kDesignCaption));
   setWindowIcon(icons::WindowIcon());
+  sorvane::app::InstallAccessibility();
   CreateControls();
   CreateShapePane();
   CreatePreviewPane();
   CreateStoryPane();
   CreateFindBar();
+  NamePanes(*this);
   CreateMenus();
   ConnectGrid();
   CreateStatusLine();
@@ -210,6 +228,7 @@ void frm_Sorvane::CreateControls() {
       }
     }
     w->setObjectName(ObjectName(c->name, c->index));
+    w->setAccessibleName(Text(form::AccessibleNameOf(*c)));
     if (const std::string tip = form::ToolTipOf(*c); !tip.empty()) w->setToolTip(Text(tip));
     w->setGeometry(Pixels(c->place.left), Pixels(c->place.top), Pixels(c->place.width),
                    Pixels(c->place.height));

@@ -1,0 +1,16 @@
+#include "app/accessibility.h"
+
+#include <QAccessible>
+
+#include "app/flex_grid_accessible.h"
+
+namespace sorvane::app {
+
+void InstallAccessibility() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  QAccessible::installFactory(FlexGridAccessibleFactory);
+}
+
+}  // namespace sorvane::app
