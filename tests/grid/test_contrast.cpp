@@ -110,7 +110,7 @@ TEST(Contrast, HighContrastPaletteReadsOnAnySystemColours) {
 
 // The design on Windows' standard colours: every pair reads but two, kept
 // as they are until changed on purpose: the frames' magenta captions on
-// light green (2.7:1), and Windows' own white on its selection blue (4.48:1).
+// light green (2.7:1), and Windows' own white on its selection blue (4.499:1).
 TEST(Contrast, DesignPaletteFallsShortOnlyInFrameCaptionsAndSelection) {
   const g::GridPalette p = g::DesignPalette(g::StandardWindowsColours());
   std::vector<std::string> shortOnes;
@@ -119,7 +119,7 @@ TEST(Contrast, DesignPaletteFallsShortOnlyInFrameCaptionsAndSelection) {
       shortOnes.emplace_back(pair.name);
   EXPECT_EQ(shortOnes, (std::vector<std::string>{"selection", "frame caption"}));
   EXPECT_NEAR(g::ContrastRatio(p.frameText, p.frameBack), 2.73, 0.01);
-  EXPECT_NEAR(g::ContrastRatio(p.highlightText, p.highlightBack), 4.48, 0.01);
+  EXPECT_NEAR(g::ContrastRatio(p.highlightText, p.highlightBack), 4.499, 0.001);
   // The design's light grid line; high contrast draws lines in the text colour.
   EXPECT_EQ(p.gridLine.r, g::kGridLineColour.r);
   EXPECT_EQ(g::PaletteFor(g::StandardWindowsColours(), true).gridLine.r, 0);
