@@ -143,7 +143,8 @@ std::vector<MenuSpec> BuildMenuBar() {
                 Item("MnuPOPBShape", "Shape"),
                 Item("MnuPOPBPreview", "Preview"),
                 Item("MnuPOPBStory", "Story", 0, "F8"),
-                Item("MnuPOPBWatch", "Watch", 0, "F9")};
+                Item("MnuPOPBWatch", "Watch", 0, "F9"),
+                Item("MnuPOPBDecoded", "Decoded text")};
   MenuSpec gridMenu{"MnuGrid", 0, "Grid", "", {std::move(header), std::move(body)}};
   return {ExplorerMenu("MnuExplorer1", "Explorer1", "MnuSExplorer1"),
           ExplorerMenu("MnuEXplorer2", "Explorer2", "MnuSExplorer2"), std::move(gridMenu)};

@@ -46,6 +46,7 @@ constexpr std::pair<std::string_view, Plain> kPlain[] = {
     {"MnuPOPBWatch", &SorvaneForm::MnuPOPBWatch_Click},
     {"MnuPOPBPreview", &SorvaneForm::MnuPOPBPreview_Click},
     {"MnuPOPBStory", &SorvaneForm::MnuPOPBStory_Click},
+    {"MnuPOPBDecoded", &SorvaneForm::MnuPOPBDecoded_Click},
 };
 
 constexpr std::array<std::pair<std::string_view, Indexed>, 5> kIndexed{{

@@ -1,9 +1,11 @@
 #include "form/queue_grid.h"
 
 #include <cmath>
+#include <unordered_set>
 #include <utility>
 
 #include "form/job_store.h"
+#include "form/keep_selection.h"
 #include "form/server_scan.h"
 #include "grid/selection.h"
 
@@ -66,15 +68,66 @@ void AddQueueRow(FlexGridModel& grid, const queue::QueueJobInfo& job,
 }
 
 void AddQueueRow(FlexGridModel& grid, const queue::QueueJobInfo& job, const ServerFolder& where,
-                 JobStore* jobs) {
+                 JobStore* jobs, HeaderCells how) {
   const int r = grid.Rows() - 1;
   const std::string_view file = scan::FileNameAfter(job.Path, where.folder);
   scan::QueueRowTexts texts;
-  scan::FillQueueRow(job, file, r, texts);
+  scan::FillQueueRow(job, file, r, texts, how);
   for (int c = 0; c < kQueueGridCols; ++c) grid.SetTextMatrix(r, c, std::move(texts[c]));
   if (grid.Cols() > kServerCol) grid.SetTextMatrix(r, kServerCol, where.host);
   grid.SetRowData(r, jobs ? jobs->Add(job, file, where.host, where.root) : JobStore::kNoJob);
   grid.AddItem(scan::PlaceholderNumber(static_cast<std::int64_t>(r) + 1));
+}
+
+namespace {
+
+// The column whose header ends in a sort marker, and whether it says
+// descending; -1 when no header does.
+int SortedColumn(const FlexGridModel& grid, bool& descending) {
+  for (int c = 0; c < grid.Cols(); ++c) {
+    const std::string& header = grid.TextMatrix(0, c);
+    if (header.empty() || (header.back() != '+' && header.back() != '-')) continue;
+    descending = header.back() == '-';
+    return c;
+  }
+  return -1;
+}
+
+void SortAgain(FlexGridModel& grid) {
+  bool descending = false;
+  const int col = SortedColumn(grid, descending);
+  if (col < 0) return;
+  // Row == RowSel and one column: every row, keyed on that column alone.
+  grid.SetRow(grid.FixedRows());
+  grid.SetCol(col);
+  grid.Sort(descending ? grid::kSortGenericDescending : grid::kSortGenericAscending);
+}
+
+}  // namespace
+
+void ShowHeaderCells(FlexGridModel& grid, const JobStore& jobs, HeaderCells how) {
+  const KeptSelection kept = KeepSelection(grid);
+  // Hidden rows are out of reach of every index: shown for the rewrite,
+  // hidden again after.
+  const bool someHidden = grid.HiddenRows() > 0;
+  std::unordered_set<std::int64_t> shown;
+  if (someHidden) {
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r) shown.insert(grid.RowData(r));
+    grid.ShowAllRows();
+  }
+  for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
+    const StoredJob* job = jobs.OfRow(grid, r);
+    if (job == nullptr) continue;
+    for (const int col : scan::kHeaderCols)
+      grid.SetTextMatrix(r, col, scan::HeaderCell(job->info, col, how));
+  }
+  SortAgain(grid);
+  if (someHidden) {
+    grid.FilterRows([&](const std::vector<std::string>&, std::int64_t data) {
+      return shown.count(data) != 0;
+    });
+  }
+  RestoreSelection(grid, kept);
 }
 
 std::pair<std::string, std::string> SelectionCounterTexts(const FlexGridModel& grid) {
@@ -91,7 +144,7 @@ QueueGridScan::QueueGridScan(FlexGridModel& grid, std::vector<ServerFolder> fold
 
 void QueueGridScan::Job(const queue::QueueJobInfo& job, std::string_view) {
   // An unreadable job's row is scan::FillQueueRow's, as sorvane-list prints it.
-  AddQueueRow(grid_, job, folders_[current_], jobs_);
+  AddQueueRow(grid_, job, folders_[current_], jobs_, headerCells_);
   counters_.CountJob(job.Size);
   EntryDone();
 }

@@ -22,6 +22,7 @@ namespace sorvane::form {
 class JobStore;
 
 using grid::FlexGridModel;
+using scan::HeaderCells;
 using scan::QueueCol;
 constexpr int kQueueGridCols = QueueCol::kCount;
 constexpr char kFormatString[] = " >|< |< | >| >|< |< |< |< |< ";
@@ -63,8 +64,17 @@ void AddQueueRow(FlexGridModel& grid, const queue::QueueJobInfo& job,
                  const std::string& queueFolder, JobStore* jobs = nullptr);
 // The same for a job of `where` (Path inside where.folder): the job is kept
 // with its root and host, and a grid with the server column shows the host.
+// `how` chooses the texts of the header columns (scan::HeaderCell).
 void AddQueueRow(FlexGridModel& grid, const queue::QueueJobInfo& job, const ServerFolder& where,
-                 JobStore* jobs);
+                 JobStore* jobs, HeaderCells how = HeaderCells::kRaw);
+
+// Writes the header columns of every row, hidden ones too, again from its
+// job in `jobs` as `how` shows them; rows of no job are left alone. Then,
+// when a header carries the sort marker ("+" or "-"), sorts every row by
+// that column again in that direction (equal texts keep their order), so
+// that the order follows the new texts. The rows shown, the selection (by
+// job), row data and flags stay. No rescan: O(rows) plus the sort.
+void ShowHeaderCells(FlexGridModel& grid, const JobStore& jobs, HeaderCells how);
 
 // The texts of txt_NbSelV and txt_NbSelH for the grid's selection as it stands
 // (header row and column 0 counted).
@@ -129,6 +139,8 @@ class QueueGridScan : public scan::ScanSink {
   // Where Job keeps each row's job (cleared by LoadQueue); null: nowhere,
   // the rows are cells alone.
   void KeepJobsIn(JobStore* jobs) { jobs_ = jobs; }
+  // The texts the header columns of new rows show (raw until set).
+  void ShowHeaderCellsAs(HeaderCells how) { headerCells_ = how; }
 
   FlexGridModel& Grid() const { return grid_; }
   // The first folder listed (the only one of a single folder's scan).
@@ -153,6 +165,7 @@ class QueueGridScan : public scan::ScanSink {
   std::vector<ServerFolder> unlisted_;
   scan::ScanCounters counters_;
   JobStore* jobs_ = nullptr;
+  HeaderCells headerCells_ = HeaderCells::kRaw;
 };
 
 // Rescans run.Folders() with scan::ScanQueueFolder and refills

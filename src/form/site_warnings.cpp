@@ -2,6 +2,7 @@
 
 #include "batch/log_settings.h"
 #include "form/alert_settings.h"
+#include "form/grid_settings.h"
 #include "form/remailer_settings.h"
 #include "form/watch_settings.h"
 #include "journal/journal_settings.h"
@@ -21,6 +22,7 @@ std::vector<std::string> SiteSettingsWarnings() {
   (void)queue::ReadDeleteSettings(settings, warnings);
   (void)ReadWatchSettings(settings, warnings);
   (void)ReadAlertSettings(settings, warnings);
+  (void)ReadGridSettings(settings, warnings);
   (void)batch::ReadLogSettings(settings, warnings);
   std::vector<std::string> lines = platform::InFileOrder(std::move(warnings));
   if (std::string variable = scan::ScanReadersVariableWarning(); !variable.empty())

@@ -18,6 +18,7 @@
 //   form/story_pane.cpp           MnuPOPBStory (F8), the story of the current row
 //   form/watch.cpp                MnuPOPBWatch (F9), tmr_Watch_Timer
 //   form/window_state.cpp         Form_Resize, Form_Unload, the saved state
+//   form/decoded_text.cpp         MnuPOPBDecoded, the header texts shown
 #pragma once
 
 #include <chrono>
@@ -191,12 +192,21 @@ class SorvaneForm {
   // judged by; the system's until a test sets another.
   void SetAlertClock(const AlertClock& clock);
 
+  // ---- Decoded text (decoded_text.cpp) ----
+  // The popup item "Decoded text" (checked item): the columns Subject,
+  // From, To and ReturnPath show the header text decoded, or as stored
+  // (scan::HeaderCells). The cells are written again from the kept jobs, no
+  // rescan; the sort follows the new texts. At start: the choice saved in
+  // the per-user state, else the setting [Grid] Decoded.
+  void MnuPOPBDecoded_Click();
+  bool DecodedText() const { return decodedText_; }
+
   // ---- The window's size and saved state (window_state.cpp) ----
   // After the window's client area changed size: the grid stretches to the
   // free width and height, the panes take their places.
   void Form_Resize();
-  // The window is closing for good: its place and the column widths are
-  // saved in the per-user state file.
+  // The window is closing for good: its place, the column widths and the
+  // panes open are saved in the per-user state file.
   void Form_Unload();
 
   // Runs the click handler of the control or menu item `name` (`index` for
@@ -264,6 +274,22 @@ class SorvaneForm {
   void KeepColumnWidths();
   // Just after SetupGrid: the kept widths instead of the design's.
   void ApplyColumnWidths();
+  // At Form_Load after the first scan: the panes the state file says were
+  // open (the find with its text), Watch as saved or else as set.
+  void RestorePanes();
+
+  // saved_panes.cpp: opens the panes `panes` says were open; the panes
+  // open now, Watch and Decoded only when chosen in the window (`loaded`
+  // held them, or they differ from the settings).
+  void OpenSavedPanes(const struct SavedPanes& panes);
+  struct SavedPanes PanesAtClose(const struct SavedPanes& loaded) const;
+
+  // decoded_text.cpp: the texts the header columns show, and the item's
+  // check; the rows written again when there are jobs.
+  void ShowDecodedText(bool on);
+  HeaderCells ShownHeaderCells() const {
+    return decodedText_ ? HeaderCells::kDecoded : HeaderCells::kRaw;
+  }
 
   // watch.cpp
   // At Form_Load after the first scan: Watch on when the settings say so.
@@ -355,6 +381,7 @@ class SorvaneForm {
   // changed); empty for none.
   std::vector<std::string> undoRuns_;
   bool scanning_ = false;
+  bool decodedText_ = false;  // decoded_text.cpp
   bool stopRequested_ = false;  // the scan running is to stop
   bool closeRequested_ = false;  // ... because the window is to close
   // Indexes of the checked option buttons (0: none yet).

@@ -59,6 +59,7 @@ class ScanProgress : public form::QueueGridScan {
   ScanProgress(SorvaneForm& form, std::vector<ServerFolder> folders)
       : QueueGridScan(form.MSFlexGrid1, std::move(folders)), form_(form) {
     KeepJobsIn(&form.Jobs());
+    ShowHeaderCellsAs(form.ShownHeaderCells());
   }
 
   void ProcessPendingEvents() override { form_.view_.ProcessPendingEvents(); }
@@ -131,7 +132,7 @@ bool SorvaneForm::Form_Load() {
   ShowSiteSettingsWarnings(view_);
   LoadQueue();
   FormLoaded = true;
-  StartWatchFromSettings();
+  RestorePanes();  // Watch too: as saved, else as set
   return true;
 }
 

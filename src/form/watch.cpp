@@ -197,7 +197,7 @@ void SorvaneForm::ApplyWatchListing(const ServerFolder& where,
       case Arrival::kEmpty: ++empty; continue;
       case Arrival::kJob: break;
     }
-    scan::FillQueueRow(job, name, ++delta.highestNumber, texts);
+    scan::FillQueueRow(job, name, ++delta.highestNumber, texts, ShownHeaderCells());
     std::vector<std::string> cells(std::make_move_iterator(texts.begin()),
                                    std::make_move_iterator(texts.end()));
     if (grid.Cols() > kServerCol) cells.push_back(where.host);

@@ -8,8 +8,10 @@
 #include <memory>
 #include <system_error>
 
+#include "form/grid_settings.h"
 #include "form/preview_pane.h"
 #include "form/queue_grid.h"
+#include "form/saved_panes.h"
 #include "form/screen_place.h"
 #include "form/sorvane_form.h"
 #include "form/window_layout.h"
@@ -25,8 +27,12 @@ namespace sorvane::form {
 // What the window keeps of its layout between events.
 struct LayoutState {
   // The column widths each SetupGrid gives back: the saved ones at first,
-  // then the user's own before each new scan. Empty: the design's.
+  // then the user's own before each new scan. Empty: the design's. One set
+  // for a grid of one queue folder, one for "All" (with the Server column).
   std::vector<int> columnWidths;
+  std::vector<int> allServersWidths;
+  // The panes the state file says were open, opened after the first scan.
+  SavedPanes panes;
   bool unloaded = false;  // Form_Unload has saved once
 };
 
@@ -55,18 +61,41 @@ std::optional<int> Number(std::string_view s, int low, int high) {
   return value;
 }
 
-std::optional<std::vector<int>> Widths(std::string_view s) {
+// Exactly `count` widths in range, separated by commas.
+std::optional<std::vector<int>> Widths(std::string_view s, int count) {
   std::vector<int> widths;
   while (true) {
     const std::size_t comma = s.find(',');
     const auto width = Number(s.substr(0, comma), 0, kMaxColumnTwips);
-    if (!width || static_cast<int>(widths.size()) >= kQueueGridCols) return std::nullopt;
+    if (!width || static_cast<int>(widths.size()) >= count) return std::nullopt;
     widths.push_back(*width);
     if (comma == std::string_view::npos) break;
     s.remove_prefix(comma + 1);
   }
-  if (static_cast<int>(widths.size()) != kQueueGridCols) return std::nullopt;
+  if (static_cast<int>(widths.size()) != count) return std::nullopt;
   return widths;
+}
+
+// One set of widths as it is read: the last value wins, a bad one stays bad.
+struct WidthsKey {
+  std::optional<std::vector<int>> widths;
+  bool bad = false;
+
+  void Read(std::string_view value, int count) {
+    widths = Widths(value, count);
+    if (!widths) bad = true;
+  }
+  std::vector<int> Taken() { return bad || !widths ? std::vector<int>{} : std::move(*widths); }
+};
+
+void AppendWidths(std::string_view key, const std::vector<int>& widths, std::string& text) {
+  if (widths.empty()) return;
+  text.append(key).append("=");
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    if (i > 0) text += ',';
+    text += std::to_string(widths[i]);
+  }
+  text += "\n";
 }
 
 // One section's values as they are read; a part found bad stays bad.
@@ -113,24 +142,26 @@ SavedWindowState ParseWindowState(std::string_view text) {
   const platform::IniText ini = platform::ParseIni(text, {.hashComments = false});
   if (!ini.faults.empty()) return {};
   WindowKeys window;
-  std::optional<std::vector<int>> widths;
-  bool widthsBad = false;
+  WidthsKey widths, allWidths;
+  SavedWindowState state;
   for (const platform::IniSection& section : ini.sections) {
     const bool isWindow = SameLetters(section.name, "Window");
     const bool isColumns = SameLetters(section.name, "Columns");
+    const bool isPanes = SameLetters(section.name, "Panes");
     for (const platform::IniLine& l : section.lines) {
       if (isWindow) ReadWindowKey(l.key, l.value, window);
-      if (!isColumns || !SameLetters(l.key, "Widths")) continue;
-      widths = Widths(l.value);
-      if (!widths) widthsBad = true;
+      if (isPanes) ReadPanesKey(l.key, l.value, state.panes);
+      if (!isColumns) continue;
+      if (SameLetters(l.key, "Widths")) widths.Read(l.value, kQueueGridCols);
+      if (SameLetters(l.key, "AllWidths")) allWidths.Read(l.value, kQueueGridCols + 1);
     }
   }
-  SavedWindowState state;
   if (!window.bad && window.left && window.top && window.width && window.height) {
     state.place = WindowPlace{*window.left, *window.top, *window.width, *window.height,
                               window.maximised.value_or(0) == 1};
   }
-  if (!widthsBad && widths) state.columnWidths = std::move(*widths);
+  state.columnWidths = widths.Taken();
+  state.allServersWidths = allWidths.Taken();
   return state;
 }
 
@@ -145,14 +176,12 @@ std::string FormatWindowState(const SavedWindowState& state) {
     text += "Height=" + std::to_string(p.height) + "\n";
     text += std::string("Maximised=") + (p.maximised ? "1" : "0") + "\n";
   }
-  if (!state.columnWidths.empty()) {
-    text += "[Columns]\nWidths=";
-    for (std::size_t i = 0; i < state.columnWidths.size(); ++i) {
-      if (i > 0) text += ',';
-      text += std::to_string(state.columnWidths[i]);
-    }
-    text += "\n";
+  if (!state.columnWidths.empty() || !state.allServersWidths.empty()) {
+    text += "[Columns]\n";
+    AppendWidths("Widths", state.columnWidths, text);
+    AppendWidths("AllWidths", state.allServersWidths, text);
   }
+  text += FormatPanes(state.panes);
   return text;
 }
 
@@ -249,6 +278,8 @@ void SorvaneForm::Form_Unload() {
   SavedWindowState state;
   if (const WindowPlace place = view_.GetWindowPlace(); PlausiblePlace(place)) state.place = place;
   state.columnWidths = layout.columnWidths;
+  state.allServersWidths = layout.allServersWidths;
+  state.panes = PanesAtClose(layout.panes);
   const std::string folder = platform::UserStateFolder();
   if (folder.empty()) return;
   std::string why;
@@ -261,25 +292,48 @@ void SorvaneForm::RestoreWindowState() {
   SavedWindowState state = ReadWindowState(WindowStatePath());
   // Off every screen (a monitor since removed): the window stays centred.
   if (state.place && OnAScreen(*state.place, view_.Screens())) view_.SetWindowPlace(*state.place);
-  Layout().columnWidths = std::move(state.columnWidths);
+  LayoutState& layout = Layout();
+  layout.columnWidths = std::move(state.columnWidths);
+  layout.allServersWidths = std::move(state.allServersWidths);
+  layout.panes = std::move(state.panes);
+  // Cells are written as the scan reads: the texts are chosen before it.
+  ShowDecodedText(layout.panes.decoded.value_or(SiteGridSettings().decoded));
 }
+
+void SorvaneForm::RestorePanes() { OpenSavedPanes(Layout().panes); }
+
+namespace {
+
+// The kept widths for a grid of `cols` columns (one queue, or "All");
+// null for another count.
+std::vector<int>* WidthsFor(LayoutState& layout, int cols) {
+  if (cols == kQueueGridCols) return &layout.columnWidths;
+  if (cols == kQueueGridCols + 1) return &layout.allServersWidths;
+  return nullptr;
+}
+
+}  // namespace
 
 void SorvaneForm::KeepColumnWidths() {
   // Before the first scan the grid holds no widths of the user's.
-  if (!FormLoaded || MSFlexGrid1.Cols() != kQueueGridCols) return;
-  std::vector<int> widths(kQueueGridCols);
-  for (int c = 0; c < kQueueGridCols; ++c) {
+  if (!FormLoaded) return;
+  const int cols = MSFlexGrid1.Cols();
+  std::vector<int>* kept = WidthsFor(Layout(), cols);
+  if (kept == nullptr) return;
+  std::vector<int> widths(static_cast<std::size_t>(cols));
+  for (int c = 0; c < cols; ++c) {
     const int w = MSFlexGrid1.ColWidth(c);
     if (w < 0 || w > kMaxColumnTwips) return;
-    widths[c] = w;
+    widths[static_cast<std::size_t>(c)] = w;
   }
-  Layout().columnWidths = std::move(widths);
+  *kept = std::move(widths);
 }
 
 void SorvaneForm::ApplyColumnWidths() {
-  const std::vector<int>& widths = Layout().columnWidths;
-  if (static_cast<int>(widths.size()) != MSFlexGrid1.Cols()) return;
-  for (int c = 0; c < MSFlexGrid1.Cols(); ++c) MSFlexGrid1.SetColWidth(c, widths[c]);
+  const std::vector<int>* widths = WidthsFor(Layout(), MSFlexGrid1.Cols());
+  if (widths == nullptr || static_cast<int>(widths->size()) != MSFlexGrid1.Cols()) return;
+  for (int c = 0; c < MSFlexGrid1.Cols(); ++c)
+    MSFlexGrid1.SetColWidth(c, (*widths)[static_cast<std::size_t>(c)]);
 }
 
 }  // namespace sorvane::form

@@ -1,15 +1,25 @@
-// The window's saved state: its place and the grid's column widths, kept
-// per user in "window.ini" in the per-user state folder
-// (platform::UserStateFolder; never the site settings). Text form:
+// The window's saved state: its place, the grid's column widths and the
+// panes open at close, kept per user in "window.ini" in the per-user state
+// folder (platform::UserStateFolder; never the site settings). Text form:
 //   [Window]
 //   Left=  Top=  Width=  Height=  (screen pixels)  Maximised=0|1
 //   [Columns]
-//   Widths=w0,w1,...,w9   (twips, one per column of the queue grid)
-// The file is read back as untrusted text: a file that is too long, a
-// line that is not "[Section]", "Key=Value", blank or a ";" comment, a
-// value that is not a whole number in range, takes its whole part away
-// (the window then opens as if nothing was saved). Unknown keys and
-// sections are skipped. Linear in the file's length; no call throws.
+//   Widths=w0,w1,...,w9       (twips, one per column of one queue's grid)
+//   AllWidths=w0,...,w9,w10   (the same under "All", with the Server column)
+//   [Panes]
+//   Find=0|1  FindText=...  Shape=0|1  Preview=0|1  Story=0|1
+//   Watch=0|1  Decoded=0|1
+// FindText is the find bar's text with "%", every byte below 0x21 and 0x7F
+// written as "%" and two hex digits (so that blanks and line breaks survive
+// the line form). Watch and Decoded are written only once chosen in the
+// window (see SavedPanes).
+// The file is read back as untrusted text: a file that is too long, or a
+// line that is not "[Section]", "Key=Value", blank or a ";" comment, is
+// ignored whole (the window then opens as if nothing was saved). A value
+// that is not a whole number in range takes its part away: the place, one
+// set of widths, one pane key. Unknown keys and sections are skipped, and a
+// file written before a key existed reads as that key unsaved. Linear in
+// the file's length; no call throws.
 #pragma once
 
 #include <optional>
@@ -28,9 +38,23 @@ inline bool operator==(const WindowPlace& a, const WindowPlace& b) {
          a.maximised == b.maximised;
 }
 
+// The panes open at close; each unset when the file did not say (or said
+// something else than the key's values).
+struct SavedPanes {
+  std::optional<bool> find;           // the find bar open
+  std::optional<std::string> findText;  // its text, applied after the first scan
+  std::optional<bool> shape, preview, story;
+  // Set only once chosen in the window: they then win over the settings
+  // [Watch] On and [Grid] Decoded at the next start.
+  std::optional<bool> watch, decoded;
+  bool operator==(const SavedPanes&) const = default;
+};
+
 struct SavedWindowState {
   std::optional<WindowPlace> place;  // none, or every value in range
   std::vector<int> columnWidths;     // empty, or kQueueGridCols widths in range
+  std::vector<int> allServersWidths;  // empty, or kQueueGridCols + 1 widths
+  SavedPanes panes;
   bool operator==(const SavedWindowState&) const = default;
 };
 
@@ -40,6 +64,8 @@ inline constexpr std::size_t kMaxWindowStateBytes = 64 * 1024;
 inline constexpr int kMinWindowPixels = 100;
 inline constexpr int kMaxWindowPixels = 32767;
 inline constexpr int kMaxColumnTwips = 14400;  // ten inches
+// The longest find text kept; a longer one is not saved.
+inline constexpr std::size_t kMaxSavedFindBytes = 4096;
 
 // The name of the file in the per-user state folder.
 inline constexpr std::string_view kWindowStateFile = "window.ini";
@@ -51,6 +77,11 @@ bool PlausiblePlace(const WindowPlace& place);
 
 // The state `text` holds (see the top of this file).
 SavedWindowState ParseWindowState(std::string_view text);
+// FindText's form of `text` and back; nullopt for a value that is not one
+// (a "%" without two hex digits, a byte that should have been escaped) or
+// longer than kMaxSavedFindBytes once read.
+std::string EscapeFindText(std::string_view text);
+std::optional<std::string> UnescapeFindText(std::string_view value);
 // The text of `state`; what ParseWindowState reads back unchanged.
 std::string FormatWindowState(const SavedWindowState& state);
 

@@ -35,8 +35,9 @@
 namespace sorvane::platform {
 
 // The sections a settings file may hold, in the order a warning names them.
-inline constexpr std::array<std::string_view, 9> kSettingsSections = {
-    "Remailers", "Drives", "Programs", "Scan", "Journal", "Delete", "Watch", "Logs", "Alert"};
+inline constexpr std::array<std::string_view, 10> kSettingsSections = {
+    "Remailers", "Drives", "Programs", "Scan",  "Journal",
+    "Delete",    "Watch",  "Logs",     "Alert", "Grid"};
 
 // A settings file larger than this is no settings file and is not read.
 inline constexpr std::size_t kMaxSettingsFileBytes = 1 << 20;

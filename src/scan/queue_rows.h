@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,15 +35,31 @@ extern const char* const kQueueHeaderTexts[QueueCol::kCount];
 
 using QueueRowTexts = std::array<std::string, QueueCol::kCount>;
 
+// What the columns Subject, From, To and ReturnPath show: the header's first
+// line as read (kRaw, the default), or its whole value decoded as a person
+// reads it (kDecoded: mailtext::DecodedHeader of the unfolded value, the text
+// the find matches), cut to at most kMaxHeaderCellBytes at a character's
+// start so that a cell is never longer than a raw line may be.
+enum class HeaderCells { kRaw, kDecoded };
+inline constexpr std::size_t kMaxHeaderCellBytes = 64 * 1024;
+// The four columns HeaderCells chooses the text of.
+inline constexpr int kHeaderCols[] = {QueueCol::kSubject, QueueCol::kFrom, QueueCol::kTo,
+                                      QueueCol::kReturnPath};
+
+// The text of header column `col` (one of kHeaderCols) of `job` as `how`
+// shows it; "" for any other column and for a job that could not be read.
+std::string HeaderCell(const queue::QueueJobInfo& job, int col, HeaderCells how);
+
 // The texts of the job row numbered `row` (1 for the first job): the row
 // number, the file name as listed, QifName, Re, Size ("0"), Date
 // ("~YYYY/MM/DD HH:NN:SS"), Subject, From, To, ReturnPath. `into` keeps its
 // strings' room. A job whose data file could not be read (ReadError set)
 // shows its name and its size as the file system gave them, and nothing
 // read from inside it: QIF, Subject, From, To and ReturnPath empty, Re "0",
-// the zero date. The window and sorvane-list show the same row.
+// the zero date. The window and sorvane-list show the same row. `how`
+// chooses the header columns' texts (HeaderCell).
 void FillQueueRow(const queue::QueueJobInfo& job, std::string_view fileName, std::int64_t row,
-                  QueueRowTexts& into);
+                  QueueRowTexts& into, HeaderCells how = HeaderCells::kRaw);
 
 // The placeholder row's number: `row` with the pattern "000".
 std::string PlaceholderNumber(std::int64_t row);

@@ -263,6 +263,7 @@ TEST(MenuTree, HoldsTheDesignedMenusInOrder) {
       "    MnuPOPBPreview Preview",
       "    MnuPOPBStory Story [F8]",
       "    MnuPOPBWatch Watch [F9]",
+      "    MnuPOPBDecoded Decoded text",
   };
   expected.insert(expected.end(), grid.begin(), grid.end());
 

@@ -75,6 +75,7 @@ std::vector<DispatchCase> HandlerCases() {
       {"MnuPOPBWatch", 0, &F::MnuPOPBWatch_Click},
       {"MnuPOPBPreview", 0, &F::MnuPOPBPreview_Click},
       {"MnuPOPBStory", 0, &F::MnuPOPBStory_Click},
+      {"MnuPOPBDecoded", 0, &F::MnuPOPBDecoded_Click},
       {"Option1", 1, [](F& f) { f.Option1_Click(1); }},
       {"Option2", 1, [](F& f) { f.Option2_Click(1); }},
   };

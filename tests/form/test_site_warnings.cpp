@@ -19,18 +19,20 @@ TEST(SiteWarnings, EveryLayersWarningInLineOrderInOneMessage) {
   const support::ScopedSettings settings(sorvane::platform::SettingsFromText(
       "[Watch]\nOn = maybe\n[Scan]\nReaders = 0\n[Display]\n[Delete]\nBin = /x\n"
       "[Remailers]\nP:\\M = a,b\n[Programs]\nBrowser = b\n[Journal]\nPath = /j\n"
-      "[Logs]\nFolders = Logs\\..\\x\n"));
+      "[Logs]\nFolders = Logs\\..\\x\n[Grid]\nDecoded = 2\n"));
   const std::vector<std::string> expected = {
       "site.ini:2: [Watch] On must be 1, 0, yes, no, true or false, not \"maybe\"; line ignored",
       "site.ini:4: Readers must be a whole number from 1 to 128, not \"0\"; line ignored",
       "site.ini:5: unknown section [Display] (known: Remailers, Drives, Programs, Scan, Journal, "
-      "Delete, Watch, Logs, Alert); its lines are ignored",
+      "Delete, Watch, Logs, Alert, Grid); its lines are ignored",
       "site.ini:7: unknown key \"Bin\" in [Delete] (known: RecycleFolder); line ignored",
       "site.ini:9: a remailer pair cannot hold \",\" (it separates the pairs); line ignored",
       "site.ini:11: unknown key \"Browser\" in [Programs] (known: Editor, FileManager); line "
       "ignored",
       "site.ini:13: unknown key \"Path\" in [Journal] (known: Folder); line ignored",
       "site.ini:15: [Logs] Folders holds a \".\" or \"..\" step (\"Logs\\..\\x\"); line "
+      "ignored",
+      "site.ini:17: [Grid] Decoded must be 1, 0, yes, no, true or false, not \"2\"; line "
       "ignored"};
   EXPECT_EQ(sorvane::form::SiteSettingsWarnings(), expected);
   form_test::FakeView view;

@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"UnknownSection",
                   "[Display]\nColour = red\nFont = x\n[Programs]\nFileManager = fm",
                   {"site.ini:1: unknown section [Display] (known: Remailers, Drives, Programs, "
-                   "Scan, Journal, Delete, Watch, Logs, Alert); its lines are ignored"},
+                   "Scan, Journal, Delete, Watch, Logs, Alert, Grid); its lines are ignored"},
                   "fm"},
         FaultCase{"LineLongerThanAnyValue",
                   "[Programs]\nFileManager = " + std::string(64 * 1024, 'x') +
