@@ -10,9 +10,13 @@
 #include <optional>
 #include <utility>
 
+#include "actions/undo_target.h"
+#include "form/alert.h"
 #include "form/command_run.h"
+#include "form/command_status.h"
 #include "form/job_store.h"
 #include "platform/user_state.h"
+#include "queue/delete_settings.h"
 #include "queue/job_recycle.h"
 
 namespace sorvane::form {
@@ -33,6 +37,25 @@ actions::KnownFacts FactsOf(const StoredJob& job) {
   return {static_cast<std::int64_t>(job.info.Size), job.info.LastWrite};
 }
 
+// "failed: in use" -> "in use".
+std::string ReasonOf(const std::string& outcomeText) {
+  constexpr std::string_view kFailed = "failed: ";
+  if (outcomeText.compare(0, kFailed.size(), kFailed) == 0)
+    return outcomeText.substr(kFailed.size());
+  return outcomeText;
+}
+
+// The outcome of the job at `path` in the command's tally.
+void Count(CommandTally& tally, const actions::ActionOutcome& outcome, const std::string& path) {
+  switch (outcome.status) {
+    case actions::ActionStatus::kDone: ++tally.done; return;
+    case actions::ActionStatus::kGone: ++tally.gone; return;
+    case actions::ActionStatus::kNotTouched: return;
+    case actions::ActionStatus::kFailed: break;
+  }
+  if (++tally.failed == 1) tally.firstFailure = path + ": " + ReasonOf(outcome.text);
+}
+
 // "N jobs ... :" and the first notes, for the message after a command.
 std::string NotesMessage(const std::string& command, const std::vector<std::string>& notes) {
   std::string text = command + " left something alone in " + std::to_string(notes.size()) +
@@ -43,14 +66,56 @@ std::string NotesMessage(const std::string& command, const std::vector<std::stri
   return text;
 }
 
+CommandKind KindOf(actions::JobAction action) {
+  switch (action) {
+    case actions::JobAction::kHold: return CommandKind::kHold;
+    case actions::JobAction::kRelease: return CommandKind::kRelease;
+    case actions::JobAction::kError: return CommandKind::kErrore;
+    case actions::JobAction::kDelete: break;
+  }
+  return CommandKind::kDelete;
+}
+
 }  // namespace
+
+void SorvaneForm::SetCommandClock(const AlertClock& clock) {
+  commandClock_ = std::make_shared<AlertClock>(clock);
+}
+
+std::int64_t SorvaneForm::CommandClockNow() {
+  if (!commandClock_) commandClock_ = std::make_shared<AlertClock>(SystemAlertClock());
+  return commandClock_->now ? commandClock_->now() : 0;
+}
+
+int SorvaneForm::CommandLocalMinute(std::int64_t secondsSince1970) {
+  if (!commandClock_) commandClock_ = std::make_shared<AlertClock>(SystemAlertClock());
+  return commandClock_->localMinuteOfDay ? commandClock_->localMinuteOfDay(secondsSince1970) : -1;
+}
+
+bool SorvaneForm::ConfirmDelete(std::int64_t jobs, const std::string& recycleRoot) {
+  const std::int64_t above = queue::SiteDeleteSettings().confirmAbove;
+  if (above == 0 || jobs <= above) return true;
+  const std::string count = std::to_string(jobs) + " jobs";
+  return view_.AskConfirm(recycleRoot.empty()
+                              ? "Delete " + count + " for good?"
+                              : "Move " + count + " to the recycle folder " + recycleRoot + "?");
+}
 
 void SorvaneForm::RunRemovingCommand(std::string_view command, actions::JobAction action,
                                      const std::function<JobStep(CommandRun&, int)>& perJob) {
   // Read once: every job of one Delete goes the same way.
   const std::string recycleRoot =
       action == actions::JobAction::kDelete ? queue::RecycleFolderSetting() : std::string();
+  const std::int64_t selected = SelectedJobCount();
+  if (action == actions::JobAction::kDelete && !ConfirmDelete(selected, recycleRoot)) {
+    view_.SetStatusLine("Delete cancelled: no job touched");
+    return;
+  }
   CommandRun run(command, action, recycleRoot);
+  run.tally.kind = KindOf(action);
+  run.tally.jobs = selected;
+  run.tally.recycled = !recycleRoot.empty();
+  const std::int64_t started = CommandClockNow();
   ForEachSelectedJobAndRemove(
       MSFlexGrid1,
       [&](int row) {
@@ -71,7 +136,16 @@ void SorvaneForm::RunRemovingCommand(std::string_view command, actions::JobActio
   if (FindBarOpen()) ShowFindCounts();
   RefreshShape();
   // A command that wrote nothing leaves Undo as it was.
-  if (run.wroteLine) SetUndoRuns(run.UndoableRuns());
+  if (run.wroteLine) {
+    SetUndoRuns(run.UndoableRuns(),
+                actions::UndoTargetLine(actions::JournalActionOf(action, run.tally.recycled),
+                                        run.undoableJobs, CommandLocalMinute(started)));
+  }
+  run.tally.stopped = !run.stopped.empty();
+  run.tally.undoable = run.wroteLine && UndoAvailable();
+  view_.SetStatusLine(CommandStatusLine(run.tally, UndoShortcutText()));
+  // The box stays for what the line cannot carry: why a command stopped
+  // (and that the rest stay selected), and the list of jobs left alone.
   std::string message = run.stopped;
   if (!run.notes.empty()) {
     if (!message.empty()) message += "\n\n";
@@ -127,11 +201,14 @@ JobStep SorvaneForm::ActOnRow(CommandRun& run, int row) {
     return JobStep::kStopBefore;
   }
   run.wroteLine = true;
+  Count(run.tally, outcome, FoldersOf(*job).QueueFolder + "\\" + name);
   // A final delete leaves nothing to move back; a move or a recycle that
   // did anything may have moved a file.
   const bool finalDelete = run.action == actions::JobAction::kDelete && run.recycleRoot.empty();
-  if (!finalDelete && outcome.status != actions::ActionStatus::kGone)
+  if (!finalDelete && outcome.status != actions::ActionStatus::kGone) {
     run.undoableRuns.insert(on.journal->RunId());
+    ++run.undoableJobs;
+  }
   // A control file that names another job's file is worth a word: the
   // file it named was left alone. Other failures stay in the journal, as
   // the commands have always been silent about them.
@@ -159,10 +236,14 @@ journal::JournalWriter* SorvaneForm::OpenJournal(std::string& why) {
   return journal_.get();
 }
 
-void SorvaneForm::SetUndoRuns(std::vector<std::string> runs) {
+void SorvaneForm::SetUndoRuns(std::vector<std::string> runs, std::string target) {
   const bool wasAvailable = UndoAvailable();
   undoRuns_ = std::move(runs);
+  if (!target.empty()) undoTarget_ = std::move(target);
+  if (!UndoAvailable()) undoTarget_.clear();
   if (UndoAvailable() != wasAvailable) view_.SetMenuItemEnabled(kUndoItem, UndoAvailable());
+  view_.SetMenuItemText(kUndoItem,
+                        undoTarget_.empty() ? std::string(actions::kPlainUndo) : undoTarget_);
 }
 
 }  // namespace sorvane::form

@@ -13,6 +13,7 @@
 
 #include "actions/job_actions.h"
 #include "actions/job_journal.h"
+#include "form/command_status.h"
 #include "form/sorvane_form.h"
 #include "journal/run_journal.h"
 
@@ -59,6 +60,8 @@ struct SorvaneForm::CommandRun {
   std::set<std::string> undoableRuns;  // ... the runs with one an undo can act on
   std::vector<std::string> notes;  // "JOB: what was left alone and why"
   std::string stopped;     // why the command stopped early; "" when it did not
+  CommandTally tally;      // for the status line
+  std::int64_t undoableJobs = 0;  // the jobs with a line an undo can act on
 };
 
 }  // namespace sorvane::form

@@ -4,10 +4,12 @@
 // hand each row's job to the action run sorvane-queue uses
 // (command_journal.cpp), which journals what it does.
 #include "form/command_run.h"
+#include "form/command_status.h"
 #include "form/job_store.h"
 #include "form/queue_grid.h"
 #include "form/selection_walks.h"
 #include "form/sorvane_form.h"
+#include "grid/selection.h"
 
 namespace sorvane::form {
 
@@ -21,16 +23,40 @@ queue::JobFolders SorvaneForm::FoldersOf(const StoredJob& job) const {
   return queue::JobFolders{job.root.empty() ? RootFolder : job.root, QueueSubfolder, job.Folder()};
 }
 
+std::int64_t SorvaneForm::SelectedJobCount() const {
+  const grid::SelectionRect rect = grid::CommandSelection(MSFlexGrid1);
+  std::int64_t jobs = 0;
+  for (int row = rect.top; row <= rect.bottom; ++row)
+    if (Jobs().OfRow(MSFlexGrid1, row) != nullptr) ++jobs;
+  return jobs;
+}
+
 // ---- Flags ------------------------------------------------------------------------
+
+namespace {
+
+// A flag cannot fail: every selected job is done.
+CommandTally FlagTally(CommandKind kind, std::int64_t jobs) {
+  CommandTally tally;
+  tally.kind = kind;
+  tally.jobs = tally.done = jobs;
+  return tally;
+}
+
+}  // namespace
 
 void SorvaneForm::MnuPOPBFlag_Click() {
   ForEachSelectedRowRestoring(MSFlexGrid1,
                               [this](int row) { FlagRow(MSFlexGrid1, row, kIconPicture); });
+  view_.SetStatusLine(
+      CommandStatusLine(FlagTally(CommandKind::kFlag, SelectedJobCount()), UndoShortcutText()));
 }
 
 void SorvaneForm::MnuPOPBUnFlag_Click() {
   ForEachSelectedRowRestoring(MSFlexGrid1,
                               [this](int row) { UnFlagRow(MSFlexGrid1, row, kIconPicture); });
+  view_.SetStatusLine(
+      CommandStatusLine(FlagTally(CommandKind::kUnFlag, SelectedJobCount()), UndoShortcutText()));
 }
 
 // ---- Delete and the moves -------------------------------------------------------------
@@ -65,15 +91,36 @@ JobStep SorvaneForm::MoveJobToQueue(CommandRun& run, int row) { return ActOnRow(
 // ---- The outside editor -----------------------------------------------------------------
 
 void SorvaneForm::MnuPOPBMagic1_Click() {
-  ForEachSelectedRowRestoring(MSFlexGrid1, [this](int row) { EditDataFile(row); });
+  RunMagic(CommandKind::kMagic1, &SorvaneForm::EditDataFile);
 }
 
 void SorvaneForm::MnuPOPBMagic2_Click() {
-  ForEachSelectedRowRestoring(MSFlexGrid1, [this](int row) { EditDataAndControlFiles(row); });
+  RunMagic(CommandKind::kMagic2, &SorvaneForm::EditDataAndControlFiles);
 }
 
 void SorvaneForm::MnuPOPBMagic3_Click() {
-  ForEachSelectedRowRestoring(MSFlexGrid1, [this](int row) { EditQifFiles(row); });
+  RunMagic(CommandKind::kMagic3, &SorvaneForm::EditQifFiles);
+}
+
+// A row of no job (an empty queue's placeholder) still gets its editor, as
+// it always has, but counts as no job.
+void SorvaneForm::RunMagic(CommandKind kind, bool (SorvaneForm::*edit)(int row)) {
+  CommandTally tally;
+  tally.kind = kind;
+  ForEachSelectedRowRestoring(MSFlexGrid1, [&](int row) {
+    const bool started = (this->*edit)(row);
+    const StoredJob* job = Jobs().OfRow(MSFlexGrid1, row);
+    if (job == nullptr) return;
+    ++tally.jobs;
+    if (started) {
+      ++tally.done;
+      return;
+    }
+    if (++tally.failed == 1)
+      tally.firstFailure = FoldersOf(*job).QueueFolder + "\\" + job->file +
+                           ": the editor did not start";
+  });
+  view_.SetStatusLine(CommandStatusLine(tally, UndoShortcutText()));
 }
 
 std::string SorvaneForm::JobFileOf(int row) const {
@@ -92,21 +139,24 @@ std::string FolderOfRow(const SorvaneForm& form, int row) {
 
 }  // namespace
 
-void SorvaneForm::EditDataFile(int row) {
-  StartEditors(queue::EditDataFileLines(FolderOfRow(*this, row), JobFileOf(row)));
+bool SorvaneForm::EditDataFile(int row) {
+  return StartEditors(queue::EditDataFileLines(FolderOfRow(*this, row), JobFileOf(row)));
 }
 
-void SorvaneForm::EditDataAndControlFiles(int row) {
-  StartEditors(queue::EditDataAndControlFileLines(FolderOfRow(*this, row), JobFileOf(row)));
+bool SorvaneForm::EditDataAndControlFiles(int row) {
+  return StartEditors(
+      queue::EditDataAndControlFileLines(FolderOfRow(*this, row), JobFileOf(row)));
 }
 
-void SorvaneForm::EditQifFiles(int row) {
-  StartEditors(queue::EditQifFileLines(FolderOfRow(*this, row), JobFileOf(row), files_));
+bool SorvaneForm::EditQifFiles(int row) {
+  return StartEditors(queue::EditQifFileLines(FolderOfRow(*this, row), JobFileOf(row), files_));
 }
 
 // One process per file; one that cannot start keeps none of the others from it.
-void SorvaneForm::StartEditors(const std::vector<std::string>& commandLines) {
-  for (const std::string& line : commandLines) launcher_.Start(line);
+bool SorvaneForm::StartEditors(const std::vector<std::string>& commandLines) {
+  bool all = true;
+  for (const std::string& line : commandLines) all = launcher_.Start(line) && all;
+  return all;
 }
 
 // ---- The command buttons: each runs its menu command and nothing else ------------------

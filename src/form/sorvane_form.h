@@ -44,6 +44,7 @@ namespace sorvane::form {
 class JobStore;
 struct StoredJob;
 struct AlertClock;  // form/alert.h
+enum class CommandKind;  // form/command_status.h
 
 class SorvaneForm {
  public:
@@ -105,7 +106,10 @@ class SorvaneForm {
   // job). With a recycle folder set, Delete moves the jobs there instead
   // (queue/job_recycle.h). A journal that cannot be opened or written
   // stops the command before its next job: the rows not handled stay in
-  // the grid, selected, and a message box says why.
+  // the grid, selected, and a message box says why. Every command, Undo
+  // included, then says on the status line what it did, to how many jobs,
+  // and how many failed and why. A Delete of more jobs than [Delete]
+  // ConfirmAbove asks first; No leaves everything as it was.
   void MnuPOPBFlag_Click();
   void MnuPOPBUnFlag_Click();
   void MnuPOPBDelete_Click();
@@ -122,6 +126,10 @@ class SorvaneForm {
   // journal line an undo can act on, and it has not been undone yet. The
   // Undo item (MnuPOPBUndo) is enabled exactly then.
   bool UndoAvailable() const { return !undoRuns_.empty(); }
+  // The clock a command's start is read by, for the Undo item's caption
+  // ("Undo Delete of 300 jobs (22:01)"); the system's until a test sets
+  // another.
+  void SetCommandClock(const AlertClock& clock);
   void MnuPOPBMagic1_Click();
   void MnuPOPBMagic2_Click();
   void MnuPOPBMagic3_Click();
@@ -346,15 +354,28 @@ class SorvaneForm {
   // The writer on the journal folder, opened when first needed (a failed
   // open is tried again next time); null, with `why`, when it cannot be.
   journal::JournalWriter* OpenJournal(std::string& why);
-  // Sets the runs Undo acts on (none: empty) and the Undo item's state.
-  void SetUndoRuns(std::vector<std::string> runs);
+  // Sets the runs Undo acts on (none: empty), the Undo item's state and
+  // its caption: `target` names what they undo ("" keeps the caption the
+  // runs had; none: plain "Undo").
+  void SetUndoRuns(std::vector<std::string> runs, std::string target = "");
+  // The selected rows that hold a job.
+  std::int64_t SelectedJobCount() const;
+  // True when a Delete of `jobs` may go on: at or below [Delete]
+  // ConfirmAbove (0: always), or the user said Yes.
+  bool ConfirmDelete(std::int64_t jobs, const std::string& recycleRoot);
+  // The seconds now by the command clock, and their local minute of the day.
+  std::int64_t CommandClockNow();
+  int CommandLocalMinute(std::int64_t secondsSince1970);
   // The data file name of `row`'s job; "" for a row of no job (the
   // placeholder of an empty queue).
   std::string JobFileOf(int row) const;
-  void EditDataFile(int row);
-  void EditDataAndControlFiles(int row);
-  void EditQifFiles(int row);
-  void StartEditors(const std::vector<std::string>& commandLines);
+  // Each false when an editor did not start.
+  bool EditDataFile(int row);
+  bool EditDataAndControlFiles(int row);
+  bool EditQifFiles(int row);
+  bool StartEditors(const std::vector<std::string>& commandLines);
+  // Runs `edit` on each selected row; the status line says how it went.
+  void RunMagic(CommandKind kind, bool (SorvaneForm::*edit)(int row));
   void ClearSortMarks();
   void StartExplorer(std::string_view prefix, std::string_view menu, std::int16_t index);
   std::string ShownQueueFolder() const;
@@ -380,6 +401,8 @@ class SorvaneForm {
   // The journal runs Undo acts on (one per queue folder the last command
   // changed); empty for none.
   std::vector<std::string> undoRuns_;
+  std::string undoTarget_;  // what they undo: the Undo item's caption
+  std::shared_ptr<AlertClock> commandClock_;  // null: the system's
   bool scanning_ = false;
   bool decodedText_ = false;  // decoded_text.cpp
   bool stopRequested_ = false;  // the scan running is to stop

@@ -7,6 +7,7 @@
 
 #include "actions/job_journal.h"
 #include "actions/undo_run.h"
+#include "form/command_status.h"
 #include "form/sorvane_form.h"
 #include "platform/user_state.h"
 #include "queue/job_recycle.h"
@@ -35,6 +36,16 @@ std::string TallyMessage(const actions::UndoTally& tally) {
   return text;
 }
 
+// What one run's undo came to, in the command's tally (its jobs counted
+// from the plans beforehand).
+void AddTo(CommandTally& tally, const actions::UndoTally& undo) {
+  tally.done += undo.movedBack;
+  tally.gone += undo.gone;
+  tally.failed += undo.changed + undo.refused + undo.failed;
+  if (tally.firstFailure.empty() && !undo.notMovedBack.empty())
+    tally.firstFailure = undo.notMovedBack.front();
+}
+
 }  // namespace
 
 // Each run of the last command (one per queue folder it changed) is undone
@@ -46,6 +57,7 @@ void SorvaneForm::MnuPOPBUndo_Click() {
   const std::string key = journal::UserJournalKey();
   const journal::JournalRead read = journal::ReadJournal(folder, {}, files_, key);
   if (!read.listed) {
+    view_.SetStatusLine("Undo moved nothing: the journal cannot be read");
     view_.ShowMessage("Undo cannot read the journal in " + folder + ".");
     return;
   }
@@ -62,6 +74,7 @@ void SorvaneForm::MnuPOPBUndo_Click() {
   }
   if (plans.empty()) {
     SetUndoRuns({});
+    view_.SetStatusLine(undoneBy.empty() ? "Nothing to undo" : "Already undone");
     view_.ShowMessage(undoneBy.empty()
                           ? "The journal in " + folder + " holds nothing to undo of the last command."
                           : "The last command was already undone (run " + undoneBy + ").");
@@ -70,12 +83,17 @@ void SorvaneForm::MnuPOPBUndo_Click() {
   std::string why;
   journal::JournalWriter* writer = OpenJournal(why);
   if (writer == nullptr) {
+    view_.SetStatusLine("Undo moved nothing: the journal cannot be opened");
     view_.ShowMessage("Undo moved nothing: the journal cannot be opened.\n" + why);
     return;
   }
   std::string stopped;
   std::string message;
   std::vector<std::string> left;  // the runs a later Undo still has to finish
+  CommandTally tally;
+  tally.kind = CommandKind::kUndo;
+  for (const actions::UndoPlan& plan : plans)
+    tally.jobs += static_cast<std::int64_t>(plan.entries.size());
   for (const actions::UndoPlan& plan : plans) {
     if (!stopped.empty()) {
       left.push_back(plan.run);
@@ -99,11 +117,14 @@ void SorvaneForm::MnuPOPBUndo_Click() {
     }
     // A stopped undo may be given again: the next one finishes it.
     if (!stopped.empty()) left.push_back(plan.run);
-    const std::string tally = TallyMessage(run.Tally());
-    if (!tally.empty()) message = message.empty() ? tally : message + "\n\n" + tally;
+    const std::string tallyText = TallyMessage(run.Tally());
+    if (!tallyText.empty()) message = message.empty() ? tallyText : message + "\n\n" + tallyText;
+    AddTo(tally, run.Tally());
   }
   SetUndoRuns(std::move(left));
   LoadQueue();
+  tally.stopped = !stopped.empty();
+  view_.SetStatusLine(CommandStatusLine(tally, ""));
   if (!stopped.empty()) message = message.empty() ? stopped : stopped + "\n\n" + message;
   if (!message.empty()) view_.ShowMessage(message);
 }

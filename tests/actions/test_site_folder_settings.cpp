@@ -73,14 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "/kept", "/bin",
                    {"site1.ini:3: unknown key \"Path\" in [Journal] (known: Folder); line ignored",
                     "site1.ini:4: no value for \"Folder\"; line ignored",
-                    "site1.ini:6: unknown key \"Recycle\" in [Delete] (known: RecycleFolder); "
-                    "line ignored"}},
+                    "site1.ini:6: unknown key \"Recycle\" in [Delete] (known: RecycleFolder, "
+                    "ConfirmAbove); line ignored"}},
         // The key belongs to its own section only.
         FolderCase{"KeyInTheWrongSection",
                    {"[Delete]\nFolder = /x\n[Journal]\nRecycleFolder = /y\n"},
                    "", "",
-                   {"site1.ini:2: unknown key \"Folder\" in [Delete] (known: RecycleFolder); "
-                    "line ignored",
+                   {"site1.ini:2: unknown key \"Folder\" in [Delete] (known: RecycleFolder, "
+                    "ConfirmAbove); line ignored",
                     "site1.ini:4: unknown key \"RecycleFolder\" in [Journal] (known: Folder); "
                     "line ignored"}}),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return info.param.label; });

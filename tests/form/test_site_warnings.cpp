@@ -25,7 +25,8 @@ TEST(SiteWarnings, EveryLayersWarningInLineOrderInOneMessage) {
       "site.ini:4: Readers must be a whole number from 1 to 128, not \"0\"; line ignored",
       "site.ini:5: unknown section [Display] (known: Remailers, Drives, Programs, Scan, Journal, "
       "Delete, Watch, Logs, Alert, Grid); its lines are ignored",
-      "site.ini:7: unknown key \"Bin\" in [Delete] (known: RecycleFolder); line ignored",
+      "site.ini:7: unknown key \"Bin\" in [Delete] (known: RecycleFolder, ConfirmAbove); line "
+      "ignored",
       "site.ini:9: a remailer pair cannot hold \",\" (it separates the pairs); line ignored",
       "site.ini:11: unknown key \"Browser\" in [Programs] (known: Editor, FileManager); line "
       "ignored",
