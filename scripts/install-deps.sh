@@ -6,10 +6,11 @@ cd "$(dirname "$0")/.."
 
 packages=(
   g++ cmake make pkg-config
-  qt6-base-dev qt6-qpa-plugins libgl-dev libxkbcommon-dev
+  qt6-base-dev qt6-base-private-dev qt6-qpa-plugins libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev libre2-dev
   libfuse3-dev fuse3
   xvfb xauth x11-utils fonts-liberation imagemagick xdotool
+  at-spi2-core dbus-daemon python3-pyatspi
   man-db groff-base
 )
 
