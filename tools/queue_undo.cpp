@@ -10,6 +10,7 @@
 
 #include "actions/job_journal.h"
 #include "actions/undo_run.h"
+#include "actions/undo_target.h"
 #include "batch/name_list.h"
 #include "platform/file_services.h"
 #include "platform/paths.h"
@@ -157,6 +158,8 @@ int RunUndo(int argc, char** argv, const ToolTexts& texts) {
     Say("run " + plan.run + " already undone by " + plan.undoneBy + "; nothing moved");
     return 0;
   }
+  // The words of the window's Undo item, for the same run.
+  Say(batch::EscapedName(actions::UndoTargetLine(plan, actions::LocalMinuteOfDay)));
   Say(std::string(a.mode == queue::RunMode::kDryRun ? "would undo " : "undoing ") +
       batch::EscapedName(plan.Description()));
 

@@ -8,9 +8,10 @@
 namespace sorvane::tools {
 
 // Runs the undo given by argv[2..] (argv[1] is "undo") through the one
-// undo run (actions/undo_run.h). On stderr first the run it undoes
-// ("undoing run RUN: ACTION of N jobs in FOLDER at TIME by USER on
-// MACHINE") and any warning (a run not sealed with the user's key, lines
+// undo run (actions/undo_run.h). On stderr first what it undoes in the
+// words of the window's Undo item ("Undo Delete of 300 jobs (22:01)",
+// actions/undo_target.h), the run ("undoing run RUN: ACTION of N jobs in
+// FOLDER at TIME by USER on MACHINE") and any warning (a run not sealed with the user's key, lines
 // left out); lines on stdout "undo TAB JOB TAB moved back to PATH|back at
 // PATH|gone|changed since|refused: REASON|failed: REASON"; skipped journal
 // lines (a torn last line as a note) and a summary on stderr. The exit
