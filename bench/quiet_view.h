@@ -27,7 +27,7 @@ class QuietView : public sorvane::form::FormView {
   void SetBusy(bool) override {}
   void ProcessPendingEvents() override {}
   void SetGridRepaintPace(int) override {}
-  void ShowPopup(sorvane::form::Popup) override {}
+  void ShowPopup(sorvane::form::Popup, sorvane::form::PopupPlace) override {}
   void SetMenuItemEnabled(std::string_view, bool) override {}
   void ShowMessage(const std::string&) override {}
   bool AskConfirm(const std::string&) override { return true; }

@@ -175,6 +175,7 @@ int FlexGridWidget::TextWidth(const std::string& cellBytes) const {
 
 void FlexGridWidget::keyPressEvent(QKeyEvent* event) {
   const int vk = WindowsKeyCode(event->key());
+  if (vk != 0) emit KeyDown(vk, ShiftState(event->modifiers()));
   if (!sorvane::grid::IsNavigationKey(vk)) return QAbstractScrollArea::keyPressEvent(event);
   Show(sorvane::grid::MoveByKey(model_, vk, ShiftHeld(event),
                                 event->modifiers() & Qt::ControlModifier,

@@ -168,7 +168,12 @@ void FlexGridWidget::paintEvent(QPaintEvent*) {
 
   if (plan.focus.Empty()) return;
   painter.setClipRect(ToQRect(plan.focusClip));
-  painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+  // The design's dotted frame; a solid one while the keys go to the grid,
+  // so that whoever works by keyboard sees where they are.
+  if (hasFocus())
+    painter.setPen(QPen(palette().color(QPalette::Text), 2, Qt::SolidLine));
+  else
+    painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
   painter.setBrush(Qt::NoBrush);
   const QRect focus = ToQRect(plan.focus);
   painter.drawRect(focus.adjusted(0, 0, -1, -1));  // an outline covers one more pixel

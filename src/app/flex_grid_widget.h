@@ -84,6 +84,7 @@ class FlexGridWidget : public QAbstractScrollArea {
   void MouseMove(int button, int shift, int x, int y);
   void DblClick();
   void KeyUp(int keyCode, int shift);  // Windows key codes: Delete is 46
+  void KeyDown(int keyCode, int shift);  // each press, repeats included
   void SelChange();
 
  protected:

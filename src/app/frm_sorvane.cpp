@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -17,10 +19,12 @@
 #include "app/accessibility.h"
 #include "app/flex_grid_widget.h"
 #include "app/icons.h"
+#include "app/shape_widget.h"
 #include "app/single_instance.h"
 #include "form/accessible_name.h"
 #include "form/control_inventory.h"
 #include "form/shortcut.h"
+#include "form/tab_order.h"
 #include "grid/twips.h"
 
 namespace {
@@ -58,7 +62,9 @@ void SetTextColour(QWidget* w, const QColor& text) {
 void SetButtonFace(QPushButton* b, const QColor& face) {
   b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1;"
                                   " border: 1px solid #606060; }"
-                                  "QPushButton:pressed { border: 2px solid #303030; }")
+                                  "QPushButton:pressed { border: 2px solid #303030; }"
+                                  // A style sheet button draws no focus of its own.
+                                  "QPushButton:focus { border: 2px dotted #000000; }")
                        .arg(face.name()));
 }
 
@@ -150,6 +156,7 @@ frm_Sorvane::frm_Sorvane(SorvaneDeps deps, QWidget* parent)
   NamePanes(*this);
   CreateMenus();
   ConnectGrid();
+  ConnectKeyboard();
   CreateStatusLine();
   resize(Pixels(form::kClientWidthTwips), Pixels(form::kClientHeightTwips) +
                                               menuBar()->sizeHint().height() +
@@ -244,13 +251,41 @@ void frm_Sorvane::CreateControls() {
       FitIcon(button);
     controls_.insert(ObjectName(c->name, c->index), w);
   }
+}
 
-  // The tab order of the design, frames included.
-  const std::vector<const ControlSpec*> specs = form::ControlsInTabOrder();
-  for (std::size_t i = 1; i < specs.size(); ++i) {
-    QWidget::setTabOrder(Control(specs[i - 1]->name, specs[i - 1]->index),
-                         Control(specs[i]->name, specs[i]->index));
+// Tab as the controls stand (form/tab_order.h); Esc in a pane goes back to
+// the grid (the find bar's own Esc closes it).
+void frm_Sorvane::ConnectKeyboard() {
+  QWidget* previous = nullptr;
+  for (const form::TabStop& stop : form::TabOrder()) {
+    QWidget* w = Control(stop.name, stop.index);
+    if (w == nullptr || qobject_cast<QGroupBox*>(w) != nullptr) continue;  // frames take no focus
+    QList<QWidget*> stops{w};
+    if (w == shape_) {  // its switch, then its canvas
+      stops.clear();
+      for (QWidget* child : w->findChildren<QWidget*>())
+        if (child->focusPolicy() & Qt::TabFocus) stops.append(child);
+    }
+    for (QWidget* s : stops) {
+      if (previous != nullptr) QWidget::setTabOrder(previous, s);
+      previous = s;
+    }
   }
+  for (QWidget* pane : {static_cast<QWidget*>(shape_), static_cast<QWidget*>(preview_),
+                        static_cast<QWidget*>(story_)}) {
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), pane);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { grid_->setFocus(Qt::ShortcutFocusReason); });
+  }
+  // F10 opens the menu bar, as on Windows: the captions carry no
+  // mnemonics for Alt to use.
+  auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  connect(menuKey, &QShortcut::activated, this, [this] {
+    if (!menuBar()->actions().isEmpty()) {
+      menuBar()->setFocus(Qt::MenuBarFocusReason);
+      menuBar()->setActiveAction(menuBar()->actions().first());
+    }
+  });
 }
 
 void frm_Sorvane::CreateMenus() {
@@ -292,5 +327,7 @@ void frm_Sorvane::ConnectGrid() {
   connect(grid_, &FlexGridWidget::DblClick, this, [&f] { f.MSFlexGrid1_DblClick(); });
   connect(grid_, &FlexGridWidget::KeyUp, this,
           [&f](int key, int shift) { f.MSFlexGrid1_KeyUp(key, shift); });
+  connect(grid_, &FlexGridWidget::KeyDown, this,
+          [&f](int key, int shift) { f.MSFlexGrid1_KeyDown(key, shift); });
   connect(grid_, &FlexGridWidget::SelChange, this, [&f] { f.MSFlexGrid1_SelChange(); });
 }

@@ -86,6 +86,7 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
   void CreateControls();
   void CreateMenus();
   void ConnectGrid();
+  void ConnectKeyboard();
   int Pixels(int twips) const;
   // The widget built for the inventory's control `name` (`index` for an
   // array member), the menu `name`; null when there is none. Controls, menus
@@ -113,7 +114,10 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
   void SetBusy(bool busy) override;
   void ProcessPendingEvents() override;
   void SetGridRepaintPace(int ms) override;
-  void ShowPopup(sorvane::form::Popup popup) override;
+  void ShowPopup(sorvane::form::Popup popup, sorvane::form::PopupPlace place) override;
+  // Global pixels within the grid's current cell, where a popup opened by
+  // key goes.
+  QPoint CurrentCellPoint();
   void SetMenuItemEnabled(std::string_view name, bool enabled) override;
   void ShowMessage(const std::string& text) override;
   bool AskConfirm(const std::string& question) override;

@@ -14,6 +14,9 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
+
+#include <algorithm>
 
 #include "app/flex_grid_widget.h"
 #include "app/frm_sorvane.h"
@@ -113,14 +116,38 @@ void frm_Sorvane::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 
 void frm_Sorvane::SetGridRepaintPace(int ms) { grid_->SetRepaintPace(ms); }
 
-void frm_Sorvane::ShowPopup(form::Popup popup) {
+void frm_Sorvane::ShowPopup(form::Popup popup, form::PopupPlace place) {
   QMenu* menu = Menu(form::NameOf(popup));
   if (menu == nullptr) return;
+  QPoint at = QCursor::pos();
+  if (place == form::PopupPlace::kCurrentCell) {
+    at = CurrentCellPoint();
+    // Once the menu shows, its first item is lit: arrows and Enter go on
+    // from there, as in a menu opened from the menu bar.
+    QTimer::singleShot(0, menu, [menu] {
+      const QList<QAction*> items = menu->actions();
+      const auto first = std::find_if(items.begin(), items.end(), [](QAction* a) {
+        return !a->isSeparator() && a->isEnabled() && a->isVisible();
+      });
+      if (menu->isVisible() && first != items.end()) menu->setActiveAction(*first);
+    });
+  }
   if (deps_.showPopup) {
-    deps_.showPopup(menu, QCursor::pos());
+    deps_.showPopup(menu, at);
     return;
   }
-  menu->exec(QCursor::pos());
+  menu->exec(at);
+}
+
+// In the grid's current cell (scrolled into sight), near its lower left
+// corner, so that the menu opens just under the cell's text.
+QPoint frm_Sorvane::CurrentCellPoint() {
+  const int row = Grid().Row(), col = Grid().Col();
+  grid_->EnsureVisible(row, col);
+  const QRect cell = grid_->CellRect(row, col);
+  const QPoint inside(cell.left() + std::min(cell.width() / 2, 8),
+                      cell.top() + std::max(cell.height() - 3, 0));
+  return grid_->viewport()->mapToGlobal(inside);
 }
 
 // The popup MnuPOPB is also the menu bar's "Body": one action serves both.

@@ -17,6 +17,10 @@ void frm_Sorvane::CreatePreviewPane() {
   preview_ = new QPlainTextEdit(centralWidget());
   preview_->setObjectName(QStringLiteral("txt_Preview"));
   preview_->setReadOnly(true);
+  // Reached by Tab, left by Tab; a caret shows the focus and the keys move
+  // it (and so scroll), as in any read-only text.
+  preview_->setTabChangesFocus(true);
+  preview_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   preview_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   preview_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   preview_->hide();

@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/flex_grid_widget.h"
+#include "form/shape_pane.h"
+
 namespace sorvane::app {
 
 namespace {
@@ -75,13 +78,13 @@ class ShapeCanvas : public QWidget {
 
   void SetShape(const form::QueueShape& shape) {
     shape_ = shape;
-    const int rows = static_cast<int>(shape_.rows.size());
-    current_ = rows == 0 ? -1 : std::clamp(current_, 0, rows - 1);
+    cell_ = form::ClampShapeCell(shape_, cell_);
     Relayout();
     Describe();
     update();
   }
-  int CurrentRow() const { return current_; }
+  int CurrentRow() const { return cell_.row; }
+  form::ShapeHit CurrentCell() const { return cell_; }
   const form::QueueShape& Shape() const { return shape_; }
   form::ShapeLayout Layout() const {
     const QFontMetrics metrics(font());
@@ -97,12 +100,14 @@ class ShapeCanvas : public QWidget {
     PaintHeader(painter, layout);
     for (std::size_t r = 0; r < shape_.rows.size(); ++r)
       PaintRow(painter, layout, static_cast<int>(r), shape_.rows[r]);
-    if (hasFocus() && current_ >= 0) {
-      // The row Enter finds: a dotted line around it.
-      painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    if (hasFocus() && cell_.row >= 0) {
+      // The cell Enter chooses: a frame that shows on white and dark fills.
+      const QRect cell = ToQt(form::ShapeCellRect(layout, cell_)).adjusted(1, 1, -2, -2);
       painter.setBrush(Qt::NoBrush);
-      painter.drawRect(QRect(0, (current_ + 1) * layout.RowHeight(), layout.Width() - 1,
-                             layout.RowHeight() - 1));
+      painter.setPen(QPen(Qt::white, 3));
+      painter.drawRect(cell);
+      painter.setPen(QPen(Qt::black, 1));
+      painter.drawRect(cell);
     }
   }
 
@@ -111,23 +116,19 @@ class ShapeCanvas : public QWidget {
     const QPoint at = event->position().toPoint();
     const auto hit = Layout().HitTest(at.x(), at.y());
     if (!hit) return;
-    SetCurrent(hit->row);
+    SetCurrent(*hit);
     if (onClick_) onClick_(hit->row, hit->bucket);
   }
 
   void keyPressEvent(QKeyEvent* event) override {
-    const int last = static_cast<int>(shape_.rows.size()) - 1;
-    switch (event->key()) {
-      case Qt::Key_Up: SetCurrent(current_ - 1); break;
-      case Qt::Key_Down: SetCurrent(current_ + 1); break;
-      case Qt::Key_Home: SetCurrent(0); break;
-      case Qt::Key_End: SetCurrent(last); break;
-      case Qt::Key_Return:
-      case Qt::Key_Enter:
-        if (current_ >= 0 && onClick_) onClick_(current_, -1);
-        break;
-      default: QWidget::keyPressEvent(event); return;
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      if (cell_.row >= 0 && onClick_) onClick_(cell_.row, cell_.bucket);
+      return event->accept();
     }
+    const auto to = form::MoveShapeCell(shape_, cell_, WindowsKeyCode(key));
+    if (!to) return QWidget::keyPressEvent(event);
+    SetCurrent(*to);
     event->accept();
   }
 
@@ -146,27 +147,27 @@ class ShapeCanvas : public QWidget {
     setFixedSize(layout.Width(), layout.Height());
   }
 
-  void SetCurrent(int row) {
-    const int rows = static_cast<int>(shape_.rows.size());
-    if (rows == 0) return;
-    current_ = std::clamp(row, 0, rows - 1);
+  void SetCurrent(form::ShapeHit at) {
+    cell_ = form::ClampShapeCell(shape_, at);
+    if (cell_.row < 0) return;
     Describe();
     update();
-    // Keep the current row in sight when the area scrolls.
+    // Keep the current cell in sight when the area scrolls.
     QWidget* viewport = parentWidget();
     if (auto* area = qobject_cast<QScrollArea*>(viewport ? viewport->parentWidget() : nullptr)) {
-      const form::ShapeRect cell = Layout().Cell(current_, ShapeColumn::kDomain);
-      area->ensureVisible(cell.left, cell.top + cell.height / 2, 0, cell.height);
+      const form::ShapeRect cell = form::ShapeCellRect(Layout(), cell_);
+      area->ensureVisible(cell.left + cell.width / 2, cell.top + cell.height / 2, cell.width / 2,
+                          cell.height);
     }
   }
 
   // What a screen reader says of the current row.
   void Describe() {
-    if (current_ < 0) {
+    if (cell_.row < 0) {
       setAccessibleDescription(QString());
       return;
     }
-    const ShapeRow& row = shape_.rows[static_cast<std::size_t>(current_)];
+    const ShapeRow& row = shape_.rows[static_cast<std::size_t>(cell_.row)];
     setAccessibleDescription(QString::fromStdString(row.label).trimmed() + QStringLiteral(": ") +
                              QString::fromStdString(row.total) + QStringLiteral(" jobs"));
   }
@@ -219,7 +220,7 @@ class ShapeCanvas : public QWidget {
 
   std::function<void(int, int)> onClick_;
   form::QueueShape shape_;
-  int current_ = 0;  // the row Enter names; -1 when there is none
+  form::ShapeHit cell_;  // the cell Enter chooses; row -1 when there is none
 };
 
 ShapeWidget::ShapeWidget(std::function<void(int row, int bucket)> onClick,
@@ -255,6 +256,7 @@ ShapeWidget::ShapeWidget(std::function<void(int row, int bucket)> onClick,
   area->setWidget(canvas_);
   area->setWidgetResizable(false);
   area->setBackgroundRole(QPalette::Base);
+  area->setFocusPolicy(Qt::NoFocus);  // Tab goes to the canvas, which shows its focus
   column->addWidget(area, 1);
 }
 
@@ -266,6 +268,8 @@ void ShapeWidget::SetShape(const form::QueueShape& shape) {
 }
 
 int ShapeWidget::CurrentRow() const { return canvas_->CurrentRow(); }
+
+form::ShapeHit ShapeWidget::CurrentCell() const { return canvas_->CurrentCell(); }
 
 const form::QueueShape& ShapeWidget::Shape() const { return canvas_->Shape(); }
 

@@ -2,8 +2,8 @@
 // the rows are grouped by (radio buttons opt_ShapeBy 0..2), over a scroll
 // area holding a canvas that paints a form::QueueShape with
 // form::ShapeLayout. A left click names the cell the layout's hit test
-// names; on the focused canvas, Up, Down, Home and End move the current
-// row and Enter names that row as a whole.
+// names; on the focused canvas the arrows, Home and End walk the cells
+// (form::MoveShapeCell), a frame shows the current one, and Enter names it.
 #pragma once
 
 #include <QWidget>
@@ -25,7 +25,7 @@ class ShapeWidget : public QWidget {
 
  public:
   // `onClick` gets (row, bucket) of a left click on a cell the hit test
-  // names, and (row, -1) of Enter on the current row
+  // names, and of Enter on the current cell
   // (form::SorvaneForm::Shape_Click); a click elsewhere calls nothing.
   // `onSwitch` gets the index of the switch's button the user chose
   // (form::SorvaneForm::opt_ShapeBy_Click).
@@ -42,8 +42,10 @@ class ShapeWidget : public QWidget {
   form::ShapeLayout Layout() const;
   // The widget drawn on, inside the scroll area.
   QWidget* Canvas() const;
-  // The row Enter names: -1 when the shape has none.
+  // The row of the cell Enter names: -1 when the shape has none.
   int CurrentRow() const;
+  // The cell Enter names (bucket -1: the row as a whole).
+  form::ShapeHit CurrentCell() const;
 
  private:
   ShapeCanvas* canvas_ = nullptr;

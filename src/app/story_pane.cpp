@@ -19,6 +19,9 @@ void frm_Sorvane::CreateStoryPane() {
   story_->setObjectName(QStringLiteral("txt_Story"));
   story_->setAccessibleName(QStringLiteral("Story"));
   story_->setReadOnly(true);
+  // Reached and left by Tab; a caret shows the focus and the keys scroll.
+  story_->setTabChangesFocus(true);
+  story_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   // A story's lines are records (log lines, control file lines): cut at
   // the pane's edge, scrolled sideways, rather than folded.
   story_->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -137,7 +137,7 @@ std::vector<MenuSpec> BuildMenuBar() {
                 Item("MnuPOPBHold", "Hold"),
                 Item("MnuPOPBRelease", "Release"),
                 Separator("sep3"),
-                Disabled(Item("MnuPOPBUndo", "Undo")),
+                Disabled(Item("MnuPOPBUndo", "Undo", 0, "Ctrl+Z")),
                 Separator("sep4"),
                 Item("MnuPOPBFind", "Find", 0, "Ctrl+F"),
                 Item("MnuPOPBShape", "Shape"),

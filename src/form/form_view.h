@@ -17,6 +17,11 @@ enum class TextBox { txt_Info1, txt_Info2, txt_Info3, txt_NbSelV, txt_NbSelH };
 // The grid's popups: "Header" and "Body".
 enum class Popup { MnuPOPH, MnuPOPB };
 
+// Where a popup opens: at the mouse pointer (a click), or over the grid's
+// current cell with its first item highlighted (the Menu key, Shift+F10),
+// since the pointer may be anywhere then.
+enum class PopupPlace { kPointer, kCurrentCell };
+
 // The parts of the window the form places when the window's size changes.
 // The find bar holds the field txt_Find and the note beside it. The story
 // shares the preview's place: one of the two shows at a time.
@@ -70,8 +75,8 @@ class FormView {
   virtual void SetGridRepaintPace(int ms) = 0;
 
   // ---- Popups ----
-  // Shows `popup` at the mouse pointer; the chosen item runs its handler.
-  virtual void ShowPopup(Popup popup) = 0;
+  // Shows `popup` at `place`; the chosen item runs its handler.
+  virtual void ShowPopup(Popup popup, PopupPlace place) = 0;
   // Enables or greys the menu item `name` (its inventory name) wherever it
   // shows: in the popup and in the menu bar's copy of it. A greyed item
   // cannot be chosen.

@@ -1,6 +1,7 @@
 // The grid's pointer and key events: header clicks sort or open "Header",
 // other right and middle clicks open "Body", a double-click on column 0 or 3
-// opens the row's data file, the Delete key deletes the selection's jobs.
+// opens the row's data file, the Delete key deletes the selection's jobs,
+// the Menu key and Shift+F10 open the current cell's popup over that cell.
 #include "form/sorvane_form.h"
 #include "form/queue_grid.h"
 #include "grid/grid_input.h"
@@ -10,7 +11,11 @@ namespace sorvane::form {
 namespace {
 
 using grid::kButtonLeft;
-constexpr int kDeleteKey = 46;  // Windows virtual-key code of Delete
+// Windows virtual-key codes.
+constexpr int kDeleteKey = 46;
+constexpr int kMenuKey = 93;  // VK_APPS
+constexpr int kF10Key = 121;
+constexpr int kShiftBit = 1;  // in the Shift state
 
 }  // namespace
 
@@ -19,7 +24,7 @@ void SorvaneForm::MSFlexGrid1_MouseDown(int Button, int /*Shift*/, int /*x*/, in
   // Off the header row (or outside every cell): the popup acts on the
   // selection as it stands, so it is not touched here.
   if (grid.MouseRow() != 0) {
-    if (Button != kButtonLeft) view_.ShowPopup(Popup::MnuPOPB);
+    if (Button != kButtonLeft) view_.ShowPopup(Popup::MnuPOPB, PopupPlace::kPointer);
     return;
   }
   grid.SetRow(grid.MouseRow());
@@ -28,7 +33,7 @@ void SorvaneForm::MSFlexGrid1_MouseDown(int Button, int /*Shift*/, int /*x*/, in
     MnuPOPHSortX_Click();
     return;
   }
-  view_.ShowPopup(Popup::MnuPOPH);
+  view_.ShowPopup(Popup::MnuPOPH, PopupPlace::kPointer);
 }
 
 // Whatever the grid made of the click, a click on the header row leaves the
@@ -61,6 +66,17 @@ void SorvaneForm::MSFlexGrid1_DblClick() {
 // own handling.
 void SorvaneForm::MSFlexGrid1_KeyUp(int KeyCode, int /*Shift*/) {
   if (KeyCode == kDeleteKey) MnuPOPBDelete_Click();
+}
+
+// The keyboard's right click. It acts on the selection as it stands, as the
+// right click does; a header cell made current by a click gets "Header".
+// On key down, not up: by F10's release Shift may already be let go.
+void SorvaneForm::MSFlexGrid1_KeyDown(int KeyCode, int Shift) {
+  const bool menuKey = KeyCode == kMenuKey && (Shift & ~kShiftBit) == 0;
+  const bool shiftF10 = KeyCode == kF10Key && Shift == kShiftBit;
+  if (!menuKey && !shiftF10) return;
+  const bool header = MSFlexGrid1.Row() < MSFlexGrid1.FixedRows();
+  view_.ShowPopup(header ? Popup::MnuPOPH : Popup::MnuPOPB, PopupPlace::kCurrentCell);
 }
 
 }  // namespace sorvane::form

@@ -2,6 +2,7 @@
 // shape made afresh after each change of the grid's rows.
 #include "form/shape_pane.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iterator>
 #include <memory>
@@ -16,7 +17,42 @@ namespace {
 
 constexpr char kShapeItem[] = "MnuPOPBShape";
 
+// Windows virtual-key codes of the walk.
+constexpr int kEndKey = 35, kHomeKey = 36;
+constexpr int kLeftKey = 37, kUpKey = 38, kRightKey = 39, kDownKey = 40;
+constexpr int kLastBucket = static_cast<int>(kShapeBuckets) - 1;
+
 }  // namespace
+
+ShapeHit ClampShapeCell(const QueueShape& shape, ShapeHit at) {
+  const int rows = static_cast<int>(shape.rows.size());
+  if (rows == 0) return ShapeHit{-1, -1};
+  return ShapeHit{std::clamp(at.row, 0, rows - 1), std::clamp(at.bucket, -1, kLastBucket)};
+}
+
+std::optional<ShapeHit> MoveShapeCell(const QueueShape& shape, ShapeHit from, int vk) {
+  ShapeHit to = ClampShapeCell(shape, from);
+  switch (vk) {
+    case kUpKey: --to.row; break;
+    case kDownKey: ++to.row; break;
+    case kLeftKey: --to.bucket; break;
+    case kRightKey: ++to.bucket; break;
+    case kHomeKey: to.row = 0; break;
+    case kEndKey: to.row = static_cast<int>(shape.rows.size()) - 1; break;
+    default: return std::nullopt;
+  }
+  return ClampShapeCell(shape, to);
+}
+
+ShapeRect ShapeCellRect(const ShapeLayout& layout, ShapeHit at) {
+  if (at.bucket >= 0) {
+    const int column = static_cast<int>(ShapeColumn::kFirstBucket) + at.bucket;
+    return layout.Cell(at.row, static_cast<ShapeColumn>(column));
+  }
+  const ShapeRect label = layout.Cell(at.row, ShapeColumn::kDomain);
+  const ShapeRect total = layout.Cell(at.row, ShapeColumn::kTotal);
+  return ShapeRect{label.left, label.top, total.left + total.width - label.left, label.height};
+}
 
 std::int64_t SystemSeconds() {
   const auto since = std::chrono::system_clock::now().time_since_epoch();

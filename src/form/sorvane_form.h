@@ -84,6 +84,8 @@ class SorvaneForm {
   void MSFlexGrid1_MouseMove(int Button, int Shift, int x, int y);
   void MSFlexGrid1_DblClick();
   void MSFlexGrid1_KeyUp(int KeyCode, int Shift);  // Windows key codes
+  // The Menu key and Shift+F10 open the popup of the current cell there.
+  void MSFlexGrid1_KeyDown(int KeyCode, int Shift);
 
   // ---- Sorting and navigation ----
   void MnuPOPHSortX_Click();

@@ -125,12 +125,12 @@ void frm_Sorvane::ShowFindBar(bool shown) {
     RECT grid{};
     ::GetWindowRect(grid_->Handle(), &grid);
     ::MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&grid), 2);
-    ::SetWindowPos(bar, HWND_TOP, grid.left, grid.top, grid.right - grid.left, kFallbackHeight,
-                   SWP_NOACTIVATE);
+    ::SetWindowPos(bar, nullptr, grid.left, grid.top, grid.right - grid.left, kFallbackHeight,
+                   SWP_NOACTIVATE | SWP_NOZORDER);
   }
+  // Its z-order stays: that is its place in the tab order.
   ::ShowWindow(bar, shown ? SW_SHOWNA : SW_HIDE);
   if (shown) {
-    ::SetWindowPos(bar, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ::SetFocus(findBar_->Field());
     ::SendMessageW(findBar_->Field(), EM_SETSEL, 0, -1);
     return;

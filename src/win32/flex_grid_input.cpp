@@ -111,12 +111,22 @@ int FlexGridWidget::TextWidth(const std::string& cellBytes) {
   return size.cx;
 }
 
-// Navigation keys move the current cell; any other goes on to the default.
+// Every press is raised (the Menu key opens the popup); navigation keys
+// also move the current cell, any other goes on to the default.
 bool FlexGridWidget::OnKeyDown(int vk) {
+  if (events_.KeyDown) events_.KeyDown(vk, ShiftState());
   if (!grid::IsNavigationKey(vk)) return false;
   SyncLayout();
   Show(grid::MoveByKey(model_, vk, ::GetKeyState(VK_SHIFT) < 0, ::GetKeyState(VK_CONTROL) < 0,
                        Geometry().PageRows()));
+  return true;
+}
+
+// F10 comes as a system key. Shift+F10 is the grid's (the popup); F10
+// alone and Alt's keys stay the menu bar's.
+bool FlexGridWidget::OnSysKeyDown(int vk) {
+  if (vk != VK_F10 || ::GetKeyState(VK_SHIFT) >= 0 || ::GetKeyState(VK_MENU) < 0) return false;
+  if (events_.KeyDown) events_.KeyDown(vk, ShiftState());
   return true;
 }
 

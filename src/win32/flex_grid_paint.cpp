@@ -50,7 +50,16 @@ void FlexGridWidget::Paint(HDC dc, const RECT& client) {
   if (plan.focus.Empty()) return;
   ScopedSaveDC saved(dc);
   ClipTo(dc, plan.focusClip);
-  const RECT frame = ToRECT(plan.focus);
+  RECT frame = ToRECT(plan.focus);
+  // A solid frame while the keys go to the grid, so that whoever works by
+  // keyboard sees where they are; the design's dotted one otherwise.
+  if (::GetFocus() == Handle()) {
+    const HBRUSH text = ::GetSysColorBrush(COLOR_WINDOWTEXT);
+    ::FrameRect(dc, &frame, text);
+    ::InflateRect(&frame, -1, -1);
+    ::FrameRect(dc, &frame, text);
+    return;
+  }
   ::SetTextColor(dc, RGB(0, 0, 0));
   ::SetBkColor(dc, RGB(255, 255, 255));
   ::DrawFocusRect(dc, &frame);

@@ -37,6 +37,7 @@ struct GridEvents {
   std::function<void(int button, int shift, int x, int y)> MouseMove;
   std::function<void()> DblClick;
   std::function<void(int keyCode, int shift)> KeyUp;
+  std::function<void(int keyCode, int shift)> KeyDown;  // F10 included
   std::function<void()> SelChange;
 };
 
@@ -88,6 +89,7 @@ class FlexGridWidget : public Wnd {
   bool OnSetCursor() override;
   bool OnKeyDown(int vk) override;
   bool OnKeyUp(int vk) override;
+  bool OnSysKeyDown(int vk) override;
   bool OnNotify(NMHDR& header) override;
 
  private:

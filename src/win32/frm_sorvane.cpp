@@ -9,6 +9,7 @@
 #include "grid/grid_style.h"
 #include "form/queue_grid.h"
 #include "form/shortcut.h"
+#include "form/tab_order.h"
 #include "grid/twips.h"
 #include "win32/dpi.h"
 #include "win32/win_text.h"
@@ -64,6 +65,7 @@ frm_Sorvane::frm_Sorvane(HINSTANCE instance, SorvaneDeps deps)
   CreateStoryPane();
   CreateFindBar();
   ConnectGrid();
+  ChainTabOrder();
   CreateStatusLine();
 
   // The client area of the design, whatever the frame, the menu and the
@@ -171,11 +173,29 @@ void frm_Sorvane::CreateControls() {
     if (const std::string tip = form::ToolTipOf(c); !tip.empty() && c.kind != ControlKind::kGrid)
       AddToolTip(w, tip);
   }
+}
+
+// Tab as the controls stand (form/tab_order.h): the z-order of the
+// window's children is the dialog manager's tab order. A frame's buttons
+// keep theirs within it; the story's label stays just before the story.
+void frm_Sorvane::ChainTabOrder() {
+  HWND storyLabel = story_ != nullptr ? ::GetWindow(story_, GW_HWNDPREV) : nullptr;
   HWND previous = HWND_TOP;
-  for (const ControlSpec* c : form::ControlsInTabOrder()) {
-    HWND w = Control(c->name, c->index);
+  const auto chain = [&previous](HWND w) {
     ::SetWindowPos(w, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     previous = w;
+  };
+  for (const form::TabStop& stop : form::TabOrder()) {
+    HWND w = Control(stop.name, stop.index);
+    if (stop.name == "txt_Find" && findBar_) w = findBar_->Handle();
+    if (stop.name == "pic_Shape" && shape_) w = shape_->Handle();
+    if (stop.name == "txt_Preview") w = preview_;
+    if (stop.name == "txt_Story") {
+      w = story_;
+      if (storyLabel != nullptr) chain(storyLabel);
+    }
+    if (w == nullptr || ::GetParent(w) != Handle()) continue;
+    chain(w);
   }
 }
 
@@ -228,6 +248,7 @@ void frm_Sorvane::ConnectGrid() {
   e.MouseMove = [&f](int b, int s, int x, int y) { f.MSFlexGrid1_MouseMove(b, s, x, y); };
   e.DblClick = [&f] { f.MSFlexGrid1_DblClick(); };
   e.KeyUp = [&f](int key, int shift) { f.MSFlexGrid1_KeyUp(key, shift); };
+  e.KeyDown = [&f](int key, int shift) { f.MSFlexGrid1_KeyDown(key, shift); };
   e.SelChange = [&f] { f.MSFlexGrid1_SelChange(); };
 }
 
@@ -338,6 +359,10 @@ void frm_Sorvane::RunCommand(UINT id) {
 }
 
 bool frm_Sorvane::OnCommand(int id, int code, HWND control) {
+  if (id == IDCANCEL && control == nullptr) {  // Esc, from the dialog manager or a pane
+    if (grid_) ::SetFocus(grid_->Handle());
+    return true;
+  }
   if (control == nullptr) {  // a menu item or an accelerator
     RunCommand(static_cast<UINT>(id));
     return true;

@@ -141,6 +141,7 @@ class frm_Sorvane : public Wnd, public form::FormView {
   void CreateControls();
   HWND CreateControl(const form::ControlSpec& c, HWND parent, int id);
   void ConnectGrid();
+  void ChainTabOrder();
   void CreateMenus();
   HMENU BuildMenu(const form::MenuSpec& spec, bool popup);
   void CreateAccelerators();
@@ -174,7 +175,10 @@ class frm_Sorvane : public Wnd, public form::FormView {
   void SetBusy(bool busy) override;
   void ProcessPendingEvents() override;
   void SetGridRepaintPace(int ms) override;
-  void ShowPopup(form::Popup popup) override;
+  void ShowPopup(form::Popup popup, form::PopupPlace place) override;
+  // Screen pixels within the grid's current cell, where a popup opened by
+  // key goes.
+  POINT CurrentCellPoint();
   void SetMenuItemEnabled(std::string_view name, bool enabled) override;
   void ShowMessage(const std::string& text) override;
   bool AskConfirm(const std::string& question) override;

@@ -136,11 +136,17 @@ void frm_Sorvane::ProcessPendingEvents() {
 
 void frm_Sorvane::SetGridRepaintPace(int ms) { grid_->SetRepaintPace(ms); }
 
-void frm_Sorvane::ShowPopup(form::Popup popup) {
+void frm_Sorvane::ShowPopup(form::Popup popup, form::PopupPlace place) {
   HMENU menu = Menu(form::NameOf(popup));
   if (menu == nullptr) return;
   POINT at;
   ::GetCursorPos(&at);
+  if (place == form::PopupPlace::kCurrentCell) {
+    at = CurrentCellPoint();
+    // Read by the menu's own loop once it runs: its first item is lit, so
+    // that arrows and Enter go on from there.
+    ::PostMessageW(Handle(), WM_KEYDOWN, VK_DOWN, 0);
+  }
   // The chosen item runs before the popup's caller goes on, as a menu
   // command would.
   UINT chosen = 0;
@@ -151,6 +157,18 @@ void frm_Sorvane::ShowPopup(form::Popup popup) {
                                                 0, Handle(), nullptr));
   }
   if (chosen != 0) RunCommand(chosen);
+}
+
+// In the grid's current cell (scrolled into sight), near its lower left
+// corner, so that the menu opens just under the cell's text.
+POINT frm_Sorvane::CurrentCellPoint() {
+  const int row = form_.MSFlexGrid1.Row(), col = form_.MSFlexGrid1.Col();
+  grid_->EnsureVisible(row, col);
+  const RECT cell = grid_->CellRect(row, col);
+  POINT at{cell.left + std::min<LONG>((cell.right - cell.left) / 2, 8),
+           std::max<LONG>(cell.top, cell.bottom - 3)};
+  ::ClientToScreen(grid_->Handle(), &at);
+  return at;
 }
 
 // By command id from the menu bar down: the popup MnuPOPB is also the menu

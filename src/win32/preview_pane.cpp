@@ -3,6 +3,7 @@
 #include <string>
 
 #include "win32/frm_sorvane.h"
+#include "win32/pane_keys.h"
 #include "win32/win_text.h"
 
 namespace sorvane::win32 {
@@ -20,12 +21,14 @@ constexpr int kFallbackHeightPercent = 40;
 void frm_Sorvane::CreatePreviewPane() {
   preview_ = ::CreateWindowExW(
       WS_EX_CLIENTEDGE, L"EDIT", L"",
-      WS_CHILD | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0, 0, 0, 0, Handle(),
+      WS_CHILD | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0, 0, 0,
+      0, Handle(),
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPreviewPaneId)), instance_, nullptr);
   if (preview_ == nullptr) return;
   // No limit but the system's: a preview holds up to 64 KiB of a message.
   ::SendMessageW(preview_, EM_SETLIMITTEXT, 0, 0);
   ::SendMessageW(preview_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+  ReadOnlyPaneKeys(preview_);
   panes_[form::Pane::kPreview] = preview_;
 }
 
@@ -40,12 +43,11 @@ void frm_Sorvane::ShowPreview(bool shown) {
     ::GetWindowRect(grid_->Handle(), &grid);
     ::MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&grid), 2);
     const int height = (grid.bottom - grid.top) * kFallbackHeightPercent / 100;
-    ::SetWindowPos(preview_, HWND_TOP, grid.left, grid.bottom - height, grid.right - grid.left,
-                   height, SWP_NOACTIVATE);
+    ::SetWindowPos(preview_, nullptr, grid.left, grid.bottom - height, grid.right - grid.left,
+                   height, SWP_NOACTIVATE | SWP_NOZORDER);
   }
+  // Its z-order stays: that is its place in the tab order.
   ::ShowWindow(preview_, shown ? SW_SHOWNA : SW_HIDE);
-  if (shown)
-    ::SetWindowPos(preview_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void frm_Sorvane::SetPreviewText(const std::string& text) {

@@ -42,11 +42,11 @@ void frm_Sorvane::ShowShape(bool shown) {
     ::GetWindowRect(grid_->Handle(), &grid);
     ::MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&grid), 2);
     const int width = (grid.right - grid.left) * kFallbackWidthPercent / 100;
-    ::SetWindowPos(pane, HWND_TOP, grid.right - width, grid.top, width, grid.bottom - grid.top,
-                   SWP_NOACTIVATE);
+    ::SetWindowPos(pane, nullptr, grid.right - width, grid.top, width, grid.bottom - grid.top,
+                   SWP_NOACTIVATE | SWP_NOZORDER);
   }
+  // Its z-order stays: that is its place in the tab order.
   ::ShowWindow(pane, shown ? SW_SHOWNA : SW_HIDE);
-  if (shown) ::SetWindowPos(pane, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void frm_Sorvane::SetShape(const form::QueueShape& shape) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "form/shape_pane.h"
 #include "win32/win_text.h"
 
 namespace sorvane::win32 {
@@ -94,8 +95,7 @@ form::ShapeLayout ShapeCanvas::Layout() const { return form::ShapeLayout(shape_,
 
 void ShapeCanvas::SetShape(const form::QueueShape& shape) {
   shape_ = shape;
-  const int rows = static_cast<int>(shape_.rows.size());
-  current_ = rows == 0 ? -1 : std::clamp(current_, 0, rows - 1);
+  cell_ = form::ClampShapeCell(shape_, cell_);
   UpdateScrollBars();
   ::InvalidateRect(Handle(), nullptr, FALSE);
 }
@@ -172,7 +172,7 @@ bool ShapeCanvas::OnMouseDown(MouseButton button, POINT at, WPARAM, bool) {
   ::SetFocus(Handle());
   const auto hit = Layout().HitTest(at.x + scroll_.x, at.y + scroll_.y);
   if (!hit) return true;
-  SetCurrent(hit->row);
+  SetCurrent(*hit);
   if (onClick_) onClick_(hit->row, hit->bucket);
   return true;
 }
@@ -182,13 +182,16 @@ bool ShapeCanvas::OnMouseDown(MouseButton button, POINT at, WPARAM, bool) {
 std::optional<LRESULT> ShapeCanvas::OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
 
 bool ShapeCanvas::OnKeyDown(int vk) {
+  if (const auto to = form::MoveShapeCell(shape_, cell_, vk)) {
+    SetCurrent(*to);
+    return true;
+  }
   switch (vk) {
-    case VK_UP: SetCurrent(current_ - 1); return true;
-    case VK_DOWN: SetCurrent(current_ + 1); return true;
-    case VK_HOME: SetCurrent(0); return true;
-    case VK_END: SetCurrent(static_cast<int>(shape_.rows.size()) - 1); return true;
     case VK_RETURN:
-      if (current_ >= 0 && onClick_) onClick_(current_, -1);
+      if (cell_.row >= 0 && onClick_) onClick_(cell_.row, cell_.bucket);
+      return true;
+    case VK_ESCAPE:  // back to the grid (frm_Sorvane's IDCANCEL)
+      ::SendMessageW(::GetAncestor(Handle(), GA_ROOT), WM_COMMAND, IDCANCEL, 0);
       return true;
     case VK_TAB: {
       HWND root = ::GetAncestor(Handle(), GA_ROOT);
@@ -205,17 +208,19 @@ bool ShapeCanvas::OnFocus(bool) {
   return false;
 }
 
-void ShapeCanvas::SetCurrent(int row) {
-  const int rows = static_cast<int>(shape_.rows.size());
-  if (rows == 0) return;
-  current_ = std::clamp(row, 0, rows - 1);
-  // Keep the current row in sight.
+void ShapeCanvas::SetCurrent(form::ShapeHit at) {
+  cell_ = form::ClampShapeCell(shape_, at);
+  if (cell_.row < 0) return;
+  // Keep the current cell in sight, under the header line.
   RECT client{};
   ::GetClientRect(Handle(), &client);
-  const form::ShapeRect cell = Layout().Cell(current_, ShapeColumn::kDomain);
+  const form::ShapeRect cell = form::ShapeCellRect(Layout(), cell_);
   if (cell.top < scroll_.y + rowHeight_) ScrollTo(SB_VERT, cell.top - rowHeight_);
   else if (cell.top + cell.height > scroll_.y + client.bottom)
     ScrollTo(SB_VERT, cell.top + cell.height - client.bottom);
+  if (cell.left < scroll_.x) ScrollTo(SB_HORZ, cell.left);
+  else if (cell.left + cell.width > scroll_.x + client.right)
+    ScrollTo(SB_HORZ, cell.left + cell.width - client.right);
   ::InvalidateRect(Handle(), nullptr, FALSE);
 }
 
@@ -234,13 +239,16 @@ bool ShapeCanvas::OnPaint() {
     ::SetBkMode(memory, TRANSPARENT);
     const form::ShapeLayout layout = Layout();
     PaintContent(memory, layout);
-    if (::GetFocus() == Handle() && current_ >= 0) {
-      // The row Enter finds: the focus rectangle around it.
-      RECT row = ToRECT(layout.Cell(current_, ShapeColumn::kDomain), scroll_);
-      row.right = row.left + layout.Width();
-      ::SetTextColor(memory, RGB(0, 0, 0));
-      ::SetBkColor(memory, kBackground);
-      ::DrawFocusRect(memory, &row);
+    if (::GetFocus() == Handle() && cell_.row >= 0) {
+      // The cell Enter chooses: a black frame inside a white one, which
+      // shows on white and dark fills alike.
+      RECT cell = ToRECT(form::ShapeCellRect(layout, cell_), scroll_);
+      ::InflateRect(&cell, -1, -1);
+      ::FrameRect(memory, &cell, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+      ::InflateRect(&cell, -1, -1);
+      ::FrameRect(memory, &cell, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+      ::InflateRect(&cell, -1, -1);
+      ::FrameRect(memory, &cell, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     }
     ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
   }

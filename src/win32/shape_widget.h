@@ -4,8 +4,9 @@
 // form::QueueShape with GDI at the places form::ShapeLayout gives, scrolls
 // when the shape is larger than its room, and turns a left click into the
 // cell the layout's hit test names. The buttons and the canvas are tab
-// stops (the pane is a control parent); on the focused canvas Up, Down,
-// Home and End move the current row and Enter names that row as a whole.
+// stops (the pane is a control parent); on the focused canvas the arrows,
+// Home and End walk the cells (form::MoveShapeCell), a frame shows the
+// current one, Enter names it and Esc goes back to the grid.
 #pragma once
 
 #include <windows.h>
@@ -28,7 +29,8 @@ class ShapeCanvas : public Wnd {
   const form::QueueShape& Shape() const { return shape_; }
   form::ShapeLayout Layout() const;
   POINT Scroll() const { return scroll_; }
-  int CurrentRow() const { return current_; }
+  int CurrentRow() const { return cell_.row; }
+  form::ShapeHit CurrentCell() const { return cell_; }
   int RowHeight() const { return rowHeight_; }
   void SetFont(HFONT font);
 
@@ -48,7 +50,7 @@ class ShapeCanvas : public Wnd {
   void Measure();
   void UpdateScrollBars();
   void ScrollTo(int bar, int position);
-  void SetCurrent(int row);
+  void SetCurrent(form::ShapeHit at);
   void PaintContent(HDC dc, const form::ShapeLayout& layout);
 
   HFONT font_;
@@ -56,7 +58,7 @@ class ShapeCanvas : public Wnd {
   form::QueueShape shape_;
   int charWidth_ = 7;
   int rowHeight_ = 16;
-  int current_ = 0;  // the row Enter names; -1 when there is none
+  form::ShapeHit cell_;  // the cell Enter names; row -1 when there is none
   POINT scroll_{0, 0};
 };
 
@@ -65,7 +67,8 @@ class ShapeWidget : public Wnd {
   // A hidden child `id` of `parent`, drawing its text in `font` (which must
   // outlive it). `onClick` gets (row, bucket) of a left click on a cell the
   // hit test names, and (row, -1) of Enter on the current row; a click
-  // elsewhere calls nothing. `onSwitch` gets the index of the switch's
+  // elsewhere calls nothing; Enter names the current cell likewise.
+  // `onSwitch` gets the index of the switch's
   // button the user chose.
   ShapeWidget(HWND parent, int id, HFONT font, std::function<void(int row, int bucket)> onClick,
               std::function<void(int index)> onSwitch);
@@ -82,8 +85,10 @@ class ShapeWidget : public Wnd {
   HWND Canvas() const { return canvas_->Handle(); }
   // The switch's button of `index` 0..2.
   HWND SwitchButton(int index) const { return switch_[static_cast<std::size_t>(index)]; }
-  // The row Enter names: -1 when the shape has none.
+  // The row of the cell Enter names: -1 when the shape has none.
   int CurrentRow() const { return canvas_->CurrentRow(); }
+  // The cell Enter names (bucket -1: the row as a whole).
+  form::ShapeHit CurrentCell() const { return canvas_->CurrentCell(); }
 
  protected:
   bool OnSize(UINT type, int width, int height) override;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "win32/frm_sorvane.h"
+#include "win32/pane_keys.h"
 #include "win32/win_text.h"
 
 namespace sorvane::win32 {
@@ -27,8 +28,8 @@ void frm_Sorvane::CreateStoryPane() {
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStoryLabelId)), instance_, nullptr);
   story_ = ::CreateWindowExW(
       WS_EX_CLIENTEDGE, L"EDIT", L"",
-      WS_CHILD | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL |
-          ES_AUTOHSCROLL,
+      WS_CHILD | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
+          ES_AUTOVSCROLL | ES_AUTOHSCROLL,
       0, 0, 0, 0, Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStoryPaneId)),
       instance_, nullptr);
   if (story_ == nullptr) return;
@@ -37,6 +38,7 @@ void frm_Sorvane::CreateStoryPane() {
   // No limit but the system's: a story holds a message and many log lines.
   ::SendMessageW(story_, EM_SETLIMITTEXT, 0, 0);
   ::SendMessageW(story_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+  ReadOnlyPaneKeys(story_);
   panes_[form::Pane::kStory] = story_;
 }
 
@@ -56,15 +58,13 @@ void frm_Sorvane::ShowStory(bool shown) {
   }
   ::ShowWindow(story_, shown ? SW_SHOWNA : SW_HIDE);
   if (!shown) return;
-  // Above the grid, its label still just before it.
+  // Its z-order is its place in the tab order; its label goes just before
+  // it, which names it.
   HWND label = ::GetDlgItem(Handle(), kStoryLabelId);
-  constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-  if (label == nullptr) {
-    ::SetWindowPos(story_, HWND_TOP, 0, 0, 0, 0, kKeep);
-    return;
-  }
-  ::SetWindowPos(label, HWND_TOP, 0, 0, 0, 0, kKeep);
-  ::SetWindowPos(story_, label, 0, 0, 0, 0, kKeep);
+  HWND before = ::GetWindow(story_, GW_HWNDPREV);
+  if (label == nullptr || before == label) return;
+  ::SetWindowPos(label, before != nullptr ? before : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void frm_Sorvane::SetStoryText(const std::string& text) {

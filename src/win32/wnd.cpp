@@ -110,6 +110,7 @@ LRESULT Wnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_KEYDOWN: handled = OnKeyDown(static_cast<int>(wParam)); break;
     case WM_KEYUP: handled = OnKeyUp(static_cast<int>(wParam)); break;
+    case WM_SYSKEYDOWN: handled = OnSysKeyDown(static_cast<int>(wParam)); break;
     case WM_GETDLGCODE:
       if (const std::optional<LRESULT> code = OnGetDlgCode()) return *code;
       break;

@@ -85,6 +85,8 @@ class Wnd {
   // WM_KEYDOWN / WM_KEYUP of virtual key `vk`.
   virtual bool OnKeyDown(int /*vk*/) { return false; }
   virtual bool OnKeyUp(int /*vk*/) { return false; }
+  // WM_SYSKEYDOWN (F10, keys with Alt); unhandled, the menu bar takes it.
+  virtual bool OnSysKeyDown(int /*vk*/) { return false; }
   // WM_GETDLGCODE: the DLGC_* codes; none for DefWindowProc's.
   virtual std::optional<LRESULT> OnGetDlgCode() { return std::nullopt; }
   // WM_SETFOCUS / WM_KILLFOCUS.

@@ -21,6 +21,7 @@
 #include "app/flex_grid_widget.h"
 #include "app/icons.h"
 #include "form/control_inventory.h"
+#include "form/tab_order.h"
 #include "form/shortcut.h"
 #include "test_support.h"
 
@@ -218,9 +219,14 @@ void TestWindow::inventory() {
     QCOMPARE(button->icon().isNull(), back.isValid());
 }
 
+// Tab goes as the controls stand (form/tab_order.h); frames take no focus.
 void TestWindow::tabOrderFollowsDesign() {
   frm_Sorvane& w = Window();
-  const QStringList kTabOrder = TabOrder();
+  QStringList kTabOrder;
+  for (const form::TabStop& s : form::TabOrder()) {
+    const form::ControlSpec* c = form::FindControl(s.name, s.index);
+    if (c != nullptr && c->kind != form::ControlKind::kFrame) kTabOrder << ObjectName(s.name, s.index);
+  }
   QWidget* start = w.findChild<QWidget*>(kTabOrder.front());
   QVERIFY(start != nullptr);
   QStringList seen;
@@ -291,7 +297,8 @@ void TestWindow::menuItems() {
       QCOMPARE(Named<QAction>(w, a->objectName().toStdString()), a);
 }
 
-// Select All has Ctrl+A, Find Ctrl+F, Story F8, Watch F9; no other item has a key.
+// Select All has Ctrl+A, Find Ctrl+F, Story F8, Watch F9, Undo Ctrl+Z; no
+// other item has a key.
 void TestWindow::selectAllHasCtrlA() {
   frm_Sorvane& w = Window();
   const std::map<std::string, QKeySequence> keyed = {
@@ -299,6 +306,7 @@ void TestWindow::selectAllHasCtrlA() {
       {"MnuPOPBFind", QKeySequence(Qt::CTRL | Qt::Key_F)},
       {"MnuPOPBStory", QKeySequence(Qt::Key_F8)},
       {"MnuPOPBWatch", QKeySequence(Qt::Key_F9)},
+      {"MnuPOPBUndo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
   };
   for (const auto& [name, key] : keyed) QCOMPARE(Named<QAction>(w, name)->shortcut(), key);
   for (const char* menu : {"MnuExplorer1", "MnuEXplorer2", "MnuPOPH", "MnuPOPB"})

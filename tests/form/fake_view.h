@@ -91,8 +91,9 @@ class FakeView : public sorvane::form::FormView {
     repaintPaces.push_back(ms);
     log.push_back("SetGridRepaintPace " + std::to_string(ms));
   }
-  void ShowPopup(Popup popup) override {
+  void ShowPopup(Popup popup, sorvane::form::PopupPlace place) override {
     popups.push_back(popup);
+    popupPlaces.push_back(place);
     log.push_back("ShowPopup " + std::string(NameOf(popup)));
     if (onShowPopup) onShowPopup(popup);
   }
@@ -249,6 +250,7 @@ class FakeView : public sorvane::form::FormView {
   std::vector<bool> busy;
   std::vector<int> repaintPaces;
   std::vector<Popup> popups;
+  std::vector<sorvane::form::PopupPlace> popupPlaces;  // one per popup
   // The state of each item the form enabled or greyed, by inventory name.
   std::map<std::string, bool> menuEnabled;
   std::vector<std::string> messages;

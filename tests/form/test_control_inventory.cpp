@@ -256,7 +256,7 @@ TEST(MenuTree, HoldsTheDesignedMenusInOrder) {
       "    MnuPOPBHold Hold",
       "    MnuPOPBRelease Release",
       "    sep3 -",
-      "    MnuPOPBUndo Undo (disabled)",
+      "    MnuPOPBUndo Undo [Ctrl+Z] (disabled)",
       "    sep4 -",
       "    MnuPOPBFind Find [Ctrl+F]",
       "    MnuPOPBShape Shape",

@@ -377,7 +377,7 @@ TEST_F(WindowTest, UndoFollowsReleaseInThePopupAndUndoesAHold) {
   EXPECT_EQ(::GetMenuItemID(body, releaseAt + 2), undo);
   wchar_t caption[32] = {};
   ::GetMenuStringW(body, undo, caption, 32, MF_BYCOMMAND);
-  EXPECT_EQ(std::wstring(caption), L"Undo");
+  EXPECT_EQ(std::wstring(caption), L"Undo\tCtrl+Z");
   auto greyed = [&] { return (::GetMenuState(body, undo, MF_BYCOMMAND) & MF_GRAYED) != 0; };
   EXPECT_TRUE(greyed());
 
