@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The man pages against the programs they describe: every option a
-# program's --help names is in its page (data/man/PROGRAM.1), and groff
-# formats each page without a warning. man and groff come with
+# program's --help names is in its page (data/man/PROGRAM.1), every option
+# the page describes (a tag of its tagged paragraphs) is in the --help, and
+# groff formats each page without a warning. man and groff come with
 # scripts/install-deps.sh: without them the check fails rather than pass
 # unseen.
 #
@@ -33,6 +34,12 @@ page_text() {
   sed -e 's/\\-/-/g' "$1"
 }
 
+# The options the page describes: those in the tag line after each ".TP".
+described_options() {
+  page_text "$1" | awk 'tag { print } { tag = ($0 ~ /^\.TP/) }' |
+    grep -E '^\.B[IR]? ' | options_of
+}
+
 for program in "$@"; do
   name=$(basename "$program")
   page="$man_folder/$name.1"
@@ -52,6 +59,13 @@ for program in "$@"; do
       fail "$name --help names $option, $page does not"
     fi
   done < <(options_of <<<"$help")
+  help_text=$(sed -e 's/^/ /' <<<"$help")
+  while read -r option; do
+    [[ -z $option ]] && continue
+    if ! grep -qE -- "(^|[^A-Za-z0-9-])${option}([^A-Za-z0-9-]|\$)" <<<"$help_text"; then
+      fail "$page describes $option, $name --help does not name it"
+    fi
+  done < <(described_options "$page")
 done
 
 # A fixed width and locale, so that the same page gives the same warnings
