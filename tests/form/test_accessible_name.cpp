@@ -51,3 +51,29 @@ TEST(AccessibleName, EveryControlNamedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shape row as said: the label without its indent, the total with the
+// right noun; then the filled columns under their headers, blanks skipped.
+TEST(AccessibleName, ShapeRowSaysLabelTotalAndFilledColumns) {
+  QueueShape shape;
+  ShapeRow row;
+  row.label = "  example.com ";
+  row.total = "1";
+  row.buckets[0] = "1";
+  row.buckets[2] = "";
+  row.unknown = "";
+  row.bytes = "1.2 KB";
+  row.oldest = "25m";
+  shape.rows.push_back(row);
+  const ShapeLayout layout(shape, 7, 16);
+  EXPECT_EQ(ShapeRowName(row), "example.com: 1 job");
+  EXPECT_EQ(ShapeRowDescription(layout, row), "5m: 1, bytes: 1.2 KB, oldest: 25m");
+  row.total = "12";
+  row.buckets[9] = "4";
+  EXPECT_EQ(ShapeRowName(row), "example.com: 12 jobs");
+  EXPECT_EQ(ShapeRowDescription(layout, row), "5m: 1, 1280m+: 4, bytes: 1.2 KB, oldest: 25m");
+}
+
+}  // namespace
