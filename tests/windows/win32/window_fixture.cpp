@@ -14,6 +14,10 @@ std::unique_ptr<frm_Sorvane> LoadedWindowTest::MakeWindow() {
                       L"." + std::to_wstring(++windows);
   deps.quitOnClose = false;
   deps.showMessage = [this](const std::wstring& text) { messages_.push_back(text); };
+  deps.askConfirm = [this](const std::wstring& question) {
+    questions_.push_back(question);
+    return answer_;
+  };
   auto window = std::make_unique<frm_Sorvane>(::GetModuleHandleW(nullptr), deps);
   EXPECT_TRUE(window->Form_Load()) << "another instance holds the name";
   return window;

@@ -41,6 +41,8 @@ class LoadedWindowTest : public ::testing::Test {
   support::QueueDrive drive_;
   sorvane::platform::RecordingLauncher launcher_;
   std::vector<std::wstring> messages_;  // what the windows showed, in order
+  std::vector<std::wstring> questions_;  // what they asked, answered with answer_
+  bool answer_ = true;
   std::unique_ptr<sorvane::win32::frm_Sorvane> window_;
 };
 
