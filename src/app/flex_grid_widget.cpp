@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "app/window_colours.h"
 #include "grid/cell_paint.h"
 #include "grid/cell_text.h"
 #include "grid/grid_style.h"
@@ -156,6 +157,21 @@ void FlexGridWidget::changeEvent(QEvent* event) {
 
 // ---- Painting -------------------------------------------------------------
 
+void FlexGridWidget::SetColours(const grid::GridPalette& colours) {
+  QPalette p = palette();
+  p.setColor(QPalette::Base, ToQColor(colours.cellBack));
+  p.setColor(QPalette::Text, ToQColor(colours.cellText));
+  p.setColor(QPalette::Button, ToQColor(colours.fixedBack));
+  p.setColor(QPalette::ButtonText, ToQColor(colours.fixedText));
+  p.setColor(QPalette::Highlight, ToQColor(colours.highlightBack));
+  p.setColor(QPalette::HighlightedText, ToQColor(colours.highlightText));
+  p.setColor(QPalette::Shadow, ToQColor(colours.fixedLine));
+  p.setColor(QPalette::Dark, ToQColor(colours.beyond));
+  setPalette(p);
+  gridLine_ = ToQColor(colours.gridLine);
+  viewport()->update();
+}
+
 // The grid layer's paint plan, drawn with the palette's colours.
 void FlexGridWidget::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
@@ -194,8 +210,7 @@ void FlexGridWidget::PaintArea(QPainter& painter, const grid::GridGeometry& geom
   QVector<QLine> lines;
   for (const grid::Line& l : grid::GridLines(geometry, area))
     lines.append(QLine(l.x1, l.y1, l.x2, l.y2));
-  const grid::Colour line = grid::kGridLineColour;
-  painter.setPen(area.fixed ? palette().color(QPalette::Shadow) : QColor(line.r, line.g, line.b));
+  painter.setPen(area.fixed ? palette().color(QPalette::Shadow) : gridLine_);
   painter.drawLines(lines);
   painter.restore();
 }

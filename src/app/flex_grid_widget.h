@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QHash>
 #include <QKeySequence>
 #include <QPixmap>
@@ -20,6 +21,7 @@
 #include "app/flex_grid_accessible.h"
 #include "grid/column_edge_cache.h"
 #include "grid/column_sizing.h"
+#include "grid/contrast.h"
 #include "grid/flex_grid_model.h"
 #include "grid/grid_geometry.h"
 #include "grid/grid_input.h"
@@ -57,6 +59,10 @@ class FlexGridWidget : public QAbstractScrollArea {
 
   sorvane::grid::FlexGridModel& model() { return model_; }
   const sorvane::grid::FlexGridModel& model() const { return model_; }
+
+  // Paints with `colours` (grid/contrast.h) from now on, not the widget's
+  // palette and the design's grid line.
+  void SetColours(const sorvane::grid::GridPalette& colours);
 
   // Maps a picture handle of the model to an image.
   void RegisterPicture(sorvane::grid::PictureHandle handle, const QPixmap& pixmap);
@@ -139,6 +145,8 @@ class FlexGridWidget : public QAbstractScrollArea {
   QTimer refreshTimer_;
   mutable sorvane::grid::ColumnEdgeCache edges_;
   mutable std::u16string textBuffer_;  // one cell's text while painting
+  QColor gridLine_{sorvane::grid::kGridLineColour.r, sorvane::grid::kGridLineColour.g,
+                   sorvane::grid::kGridLineColour.b};
   GridAccessibleEvents accessibleEvents_;  // sent with each repaint
   // Last, so the listeners go first when the widget is destroyed.
   sorvane::grid::ListenerConnection changeListener_;

@@ -21,8 +21,10 @@
 #include "app/icons.h"
 #include "app/shape_widget.h"
 #include "app/single_instance.h"
+#include "app/window_colours.h"
 #include "form/accessible_name.h"
 #include "form/control_inventory.h"
+#include "form/high_contrast.h"
 #include "form/shortcut.h"
 #include "form/tab_order.h"
 #include "grid/twips.h"
@@ -189,6 +191,11 @@ void frm_Sorvane::CreateControls() {
   dialogFont.setPointSizeF(form::kDialogFontPoints);
   client->setFont(dialogFont);
   setCentralWidget(client);
+  // In high contrast every control takes the system's colours, none the
+  // design's (form/high_contrast.h).
+  const bool highContrast = form::WindowUsesHighContrast();
+  const sorvane::grid::GridPalette colours = sorvane::app::WindowPalette(highContrast);
+  if (highContrast) setPalette(sorvane::app::HighContrastWindowPalette(palette(), colours));
 
   // In the order of the design, where each frame comes before what it
   // holds; creation order is also the order Qt's tab chain starts from.
@@ -205,7 +212,7 @@ void frm_Sorvane::CreateControls() {
       }
       case ControlKind::kOptionButton: {
         auto* option = new QRadioButton(caption, parent);
-        SetTextColour(option, Qt::black);  // not the frame's caption colour
+        if (!highContrast) SetTextColour(option, Qt::black);  // not the frame's caption colour
         // `clicked`, not `toggled`: the form checks buttons itself, and that
         // must not run the handler again.
         connect(option, &QRadioButton::clicked, this,
@@ -229,6 +236,7 @@ void frm_Sorvane::CreateControls() {
       case ControlKind::kGrid: {
         auto* grid = new sorvane::app::FlexGridWidget(form_.MSFlexGrid1, parent);
         grid->RegisterPicture(form::SorvaneForm::kIconPicture, icons::Envelope(32));
+        grid->SetColours(colours);
         grid_ = grid;
         w = grid;
         break;
@@ -239,14 +247,14 @@ void frm_Sorvane::CreateControls() {
     if (const std::string tip = form::ToolTipOf(*c); !tip.empty()) w->setToolTip(Text(tip));
     w->setGeometry(Pixels(c->place.left), Pixels(c->place.top), Pixels(c->place.width),
                    Pixels(c->place.height));
-    if (c->back) {
+    if (c->back && !highContrast) {
       if (auto* button = qobject_cast<QPushButton*>(w)) {
         SetButtonFace(button, Colour(*c->back));
       } else {
         SetBackground(w, Colour(*c->back));
       }
     }
-    if (c->fore) SetTextColour(w, Colour(*c->fore));
+    if (c->fore && !highContrast) SetTextColour(w, Colour(*c->fore));
     if (auto* button = qobject_cast<QPushButton*>(w); button && c->kind == ControlKind::kPictureButton)
       FitIcon(button);
     controls_.insert(ObjectName(c->name, c->index), w);

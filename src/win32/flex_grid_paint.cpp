@@ -7,6 +7,7 @@
 #include "grid/cell_text.h"
 #include "grid/grid_style.h"
 #include "win32/flex_grid_widget.h"
+#include "win32/window_colours.h"
 #include "win32/win_text.h"
 
 namespace sorvane::win32 {
@@ -41,8 +42,14 @@ bool FlexGridWidget::OnPaint() {
   return true;
 }
 
+void FlexGridWidget::SetHighContrast(bool on) {
+  highContrast_ = on;
+  ::InvalidateRect(Handle(), nullptr, FALSE);
+}
+
 void FlexGridWidget::Paint(HDC dc, const RECT& client) {
-  FillColour(dc, client, ::GetSysColor(COLOR_APPWORKSPACE));  // beyond the last cell
+  colours_ = WindowPalette(highContrast_);
+  FillColour(dc, client, ColourRef(colours_.beyond));  // beyond the last cell
   const grid::GridGeometry g = Geometry();
   const grid::PaintPlan plan = grid::PlanPaint(model_, g);
   for (const grid::PaintArea& area : plan.areas) PaintArea(dc, g, area);
@@ -54,12 +61,13 @@ void FlexGridWidget::Paint(HDC dc, const RECT& client) {
   // A solid frame while the keys go to the grid, so that whoever works by
   // keyboard sees where they are; the design's dotted one otherwise.
   if (::GetFocus() == Handle()) {
-    const HBRUSH text = ::GetSysColorBrush(COLOR_WINDOWTEXT);
+    const OwnedBrush text(::CreateSolidBrush(ColourRef(colours_.focus)));
     ::FrameRect(dc, &frame, text);
     ::InflateRect(&frame, -1, -1);
     ::FrameRect(dc, &frame, text);
     return;
   }
+  // DrawFocusRect inverts: black and white give a dotted frame on any cells.
   ::SetTextColor(dc, RGB(0, 0, 0));
   ::SetBkColor(dc, RGB(255, 255, 255));
   ::DrawFocusRect(dc, &frame);
@@ -70,17 +78,16 @@ void FlexGridWidget::PaintArea(HDC dc, const grid::GridGeometry& g,
   if (!area.Painted()) return;
   ScopedSaveDC saved(dc);
   ClipTo(dc, area.clip);
-  FillColour(dc, ToRECT(area.cells), ::GetSysColor(area.fixed ? COLOR_BTNFACE : COLOR_WINDOW));
+  FillColour(dc, ToRECT(area.cells),
+             ColourRef(area.fixed ? colours_.fixedBack : colours_.cellBack));
   if (!area.highlight.Empty())
-    FillColour(dc, ToRECT(area.highlight), ::GetSysColor(COLOR_HIGHLIGHT));
+    FillColour(dc, ToRECT(area.highlight), ColourRef(colours_.highlightBack));
   for (int r = area.rows.first; r <= area.rows.last; ++r) {
     for (int c = area.cols.first; c <= area.cols.last; ++c)
       PaintCell(dc, grid::PlanCell(model_, g, r, c), r, c);
   }
-  const grid::Colour line = grid::kGridLineColour;
   OwnedPen pen(::CreatePen(PS_SOLID, 1,
-                           area.fixed ? ::GetSysColor(COLOR_BTNSHADOW)
-                                      : RGB(line.r, line.g, line.b)));
+                           ColourRef(area.fixed ? colours_.fixedLine : colours_.gridLine)));
   ScopedSelect penIn(dc, pen);
   for (const grid::Line& l : grid::GridLines(g, area)) {
     ::MoveToEx(dc, l.x1, l.y1, nullptr);
@@ -106,8 +113,8 @@ void FlexGridWidget::PaintCell(HDC dc, const grid::CellPlan& cell, int row, int 
   }
   const std::string& bytes = model_.TextMatrix(row, col);
   if (bytes.empty()) return;
-  static constexpr int kColours[] = {COLOR_WINDOWTEXT, COLOR_BTNTEXT, COLOR_HIGHLIGHTTEXT};
-  ::SetTextColor(dc, ::GetSysColor(kColours[static_cast<int>(cell.role)]));
+  const grid::Colour roles[] = {colours_.cellText, colours_.fixedText, colours_.highlightText};
+  ::SetTextColor(dc, ColourRef(roles[static_cast<int>(cell.role)]));
   ::SetBkMode(dc, TRANSPARENT);
   RECT text = ToRECT(cell.text);
   const std::wstring shown = CellText(bytes);

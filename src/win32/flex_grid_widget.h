@@ -18,6 +18,7 @@
 
 #include "grid/column_edge_cache.h"
 #include "grid/column_sizing.h"
+#include "grid/contrast.h"
 #include "grid/flex_grid_model.h"
 #include "grid/grid_geometry.h"
 #include "grid/grid_input.h"
@@ -53,6 +54,10 @@ class FlexGridWidget : public Wnd {
 
   // Maps a picture handle of the model to a picture.
   void RegisterPicture(grid::PictureHandle handle, Icon icon);
+
+  // Paints in the system's high-contrast palette (grid/contrast.h) rather
+  // than the design's.
+  void SetHighContrast(bool on);
 
   // Twips per pixel of the screen the grid is shown on; setting it (the
   // window moved to a monitor of another DPI) scales the font, the rows
@@ -124,6 +129,8 @@ class FlexGridWidget : public Wnd {
   grid::ColumnSizer sizer_;
   grid::ScrollPos scroll_;
   std::map<grid::PictureHandle, Icon> pictures_;
+  bool highContrast_ = false;
+  grid::GridPalette colours_{};  // taken at the start of each paint
   grid::ListenerConnection changed_;
   grid::ListenerConnection selChanged_;
   mutable grid::ColumnEdgeCache edges_;

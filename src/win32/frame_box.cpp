@@ -22,6 +22,12 @@ FrameBox::FrameBox(const form::ControlSpec& spec, HWND parent, int id, const REC
          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance);
 }
 
+void FrameBox::SetCaptionColours(COLORREF text, COLORREF back) {
+  captionText_ = text;
+  captionBack_ = back;
+  ::InvalidateRect(Handle(), nullptr, TRUE);
+}
+
 // The window's font at a new DPI.
 bool FrameBox::OnSetFont(HFONT font, bool redraw) {
   font_ = font;
@@ -42,8 +48,10 @@ bool FrameBox::OnPaint() {
   wchar_t caption[256];
   const int n = ::GetWindowTextW(Handle(), caption, 256);
   if (n <= 0) return true;
-  if (spec_.back) ::SetBkColor(dc, Colour(*spec_.back));
-  ::SetTextColor(dc, spec_.fore ? Colour(*spec_.fore) : RGB(0, 0, 0));
+  if (captionBack_) ::SetBkColor(dc, *captionBack_);
+  else if (spec_.back) ::SetBkColor(dc, Colour(*spec_.back));
+  if (captionText_) ::SetTextColor(dc, *captionText_);
+  else ::SetTextColor(dc, spec_.fore ? Colour(*spec_.fore) : RGB(0, 0, 0));
   ::SetBkMode(dc, OPAQUE);
   ::TextOutW(dc, r.left + 8, r.top, caption, n);
   return true;

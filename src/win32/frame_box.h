@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "form/control_inventory.h"
 #include "win32/wnd.h"
 
@@ -18,6 +20,10 @@ class FrameBox : public Wnd {
   FrameBox(const form::ControlSpec& spec, HWND parent, int id, const RECT& place,
            HINSTANCE instance, HFONT font, HBRUSH back);
 
+  // The caption in `text` on `back` (high contrast), not the design's
+  // colours; the frame's fill is `back`'s brush given at construction.
+  void SetCaptionColours(COLORREF text, COLORREF back);
+
  protected:
   bool OnPaint() override;
   bool OnEraseBackground(HDC) override { return true; }  // OnPaint fills
@@ -29,6 +35,7 @@ class FrameBox : public Wnd {
   const form::ControlSpec& spec_;
   HFONT font_;
   HBRUSH back_;
+  std::optional<COLORREF> captionText_, captionBack_;  // set: not the design's
 };
 
 }  // namespace sorvane::win32

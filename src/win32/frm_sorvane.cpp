@@ -7,12 +7,14 @@
 #include <optional>
 
 #include "grid/grid_style.h"
+#include "form/high_contrast.h"
 #include "form/queue_grid.h"
 #include "form/shortcut.h"
 #include "form/tab_order.h"
 #include "grid/twips.h"
 #include "win32/dpi.h"
 #include "win32/win_text.h"
+#include "win32/window_colours.h"
 
 namespace sorvane::win32 {
 namespace {
@@ -153,6 +155,8 @@ HBRUSH frm_Sorvane::BrushOf(const form::Rgb& colour) {
 // ---- Controls ---------------------------------------------------------------------
 
 void frm_Sorvane::CreateControls() {
+  highContrast_ = form::WindowUsesHighContrast();
+  colours_ = WindowPalette(highContrast_);
   font_.Reset(DialogFont(form::kDialogFontPoints, dpi_));
   toolTip_.Reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                    WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
@@ -208,9 +212,12 @@ HWND frm_Sorvane::CreateControl(const ControlSpec& c, HWND parent, int id) {
   HWND hwnd = nullptr;
   switch (c.kind) {
     case ControlKind::kFrame:
-      frames_.push_back(std::make_unique<FrameBox>(c, parent, id, RECT{x, y, x + w, y + h},
-                                                   instance_, font_,
-                                                   c.back ? BrushOf(*c.back) : nullptr));
+      frames_.push_back(std::make_unique<FrameBox>(
+          c, parent, id, RECT{x, y, x + w, y + h}, instance_, font_,
+          highContrast_ ? BrushOf(colours_.frameBack) : c.back ? BrushOf(*c.back) : nullptr));
+      if (highContrast_)
+        frames_.back()->SetCaptionColours(ColourRef(colours_.frameText),
+                                          ColourRef(colours_.frameBack));
       hwnd = frames_.back()->Handle();
       break;
     case ControlKind::kOptionButton:
@@ -234,6 +241,7 @@ HWND frm_Sorvane::CreateControl(const ControlSpec& c, HWND parent, int id) {
       grid_ = std::make_unique<FlexGridWidget>(form_.MSFlexGrid1, parent, id,
                                                RECT{x, y, x + w, y + h}, PixelTwips());
       grid_->RegisterPicture(form::SorvaneForm::kIconPicture, Icon::kEnvelope);
+      grid_->SetHighContrast(highContrast_);
       return grid_->Handle();
   }
   ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
@@ -377,6 +385,13 @@ HBRUSH frm_Sorvane::OnControlColour(HDC dc, HWND control) {
   const BuiltControl* built = Find(control);
   if (built == nullptr || !built->spec->back) return nullptr;
   const ControlSpec& c = *built->spec;
+  if (highContrast_) {
+    const bool box = c.kind == ControlKind::kTextBox;
+    const grid::Colour back = box ? colours_.cellBack : colours_.frameBack;
+    ::SetBkColor(dc, ColourRef(back));
+    ::SetTextColor(dc, ColourRef(box ? colours_.cellText : colours_.frameText));
+    return BrushOf(back);
+  }
   ::SetBkColor(dc, Colour(*c.back));
   if (c.fore) ::SetTextColor(dc, Colour(*c.fore));
   return BrushOf(*c.back);
@@ -390,7 +405,9 @@ bool frm_Sorvane::OnDrawItem(const DRAWITEMSTRUCT& item) {
   const ControlSpec& c = *built->spec;
   RECT r = item.rcItem;
   const bool pressed = (item.itemState & ODS_SELECTED) != 0;
-  if (c.back) {
+  if (highContrast_) {
+    ::FillRect(item.hDC, &r, BrushOf(colours_.frameBack));
+  } else if (c.back) {
     ::FillRect(item.hDC, &r, BrushOf(*c.back));
   } else {
     ::FillRect(item.hDC, &r, ::GetSysColorBrush(COLOR_BTNFACE));
@@ -406,7 +423,7 @@ bool frm_Sorvane::OnDrawItem(const DRAWITEMSTRUCT& item) {
     const std::wstring caption = Utf8ToWide(c.caption);
     RECT text{r.left + shift, r.top + shift, r.right + shift, r.bottom + shift};
     ::SetBkMode(item.hDC, TRANSPARENT);
-    ::SetTextColor(item.hDC, RGB(0, 0, 0));
+    ::SetTextColor(item.hDC, highContrast_ ? ColourRef(colours_.frameText) : RGB(0, 0, 0));
     ::DrawTextW(item.hDC, caption.c_str(), -1, &text,
                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   }

@@ -21,6 +21,7 @@
 #include "form/control_inventory.h"
 #include "form/form_view.h"
 #include "form/sorvane_form.h"
+#include "grid/contrast.h"
 #include "platform/file_services.h"
 #include "platform/launcher.h"
 #include "win32/find_bar.h"
@@ -153,6 +154,7 @@ class frm_Sorvane : public Wnd, public form::FormView {
   static HFONT DialogFont(double points, int dpi);
   void RunCommand(UINT id);
   HBRUSH BrushOf(const form::Rgb& colour);
+  HBRUSH BrushOf(grid::Colour c) { return BrushOf(form::Rgb{c.r, c.g, c.b}); }
   // The built control of `name`, of window `hwnd`, of command id `id`;
   // null when there is none.
   const BuiltControl* Find(std::string_view name, int index) const;
@@ -239,6 +241,10 @@ class frm_Sorvane : public Wnd, public form::FormView {
   form::SorvaneForm form_;
   // Brushes, fonts and icons first: the windows below use them until they go.
   std::map<std::uint32_t, OwnedBrush> brushes_;
+  // High contrast (form/high_contrast.h): the controls in `colours_`, the
+  // system's, rather than the design's; chosen as the controls are built.
+  bool highContrast_ = false;
+  grid::GridPalette colours_{};
   OwnedFont font_;
   OwnedIcon bigIcon_;
   OwnedIcon smallIcon_;
