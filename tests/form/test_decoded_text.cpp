@@ -207,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"site.ini:3: [Grid] Decoded must be 1, 0, yes, no, true or false, not "
                   "\"sometimes\"; line ignored"}},
         GridCase{"[Grid]\nRaw = 1", false,
-                 {"site.ini:2: unknown key \"Raw\" in [Grid] (known: Decoded, HighContrast); line ignored"}}));
+                 {"site.ini:2: unknown key \"Raw\" in [Grid] (known: Decoded, HighContrast); "
+                  "line ignored"}}));
 
 }  // namespace
 }  // namespace form_test
