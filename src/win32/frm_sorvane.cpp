@@ -290,6 +290,8 @@ bool frm_Sorvane::OnDpiChanged(int dpi, const RECT& suggested) {
   }
   grid_->SetTwipsPerPixel(PixelTwips());
   if (shape_) ::SendMessageW(shape_->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), TRUE);
+  if (statusLine_ != nullptr)
+    ::SendMessageW(statusLine_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), TRUE);
   // A count shown smaller fits its box again at the new size.
   for (BuiltControl& c : controls_) {
     if (c.spec->kind == ControlKind::kTextBox) ShowWhole(c);
