@@ -61,6 +61,9 @@ class QuietView : public sorvane::form::FormView {
   std::vector<sorvane::form::ScreenRect> Screens() override { return {}; }
   std::string ExecutableFolder() override { return "/"; }
   int TwipsPerPixel() override { return 15; }
+  int GridTextPixels(const std::string& cellBytes) override {
+    return static_cast<int>(cellBytes.size()) * 7;
+  }
 };
 
 }  // namespace bench

@@ -88,8 +88,12 @@ Scanned ListRecords(const Options& o, const ScanRun& run) {
   return s;
 }
 
+scan::HeaderCells HeaderCellsOf(const Options& o) {
+  return o.decoded ? scan::HeaderCells::kDecoded : scan::HeaderCells::kRaw;
+}
+
 Scanned ListGrid(const Options& o, const ScanRun& run) {
-  GridPrinter printer(run.out);
+  GridPrinter printer(run.out, batch::WithServer::kNo, HeaderCellsOf(o));
   const Scanned s = ScanInto(o, run, printer);
   printer.Finish();
   return s;
@@ -140,7 +144,7 @@ bool WriteHeld(const Options& o, const ScanRun& run, const Held& held) {
     records.End();
     return true;
   }
-  GridPrinter printer(run.out, server);
+  GridPrinter printer(run.out, server, HeaderCellsOf(o));
   for (std::int64_t i = 0; i < held.empty; ++i) printer.EmptyDataFile("");
   Replay(held, run, printer);
   printer.Finish();

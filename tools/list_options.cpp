@@ -250,6 +250,7 @@ bool TakeArgument(Options& o, const std::vector<std::string>& rest, std::size_t&
   if (const std::optional<Mode> mode = ModeFlag(name)) return SetMode(o, *mode, name);
   if (name == "-0" || name == "--null") return o.null = true;
   if (name == "--raw") return o.raw = true;
+  if (name == "--decoded") return o.decoded = true;
   if (name == "--ascii") return o.ascii = true;
   if (name == "--show") return TakeShow(o, value, rest, i);
   if (name == "--servers") return o.servers = true;
@@ -322,6 +323,10 @@ void RefuseMismatches(Options& o) {
     o.error = "--null goes with --names only";
   else if (o.raw && (o.mode != Mode::kList || !o.format))
     o.error = "--raw goes with --format tsv, csv, spreadsheet or json only";
+  // The record formats decode already (unless --raw): --decoded would say
+  // nothing there, and with --raw the opposite.
+  else if (o.decoded && (o.mode != Mode::kList || o.format))
+    o.error = "--decoded goes with the grid only: --format decodes unless --raw";
   else if (o.ascii && !TakesAscii(o))
     o.error = "--ascii goes with the grid, --format, --leftovers and --summary --format only";
   if (!o.error.empty()) return;
@@ -344,7 +349,7 @@ Options ParseOptions(int argc, char** argv) {
   ToolOptions options;
   options.flags = {"--names",     "--count", "-0",        "--null",    "--raw",
                    "--leftovers", "--check", "--journal", "--servers", "--wait",
-                   "--errors", "--ascii"};
+                   "--errors", "--ascii", "--decoded"};
   options.valued = {"--format", "--top",     "--since",    "--until",    "--user",
                     "--action", "--run",     "--warn-count", "--crit-count", "--warn-age",
                     "--crit-age", "--errors-warn", "--errors-crit", "--sort", "--limit"};

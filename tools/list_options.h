@@ -30,6 +30,7 @@ struct Options : ToolArgs {
   std::optional<std::size_t> top;
   bool null = false;  // NUL-ended names
   bool raw = false;   // header fields as stored
+  bool decoded = false;  // the grid's header columns decoded (scan::HeaderCells)
   bool ascii = false;  // every byte out below 0x80 (batch/ascii_text.h)
   bool checkWanted = false;          // --check is on the command line
   CheckLimits limits;

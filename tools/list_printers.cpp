@@ -17,13 +17,13 @@ void GridPrinter::PrintCells(const Cells& cells, std::string_view server) {
   out_.EndLine();
 }
 
-GridPrinter::GridPrinter(Output& out, batch::WithServer withServer)
-    : out_(out), withServer_(withServer == batch::WithServer::kYes) {
+GridPrinter::GridPrinter(Output& out, batch::WithServer withServer, scan::HeaderCells how)
+    : out_(out), withServer_(withServer == batch::WithServer::kYes), how_(how) {
   PrintCells(scan::kQueueHeaderTexts, "Server ");
 }
 
 void GridPrinter::Job(const queue::QueueJobInfo& job, std::string_view fileName) {
-  scan::FillQueueRow(job, fileName, ++rows_, row_);
+  scan::FillQueueRow(job, fileName, ++rows_, row_, how_);
   PrintCells(row_, server_);
   counters_.CountJob(job.Size);
 }

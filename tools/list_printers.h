@@ -22,7 +22,9 @@ namespace sorvane::tools::list {
 // "Server " holds the host SetServer gave before the job.
 class GridPrinter : public scan::ScanSink {
  public:
-  explicit GridPrinter(Output& out, batch::WithServer withServer = batch::WithServer::kNo);
+  // `how`: the header columns as stored (the window's default) or decoded.
+  explicit GridPrinter(Output& out, batch::WithServer withServer = batch::WithServer::kNo,
+                       scan::HeaderCells how = scan::HeaderCells::kRaw);
   void SetServer(std::string_view host) { server_ = host; }
 
   void Job(const queue::QueueJobInfo& job, std::string_view fileName) override;
@@ -41,6 +43,7 @@ class GridPrinter : public scan::ScanSink {
   scan::ScanCounters counters_;
   bool withServer_;
   std::string_view server_;
+  scan::HeaderCells how_;
 };
 
 // The names list: every job's data file name after the folder record. In

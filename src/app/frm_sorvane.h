@@ -74,6 +74,8 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
 
   // Twips per pixel of this window's screen.
   int TwipsPerPixel() override;
+  // The text's width in the grid's font (FlexGridWidget::TextWidth).
+  int GridTextPixels(const std::string& cellBytes) override;
 
  protected:
   // The form decides whether the window may close now (QueryUnload).

@@ -206,6 +206,10 @@ std::string frm_Sorvane::ExecutableFolder() { return sorvane::platform::Executab
 
 int frm_Sorvane::TwipsPerPixel() { return sorvane::grid::TwipsPerPixel(logicalDpiX()); }
 
+int frm_Sorvane::GridTextPixels(const std::string& cellBytes) {
+  return grid_ != nullptr ? grid_->TextWidth(cellBytes) : 0;
+}
+
 // During a scan the form says "not now", stops the scan and calls Close
 // once it has returned.
 void frm_Sorvane::closeEvent(QCloseEvent* event) {

@@ -160,6 +160,9 @@ class FormView {
   virtual std::string ExecutableFolder() = 0;
   // Twips per pixel of the screen the window is on (15 at 96 dots per inch).
   virtual int TwipsPerPixel() = 0;
+  // The width in pixels of the cell text `cellBytes` in the grid's font, as
+  // the grid paints it (0 when the grid cannot measure yet).
+  virtual int GridTextPixels(const std::string& cellBytes) = 0;
 };
 
 }  // namespace sorvane::form

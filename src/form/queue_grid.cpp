@@ -43,6 +43,37 @@ int WidthUnit(double fontPoints, int twipsPerPixel) {
   return static_cast<int>(std::lround(fontPoints * twipsPerPixel));
 }
 
+namespace {
+
+// Widens `col` to show `sample` whole; never narrows.
+void Widen(FlexGridModel& grid, int col, const std::string& sample,
+           const grid::TextWidth& measure, int twipsPerPixel) {
+  const int twips = grid::CellWidthFor(measure(sample)) * twipsPerPixel;
+  if (grid.ColWidth(col) < twips) grid.SetColWidth(col, twips);
+}
+
+}  // namespace
+
+void FitNameColumns(FlexGridModel& grid, int widthUnit, const grid::TextWidth& measure,
+                    int twipsPerPixel) {
+  for (const auto& [col, sample] : {std::pair<int, const char*>{QueueCol::kFileName,
+                                                                kFileNameSample},
+                                    std::pair<int, const char*>{QueueCol::kQif, kQifNameSample}}) {
+    if (grid.ColWidth(col) != kWidthMultiples[col] * widthUnit) continue;
+    Widen(grid, col, sample, measure, twipsPerPixel);
+  }
+}
+
+void FitNumberColumn(FlexGridModel& grid, int widthUnit, const grid::TextWidth& measure,
+                     int twipsPerPixel) {
+  const int col = QueueCol::kNumber;
+  if (grid.ColWidth(col) < kWidthMultiples[col] * widthUnit) return;
+  const std::int64_t rows = grid.Rows() - grid.FixedRows() + grid.HiddenRows();
+  std::string digits = std::to_string(rows);
+  if (digits.size() < 3) digits = scan::PlaceholderNumber(1);
+  Widen(grid, col, digits, measure, twipsPerPixel);
+}
+
 void SetupGrid(FlexGridModel& grid, int widthUnit, bool serverColumn) {
   grid.DiscardHiddenRows();
   grid.Clear();

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "grid/column_sizing.h"
 #include "grid/flex_grid_model.h"
 #include "grid/grid_style.h"
 #include "platform/file_services.h"
@@ -39,6 +40,23 @@ constexpr char kGridToolTip[] =
 
 // u = font size in points x twips per pixel, to the nearest integer.
 int WidthUnit(double fontPoints, int twipsPerPixel);
+
+// The names File Name and QIF show whole at their design width: twelve
+// characters, of the widest letter should the font not be of fixed pitch.
+inline constexpr char kFileNameSample[] = "WWWWWWWW.QDF";
+inline constexpr char kQifNameSample[] = "WWWWWWWW.QIF";
+
+// File Name and QIF at their design width (kWidthMultiples x `widthUnit`;
+// also a width saved before this rule, which was that one) widen to show
+// their sample whole, `measure` giving a text's pixels in the grid's font at
+// `twipsPerPixel`. Never narrows; any other width is the user's and stays.
+void FitNameColumns(FlexGridModel& grid, int widthUnit, const grid::TextWidth& measure,
+                    int twipsPerPixel);
+// N° widens to show the number of rows, hidden ones counted, whole (100000
+// rows: six digits; at least the placeholder's three). Never narrows; a
+// width the user made narrower than the design stays.
+void FitNumberColumn(FlexGridModel& grid, int widthUnit, const grid::TextWidth& measure,
+                     int twipsPerPixel);
 
 // Empties the grid to the header row and the placeholder row "001" (of no
 // job: RowData JobStore::kNoJob), applies the format string, header texts

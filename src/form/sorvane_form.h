@@ -287,6 +287,10 @@ class SorvaneForm {
   // At Form_Load after the first scan: the panes the state file says were
   // open (the find with its text), Watch as saved or else as set.
   void RestorePanes();
+  // After a scan: N° wide enough for the row count (form::FitNumberColumn).
+  void FitNumberColumn();
+  // The view's measure of a text in the grid's font.
+  grid::TextWidth GridTextWidth();
 
   // saved_panes.cpp: opens the panes `panes` says were open; the panes
   // open now, Watch and Decoded only when chosen in the window (`loaded`

@@ -230,6 +230,7 @@ void SorvaneForm::Scan() {
   ScanProgress progress(*this, ListedFolders());
   KeepColumnWidths();
   form::LoadQueue(progress, WidthUnit(), files_);
+  FitNumberColumn();  // the rows are counted now
   ReapplyFind();  // a new scan with the find bar open shows the found jobs
   view_.SetGridRepaintPace(0);
   RefreshShape();

@@ -331,9 +331,19 @@ void SorvaneForm::KeepColumnWidths() {
 
 void SorvaneForm::ApplyColumnWidths() {
   const std::vector<int>* widths = WidthsFor(Layout(), MSFlexGrid1.Cols());
-  if (widths == nullptr || static_cast<int>(widths->size()) != MSFlexGrid1.Cols()) return;
-  for (int c = 0; c < MSFlexGrid1.Cols(); ++c)
-    MSFlexGrid1.SetColWidth(c, (*widths)[static_cast<std::size_t>(c)]);
+  if (widths != nullptr && static_cast<int>(widths->size()) == MSFlexGrid1.Cols()) {
+    for (int c = 0; c < MSFlexGrid1.Cols(); ++c)
+      MSFlexGrid1.SetColWidth(c, (*widths)[static_cast<std::size_t>(c)]);
+  }
+  FitNameColumns(MSFlexGrid1, WidthUnit(), GridTextWidth(), view_.TwipsPerPixel());
+}
+
+void SorvaneForm::FitNumberColumn() {
+  form::FitNumberColumn(MSFlexGrid1, WidthUnit(), GridTextWidth(), view_.TwipsPerPixel());
+}
+
+grid::TextWidth SorvaneForm::GridTextWidth() {
+  return [this](const std::string& text) { return view_.GridTextPixels(text); };
 }
 
 }  // namespace sorvane::form

@@ -52,7 +52,11 @@ int FittedWidth(const FlexGridModel& model, const GridGeometry& geometry, int co
   for (int r = 0; r < fixedRows; ++r) measureRow(r);
   const Span visible = geometry.VisibleRows();
   for (int r = visible.first; r <= visible.last; ++r) measureRow(r);
-  return std::max(kMinColumnPixels, widest + 2 * kTextMargin + kGridLinePixels);
+  return CellWidthFor(widest);
+}
+
+int CellWidthFor(int textPixels) {
+  return std::max(kMinColumnPixels, textPixels + 2 * kTextMargin + kGridLinePixels);
 }
 
 void ColumnSizer::Hold(const GridGeometry& geometry, int col, Point p, int twipsPerPixel) {

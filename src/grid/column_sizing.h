@@ -33,6 +33,11 @@ int DraggedWidth(int widthAtPress, int pressX, int x);
 // the front end measures it in the grid's font.
 using TextWidth = std::function<int(const std::string& cellBytes)>;
 
+// The column width in pixels that shows a text `textPixels` wide whole: the
+// text margin on both sides and the grid line the paint leaves; at least
+// kMinColumnPixels.
+int CellWidthFor(int textPixels);
+
 // The width that shows `col` whole: the widest of the texts of the fixed
 // rows and of the data rows at least partly on screen, plus the text margin
 // on both sides and the grid line the paint leaves; at least

@@ -93,6 +93,12 @@ frm_Sorvane::~frm_Sorvane() {
 
 int frm_Sorvane::TwipsPerPixel() { return grid::TwipsPerPixel(96); }
 
+int frm_Sorvane::GridTextPixels(const std::string& cellBytes) {
+  if (!grid_ || dpi_ <= 0) return 0;
+  // Rounded up: a column a pixel too wide shows the text, one too narrow cuts it.
+  return (grid_->TextWidth(cellBytes) * 96 + dpi_ - 1) / dpi_;
+}
+
 int frm_Sorvane::PixelTwips() const { return grid::TwipsPerPixel(dpi_); }
 
 HFONT frm_Sorvane::DialogFont(double points, int dpi) {

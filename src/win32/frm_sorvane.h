@@ -107,6 +107,8 @@ class frm_Sorvane : public Wnd, public form::FormView {
   // as a whole. The window enlarges it the same way, sharply (Dpi), so the
   // columns keep their proportion to the text at any DPI.
   int TwipsPerPixel() override;
+  // The text's width in the grid's font, in those same 96-DPI pixels.
+  int GridTextPixels(const std::string& cellBytes) override;
 
  protected:
   bool OnCommand(int id, int code, HWND control) override;

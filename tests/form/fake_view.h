@@ -121,6 +121,10 @@ class FakeView : public sorvane::form::FormView {
   }
   std::string ExecutableFolder() override { return executableFolder; }
   int TwipsPerPixel() override { return twipsPerPixel; }
+  // A fixed-pitch font: every byte gridCharPixels wide.
+  int GridTextPixels(const std::string& cellBytes) override {
+    return static_cast<int>(cellBytes.size()) * gridCharPixels;
+  }
   // Checked items are recorded, not logged.
   void SetMenuItemChecked(std::string_view name, bool checked) override {
     menuChecked[std::string(name)] = checked;
@@ -232,6 +236,7 @@ class FakeView : public sorvane::form::FormView {
   bool anotherInstanceRuns = false;
   std::string executableFolder = "/opt/Sorvane Tools/bin";  // a blank on purpose
   int twipsPerPixel = 15;
+  int gridCharPixels = 7;  // Courier New at 8.25 points, 96 dots per inch
   int clientWidth = 0;  // pixels; 0 until a test sizes the window
   int clientHeight = 0;
   sorvane::form::WindowPlace windowPlace;  // also what SetWindowPlace set last

@@ -418,6 +418,7 @@ using GridLayout = FormTestWithParam<int>;
 // the screen the view reports.
 TEST_P(GridLayout, WidthsFollowTheViewsTwipsPerPixel) {
   view.twipsPerPixel = GetParam();
+  view.gridCharPixels = 0;  // no text to fit: the design's multiples alone
   Load();
   EXPECT_EQ(grid.Cols(), 10);
   EXPECT_EQ(grid.FixedRows(), 1);

@@ -172,6 +172,9 @@ TEST_F(WindowState, WithNoStateTheWindowOpensAsDesigned) {
   for (int c = 0; c < kQueueGridCols; ++c)
     design.push_back(sorvane::form::kWidthMultiples[c] *
                      sorvane::form::WidthUnit(sorvane::grid::kGridFontPoints, 15));
+  // Names show twelve characters of the view's font (7 pixels each).
+  design[1] = design[2] = (12 * 7 + 5) * 15;
+  design[0] = (3 * 7 + 5) * 15;  // N°: the digits of "001"
   EXPECT_EQ(Widths(grid), design);
 
   view.clientWidth = sorvane::grid::TwipsToPixels(sorvane::form::kClientWidthTwips, 15);
