@@ -80,6 +80,9 @@ class FlexGridWidget : public QAbstractScrollArea {
   sorvane::grid::Cell CellAt(const QPoint& pos) const;
   // Scrolls so that (row, col) is visible.
   void EnsureVisible(int row, int col);
+  // The width in pixels of a cell's bytes in the grid's font, as a column
+  // fit measures it.
+  int TextWidth(const std::string& cellBytes) const;
 
  signals:
   // The control's events. Button: 1 left, 2 right, 4 middle. Shift: 1 Shift,
@@ -132,9 +135,8 @@ class FlexGridWidget : public QAbstractScrollArea {
   // Input: scrolls to the cell an input rule moved, if any.
   void Show(sorvane::grid::Cell cell);
   void RefreshToolTip(const QPoint& globalPos);
-  // Column edges: the resize cursor over one, the text widths a fit measures.
+  // Column edges: the resize cursor over one.
   void UpdateEdgeCursor(const QPoint& pos, Qt::MouseButtons held);
-  int TextWidth(const std::string& cellBytes) const;
 
   std::unique_ptr<sorvane::grid::FlexGridModel> ownModel_;  // null when shown from outside
   sorvane::grid::FlexGridModel& model_;
