@@ -3,6 +3,7 @@
 #include <QAccessible>
 
 #include "app/flex_grid_accessible.h"
+#include "app/shape_accessible.h"
 
 namespace sorvane::app {
 
@@ -11,6 +12,7 @@ void InstallAccessibility() {
   if (installed) return;
   installed = true;
   QAccessible::installFactory(FlexGridAccessibleFactory);
+  QAccessible::installFactory(ShapeAccessibleFactory);
 }
 
 }  // namespace sorvane::app

@@ -18,6 +18,7 @@
 #include "app/accessibility.h"
 #include "app/flex_grid_accessible.h"
 #include "app/flex_grid_widget.h"
+#include "app/shape_widget.h"
 #include "test_support.h"
 
 using sorvane::grid::FlexGridModel;
@@ -95,6 +96,7 @@ class TstAccessible : public QObject {
   void sortFindAndMovesSendEvents();
   void rescanOfASmallerQueueDropsGoneCells();
   void cacheStaysBounded();
+  void shapePaneIsAListOfItsGroups();
 };
 
 // As when a screen reader runs: Qt sends accessibility events only then.
@@ -312,6 +314,58 @@ void TstAccessible::cacheStaysBounded() {
     const QAccessible::Id id = QAccessible::uniqueId(cell);
     QVERIFY(QAccessible::accessibleInterface(id) == cell);
   }
+}
+
+// The hand-drawn shape: a list of its rows, named by label and total, the
+// current one selected; the list follows a new shape.
+void TstAccessible::shapePaneIsAListOfItsGroups() {
+  QueueDrive drive;
+  const std::vector<std::pair<std::string, std::string>> jobs = {
+      {"A1", "x@a.example"}, {"A2", "y@a.example"}, {"B1", "z@b.example"}};
+  for (const auto& [base, to] : jobs) {
+    JobSpec job = Job(base);
+    job.to = to;
+    WriteJob(drive, job);
+  }
+  auto h = MakeLoadedWindow();
+  frm_Sorvane& w = *h->window;
+  Named<QAction>(w, "MnuPOPBShape")->trigger();
+  auto* pane = Named<sorvane::app::ShapeWidget>(w, "pic_Shape");
+  QVERIFY(pane->isVisible());
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(pane->Canvas());
+  QVERIFY(list != nullptr);
+  QCOMPARE(list->role(), QAccessible::List);
+  QCOMPARE(list->text(QAccessible::Name), QString("Queue shape"));
+  QCOMPARE(list->childCount(), 3);
+  QStringList names;
+  for (int i = 0; i < list->childCount(); ++i) {
+    QAccessibleInterface* item = list->child(i);
+    QCOMPARE(item->role(), QAccessible::ListItem);
+    QCOMPARE(list->indexOfChild(item), i);
+    names << item->text(QAccessible::Name);
+  }
+  QCOMPARE(names, (QStringList{"TOTAL: 3 jobs", "a.example: 2 jobs", "b.example: 1 job"}));
+  QVERIFY(list->child(1)->text(QAccessible::Description).contains("5m: 2"));
+  const QRect second = list->child(1)->rect();
+  QCOMPARE(list->childAt(second.center().x(), second.center().y()), list->child(1));
+
+  // The current row is the selected one, and the keys move it.
+  pane->Canvas()->setFocus();
+  const int current = pane->CurrentRow();
+  QVERIFY(current >= 0);
+  QVERIFY(list->child(current)->state().selected);
+  QTest::keyClick(pane->Canvas(), Qt::Key_End);
+  QCOMPARE(pane->CurrentRow(), 2);
+  QVERIFY(list->child(2)->state().selected);
+  QVERIFY(!list->child(current)->state().selected || current == 2);
+
+  // One job fewer to b.example: the list answers from the new shape.
+  std::filesystem::remove(drive.Native(QueueFile("B1.QDF")));
+  std::filesystem::remove(drive.Native(QueueFile("B1.QCF")));
+  QTest::mouseClick(Named<QPushButton>(w, "cmd_GO"), Qt::LeftButton);
+  QTRY_COMPARE(list->childCount(), 2);
+  QCOMPARE(list->child(1)->text(QAccessible::Name), QString("a.example: 2 jobs"));
+  QVERIFY(list->child(2) == nullptr);
 }
 
 QTEST_MAIN(TstAccessible)
