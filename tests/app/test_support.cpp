@@ -61,6 +61,10 @@ std::unique_ptr<Harness> MakeWindow(sorvane::platform::FileServices* files) {
   Harness* raw = h.get();
   deps.showPopup = [raw](QMenu* menu, const QPoint& pos) { raw->popups.emplace_back(menu, pos); };
   deps.showMessage = [raw](const QString& text) { raw->messages.push_back(text); };
+  deps.askConfirm = [raw](const QString& question) {
+    raw->questions.push_back(question);
+    return raw->answer;
+  };
   h->window = std::make_unique<frm_Sorvane>(std::move(deps));
   return h;
 }

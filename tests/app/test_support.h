@@ -74,6 +74,8 @@ struct Harness {
   sorvane::platform::RecordingLauncher launcher;
   std::vector<std::pair<QMenu*, QPoint>> popups;
   std::vector<QString> messages;
+  std::vector<QString> questions;  // each AskConfirm, answered with `answer`
+  bool answer = true;
   QString instanceKey;
   std::unique_ptr<sorvane::app::SingleInstance> instance;
   std::unique_ptr<frm_Sorvane> window;  // declared last: goes first
