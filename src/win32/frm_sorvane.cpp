@@ -186,14 +186,15 @@ void frm_Sorvane::CreateControls() {
 }
 
 // Tab as the controls stand (form/tab_order.h): the z-order of the
-// window's children is the dialog manager's tab order. A frame's buttons
-// keep theirs within it; the story's label stays just before the story.
+// children of each parent (the window, a frame) is the dialog manager's
+// tab order. The story's label stays just before the story.
 void frm_Sorvane::ChainTabOrder() {
   HWND storyLabel = story_ != nullptr ? ::GetWindow(story_, GW_HWNDPREV) : nullptr;
-  HWND previous = HWND_TOP;
+  std::map<HWND, HWND> previous;  // by parent: the last child chained
   const auto chain = [&previous](HWND w) {
-    ::SetWindowPos(w, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    previous = w;
+    const auto [last, first] = previous.try_emplace(::GetParent(w), HWND_TOP);
+    ::SetWindowPos(w, last->second, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    last->second = w;
   };
   for (const form::TabStop& stop : form::TabOrder()) {
     HWND w = Control(stop.name, stop.index);
@@ -204,8 +205,7 @@ void frm_Sorvane::ChainTabOrder() {
       w = story_;
       if (storyLabel != nullptr) chain(storyLabel);
     }
-    if (w == nullptr || ::GetParent(w) != Handle()) continue;
-    chain(w);
+    if (w != nullptr) chain(w);
   }
 }
 

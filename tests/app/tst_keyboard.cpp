@@ -336,8 +336,8 @@ void TstKeyboard::previewIsReachedScrolledAndLeftByKeys() {
   QTRY_COMPARE(FocusName(), QStringLiteral("MSFlexGrid1"));
 }
 
-// The current cell's frame: solid while the grid has the focus (two dark
-// pixels side by side on its top edge), the design's dotted one without.
+// The current cell's frame: solid while the grid has the focus (its top
+// edge all in the text colour), the design's dotted one without.
 void TstKeyboard::theGridsFocusFrameIsSolidWhileFocused() {
   QueueDrive drive;
   WriteFiveJobs(drive);
@@ -347,22 +347,23 @@ void TstKeyboard::theGridsFocusFrameIsSolidWhileFocused() {
   auto* grid = GridWidget(w);
   Select(w.Grid(), {2, 7, 2, 7});
   const QRect cell = grid->CellRect(2, 7);
-  // The longest run of dark pixels along the frame's top edge.
-  auto darkRun = [&] {
+  // The longest run of pixels in the frame's colour along its top edge.
+  auto frameRun = [&] {
     const QImage image = grid->viewport()->grab().toImage();
+    const QColor frame = grid->palette().color(QPalette::Text);
     const int y = cell.top() + 1;  // the paint plan's frame: one pixel in
     int longest = 0, run = 0;
     for (int x = cell.left() + 4; x < cell.left() + cell.width() - 4; ++x) {
-      run = image.pixelColor(x, y).lightness() < 128 ? run + 1 : 0;
+      run = image.pixelColor(x, y) == frame ? run + 1 : 0;
       longest = std::max(longest, run);
     }
     return longest;
   };
   FocusGrid(w);
-  QTRY_COMPARE(darkRun(), cell.width() - 8);
+  QTRY_COMPARE(frameRun(), cell.width() - 8);
   Named<QPushButton>(w, "cmd_GO")->setFocus();
   QTRY_VERIFY(!grid->hasFocus());
-  QTRY_VERIFY(darkRun() < 3);
+  QTRY_VERIFY(frameRun() < 3);
 }
 
 QTEST_MAIN(TstKeyboard)

@@ -133,6 +133,7 @@ TEST_F(KeyboardTest, MenuKeyAndShiftF10OpenThePopupOverTheCurrentCell) {
   Open();
   ::SetCursorPos(0, 0);
   ::SetFocus(Grid());
+  Press(VK_HOME, false, true);
   for (UINT key : {VK_DOWN, VK_DOWN, VK_END}) Press(key);
   ASSERT_EQ(Model().Row(), 3);
   ASSERT_EQ(Model().Col(), Model().Cols() - 1);
@@ -168,6 +169,7 @@ TEST_F(KeyboardTest, HoldChosenByArrowsAndEnterThenUndoByItsShortcut) {
     return static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0,
                                               window_->Handle(), nullptr));
   };
+  Press(VK_HOME, false, true);
   Press(VK_DOWN);
   Press(VK_DOWN, true);  // B and C
   Press(VK_APPS);
@@ -192,7 +194,9 @@ TEST_F(KeyboardTest, TabWalksTheControlsAsTheyStand) {
   window_->form().MnuPOPBShape_Click();
   window_->form().MnuPOPBPreview_Click();
   const std::vector<std::string> expected = {
-      "Option1_1", "Option2_1", "cmd_GO", "cmd_UP", "Option3_1", "Option3_2", "Option3_3",
+      // Of a frame's option buttons Tab stops on the checked one; the arrows go
+      // among them.
+      "Option1_1", "Option2_1", "cmd_GO", "cmd_UP", "Option3_1",
       "txt_Info1", "txt_Info2", "txt_Info3", "cmd_LT", "cmd_HO", "cmd_RT",
       "cmd_DN", "cmd_MAGIC1", "cmd_MAGIC2", "cmd_DELETE", "cmd_FLAG", "cmd_UNFLAG",
       "cmd_ERRORE", "cmd_HOLD", "cmd_RELEASE", "txt_NbSelV", "txt_NbSelH",
