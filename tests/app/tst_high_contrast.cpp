@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
+#include <QRect>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -52,14 +53,13 @@ QPalette SystemHighContrast() {
   return p;
 }
 
-// True when the grid, painted now, holds a pixel of the design's grid line.
-bool ShowsDesignGridLine(sorvane::app::FlexGridWidget* grid) {
+// The colour of the grid line at the right of cell (row, col), painted now:
+// the cell's last column of pixels (its rectangle holds its lines), half way
+// down.
+QColor LineRightOf(sorvane::app::FlexGridWidget* grid, int row, int col) {
   const QImage image = grid->viewport()->grab().toImage();
-  const QColor line(g::kGridLineColour.r, g::kGridLineColour.g, g::kGridLineColour.b);
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (image.pixelColor(x, y) == line) return true;
-  return false;
+  const QRect cell = grid->CellRect(row, col);
+  return image.pixelColor(cell.right(), cell.center().y());
 }
 
 }  // namespace
@@ -86,6 +86,7 @@ void TestHighContrast::cleanup() { QApplication::setPalette(saved_); }
 
 void TestHighContrast::onGivesEveryControlReadableSystemColours() {
   QueueDrive drive;
+  testing_support::WriteSizedJobs(drive);
   support::ScopedSettings settings(
       sorvane::platform::SettingsFromText("[Grid]\nHighContrast = on\n"));
   auto h = MakeLoadedWindow();
@@ -109,11 +110,12 @@ void TestHighContrast::onGivesEveryControlReadableSystemColours() {
   QVERIFY(Ratio(cells, QPalette::Text, QPalette::Base) >= g::kMinTextContrast);
   QVERIFY(Ratio(cells, QPalette::ButtonText, QPalette::Button) >= g::kMinTextContrast);
   QVERIFY(Ratio(cells, QPalette::HighlightedText, QPalette::Highlight) >= g::kMinTextContrast);
-  QVERIFY(!ShowsDesignGridLine(grid));
+  QCOMPARE(LineRightOf(grid, 1, 1), QColor(Qt::yellow));  // the text's colour
 }
 
 void TestHighContrast::offKeepsTheDesignColours() {
   QueueDrive drive;
+  testing_support::WriteSizedJobs(drive);
   support::ScopedSettings settings(
       sorvane::platform::SettingsFromText("[Grid]\nHighContrast = off\n"));
   auto h = MakeLoadedWindow();
@@ -121,7 +123,8 @@ void TestHighContrast::offKeepsTheDesignColours() {
   QCOMPARE(Named<QGroupBox>(w, "Frame1")->palette().color(QPalette::Window),
            QColor(192, 255, 192));
   QVERIFY(Named<QPushButton>(w, "cmd_GO")->styleSheet().contains(QStringLiteral("#00ff00")));
-  QVERIFY(ShowsDesignGridLine(testing_support::GridWidget(w)));
+  QCOMPARE(LineRightOf(testing_support::GridWidget(w), 1, 1),
+           QColor(g::kGridLineColour.r, g::kGridLineColour.g, g::kGridLineColour.b));
 }
 
 QTEST_MAIN(TestHighContrast)
