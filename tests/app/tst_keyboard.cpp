@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -102,6 +103,7 @@ class TstKeyboard : public QObject {
   void shapeCellsByArrowsAndEnterFillTheFindBar();
   void previewIsReachedScrolledAndLeftByKeys();
   void theGridsFocusFrameIsSolidWhileFocused();
+  void f10OpensTheMenuBar();
 };
 
 void TstKeyboard::findBarOpensTakesATermAndClosesByKeys() {
@@ -364,6 +366,25 @@ void TstKeyboard::theGridsFocusFrameIsSolidWhileFocused() {
   Named<QPushButton>(w, "cmd_GO")->setFocus();
   QTRY_VERIFY(!grid->hasFocus());
   QTRY_VERIFY(frameRun() < 3);
+}
+
+// The menu bar's items (Explorer1 and Explorer2 have no other way in)
+// by F10 and the arrows, as on Windows.
+void TstKeyboard::f10OpensTheMenuBar() {
+  QueueDrive drive;
+  WriteFiveJobs(drive);
+  auto h = MakeLoadedWindow();
+  frm_Sorvane& w = *h->window;
+  Activate(w);
+  FocusGrid(w);
+  QVERIFY(w.menuBar()->activeAction() == nullptr);
+  const Selection before = SelectionOf(w.Grid());
+  QTest::keyClick(GridWidget(w), Qt::Key_F10);
+  QTRY_VERIFY(w.menuBar()->activeAction() != nullptr);
+  QCOMPARE(w.menuBar()->activeAction()->text(), QStringLiteral("Explorer1"));
+  // F10 alone is not the grid's: no popup, the cell stays.
+  QVERIFY(h->popups.empty());
+  QCOMPARE(SelectionOf(w.Grid()), before);
 }
 
 QTEST_MAIN(TstKeyboard)
