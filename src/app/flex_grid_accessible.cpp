@@ -6,9 +6,12 @@
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QPointer>
+#include <QScrollBar>
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "app/flex_grid_widget.h"
@@ -34,6 +37,32 @@ grid::SelectionRect SelectedData(const grid::FlexGridModel& model) {
 
 bool Contains(const grid::SelectionRect& r, int row, int col) {
   return row >= r.top && row <= r.bottom && col >= r.left && col <= r.right;
+}
+
+// Rows from the top one shown that Seen takes in: more than a screen holds.
+constexpr int kRowsSeen = 200;
+
+std::size_t Mix(std::size_t hash, std::size_t value) {
+  return hash ^ (value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2));
+}
+
+// What a reader of the table sees, as one number: the shape, the header
+// row and the rows from the top one shown. A change out of sight with the
+// same shape goes untold; the cells answer from the model all the same.
+std::size_t Seen(const FlexGridWidget& grid) {
+  const grid::FlexGridModel& m = grid.model();
+  std::size_t hash = 0;
+  for (const int n : {m.Rows(), m.Cols(), m.FixedRows(), m.FixedCols()})
+    hash = Mix(hash, static_cast<std::size_t>(n));
+  const auto take = [&](int first, int last) {
+    for (int r = first; r <= last; ++r)
+      for (int c = 0; c < m.Cols(); ++c)
+        hash = Mix(hash, std::hash<std::string>{}(m.TextMatrix(r, c)));
+  };
+  take(0, m.FixedRows() - 1);
+  const int top = m.FixedRows() + grid.verticalScrollBar()->value();
+  take(top, std::min(m.Rows() - 1, top + kRowsSeen - 1));
+  return hash;
 }
 
 class FlexGridAccessible;
@@ -329,7 +358,8 @@ void GridAccessibleEvents::Send(FlexGridWidget* grid) {
   if (!reset && !selection) return;
   FlexGridAccessible* table = LiveTables().value(grid);
   if (table == nullptr && !QAccessible::isActive()) return;
-  if (reset) {
+  const std::size_t seen = reset ? Seen(*grid) : seen_;
+  if (seen != std::exchange(seen_, seen)) {
     // Dropped here too: Qt hands the reset to the table only while a
     // client is active, and rows may have gone.
     if (table != nullptr) table->DropCells();

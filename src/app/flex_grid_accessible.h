@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <cstddef>
+
 class QAccessibleInterface;
 class QObject;
 
@@ -31,19 +33,24 @@ int CachedGridCells(const FlexGridWidget* grid);
 // so that a scan or a walk over many rows sends a handful of events.
 class GridAccessibleEvents {
  public:
-  // The model's content or shape changed: rows may have gone.
+  // The model's content, shape or tooltip changed: rows may have gone.
   void ContentChanged() { reset_ = true; }
   // The current cell or the selection moved.
   void SelectionChanged() { selection_ = true; }
   // Sends what was gathered and forgets it: a model reset (dropping the
-  // cached cells), then a selection change and, when the grid has focus, a
-  // focus event on the current cell. Nothing when no assistive technology
-  // is active and nothing asked for the grid.
+  // cached cells) when what a reader sees changed since the last one, then
+  // a selection change and, when the grid has focus, a focus event on the
+  // current cell. Nothing when no assistive technology is active and nothing
+  // asked for the grid.
   void Send(FlexGridWidget* grid);
 
  private:
   bool reset_ = false;
   bool selection_ = false;
+  // What a reader saw at the last reset (a hash of the shape, the header
+  // row and the rows from the top one shown): a tooltip that follows the
+  // pointer changes the model, never a cell.
+  std::size_t seen_ = 0;
 };
 
 }  // namespace sorvane::app

@@ -255,6 +255,18 @@ void TstAccessible::sortFindAndMovesSendEvents() {
   QCOMPARE(focus->child, 2 * w.Grid().Cols() + 1);
   // A move alone resets nothing.
   QCOMPARE(recorder.Count(QAccessible::TableModelChanged, grid), 0);
+
+  // Nor does the pointer's tooltip over a cell, which changes the model
+  // but no cell: a reader keeps the cell it holds.
+  QAccessibleInterface* held = Table(w)->tableInterface()->cellAt(1, 0);
+  const QAccessible::Id heldId = QAccessible::uniqueId(held);
+  const QPoint over = CellCenter(grid, 4, 6);
+  QTest::mouseMove(grid->viewport(), over);
+  QTest::mouseMove(grid->viewport(), over + QPoint(1, 0));
+  QTRY_COMPARE(QString::fromStdString(w.Grid().ToolTipText()), Qs(w.Grid().TextMatrix(4, 6)));
+  QTest::qWait(50);
+  QCOMPARE(recorder.Count(QAccessible::TableModelChanged, grid), 0);
+  QCOMPARE(QAccessible::accessibleInterface(heldId), held);
 }
 
 // Cells of rows a re-scan took away are gone from Qt's cache, and no
