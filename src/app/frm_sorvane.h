@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -184,6 +185,7 @@ class frm_Sorvane : public QMainWindow, public sorvane::form::FormView {
   QWidget* findBar_ = nullptr;     // fra_Find
   QLineEdit* findEdit_ = nullptr;  // txt_Find
   QLabel* findNote_ = nullptr;     // lbl_FindNote
+  QPointer<QWidget> focusBeforeBusy_;  // the keys' control when a scan began
   QLabel* statusLine_ = nullptr;   // lbl_Status
   // The instance check of the real program when deps_.instance is null.
   std::unique_ptr<sorvane::app::SingleInstance> ownInstance_;

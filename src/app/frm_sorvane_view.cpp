@@ -55,7 +55,11 @@ void frm_Sorvane::PreviousInstanceActivate() {
   if (instance != nullptr) sorvane::app::PreviousInstanceActivate(this, *instance);
 }
 
-void frm_Sorvane::Show() { show(); }
+// The keys start in the grid.
+void frm_Sorvane::Show() {
+  show();
+  if (grid_ != nullptr) grid_->setFocus(Qt::OtherFocusReason);
+}
 
 // Queued: the close runs its QueryUnload once the caller has returned.
 void frm_Sorvane::Close() {
@@ -102,14 +106,21 @@ void frm_Sorvane::SetOptionChecked(int group, int index) {
 }
 
 // The whole window ignores input; painting and activation go on.
+// The control that had the keys gets them back (disabling took them away).
 void frm_Sorvane::SetBusy(bool busy) {
+  if (busy) focusBeforeBusy_ = QApplication::focusWidget();
   centralWidget()->setEnabled(!busy);
   menuBar()->setEnabled(!busy);
   if (busy) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-  } else {
-    QApplication::restoreOverrideCursor();
+    return;
   }
+  QApplication::restoreOverrideCursor();
+  QWidget* back = focusBeforeBusy_ != nullptr && focusBeforeBusy_->isVisible()
+                      ? focusBeforeBusy_.data()
+                      : grid_;
+  if (back != nullptr && QApplication::focusWidget() == nullptr)
+    back->setFocus(Qt::OtherFocusReason);
 }
 
 void frm_Sorvane::ProcessPendingEvents() { QCoreApplication::processEvents(); }

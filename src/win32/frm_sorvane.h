@@ -269,6 +269,7 @@ class frm_Sorvane : public Wnd, public form::FormView {
   OwnedAccelerators accelerators_;
   OwnedHandle instanceMutex_;
   bool busy_ = false;
+  HWND focusBeforeBusy_ = nullptr;  // the keys' control when a scan began
   std::vector<std::wstring> toolTipTexts_;
   int dpi_ = 96;
   bool showMaximised_ = false;  // the saved place was maximised

@@ -46,9 +46,11 @@ void frm_Sorvane::PreviousInstanceActivate() {
   ::SetForegroundWindow(first);
 }
 
+// The keys start in the grid.
 void frm_Sorvane::Show() {
   ::ShowWindow(Handle(), showMaximised_ ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
   ::UpdateWindow(Handle());
+  if (grid_) ::SetFocus(grid_->Handle());
 }
 
 // Posted: the close runs its QueryUnload once the caller has returned.
@@ -109,8 +111,10 @@ void frm_Sorvane::SetOptionChecked(int group, int index) {
 
 // The controls and the menu bar ignore input; painting, activation and the
 // close box go on, so that closing the window can stop a long scan.
+// The control that had the keys gets them back (disabling took them away).
 void frm_Sorvane::SetBusy(bool busy) {
   busy_ = busy;
+  if (busy) focusBeforeBusy_ = ::GetFocus();
   for (HWND child = ::GetWindow(Handle(), GW_CHILD); child != nullptr;
        child = ::GetWindow(child, GW_HWNDNEXT)) {
     ::EnableWindow(child, busy ? FALSE : TRUE);
@@ -120,6 +124,11 @@ void frm_Sorvane::SetBusy(bool busy) {
     ::EnableMenuItem(menuBar_, static_cast<UINT>(i), MF_BYPOSITION | (busy ? MF_GRAYED : MF_ENABLED));
   ::DrawMenuBar(Handle());
   ::SetCursor(::LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+  if (busy || ::GetFocus() != nullptr) return;
+  HWND back = ::IsWindow(focusBeforeBusy_) && ::IsWindowVisible(focusBeforeBusy_)
+                  ? focusBeforeBusy_
+                  : (grid_ ? grid_->Handle() : nullptr);
+  if (back != nullptr) ::SetFocus(back);
 }
 
 void frm_Sorvane::ProcessPendingEvents() {

@@ -104,6 +104,7 @@ class TstKeyboard : public QObject {
   void previewIsReachedScrolledAndLeftByKeys();
   void theGridsFocusFrameIsSolidWhileFocused();
   void f10OpensTheMenuBar();
+  void keysStartInTheGridAndComeBackAfterAScan();
 };
 
 void TstKeyboard::findBarOpensTakesATermAndClosesByKeys() {
@@ -385,6 +386,24 @@ void TstKeyboard::f10OpensTheMenuBar() {
   // F10 alone is not the grid's: no popup, the cell stays.
   QVERIFY(h->popups.empty());
   QCOMPARE(SelectionOf(w.Grid()), before);
+}
+
+// A scan disables the window, which takes the keys from their control:
+// GO pressed by Space keeps them once the scan is done.
+void TstKeyboard::keysStartInTheGridAndComeBackAfterAScan() {
+  QueueDrive drive;
+  WriteFiveJobs(drive);
+  auto h = MakeLoadedWindow();
+  frm_Sorvane& w = *h->window;
+  Activate(w);
+  QTRY_COMPARE(FocusName(), QStringLiteral("MSFlexGrid1"));
+  auto* go = Named<QPushButton>(w, "cmd_GO");
+  go->setFocus();
+  QTRY_VERIFY(go->hasFocus());
+  WriteJob(drive, Job("F"));
+  QTest::keyClick(go, Qt::Key_Space);
+  QCOMPARE(w.Grid().Rows() - w.Grid().FixedRows(), 6);  // the scan ran
+  QCOMPARE(FocusName(), QStringLiteral("cmd_GO"));
 }
 
 QTEST_MAIN(TstKeyboard)

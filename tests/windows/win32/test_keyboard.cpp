@@ -213,6 +213,19 @@ TEST_F(KeyboardTest, TabWalksTheControlsAsTheyStand) {
   EXPECT_EQ(FocusName(), "txt_Preview");
 }
 
+// The keys start in the grid; a scan, which disables the window, gives them
+// back to GO pressed by Space.
+TEST_F(KeyboardTest, KeysStartInTheGridAndComeBackAfterAScan) {
+  Open();
+  EXPECT_EQ(::GetFocus(), Grid());
+  HWND go = window_->Control("cmd_GO");
+  ::SetFocus(go);
+  form_test::WriteJob(drive_, form_test::Job("F"));
+  Press(VK_SPACE);
+  EXPECT_EQ(Model().Rows() - Model().FixedRows(), 5);  // the scan ran
+  EXPECT_EQ(::GetFocus(), go);
+}
+
 // Esc in the preview, the shape or a button: the focus back in the grid,
 // the window open.
 TEST_F(KeyboardTest, EscFromAPaneGoesBackToTheGrid) {
