@@ -71,7 +71,8 @@ std::string Troubles(const CommandTally& t) {
     text += "; " + std::to_string(t.failed) + " failed";
     if (!t.firstFailure.empty()) text += ": " + t.firstFailure;
     const std::int64_t others = t.failed - 1;
-    if (others > 0) text += " (and " + std::to_string(others) + (others == 1 ? " other)" : " others)");
+    if (others > 0)
+      text += " (and " + std::to_string(others) + (others == 1 ? " other)" : " others)");
   }
   const std::int64_t untouched = t.jobs - t.done - t.gone - t.failed;
   if (t.stopped && untouched > 0) text += "; stopped before the other " + std::to_string(untouched);

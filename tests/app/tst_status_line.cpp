@@ -59,7 +59,8 @@ void TstStatusLine::failedHoldIsNamedOnTheLineBelowTheGrid() {
 
   Named<QAction>(w, "MnuPOPBHold")->trigger();
 
-  const QString start = QStringLiteral("Held 0 of 2 jobs; 2 failed: P:\\Mercury\\Queue\\JOB1.QDF: ");
+  const QString start =
+      QStringLiteral("Held 0 of 2 jobs; 2 failed: P:\\Mercury\\Queue\\JOB1.QDF: ");
   QVERIFY2(line->text().startsWith(start), qPrintable(line->text()));
   QVERIFY2(line->text().contains(QStringLiteral("(and 1 other)")), qPrintable(line->text()));
   QVERIFY(line->isVisibleTo(&w));
@@ -109,7 +110,8 @@ void TstStatusLine::undoItemNamesItsTargetAndKeepsItsShortcut() {
 
   Named<QAction>(w, "MnuPOPBHold")->trigger();
 
-  QVERIFY2(undo->text().startsWith(QStringLiteral("Undo Hold of 2 jobs (")), qPrintable(undo->text()));
+  QVERIFY2(undo->text().startsWith(QStringLiteral("Undo Hold of 2 jobs (")),
+           qPrintable(undo->text()));
   QCOMPARE(undo->shortcut(), keys);
   QVERIFY(Named<QMenu>(w, "MnuPOPB")->actions().contains(undo));
 
