@@ -23,6 +23,7 @@
 #include "form/control_inventory.h"
 #include "form/tab_order.h"
 #include "form/shortcut.h"
+#include "grid/column_sizing.h"
 #include "test_support.h"
 
 using testing_support::Harness;
@@ -414,7 +415,15 @@ void TestWindow::gridIsConfiguredAsDesigned() {
   // Column widths follow the width unit u = round(8.25 x twips per pixel).
   const int u = qRound(8.25 * w.TwipsPerPixel());
   const int multiples[10] = {3, 8, 2, 3, 7, 18, 25, 15, 25, 25};
-  for (int c = 0; c < 10; ++c) QCOMPARE(w.Grid().ColWidth(c), multiples[c] * u);
+  for (int c = 3; c < 10; ++c) QCOMPARE(w.Grid().ColWidth(c), multiples[c] * u);
+  // N°, File Name and QIF: at least that, and wide enough for their texts in
+  // the grid's font.
+  const char* samples[3] = {"001", "WWWWWWWW.QDF", "WWWWWWWW.QIF"};
+  for (int c = 0; c < 3; ++c) {
+    QVERIFY(w.Grid().ColWidth(c) >= multiples[c] * u);
+    const int needed = sorvane::grid::CellWidthFor(GridWidget(w)->TextWidth(samples[c]));
+    QVERIFY2(w.Grid().ColWidth(c) / w.TwipsPerPixel() >= needed, samples[c]);
+  }
 }
 
 // The grid stretches with the window; every other control keeps its place.
