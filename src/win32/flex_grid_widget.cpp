@@ -4,9 +4,11 @@
 #include "win32/flex_grid_widget.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "grid/grid_style.h"
 #include "grid/twips.h"
+#include "win32/flex_grid_accessible.h"
 #include "win32/win_text.h"
 
 namespace sorvane::win32 {
@@ -14,6 +16,9 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"SorvaneFlexGrid";
 constexpr UINT_PTR kRefreshTimer = 1;
+// Clients hear of a reorder once the changes of a burst are done.
+constexpr UINT_PTR kReorderTimer = 2;
+constexpr UINT kReorderDelayMs = 50;
 
 RECT ToRECT(const grid::Rect& r) { return RECT{r.left, r.top, r.Right(), r.Bottom()}; }
 
@@ -31,17 +36,25 @@ FlexGridWidget::FlexGridWidget(grid::FlexGridModel& model, HWND parent, int id,
   MakeFont();
   CreateToolTip(instance);
 
-  changed_ = model_.AddChangeListener([this] { ModelChanged(); });
+  changed_ = model_.AddChangeListener([this] {
+    ContentChanged();
+    ModelChanged();
+  });
   selChanged_ = model_.AddSelChangeListener([this] {
     ModelChanged();
+    SelectionMoved();
     if (events_.SelChange) events_.SelChange();
   });
+  modelToolTip_ = model_.ToolTipText();
+  focusId_ = GridCellId(model_.Cols(), model_.Row(), model_.Col());
+  selection_ = GridAccessibleSelection(model_);
   UpdateScrollBars();
 }
 
 FlexGridWidget::~FlexGridWidget() {
   changed_.Disconnect();
   selChanged_.Disconnect();
+  DropAccessible();
 }
 
 void FlexGridWidget::SetTwipsPerPixel(int twipsPerPixel) {
@@ -187,6 +200,12 @@ bool FlexGridWidget::OnSize(UINT, int, int) {
 }
 
 bool FlexGridWidget::OnTimer(UINT_PTR id) {
+  if (id == kReorderTimer) {
+    ::KillTimer(Handle(), kReorderTimer);
+    reorderPending_ = false;
+    ::NotifyWinEvent(EVENT_OBJECT_REORDER, Handle(), OBJID_CLIENT, CHILDID_SELF);
+    return true;
+  }
   if (id != kRefreshTimer) return false;
   Refresh();
   return true;
@@ -199,10 +218,63 @@ bool FlexGridWidget::OnMouseWheel(int delta, WPARAM) {
 
 std::optional<LRESULT> FlexGridWidget::OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
 
-// The focus frame comes and goes.
-bool FlexGridWidget::OnFocus(bool) {
+// The focus frame comes and goes; gained, the current cell has the focus.
+bool FlexGridWidget::OnFocus(bool gained) {
   ::InvalidateRect(Handle(), nullptr, FALSE);
+  if (gained) NotifyFocus();
   return true;
+}
+
+// ---- Assistive technology ---------------------------------------------------
+
+// The provider is made on the first request and handed out for each.
+std::optional<LRESULT> FlexGridWidget::OnGetObject(WPARAM flags, LONG objectId) {
+  if (objectId != OBJID_CLIENT) return std::nullopt;
+  if (accessible_ == nullptr) accessible_ = new FlexGridAccessible(*this);
+  return ::LresultFromObject(__uuidof(IAccessible), flags,
+                             static_cast<IAccessible*>(accessible_));
+}
+
+// A client may keep the provider after the window is gone: it answers
+// "not connected" from then on.
+bool FlexGridWidget::OnDestroy() {
+  DropAccessible();
+  return false;
+}
+
+void FlexGridWidget::DropAccessible() {
+  if (accessible_ == nullptr) return;
+  accessible_->Disconnect();
+  std::exchange(accessible_, nullptr)->Release();
+}
+
+// Content, shape or layout changed: the rows may stand elsewhere now, which
+// clients hear once for a whole burst of changes (a scan, a sort's rows).
+// The tooltip following the pointer changes nothing they read.
+void FlexGridWidget::ContentChanged() {
+  if (model_.ToolTipText() != modelToolTip_) {
+    modelToolTip_ = model_.ToolTipText();
+    return;
+  }
+  if (std::exchange(reorderPending_, true)) return;
+  ::SetTimer(Handle(), kReorderTimer, kReorderDelayMs, nullptr);
+}
+
+void FlexGridWidget::SelectionMoved() {
+  const LONG focus = GridCellId(model_.Cols(), model_.Row(), model_.Col());
+  if (focus != focusId_) {
+    focusId_ = focus;
+    if (::GetFocus() == Handle()) NotifyFocus();
+  }
+  const grid::SelectionRect now = GridAccessibleSelection(model_);
+  const SelectionEvent change = SelectionChange(selection_, now, model_.Cols());
+  selection_ = now;
+  if (change.event != 0) ::NotifyWinEvent(change.event, Handle(), OBJID_CLIENT, change.child);
+}
+
+void FlexGridWidget::NotifyFocus() {
+  const LONG focus = model_.Rows() > 0 ? focusId_ : CHILDID_SELF;
+  ::NotifyWinEvent(EVENT_OBJECT_FOCUS, Handle(), OBJID_CLIENT, focus);
 }
 
 }  // namespace sorvane::win32

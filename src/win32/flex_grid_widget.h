@@ -6,6 +6,9 @@
 //   win32/flex_grid_widget.cpp   layout, scrolling, repaint pacing, messages
 //   win32/flex_grid_paint.cpp    painting, after the grid layer's paint plan
 //   win32/flex_grid_input.cpp    mouse, keys and the cell's tooltip
+// Assistive technology reads it through FlexGridAccessible (WM_GETOBJECT)
+// and hears of its changes through WinEvents: the current cell's focus,
+// the selection, and a reorder after the content changed.
 #pragma once
 
 #include <windows.h>
@@ -24,11 +27,15 @@
 #include "grid/grid_input.h"
 #include "grid/paint_plan.h"
 #include "grid/repaint_pacer.h"
+#include "grid/selection.h"
+#include "win32/accessible_base.h"
 #include "win32/icons.h"
 #include "win32/scoped_win.h"
 #include "win32/wnd.h"
 
 namespace sorvane::win32 {
+
+class FlexGridAccessible;
 
 // The control's events. Button: 1 left, 2 right, 4 middle. Shift: 1 Shift,
 // 2 Ctrl, 4 Alt. x, y in client pixels. Key codes are virtual-key codes.
@@ -78,6 +85,11 @@ class FlexGridWidget : public Wnd {
   int RowHeight() const { return rowHeight_; }
   // The font the cells are drawn and measured in.
   HFONT Font() const { return font_; }
+  // The width in pixels DrawTextW gives a cell's bytes in that font.
+  int TextWidth(const std::string& cellBytes);
+  // The model shown (its accessibility provider reads and selects in it).
+  grid::FlexGridModel& Model() { return model_; }
+  const grid::FlexGridModel& Model() const { return model_; }
 
  protected:
   bool OnPaint() override;
@@ -96,6 +108,8 @@ class FlexGridWidget : public Wnd {
   bool OnKeyUp(int vk) override;
   bool OnSysKeyDown(int vk) override;
   bool OnNotify(NMHDR& header) override;
+  std::optional<LRESULT> OnGetObject(WPARAM flags, LONG objectId) override;
+  bool OnDestroy() override;
 
  private:
   // Layout and scrolling.
@@ -108,6 +122,12 @@ class FlexGridWidget : public Wnd {
   void ScrollTo(grid::ScrollPos to);
   void Show(grid::Cell cell);
 
+  // Assistive technology (flex_grid_widget.cpp).
+  void ContentChanged();
+  void SelectionMoved();
+  void NotifyFocus();
+  void DropAccessible();
+
   // flex_grid_paint.cpp
   void Paint(HDC dc, const RECT& client);
   void PaintArea(HDC dc, const grid::GridGeometry& g, const grid::PaintArea& area);
@@ -117,7 +137,6 @@ class FlexGridWidget : public Wnd {
   void CreateToolTip(HINSTANCE instance);
   void UpdateToolTip();
   bool OverColumnEdge(POINT at);
-  int TextWidth(const std::string& cellBytes);
 
   grid::FlexGridModel& model_;
   OwnedWindow toolTip_;
@@ -125,6 +144,7 @@ class FlexGridWidget : public Wnd {
   int twipsPerPixel_;
   int rowHeight_ = 16;
   GridEvents events_;
+  ComApartment apartment_;  // joined before and left after the provider
   grid::GridPointer pointer_;
   grid::ColumnSizer sizer_;
   grid::ScrollPos scroll_;
@@ -136,6 +156,11 @@ class FlexGridWidget : public Wnd {
   mutable grid::ColumnEdgeCache edges_;
   grid::RepaintPacer pacer_;
   std::wstring toolTipText_;
+  FlexGridAccessible* accessible_ = nullptr;  // one reference; made when asked for
+  LONG focusId_ = 0;                          // the current cell last reported
+  grid::SelectionRect selection_{0, -1, 0, -1};  // the selection last reported
+  std::string modelToolTip_;   // a change of it alone is no reorder
+  bool reorderPending_ = false;  // its timer runs
 };
 
 }  // namespace sorvane::win32

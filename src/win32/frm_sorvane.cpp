@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "form/accessible_name.h"
 #include "grid/grid_style.h"
 #include "form/high_contrast.h"
 #include "form/queue_grid.h"
@@ -234,7 +235,8 @@ HWND frm_Sorvane::CreateControl(const ControlSpec& c, HWND parent, int id) {
       break;
     case ControlKind::kGraphicalButton:
     case ControlKind::kPictureButton:
-      hwnd = ::CreateWindowExW(0, L"BUTTON", caption.c_str(),
+      // Owner-drawn: the text is never painted, only read as the button's name.
+      hwnd = ::CreateWindowExW(0, L"BUTTON", Utf8ToWide(form::AccessibleNameOf(c)).c_str(),
                                child | WS_TABSTOP | BS_OWNERDRAW, x, y, w, h, parent, menuId,
                                instance_, nullptr);
       break;
@@ -247,6 +249,7 @@ HWND frm_Sorvane::CreateControl(const ControlSpec& c, HWND parent, int id) {
       grid_ = std::make_unique<FlexGridWidget>(form_.MSFlexGrid1, parent, id,
                                                RECT{x, y, x + w, y + h}, PixelTwips());
       grid_->RegisterPicture(form::SorvaneForm::kIconPicture, Icon::kEnvelope);
+      ::SetWindowTextW(grid_->Handle(), Utf8ToWide(form::kGridAccessibleName).c_str());
       grid_->SetHighContrast(highContrast_);
       return grid_->Handle();
   }

@@ -131,6 +131,12 @@ LRESULT Wnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED:
       handled = OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       break;
+    case WM_GETOBJECT:
+      // The id is a DWORD: OBJID_CLIENT arrives as 0xFFFFFFFC, not sign-extended.
+      if (const std::optional<LRESULT> object =
+              OnGetObject(wParam, static_cast<LONG>(static_cast<DWORD>(lParam))))
+        return *object;
+      break;
     case WM_CLOSE: handled = OnClose(); break;
     case WM_DESTROY: handled = OnDestroy(); break;
     default: break;

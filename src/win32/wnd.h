@@ -103,6 +103,12 @@ class Wnd {
   virtual HFONT OnGetFont() { return nullptr; }
   // WM_DPICHANGED: the new DPI and the window rectangle Windows suggests.
   virtual bool OnDpiChanged(int /*dpi*/, const RECT& /*suggested*/) { return false; }
+  // WM_GETOBJECT: the object `objectId` (OBJID_CLIENT, ...) as
+  // LresultFromObject hands it out, `flags` passed on to it; none for
+  // DefWindowProc's (the system's own object).
+  virtual std::optional<LRESULT> OnGetObject(WPARAM /*flags*/, LONG /*objectId*/) {
+    return std::nullopt;
+  }
   // WM_CLOSE; DefWindowProc destroys the window.
   virtual bool OnClose() { return false; }
   // WM_DESTROY.

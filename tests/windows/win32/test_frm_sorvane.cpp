@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "form/accessible_name.h"
 #include "form/control_inventory.h"
 #include "form/shortcut.h"
 #include "grid/twips.h"
@@ -119,9 +120,13 @@ void ExpectEveryControlPlaced(const frm_Sorvane& window, int tpp) {
       case ControlKind::kTextBox: EXPECT_EQ(ClassOf(w), L"Edit"); break;
       case ControlKind::kGrid: EXPECT_EQ(ClassOf(w), L"SorvaneFlexGrid"); break;
     }
-    // Text boxes show the form's counters by now; everything else its caption.
+    // Text boxes show the form's counters by now; everything else its caption
+    // (an owner-drawn button's text is its accessible name, never painted).
+    const bool ownerDrawn =
+        c.kind == ControlKind::kGraphicalButton || c.kind == ControlKind::kPictureButton;
     if (c.kind != ControlKind::kTextBox && c.kind != ControlKind::kGrid) {
-      EXPECT_EQ(TextOf(w), sorvane::win32::Utf8ToWide(c.caption));
+      EXPECT_EQ(TextOf(w), sorvane::win32::Utf8ToWide(
+                               ownerDrawn ? sorvane::form::AccessibleNameOf(c) : c.caption));
     }
   }
 }
