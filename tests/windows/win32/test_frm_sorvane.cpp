@@ -194,7 +194,11 @@ TEST_F(WindowTest, TitledCentredAndSizedAsDesigned) {
   ::GetClientRect(window_->Handle(), &client);
   const int tpp = sorvane::grid::TwipsPerPixel(window_->Dpi());
   EXPECT_EQ(client.right, sorvane::grid::TwipsToPixels(sorvane::form::kClientWidthTwips, tpp));
-  EXPECT_EQ(client.bottom, sorvane::grid::TwipsToPixels(sorvane::form::kClientHeightTwips, tpp));
+  // The design's client area, and the status line below it.
+  RECT bar{};
+  ::GetWindowRect(window_->StatusLine(), &bar);
+  EXPECT_EQ(client.bottom - (bar.bottom - bar.top),
+            sorvane::grid::TwipsToPixels(sorvane::form::kClientHeightTwips, tpp));
   RECT frame;
   ::GetWindowRect(window_->Handle(), &frame);
   EXPECT_EQ(frame.left, (::GetSystemMetrics(SM_CXSCREEN) - (frame.right - frame.left)) / 2);
