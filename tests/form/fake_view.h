@@ -228,6 +228,11 @@ class FakeView : public sorvane::form::FormView {
     std::unique_lock<std::mutex> lock(postMutex_);
     return postedMore_.wait_for(lock, timeout, [&] { return postedInAll_ >= count; });
   }
+  // How many tasks have been posted since the view was made.
+  int PostedInAll() {
+    std::lock_guard<std::mutex> lock(postMutex_);
+    return postedInAll_;
+  }
   // The preview's last text; "" when none was set.
   std::string PreviewText() const { return previewTexts.empty() ? "" : previewTexts.back(); }
   std::string StoryText() const { return storyTexts.empty() ? "" : storyTexts.back(); }

@@ -3,9 +3,11 @@
 // menus and separators run nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -112,6 +114,15 @@ void Prepare(FormRig& rig, bool markedAscending, bool afterHold) {
   Select(rig.grid, {3, 5, 2, 2});
 }
 
+// `lines` with its "listed" lines in name order, the others as they were.
+std::vector<std::string> ListingsSorted(std::vector<std::string> lines) {
+  auto listed = std::stable_partition(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.rfind("listed ", 0) != 0;
+  });
+  std::sort(listed, lines.end());
+  return lines;
+}
+
 using ClickByName = ::testing::TestWithParam<DispatchCase>;
 
 // Two fresh forms in the same state: one gets Click(name, index), the other
@@ -123,12 +134,19 @@ TEST_P(ClickByName, RunsExactlyItsHandler) {
     FormRig rig;
     Prepare(rig, c.markedAscending, c.afterHold);
     before[run] = Snapshot(rig);
+    const int posted = rig.view.PostedInAll();
     if (run == 0) {
       EXPECT_TRUE(rig.form.Click(c.name, c.index));
     } else {
       c.handler(rig.form);
     }
-    after[run] = Snapshot(rig);
+    // The story is composed on a thread of its own, which lists the log
+    // folders (several at once): wait for its text, and compare listings as
+    // sets, so that the thread's timing cannot tell the two runs apart.
+    if (c.name == std::string_view("MnuPOPBStory")) {
+      ASSERT_TRUE(rig.view.WaitPosted(posted + 1));
+    }
+    after[run] = ListingsSorted(Snapshot(rig));
   }
   EXPECT_EQ(before[0], before[1]);
   EXPECT_NE(after[1], before[1]) << "the handler changed nothing from this state";

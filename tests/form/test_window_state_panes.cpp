@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"Unknown=1", ShapeAnd()}));
 
 TEST(WindowStatePanesText, EscapedTextReadsBackAndATooLongOneIsNot) {
-  for (const std::string text : {std::string(), std::string("%%"), std::string("\t\n "),
+  for (const std::string& text : {std::string(), std::string("%%"), std::string("\t\n "),
                                  std::string("\xFF\x80 x")})
     EXPECT_EQ(UnescapeFindText(EscapeFindText(text)), text);
   EXPECT_EQ(UnescapeFindText("a b"), std::nullopt);  // a blank must be escaped
