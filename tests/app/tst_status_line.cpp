@@ -30,8 +30,6 @@ void WriteJobs(const QueueDrive& drive, int n) {
   }
 }
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 }  // namespace
 
 class TstStatusLine : public QObject {
