@@ -47,7 +47,8 @@ QString UniqueInstanceKey() {
          QUuid::createUuid().toString(QUuid::Id128).left(16);
 }
 
-std::unique_ptr<Harness> MakeWindow(sorvane::platform::FileServices* files) {
+std::unique_ptr<Harness> MakeWindow(sorvane::platform::FileServices* files,
+                                    const AdjustDeps& adjust) {
   // The window takes its title from the application's; a test that played
   // the second instance may have renamed it.
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Sorvane"));
@@ -65,12 +66,14 @@ std::unique_ptr<Harness> MakeWindow(sorvane::platform::FileServices* files) {
     raw->questions.push_back(question);
     return raw->answer;
   };
+  if (adjust) adjust(deps, *h);
   h->window = std::make_unique<frm_Sorvane>(std::move(deps));
   return h;
 }
 
-std::unique_ptr<Harness> MakeLoadedWindow(sorvane::platform::FileServices* files) {
-  auto h = MakeWindow(files);
+std::unique_ptr<Harness> MakeLoadedWindow(sorvane::platform::FileServices* files,
+                                          const AdjustDeps& adjust) {
+  auto h = MakeWindow(files, adjust);
   h->window->Form_Load();
   return h;
 }

@@ -80,10 +80,15 @@ struct Harness {
   std::unique_ptr<sorvane::app::SingleInstance> instance;
   std::unique_ptr<frm_Sorvane> window;  // declared last: goes first
 };
+// Changes the recording deps before the window is made (another popup or
+// notifier hook); gets the harness the window will belong to.
+using AdjustDeps = std::function<void(SorvaneDeps& deps, Harness& h)>;
 // Before Form_Load (design-time state).
-std::unique_ptr<Harness> MakeWindow(sorvane::platform::FileServices* files = nullptr);
+std::unique_ptr<Harness> MakeWindow(sorvane::platform::FileServices* files = nullptr,
+                                    const AdjustDeps& adjust = {});
 // After Form_Load (shown, first scan done).
-std::unique_ptr<Harness> MakeLoadedWindow(sorvane::platform::FileServices* files = nullptr);
+std::unique_ptr<Harness> MakeLoadedWindow(sorvane::platform::FileServices* files = nullptr,
+                                          const AdjustDeps& adjust = {});
 
 // ---- The window's controls and menus ------------------------------------------
 

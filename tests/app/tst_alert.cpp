@@ -56,18 +56,8 @@ class FakeNotifications : public QObject {
 
 // A loaded window whose alerts go to `notifier` (null: the desktop's).
 std::unique_ptr<Harness> MakeAlertWindow(sorvane::app::Notifier* notifier) {
-  auto h = MakeWindow();
-  h->window.reset();
-  SorvaneDeps deps;
-  deps.launcher = &h->launcher;
-  deps.instance = h->instance.get();
-  Harness* raw = h.get();
-  deps.showPopup = [raw](QMenu* menu, const QPoint& pos) { raw->popups.emplace_back(menu, pos); };
-  deps.showMessage = [raw](const QString& text) { raw->messages.push_back(text); };
-  deps.notifier = notifier;
-  h->window = std::make_unique<frm_Sorvane>(std::move(deps));
-  h->window->Form_Load();
-  return h;
+  return MakeLoadedWindow(nullptr,
+                          [notifier](SorvaneDeps& deps, Harness&) { deps.notifier = notifier; });
 }
 
 // 14:00 UTC, local time read as UTC.

@@ -38,20 +38,12 @@ struct PopupHook {
 
 // A loaded window whose popups go to `hook` (recorded in h->popups too).
 std::unique_ptr<Harness> MakeKeyWindow(PopupHook& hook) {
-  auto h = MakeWindow();
-  h->window.reset();
-  SorvaneDeps deps;
-  deps.launcher = &h->launcher;
-  deps.instance = h->instance.get();
-  Harness* raw = h.get();
-  deps.showPopup = [raw, &hook](QMenu* menu, const QPoint& pos) {
-    raw->popups.emplace_back(menu, pos);
-    if (hook.then) hook.then(menu, pos);
-  };
-  deps.showMessage = [raw](const QString& text) { raw->messages.push_back(text); };
-  h->window = std::make_unique<frm_Sorvane>(std::move(deps));
-  h->window->Form_Load();
-  return h;
+  return MakeLoadedWindow(nullptr, [&hook](SorvaneDeps& deps, Harness& h) {
+    deps.showPopup = [raw = &h, &hook](QMenu* menu, const QPoint& pos) {
+      raw->popups.emplace_back(menu, pos);
+      if (hook.then) hook.then(menu, pos);
+    };
+  });
 }
 
 void Activate(frm_Sorvane& w) {
