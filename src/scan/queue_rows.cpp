@@ -1,5 +1,7 @@
 #include "scan/queue_rows.h"
 
+#include <algorithm>
+
 #include "mailtext/date_time.h"
 #include "mailtext/encoded_words.h"
 #include "scan/number_format.h"
@@ -58,6 +60,8 @@ std::string HeaderCell(const queue::QueueJobInfo& job, int col, HeaderCells how)
   const std::string* whole = WholeValueOf(job, col);
   if (whole == nullptr) return {};
   std::string text = mailtext::DecodedHeader(*whole);
+  // A fold may keep its tab, which a cell would draw as a box: a blank.
+  std::replace(text.begin(), text.end(), '\t', ' ');
   CutAtCharacter(text, kMaxHeaderCellBytes);
   return text;
 }

@@ -70,6 +70,14 @@ TEST_F(DecodedText, OffByDefaultTheCellsShowTheHeaderAsStored) {
   EXPECT_FALSE(view.menuChecked[kItem]);
 }
 
+// A fold may keep its tab; a cell draws a tab as a box, so it shows a blank.
+TEST_F(DecodedText, AFoldsTabShowsAsABlank) {
+  Write("TAB", "Part\r\n\tthree", "tab@example.org");
+  Load();
+  ASSERT_TRUE(form.Click(kItem));
+  EXPECT_EQ(SubjectOf("TAB.QDF"), "Part three");
+}
+
 TEST_F(DecodedText, TheItemShowsDecodedCellsAndBackWithoutARescan) {
   Load();
   const std::vector<std::string> raw = Column(grid, QueueCol::kSubject);
