@@ -2,8 +2,9 @@
 # The real sorvane.exe and its installer under Wine, driven from outside with
 # xdotool, as an administrator would use them:
 #   - the window appears with the design's 792 x 554 client area at 96 DPI
-#     (without a window manager the X window is the 19-pixel menu bar plus
-#     the client area);
+#     and the status line below it (without a window manager the X window
+#     is the 19-pixel menu bar, the client area and Wine's 20-pixel status
+#     bar);
 #   - a second start leaves one window;
 #   - a click on a job's row, then on cmd_HOLD, moves its data file into \Wait;
 #   - cmd_MAGIC1 starts "EditPad.exe" with the row's file (a recording
@@ -33,7 +34,7 @@ wait_for 60 one_window || fail "the window did not appear"
 id="$(window)"
 sleep 2  # the first scan
 eval "$(xdotool getwindowgeometry --shell "$id")"
-[ "$WIDTH" -eq 792 ] && [ "$HEIGHT" -eq 573 ] || fail "window is ${WIDTH}x${HEIGHT}, not 792x573"
+[ "$WIDTH" -eq 792 ] && [ "$HEIGHT" -eq 593 ] || fail "window is ${WIDTH}x${HEIGHT}, not 792x593"
 
 "$wine" "$build/sorvane.exe" >/dev/null 2>&1 || true  # ends at once
 sleep 1

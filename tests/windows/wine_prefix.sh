@@ -12,8 +12,24 @@ wine_env "$prefix"
 server="$(dirname "$(readlink -f "$wine")")/wineserver"
 [ -x "$server" ] || server="$(command -v wineserver)"
 
+# What Wine said while the prefix was made, shown when it fails.
+log="$prefix.log"
+# boot ARGS...: wineboot ARGS; once more after ending the prefix's server
+# when it fails (a server still ending from an earlier run refuses it).
+boot() {
+  "$wine" wineboot "$@" </dev/null >>"$log" 2>&1 && return 0
+  echo "wineboot $* failed; once more" >>"$log"
+  "$server" -k 2>/dev/null || true
+  sleep 2
+  "$wine" wineboot "$@" </dev/null >>"$log" 2>&1 && return 0
+  echo "wine_prefix.sh: wineboot $* failed in $prefix:" >&2
+  tail -n 40 "$log" >&2
+  return 1
+}
+
 case "$action" in
   start)
+    : >"$log"
     # A prefix made before the 32-bit Wine was installed cannot start the
     # 32-bit programs (the installers): make it afresh.
     if [ -d "$prefix/dosdevices" ] && [ ! -e "$prefix/drive_c/windows/syswow64/kernel32.dll" ] &&
@@ -22,12 +38,12 @@ case "$action" in
       rm -rf "$prefix"
     fi
     if [ ! -d "$prefix/dosdevices" ]; then
-      "$wine" wineboot -i </dev/null >/dev/null 2>&1
+      boot -i
     fi
     "$server" -p </dev/null >/dev/null 2>&1 || true  # one may run already
     # The prefix's own processes (services, the desktop) start now, holding
     # no test's output open: a test's output ends when the test does.
-    "$wine" wineboot </dev/null >/dev/null 2>&1
+    boot
     rm -rf "$drives"
     for letter in $(echo "$SORVANE_SCRATCH_DRIVES" | tr 'A-Z' 'a-z' | sed 's/./& /g'); do
       mkdir -p "$drives/$letter"
