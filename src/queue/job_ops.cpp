@@ -176,28 +176,35 @@ bool DeleteResult::Succeeded() const {
   return data.outcome != FileOutcome::kNotAFileName;
 }
 
+QifLookup LearnQifName(const std::string& queueFolder, const std::string& dataName,
+                       const std::string& listed, platform::FileServices& fs) {
+  if (!IsPlainFileName(dataName) || !EndsInQdf(dataName)) return {true, listed, {}};
+  return LookUpQifName(ControlPathOf(InFolder(queueFolder, dataName)), listed, fs);
+}
+
 DeleteResult DeleteJob(const std::string& queueFolder, const std::string& dataName,
                        const std::string& qifName, platform::FileServices& fs, RunMode mode) {
+  // The name is read before the file holding it goes.
+  return DeleteJob(queueFolder, dataName, LearnQifName(queueFolder, dataName, qifName, fs), fs,
+                   mode);
+}
+
+DeleteResult DeleteJob(const std::string& queueFolder, const std::string& dataName,
+                       const QifLookup& learned, platform::FileServices& fs, RunMode mode) {
   DeleteResult result;
   if (!IsPlainFileName(dataName)) {
     result.data = Refused(dataName);
     return result;
   }
   const std::string dataPath = InFolder(queueFolder, dataName);
-  std::string controlPath;
-  std::string qif = qifName;
-  // The name is read before the file holding it goes.
-  if (EndsInQdf(dataPath)) {
-    controlPath = ControlPathOf(dataPath);
-    const QifLookup lookup = LookUpQifName(controlPath, qifName, fs);
-    if (!lookup.known) {
-      result.qif.outcome = FileOutcome::kKept;
-      result.control = {FileOutcome::kFailed, controlPath, lookup.why};
-      result.data = Kept(dataPath, fs);
-      return result;
-    }
-    qif = lookup.name;
+  const std::string controlPath = EndsInQdf(dataPath) ? ControlPathOf(dataPath) : "";
+  if (!learned.known) {
+    result.qif.outcome = FileOutcome::kKept;
+    result.control = {FileOutcome::kFailed, controlPath, learned.why};
+    result.data = Kept(dataPath, fs);
+    return result;
   }
+  const std::string& qif = learned.name;
   result.qifRefused = QifRefusalNote(qif);
   if (!result.qifRefused.empty()) result.qif = Refused(qif);
   const std::string claimPath = ClaimPathOf(dataPath);

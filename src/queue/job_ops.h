@@ -97,6 +97,13 @@ struct QifLookup {
 QifLookup LookUpQifName(const std::string& controlPath, const std::string& listed,
                         platform::FileServices& fs);
 
+// Step 1 of DeleteJob alone: the QIF name a delete of folder\dataName goes
+// by. For a data name ending in ".qdf" (any case) LookUpQifName on its
+// control file with `listed` as the caller's reading; for any other name,
+// or one IsPlainFileName refuses, `listed` as it is (nothing is read).
+QifLookup LearnQifName(const std::string& queueFolder, const std::string& dataName,
+                       const std::string& listed, platform::FileServices& fs);
+
 // Why a job's QIF name must not be acted on, "" when it may: a name that
 // leaves the queue folder (IsPlainFileName), one starting with "." (hidden
 // on POSIX), and one ending in ".qdf" or ".qcf" in any letter case, which
@@ -138,6 +145,12 @@ std::string ClaimPathOf(const std::string& dataPath);
 // kDryRun deletes nothing and tells what a delete would do, step by step.
 DeleteResult DeleteJob(const std::string& queueFolder, const std::string& dataName,
                        const std::string& qifName, platform::FileServices& fs,
+                       RunMode mode = RunMode::kChange);
+// DeleteJob with step 1 taken by the caller just before (LearnQifName for
+// the same job), so that a run whose journal names the QIF file before the
+// delete reads the control file once: `learned` stands for the reading.
+DeleteResult DeleteJob(const std::string& queueFolder, const std::string& dataName,
+                       const QifLookup& learned, platform::FileServices& fs,
                        RunMode mode = RunMode::kChange);
 
 // ---- Moves ---------------------------------------------------------------------
