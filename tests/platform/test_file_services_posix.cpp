@@ -615,7 +615,8 @@ TEST_F(FileServicesTest, LinesOnlyNeverReadsForever) {
 }
 
 // A queue written in capitals: the lower-case control name of a job is found
-// through the folder's listing, while a name written exactly always wins.
+// in capitals or through the folder's listing, while a name written exactly
+// always wins.
 TEST_F(FileServicesTest, OpenFindsCapitalsAndPrefersTheExactName) {
   Write("Queue/AB.QCF", "capitals\r\n");
   Write("Queue/CD.QCF", "capitals\r\n");
@@ -645,7 +646,8 @@ TEST_F(FileServicesTest, OpenFindsCapitalsAndPrefersTheExactName) {
 // gone is not opened, the name as written is tried instead.
 TEST_F(FileServicesTest, OpenSurvivesAListingThatIsOutOfDate) {
   Write("Queue/AB.QCF", "old\r\n");
-  ASSERT_NE(Lines("F:\\Queue\\ab.qcf"), nullptr);  // lists the folder
+  // Lists the folder (an open finds the name in capitals without it).
+  ASSERT_EQ(sorvane::platform::NativePath("F:\\Queue\\ab.qcf"), Native("Queue/AB.QCF"));
   ASSERT_TRUE(fs::remove(Native("Queue/AB.QCF")));
   std::ofstream(Native("Queue/ab.qcf"), std::ios::binary) << "new\r\n";
   std::unique_ptr<sorvane::platform::LineReader> reader = Lines("F:\\Queue\\ab.qcf");
@@ -665,7 +667,8 @@ TEST_F(FileServicesTest, ChangedFolderIsNotListedAgainForKnownNames) {
   using Status = sorvane::platform::LineReader::Status;
   Write("Queue/AB.QCF", "ab\r\n");
   Write("Queue/CD.QCF", "cd\r\n");
-  ASSERT_NE(Lines("F:\\Queue\\ab.qcf"), nullptr);  // lists the folder
+  // Lists the folder (an open finds the name in capitals without it).
+  ASSERT_EQ(sorvane::platform::NativePath("F:\\Queue\\ab.qcf"), Native("Queue/AB.QCF"));
   struct stat listed;
   ASSERT_EQ(::stat(Native("Queue").c_str(), &listed), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
