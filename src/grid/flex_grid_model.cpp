@@ -41,11 +41,11 @@ FlexGridModel::FlexGridModel(int rows, int cols, int fixedRows, int fixedCols)
       selChange_(std::make_shared<ListenerList>()),
       changed_(std::make_shared<ListenerList>()) {
   const int count = std::max(rows, fixedRows_);
-  for (int r = 0; r < count; ++r) rows_.push_back(NewRow());
+  for (int r = 0; r < count; ++r) rows_.push_back(RowAtEnd());
 }
 
 // A row last in the full order.
-FlexGridModel::RowPtr FlexGridModel::NewRow() {
+FlexGridModel::RowPtr FlexGridModel::RowAtEnd() {
   auto row = std::make_unique<RowRecord>(cols_);
   row->ordinal = filter_.TakeOrdinal(rows_);
   return row;
@@ -60,7 +60,7 @@ void FlexGridModel::SetRows(int rows) {
   if (rows < Rows()) {
     rows_.resize(static_cast<std::size_t>(rows));
   } else {
-    while (Rows() < rows) rows_.push_back(NewRow());
+    while (Rows() < rows) rows_.push_back(RowAtEnd());
   }
   Changed();
   ClampSelection();
@@ -220,7 +220,7 @@ const CellPictureEntry* FlexGridModel::PictureEntry(int row, int col) const {
 // ---- Rows -------------------------------------------------------------------------
 
 void FlexGridModel::AddItem(std::string text) {
-  auto row = NewRow();
+  auto row = RowAtEnd();
   if (cols_ > 0) row->cells[0] = std::move(text);
   rows_.push_back(std::move(row));
   Changed();

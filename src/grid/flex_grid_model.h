@@ -34,8 +34,7 @@ class ListenerList;
 class ListenerConnection {
  public:
   ListenerConnection() = default;
-  ListenerConnection(std::weak_ptr<ListenerList> list, int id)
-      : list_(std::move(list)), id_(id) {}
+  ListenerConnection(std::weak_ptr<ListenerList> list, int id) : list_(std::move(list)), id_(id) {}
   ListenerConnection(ListenerConnection&& other) noexcept;
   ListenerConnection& operator=(ListenerConnection&& other) noexcept;
   ListenerConnection(const ListenerConnection&) = delete;
@@ -82,7 +81,10 @@ class FlexGridModel {
   // The cell under the pointer, as last reported by the view (-1 outside).
   int MouseRow() const { return mouseRow_; }
   int MouseCol() const { return mouseCol_; }
-  void SetMouseCell(int row, int col) { mouseRow_ = row; mouseCol_ = col; }
+  void SetMouseCell(int row, int col) {
+    mouseRow_ = row;
+    mouseCol_ = col;
+  }
 
   // Any cell's text; does not move the current cell. Out-of-range reads give
   // "", out-of-range writes are ignored.
@@ -140,6 +142,22 @@ class FlexGridModel {
   // sort may leave the new row between unsorted neighbours, never lost).
   // Raises change listeners; SelChange when Row or RowSel moved.
   int InsertRowSorted(std::vector<std::string> cells, std::int64_t rowData);
+
+  // A row for InsertRowsSorted: its cells (padded or cut as above) and its
+  // row data.
+  struct NewRow {
+    std::vector<std::string> cells;
+    std::int64_t data = 0;
+  };
+  // Inserts `rows` as InsertRowSorted would one after another in the order
+  // given, in one pass: the remembered sort orders the new rows once
+  // (equal keys keep the order given) and they are merged into the shown
+  // rows and the full order, each after the equal keys already there, or
+  // appended in the order given when no sort is remembered. Row and RowSel
+  // follow their rows. Rows no longer in the remembered order are inserted
+  // one by one (none is lost). Raises change listeners once; SelChange
+  // when Row or RowSel moved. O(k log(rows) + moved rows) for k new rows.
+  void InsertRowsSorted(std::vector<NewRow> rows);
 
   // One integer per row, 0 for a new row; travels with its row through
   // Sort, RemoveItem and hiding. Out of range: reads 0, writes are ignored.
@@ -206,7 +224,10 @@ class FlexGridModel {
   void SetSelection(int row, int col, int rowSel, int colSel);
   void ClampSelection();
   void FollowRowRemoved(int row);
-  RowPtr NewRow();
+  RowPtr RowAtEnd();
+  RowPtr NewRowOf(std::vector<std::string> cells, std::int64_t rowData) const;
+  int PlaceSorted(RowPtr record);
+  void FollowRowsInserted(const std::vector<std::size_t>& places);
   void SortWhole(int left, int right, bool descending);
   void SortRange(int top, int bottom, int left, int right, bool descending);
   void Changed();

@@ -1,13 +1,13 @@
-// The grid model's generic sort and the number reading it relies on.
+// The grid model's generic sort and the number reading it relies on. The
+// sorted inserts live in flex_grid_insert.cpp.
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "grid/flex_grid_model.h"
-#include "platform/ascii.h"
+#include "grid/sort_key.h"
 
 namespace sorvane::grid {
 
@@ -15,72 +15,6 @@ namespace {
 
 bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
-
-// One cell read once per sort: its number, or its text when it is none.
-// A text's first kPrefixBytes are copied into the key, folded, big-endian
-// and zero-padded, with one bit per byte that was an upper-case letter: most
-// comparisons then end without touching the strings themselves.
-constexpr std::size_t kPrefixWords = 3;
-constexpr std::size_t kPrefixBytes = 8 * kPrefixWords;
-
-struct SortKey {
-  double number;
-  std::array<std::uint64_t, kPrefixWords> folded;
-  const std::string* text;
-  std::size_t length;
-  std::uint32_t upperMask;  // bit (kPrefixBytes - 1 - i) for byte i
-  bool isNumber;
-};
-
-SortKey MakeKey(const std::string& text) {
-  SortKey key{};
-  key.text = &text;
-  key.length = text.size();
-  key.isNumber = ReadsAsNumber(text, key.number);
-  if (key.isNumber) return key;
-  for (std::size_t i = 0; i < kPrefixBytes; ++i) {
-    const char ch = i < text.size() ? text[i] : '\0';
-    if (platform::IsAsciiUpper(ch)) key.upperMask |= 1u << (kPrefixBytes - 1 - i);
-    auto& word = key.folded[i / 8];
-    word = (word << 8) | static_cast<unsigned char>(platform::AsciiLower(ch));
-  }
-  return key;
-}
-
-// ASCII letters folded first, then the bytes decide, so the order is total.
-int CompareText(const std::string& a, const std::string& b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto ca = static_cast<unsigned char>(platform::AsciiLower(a[i]));
-    const auto cb = static_cast<unsigned char>(platform::AsciiLower(b[i]));
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  return a.compare(b);
-}
-
-// Two texts by their keys, as CompareText orders them.
-int CompareTextKeys(const SortKey& a, const SortKey& b) {
-  if (a.folded != b.folded) return a.folded < b.folded ? -1 : 1;
-  // The shorter text lies wholly within the equal prefixes: it comes first.
-  if (a.length != b.length && std::min(a.length, b.length) <= kPrefixBytes)
-    return a.length < b.length ? -1 : 1;
-  if (a.length > kPrefixBytes) return CompareText(*a.text, *b.text);
-  // Same length, equal but for letter case: the first upper-case letter
-  // where they differ is the smaller byte.
-  if (a.upperMask != b.upperMask) return a.upperMask > b.upperMask ? -1 : 1;
-  return 0;
-}
-
-// Numbers by value and before any text; texts among themselves.
-int CompareKeys(const SortKey& a, const SortKey& b) {
-  if (a.isNumber && b.isNumber) {
-    if (a.number < b.number) return -1;
-    return a.number > b.number ? 1 : 0;
-  }
-  if (a.isNumber != b.isNumber) return a.isNumber ? -1 : 1;
-  return CompareTextKeys(a, b);
-}
 
 }  // namespace
 
@@ -173,47 +107,19 @@ std::vector<std::uint32_t> SortedOrder(std::size_t count, CellsOf cellsOf, int l
   const auto l = static_cast<std::size_t>(left);
   for (std::size_t i = 0; i < count; ++i) {
     const std::vector<std::string>& cells = cellsOf(i);
-    items.push_back({MakeKey(cells[l]), static_cast<std::uint32_t>(i)});
-    for (std::size_t k = 1; k <= width; ++k) more.push_back(MakeKey(cells[l + k]));
+    items.push_back({MakeSortKey(cells[l]), static_cast<std::uint32_t>(i)});
+    for (std::size_t k = 1; k <= width; ++k) more.push_back(MakeSortKey(cells[l + k]));
   }
   std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-    int c = CompareKeys(a.first, b.first);
+    int c = CompareSortKeys(a.first, b.first);
     for (std::size_t k = 0; c == 0 && k < width; ++k)
-      c = CompareKeys(more[a.offset * width + k], more[b.offset * width + k]);
+      c = CompareSortKeys(more[a.offset * width + k], more[b.offset * width + k]);
     return descending ? c > 0 : c < 0;
   });
   std::vector<std::uint32_t> order;
   order.reserve(items.size());
   for (const Item& item : items) order.push_back(item.offset);
   return order;
-}
-
-// Compares a row's cells against parsed keys of columns left.. on.
-int CompareRow(const std::vector<SortKey>& keys, const std::vector<std::string>& cells, int left) {
-  for (std::size_t k = 0; k < keys.size(); ++k) {
-    const int c = CompareKeys(keys[k], MakeKey(cells[static_cast<std::size_t>(left) + k]));
-    if (c != 0) return c;
-  }
-  return 0;
-}
-
-// The first of `rows[first, rows.size())` that the new row with `keys`
-// sorts before: the place after every equal key.
-template <typename Rows>
-std::size_t UpperBound(const Rows& rows, std::size_t first, const std::vector<SortKey>& keys,
-                       int left, bool descending) {
-  std::size_t lo = first, hi = rows.size();
-  while (lo < hi) {
-    const std::size_t mid = lo + (hi - lo) / 2;
-    const int c = CompareRow(keys, rows[mid]->cells, left);
-    const bool before = descending ? c > 0 : c < 0;
-    if (before) {
-      hi = mid;
-    } else {
-      lo = mid + 1;
-    }
-  }
-  return lo;
 }
 
 }  // namespace
@@ -264,33 +170,6 @@ void FlexGridModel::SortRange(int top, int bottom, int left, int right, bool des
   for (std::size_t i = 0; i < count; ++i) sorted[i]->ordinal = ordinals[i];
   std::move(sorted.begin(), sorted.end(), first);
   Changed();
-}
-
-int FlexGridModel::InsertRowSorted(std::vector<std::string> cells, std::int64_t rowData) {
-  auto record = std::make_unique<RowRecord>(0);
-  cells.resize(static_cast<std::size_t>(cols_));
-  record->cells = std::move(cells);
-  record->data = rowData;
-
-  std::size_t at = rows_.size();
-  std::size_t hiddenAt = filter_.Count();
-  if (lastSort_ && lastSort_->left < cols_) {
-    const int left = lastSort_->left;
-    const int right = std::min(lastSort_->right, cols_ - 1);
-    const bool descending = lastSort_->setting == kSortGenericDescending;
-    std::vector<SortKey> keys;
-    for (int c = left; c <= right; ++c)
-      keys.push_back(MakeKey(record->cells[static_cast<std::size_t>(c)]));
-    at = UpperBound(rows_, static_cast<std::size_t>(fixedRows_), keys, left, descending);
-    hiddenAt = UpperBound(filter_.Hidden(), 0, keys, left, descending);
-  }
-  const int row = static_cast<int>(at);
-  record->ordinal = filter_.OrdinalBetween(rows_, at, hiddenAt);
-  rows_.insert(rows_.begin() + row, std::move(record));
-  Changed();
-  const auto follow = [row](int r) { return r >= row ? r + 1 : r; };
-  SetSelection(follow(row_), col_, follow(rowSel_), colSel_);
-  return row;
 }
 
 }  // namespace sorvane::grid

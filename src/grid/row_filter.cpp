@@ -49,32 +49,74 @@ std::uint64_t RowFilter::TakeOrdinal(GridRows& shown) {
   return last_;
 }
 
+RowFilter::Gap RowFilter::GapAt(const GridRows& shown, std::size_t at, std::size_t hiddenAt) const {
+  Gap gap{0, kMaxOrdinal, true};
+  if (at > fixed_) gap.lo = shown[at - 1]->ordinal;
+  if (at < shown.size()) {
+    gap.hi = shown[at]->ordinal;
+    gap.open = false;
+  }
+  if (hiddenAt > 0) {
+    const std::uint64_t h = hidden_[hiddenAt - 1]->ordinal;
+    if (h > gap.lo && h < gap.hi) gap.lo = h;
+  }
+  if (hiddenAt < hidden_.size()) {
+    const std::uint64_t h = hidden_[hiddenAt]->ordinal;
+    if (h > gap.lo && h < gap.hi) {
+      gap.hi = h;
+      gap.open = false;
+    }
+  }
+  return gap;
+}
+
 std::uint64_t RowFilter::OrdinalBetween(GridRows& shown, std::size_t at, std::size_t hiddenAt) {
   for (int attempt = 0; attempt < 2; ++attempt) {
-    std::uint64_t lo = 0;
-    std::uint64_t hi = kMaxOrdinal;
-    bool open = true;  // no shown or hidden row after the place
-    if (at > fixed_) lo = shown[at - 1]->ordinal;
-    if (at < shown.size()) {
-      hi = shown[at]->ordinal;
-      open = false;
-    }
-    if (hiddenAt > 0) {
-      const std::uint64_t h = hidden_[hiddenAt - 1]->ordinal;
-      if (h > lo && h < hi) lo = h;
-    }
-    if (hiddenAt < hidden_.size()) {
-      const std::uint64_t h = hidden_[hiddenAt]->ordinal;
-      if (h > lo && h < hi) {
-        hi = h;
-        open = false;
-      }
-    }
-    if (open) return TakeOrdinal(shown);
-    if (hi - lo >= 2) return lo + (hi - lo) / 2;
+    const Gap gap = GapAt(shown, at, hiddenAt);
+    if (gap.open) return TakeOrdinal(shown);
+    if (gap.hi - gap.lo >= 2) return gap.lo + (gap.hi - gap.lo) / 2;
     Renumber(shown);
   }
   return TakeOrdinal(shown);  // not reached: a renumbered gap is wide
+}
+
+std::vector<std::uint64_t> RowFilter::OrdinalsBetween(GridRows& shown,
+                                                      const std::vector<Place>& places) {
+  std::vector<std::uint64_t> ordinals;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (FillOrdinals(shown, places, ordinals)) return ordinals;
+    // A renumbered gap is wide; one still too narrow is out of order.
+    Renumber(shown);
+  }
+  return {};
+}
+
+// Spreads each run of rows sharing a place evenly over its gap; false,
+// with nothing given out, when a gap is too narrow.
+bool RowFilter::FillOrdinals(const GridRows& shown, const std::vector<Place>& places,
+                             std::vector<std::uint64_t>& ordinals) {
+  ordinals.clear();
+  ordinals.reserve(places.size());
+  std::uint64_t last = last_;
+  for (std::size_t i = 0; i < places.size();) {
+    std::size_t end = i + 1;
+    while (end < places.size() && places[end] == places[i]) ++end;
+    const std::uint64_t count = end - i;
+    Gap gap = GapAt(shown, places[i].at, places[i].hiddenAt);
+    // The shown rows' ordinals must ascend, the new ones among them too.
+    if (!ordinals.empty()) gap.lo = std::max(gap.lo, ordinals.back());
+    if (gap.open) {
+      if (count > (kMaxOrdinal - last) / spacing_) return false;
+      for (std::uint64_t k = 0; k < count; ++k) ordinals.push_back(last += spacing_);
+    } else {
+      const std::uint64_t step = gap.hi > gap.lo ? (gap.hi - gap.lo) / (count + 1) : 0;
+      if (step == 0) return false;
+      for (std::uint64_t k = 1; k <= count; ++k) ordinals.push_back(gap.lo + step * k);
+    }
+    i = end;
+  }
+  last_ = last;
+  return true;
 }
 
 void RowFilter::Filter(GridRows& shown, const RowTest& keep) {

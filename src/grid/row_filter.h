@@ -50,6 +50,21 @@ class RowFilter {
   // May renumber every row.
   std::uint64_t OrdinalBetween(GridRows& shown, std::size_t at, std::size_t hiddenAt);
 
+  // Where a new shown row goes: before shown index `at` (at least
+  // fixedRows) and before hidden index `hiddenAt`.
+  struct Place {
+    std::size_t at, hiddenAt;
+    bool operator==(const Place&) const = default;
+  };
+  // Free ordinals, ascending, for new rows about to be inserted at `places`
+  // all at once: one place per row in the order the rows will stand (`at`
+  // and `hiddenAt` never decreasing), each measured in the rows as they are
+  // now, so rows sharing a place share its gap in their order. What
+  // OrdinalBetween gives rows inserted one after another, in one pass. May
+  // renumber every row. Empty when the places' neighbours are out of order
+  // (rows edited since their sort), so that no such ordinals exist.
+  std::vector<std::uint64_t> OrdinalsBetween(GridRows& shown, const std::vector<Place>& places);
+
   // Shows exactly the non-fixed rows, shown or hidden, for which `keep` is
   // true, in full order, and hides the others. `keep` is called once per
   // row in full order; when it throws, every row stays where it was.
@@ -72,6 +87,15 @@ class RowFilter {
   bool Reorder(GridRows& shown, const Order& order);
 
  private:
+  // The free ordinals strictly between lo and hi; `open` when no row comes
+  // after the place, so that any ordinal above lo will do.
+  struct Gap {
+    std::uint64_t lo, hi;
+    bool open;
+  };
+  Gap GapAt(const GridRows& shown, std::size_t at, std::size_t hiddenAt) const;
+  bool FillOrdinals(const GridRows& shown, const std::vector<Place>& places,
+                    std::vector<std::uint64_t>& ordinals);
   void Renumber(GridRows& shown);
 
   std::size_t fixed_;
