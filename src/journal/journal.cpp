@@ -148,7 +148,7 @@ std::string UserJournalKey(std::string* why) {
 
 bool JournalWriter::Open(const std::string& folder, const std::string& machine, std::string& why) {
   if (!OpenDay(folder, machine, JournalTimeNow().substr(0, 10), why)) return false;
-  key_ = UserJournalKey();
+  SetKey(UserJournalKey());
   return true;
 }
 
@@ -178,16 +178,29 @@ bool JournalWriter::OpenDay(const std::string& folder, const std::string& machin
 }
 
 bool JournalWriter::Write(const JournalEntry& entry, std::string& why) {
+  std::string line;
+  if (entry.mac.empty()) {
+    line = JournalLine(entry);
+  } else {
+    JournalEntry unsealed = entry;
+    unsealed.mac.clear();
+    line = JournalLine(unsealed);
+  }
+  line.resize(line.size() - 2);  // sealed without its line end
+  return WriteLine(entry.time, line, why);
+}
+
+bool JournalWriter::WriteLine(std::string_view time, std::string& line, std::string& why) {
   if (!file_.IsOpen()) {
     why = "the journal is not open";
     return false;
   }
   // A line goes into the file of its own day: a window left open past
   // midnight starts the next day's file.
-  if (IsJournalTime(entry.time) && entry.time.compare(0, 10, day_) != 0 &&
-      !OpenDay(folder_, machine_, entry.time.substr(0, 10), why))
+  if (IsJournalTime(time) && time.compare(0, 10, day_) != 0 &&
+      !OpenDay(folder_, machine_, std::string(time.substr(0, 10)), why))
     return false;
-  const std::string line = SealedJournalLine(entry, key_);
+  SealAndEnd(line, sealer_ ? &*sealer_ : nullptr);
   if (line.size() - 2 > kMaxJournalLineBytes) {
     why = path_ + ": a journal line of " + std::to_string(line.size() - 2) +
           " bytes is longer than a reader takes";
@@ -199,6 +212,12 @@ bool JournalWriter::Write(const JournalEntry& entry, std::string& why) {
     return false;
   }
   return true;
+}
+
+void JournalWriter::SetKey(std::string key) {
+  key_ = std::move(key);
+  sealer_.reset();
+  if (!key_.empty()) sealer_.emplace(key_);
 }
 
 // ---- Reading back ------------------------------------------------------------

@@ -7,12 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/append_file.h"
 #include "platform/file_services.h"
 #include "journal/journal_line.h"
+#include "journal/keyed_hash.h"
 
 namespace sorvane::journal {
 
@@ -52,7 +54,7 @@ class JournalWriter {
 
   // The key lines are sealed with from now on ("" none); Open sets this
   // user's.
-  void SetKey(std::string key) { key_ = std::move(key); }
+  void SetKey(std::string key);
 
   // Appends the entry's line in one write and hands it to the system
   // before returning (see AppendFile::Append), into the file of the UTC
@@ -63,6 +65,11 @@ class JournalWriter {
   // before the next job.
   bool Write(const JournalEntry& entry, std::string& why);
 
+  // Write for a line already built (RunLines), unsealed and without its
+  // line end, of an entry whose time is `time`. `line` is sealed and ended
+  // in place.
+  bool WriteLine(std::string_view time, std::string& line, std::string& why);
+
   const std::string& Path() const { return path_; }
 
  private:
@@ -72,6 +79,7 @@ class JournalWriter {
   platform::FileServices& files_;
   platform::AppendFile file_;
   std::string key_;
+  std::optional<HmacSha256Key> sealer_;  // set for a key
   std::string path_;
   std::string folder_, machine_, day_;  // of the file open
 };

@@ -1,3 +1,5 @@
+// The reading half of journal_line.h: lines back into entries, and what
+// their seal says.
 #include "journal/journal_line.h"
 
 #include <cstddef>
@@ -8,69 +10,6 @@
 
 namespace sorvane::journal {
 namespace {
-
-constexpr char kHex[] = "0123456789abcdef";
-
-// ---- Writing ---------------------------------------------------------------
-
-void AppendEscape(std::string& out, unsigned high, unsigned char low) {
-  out += "\\u";
-  out += kHex[(high >> 4) & 0xF];
-  out += kHex[high & 0xF];
-  out += kHex[low >> 4];
-  out += kHex[low & 0xF];
-}
-
-// `s` as a JSON string: valid UTF-8 kept as it is, control characters,
-// quotes and backslashes escaped, every other byte as "\udcXX".
-void AppendString(std::string& out, std::string_view s) {
-  out += '"';
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80) {
-      const std::size_t length = platform::Utf8LengthAt(s, i);
-      if (length == 0) {
-        AppendEscape(out, 0xDC, c);
-        ++i;
-      } else {
-        out.append(s, i, length);
-        i += length;
-      }
-      continue;
-    }
-    ++i;
-    if (c == '"') {
-      out += "\\\"";
-    } else if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c < 0x20) {
-      AppendEscape(out, 0x00, c);
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-}
-
-void AppendKey(std::string& out, std::string_view key) {
-  out += '"';
-  out += key;
-  out += "\":";
-}
-
-void AppendField(std::string& out, std::string_view key, std::string_view value) {
-  AppendKey(out, key);
-  AppendString(out, value);
-}
-
-// ---- Reading ---------------------------------------------------------------
 
 // A cursor over one line; every call moves forward only, so a line is read
 // in time linear in its length.
@@ -322,77 +261,6 @@ bool IsJournalTime(std::string_view t) {
   return true;
 }
 
-std::string JournalLine(const JournalEntry& entry) {
-  std::string out;
-  out.reserve(256 + entry.folder.size() + entry.files.size() * 160);
-  out += '{';
-  AppendField(out, "time", entry.time);
-  out += ',';
-  AppendField(out, "run", entry.run);
-  out += ',';
-  AppendField(out, "user", entry.user);
-  out += ',';
-  AppendField(out, "machine", entry.machine);
-  out += ',';
-  AppendField(out, "program", entry.program);
-  out += ',';
-  AppendField(out, "action", entry.action);
-  out += ',';
-  AppendField(out, "folder", entry.folder);
-  out += ',';
-  AppendField(out, "job", entry.job);
-  out += ',';
-  AppendKey(out, "files");
-  out += '[';
-  for (std::size_t i = 0; i < entry.files.size(); ++i) {
-    const JournalFile& f = entry.files[i];
-    if (i > 0) out += ',';
-    out += '{';
-    AppendField(out, "role", f.role);
-    out += ',';
-    AppendField(out, "from", f.from);
-    out += ',';
-    AppendField(out, "to", f.to);
-    out += ',';
-    AppendKey(out, "size");
-    out += std::to_string(f.size);
-    out += ',';
-    AppendKey(out, "lastWrite");
-    out += std::to_string(f.lastWrite);
-    out += '}';
-  }
-  out += "],";
-  AppendField(out, "outcome", entry.outcome);
-  out += ',';
-  AppendField(out, "undoes", entry.undoes);
-  if (!entry.mac.empty()) {
-    out += ',';
-    AppendField(out, "mac", entry.mac);
-  }
-  out += "}\r\n";
-  return out;
-}
-
-namespace {
-
-constexpr std::string_view kMacKey = ",\"mac\":\"";
-constexpr std::size_t kMacDigits = 64;
-
-}  // namespace
-
-std::string SealedJournalLine(JournalEntry entry, std::string_view key) {
-  entry.mac.clear();
-  std::string line = JournalLine(entry);
-  if (key.empty()) return line;
-  line.resize(line.size() - 2);  // the line end is not sealed
-  const std::string mac = HexOf(HmacSha256(key, line));
-  line.pop_back();  // "}"
-  line += kMacKey;
-  line += mac;
-  line += "\"}\r\n";
-  return line;
-}
-
 JournalEntry::Seal SealOf(std::string_view line, const JournalEntry& entry,
                           std::string_view key) {
   using Seal = JournalEntry::Seal;
@@ -402,10 +270,10 @@ JournalEntry::Seal SealOf(std::string_view line, const JournalEntry& entry,
   // Blanks before the line pad the file to a page boundary (AppendFile);
   // they were never part of what was sealed.
   while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-  const std::size_t tail = kMacKey.size() + kMacDigits + 2;  // the key, the digits, "}
-  if (key.empty() || entry.mac.size() != kMacDigits || line.size() < tail ||
-      line.substr(line.size() - tail, kMacKey.size()) != kMacKey ||
-      line.substr(line.size() - kMacDigits - 2, kMacDigits) != entry.mac)
+  const std::size_t tail = internal::kMacKey.size() + internal::kMacDigits + 2;  // the key, the digits, "}
+  if (key.empty() || entry.mac.size() != internal::kMacDigits || line.size() < tail ||
+      line.substr(line.size() - tail, internal::kMacKey.size()) != internal::kMacKey ||
+      line.substr(line.size() - internal::kMacDigits - 2, internal::kMacDigits) != entry.mac)
     return Seal::kForged;
   std::string sealed(line.substr(0, line.size() - tail));
   sealed += '}';

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "journal/keyed_hash.h"
 #include "platform/line_reader.h"
 
 namespace sorvane::journal {
@@ -82,6 +83,34 @@ std::string JournalLine(const JournalEntry& entry);
 // key. An empty key gives the unsealed line.
 std::string SealedJournalLine(JournalEntry entry, std::string_view key);
 
+// `line`, a journal line without "mac" and without its line end, sealed
+// under `key` as SealedJournalLine seals it (null: left unsealed), then
+// ended with "\r\n".
+void SealAndEnd(std::string& line, const HmacSha256Key* key);
+
+// The lines of one run, each JournalLine's bytes: the fields every line
+// of the run shares ("run" to "folder") are escaped once, when it is made,
+// and a job's name and files once for as long as they stay the same (the
+// line before a job and the one after it).
+class RunLines {
+ public:
+  // Takes run, user, machine, program, action and folder of `run`.
+  explicit RunLines(const JournalEntry& run);
+
+  // Into `out`: JournalLine of the entry with `time`, the run's fields,
+  // `job`, `files`, `outcome` and `undoes`, unsealed and without its line
+  // end.
+  void Build(std::string_view time, const std::string& job, const std::vector<JournalFile>& files,
+             std::string_view outcome, std::string_view undoes, std::string& out);
+
+ private:
+  std::string runFields_;
+  bool jobKnown_ = false;
+  std::string job_;                 // the job of jobFields_
+  std::vector<JournalFile> files_;  // its files
+  std::string jobFields_;
+};
+
 // What the seal of `line` (as read, without its line end; `entry` parsed
 // from it) says under `key`: kNone for a line without one, kProven when it
 // is the key's seal of the line's other bytes, kForged otherwise (a seal
@@ -101,5 +130,12 @@ bool ParseJournalLine(std::string_view line, JournalEntry& entry);
 // True for a time in the journal's form, "YYYY-MM-DDTHH:MM:SS.mmmZ" with
 // digits where digits go: such times order as text.
 bool IsJournalTime(std::string_view time);
+
+namespace internal {
+// What comes before the seal's digits at the end of a sealed line, and
+// how many digits there are.
+inline constexpr std::string_view kMacKey = ",\"mac\":\"";
+inline constexpr std::size_t kMacDigits = 64;
+}  // namespace internal
 
 }  // namespace sorvane::journal

@@ -1,46 +1,58 @@
 #include "journal/keyed_hash.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
+
+#include "journal/sha256_blocks.h"
 
 namespace sorvane::journal {
 namespace {
 
-constexpr std::uint32_t kRound[64] = {
-    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4,
-    0xab1c5ed5, 0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe,
-    0x9bdc06a7, 0xc19bf174, 0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f,
-    0x4a7484aa, 0x5cb0a9dc, 0x76f988da, 0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7,
-    0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967, 0x27b70a85, 0x2e1b2138, 0x4d2c6dfc,
-    0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85, 0xa2bfe8a1, 0xa81a664b,
-    0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070, 0x19a4c116,
-    0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7,
-    0xc67178f2};
+constexpr std::size_t kBlock = kSha256Block;
 
-constexpr std::size_t kBlock = 64;
-
-std::uint32_t Rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
-
+// A hash under way: whole blocks go straight from the input into the state,
+// only a tail shorter than a block is kept.
 class Sha256State {
  public:
+  Sha256State() = default;
+  // The state after `length` bytes (whole blocks) that gave `words`.
+  Sha256State(const Sha256Words& words, std::uint64_t length) : h_(words), length_(length) {}
+
   void Add(std::string_view bytes) {
-    for (const char c : bytes) {
-      block_[used_++] = static_cast<std::uint8_t>(c);
-      if (used_ == kBlock) Compress();
-    }
+    if (bytes.empty()) return;
     length_ += bytes.size();
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    std::size_t left = bytes.size();
+    if (used_ > 0) {
+      const std::size_t take = std::min(left, kBlock - used_);
+      std::memcpy(block_ + used_, p, take);
+      used_ += take;
+      p += take;
+      left -= take;
+      if (used_ < kBlock) return;
+      Sha256Blocks(h_, block_, 1);
+      used_ = 0;
+    }
+    const std::size_t whole = left / kBlock;
+    if (whole > 0) Sha256Blocks(h_, p, whole);
+    p += whole * kBlock;
+    left -= whole * kBlock;
+    if (left > 0) std::memcpy(block_, p, left);
+    used_ = left;
   }
 
   Sha256Digest Finish() {
     const std::uint64_t bits = length_ * 8;
     block_[used_++] = 0x80;
     if (used_ > kBlock - 8) {
-      while (used_ < kBlock) block_[used_++] = 0;
-      Compress();
+      std::memset(block_ + used_, 0, kBlock - used_);
+      Sha256Blocks(h_, block_, 1);
+      used_ = 0;
     }
-    while (used_ < kBlock - 8) block_[used_++] = 0;
-    for (int i = 7; i >= 0; --i) block_[used_++] = static_cast<std::uint8_t>(bits >> (i * 8));
-    Compress();
+    std::memset(block_ + used_, 0, kBlock - 8 - used_);
+    for (int i = 0; i < 8; ++i) block_[kBlock - 1 - i] = static_cast<std::uint8_t>(bits >> (i * 8));
+    Sha256Blocks(h_, block_, 1);
     Sha256Digest digest;
     for (std::size_t i = 0; i < 8; ++i)
       for (std::size_t k = 0; k < 4; ++k)
@@ -48,39 +60,10 @@ class Sha256State {
     return digest;
   }
 
- private:
-  void Compress() {
-    std::uint32_t w[64];
-    for (std::size_t i = 0; i < 16; ++i)
-      w[i] = (std::uint32_t{block_[i * 4]} << 24) | (std::uint32_t{block_[i * 4 + 1]} << 16) |
-             (std::uint32_t{block_[i * 4 + 2]} << 8) | std::uint32_t{block_[i * 4 + 3]};
-    for (std::size_t i = 16; i < 64; ++i) {
-      const std::uint32_t s0 = Rotr(w[i - 15], 7) ^ Rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
-      const std::uint32_t s1 = Rotr(w[i - 2], 17) ^ Rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
-      w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-    }
-    std::uint32_t a = h_[0], b = h_[1], c = h_[2], d = h_[3], e = h_[4], f = h_[5], g = h_[6],
-                  h = h_[7];
-    for (std::size_t i = 0; i < 64; ++i) {
-      const std::uint32_t t1 =
-          h + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + w[i];
-      const std::uint32_t t2 = (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-      h = g;
-      g = f;
-      f = e;
-      e = d + t1;
-      d = c;
-      c = b;
-      b = a;
-      a = t1 + t2;
-    }
-    const std::uint32_t add[8] = {a, b, c, d, e, f, g, h};
-    for (std::size_t i = 0; i < 8; ++i) h_[i] += add[i];
-    used_ = 0;
-  }
+  const Sha256Words& Words() const { return h_; }
 
-  std::uint32_t h_[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                         0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+ private:
+  Sha256Words h_ = kSha256Start;
   std::uint8_t block_[kBlock] = {};
   std::size_t used_ = 0;
   std::uint64_t length_ = 0;
@@ -88,6 +71,21 @@ class Sha256State {
 
 std::string_view AsText(const Sha256Digest& d) {
   return {reinterpret_cast<const char*>(d.data()), d.size()};
+}
+
+// The state after the key's block padded and masked with `mask`.
+Sha256Words KeyBlockState(std::string_view key, char mask) {
+  std::string padded(kBlock, '\0');
+  if (key.size() > kBlock) {
+    const Sha256Digest shortKey = Sha256(key);
+    padded.replace(0, shortKey.size(), AsText(shortKey));
+  } else {
+    padded.replace(0, key.size(), key);
+  }
+  for (char& c : padded) c = static_cast<char>(c ^ mask);
+  Sha256State state;
+  state.Add(padded);
+  return state.Words();
 }
 
 }  // namespace
@@ -98,27 +96,20 @@ Sha256Digest Sha256(std::string_view bytes) {
   return state.Finish();
 }
 
-Sha256Digest HmacSha256(std::string_view key, std::string_view message) {
-  std::string padded(kBlock, '\0');
-  if (key.size() > kBlock) {
-    const Sha256Digest shortKey = Sha256(key);
-    padded.replace(0, shortKey.size(), AsText(shortKey));
-  } else {
-    padded.replace(0, key.size(), key);
-  }
-  std::string inner = padded, outer = padded;
-  for (std::size_t i = 0; i < kBlock; ++i) {
-    inner[i] = static_cast<char>(inner[i] ^ 0x36);
-    outer[i] = static_cast<char>(outer[i] ^ 0x5c);
-  }
-  Sha256State in;
-  in.Add(inner);
+HmacSha256Key::HmacSha256Key(std::string_view key)
+    : inner_(KeyBlockState(key, 0x36)), outer_(KeyBlockState(key, 0x5c)) {}
+
+Sha256Digest HmacSha256Key::Of(std::string_view message) const {
+  Sha256State in(inner_, kBlock);
   in.Add(message);
   const Sha256Digest innerDigest = in.Finish();
-  Sha256State out;
-  out.Add(outer);
+  Sha256State out(outer_, kBlock);
   out.Add(AsText(innerDigest));
   return out.Finish();
+}
+
+Sha256Digest HmacSha256(std::string_view key, std::string_view message) {
+  return HmacSha256Key(key).Of(message);
 }
 
 std::string HexOf(const Sha256Digest& digest) {

@@ -15,6 +15,18 @@ using Sha256Digest = std::array<std::uint8_t, 32>;
 Sha256Digest Sha256(std::string_view bytes);
 Sha256Digest HmacSha256(std::string_view key, std::string_view message);
 
+// HmacSha256 under one key for many messages: the key's two padded blocks
+// are hashed once, when it is made, not once per message.
+class HmacSha256Key {
+ public:
+  explicit HmacSha256Key(std::string_view key);
+  // HmacSha256(key, message).
+  Sha256Digest Of(std::string_view message) const;
+
+ private:
+  std::array<std::uint32_t, 8> inner_{}, outer_{};  // after the padded key's block
+};
+
 // The digest as 64 lower-case hex digits.
 std::string HexOf(const Sha256Digest& digest);
 

@@ -7,16 +7,27 @@
 
 namespace sorvane::journal {
 
+namespace {
+
+// The fields every line of a run shares.
+JournalEntry RunFields(std::string program, std::string action, std::string folder) {
+  JournalEntry base;
+  base.run = NewRunId();
+  base.user = platform::UserName();
+  base.machine = platform::MachineName();
+  base.program = std::move(program);
+  base.action = std::move(action);
+  base.folder = std::move(folder);
+  return base;
+}
+
+}  // namespace
+
 RunJournal::RunJournal(JournalWriter* writer, std::string program, std::string action,
                        std::string folder)
-    : writer_(writer) {
-  base_.run = NewRunId();
-  base_.user = platform::UserName();
-  base_.machine = platform::MachineName();
-  base_.program = std::move(program);
-  base_.action = std::move(action);
-  base_.folder = std::move(folder);
-}
+    : writer_(writer),
+      base_(RunFields(std::move(program), std::move(action), std::move(folder))),
+      lines_(base_) {}
 
 bool RunJournal::Begin(const std::string& job, std::vector<JournalFile> planned,
                        std::string& why) {
@@ -43,13 +54,9 @@ bool RunJournal::Record(const std::string& job, std::vector<JournalFile> files,
                         const std::string& outcome, std::string& why, const std::string& undoes) {
   if (writer_ == nullptr) return true;
   TakePlannedFacts(job, files);
-  JournalEntry entry = base_;
-  entry.time = JournalTimeNow();
-  entry.job = job;
-  entry.files = std::move(files);
-  entry.outcome = outcome;
-  entry.undoes = undoes;
-  return writer_->Write(entry, why);
+  const std::string time = JournalTimeNow();
+  lines_.Build(time, job, files, outcome, undoes, line_);
+  return writer_->WriteLine(time, line_, why);
 }
 
 }  // namespace sorvane::journal

@@ -44,6 +44,8 @@ class RunJournal {
 
   JournalWriter* writer_;
   JournalEntry base_;
+  RunLines lines_;    // of base_
+  std::string line_;  // the line being written
   std::string plannedJob_;            // the job of the last Begin
   std::vector<JournalFile> planned_;  // its planned files
 };

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "journal/sha256_blocks.h"
+
 namespace {
 
 namespace q = sorvane::journal;
@@ -19,7 +21,21 @@ std::string FromHex(const std::string& hex) {
   return out;
 }
 
-TEST(Sha256, FipsExamples) {
+// Each test runs with the processor's SHA instructions (where it has them)
+// and in portable C++.
+class Sha256 : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { sorvane::journal::internal::UsePortableSha256ForTests(GetParam()); }
+  void TearDown() override { sorvane::journal::internal::UsePortableSha256ForTests(false); }
+};
+using HmacSha256 = Sha256;
+
+INSTANTIATE_TEST_SUITE_P(Ways, Sha256, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Portable" : "AsChosen"; });
+INSTANTIATE_TEST_SUITE_P(Ways, HmacSha256, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Portable" : "AsChosen"; });
+
+TEST_P(Sha256, FipsExamples) {
   const struct {
     std::string message, digest;
   } cases[] = {
@@ -37,7 +53,7 @@ TEST(Sha256, FipsExamples) {
     EXPECT_EQ(q::HexOf(q::Sha256(c.message)), c.digest) << c.message.size() << " bytes";
 }
 
-TEST(HmacSha256, Rfc4231Cases) {
+TEST_P(HmacSha256, Rfc4231Cases) {
   const struct {
     std::string key, data, mac;
   } cases[] = {
@@ -56,8 +72,35 @@ TEST(HmacSha256, Rfc4231Cases) {
        "The key needs to be hashed before being used by the HMAC algorithm.",
        "9b09ffa71b942fcb27635fbcd5b0e944bfdc63644f0713938a7f51535c3a35e2"},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(q::HexOf(q::HmacSha256(c.key, c.data)), c.mac) << c.data;
+    EXPECT_EQ(q::HexOf(q::HmacSha256Key(c.key).Of(c.data)), c.mac) << c.data;
+  }
+}
+
+// One key kept for many messages seals each as a fresh HMAC would, at
+// every length around the block boundaries.
+TEST_P(HmacSha256, KeptKeyAnswersAsAFreshOne) {
+  const std::string key = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+  const q::HmacSha256Key kept(key);
+  std::string message;
+  for (int n = 0; n < 200; ++n) {
+    EXPECT_EQ(kept.Of(message), q::HmacSha256(key, message)) << n << " bytes";
+    message += static_cast<char>('a' + n % 26);
+  }
+}
+
+// The two ways give the same digest for every length over three blocks
+// and odd bytes, so a machine with SHA instructions seals as one without.
+TEST(Sha256Ways, AgreeOnEveryLength) {
+  std::string message;
+  for (int n = 0; n < 3 * 64 + 2; ++n) {
+    sorvane::journal::internal::UsePortableSha256ForTests(true);
+    const q::Sha256Digest portable = q::Sha256(message);
+    sorvane::journal::internal::UsePortableSha256ForTests(false);
+    EXPECT_EQ(q::Sha256(message), portable) << n << " bytes";
+    message += static_cast<char>(n * 37 + 11);
+  }
 }
 
 TEST(SameText, ComparesWholeTexts) {
