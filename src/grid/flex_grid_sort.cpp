@@ -110,6 +110,16 @@ std::vector<std::uint32_t> SortedOrder(std::size_t count, CellsOf cellsOf, int l
     items.push_back({MakeSortKey(cells[l]), static_cast<std::uint32_t>(i)});
     for (std::size_t k = 1; k <= width; ++k) more.push_back(MakeSortKey(cells[l + k]));
   }
+  // Each key column ranked apart: long texts then compare by rank.
+  std::vector<SortKey*> column;
+  column.reserve(count);
+  for (Item& item : items) column.push_back(&item.first);
+  RankLongTexts(column);
+  for (std::size_t k = 0; k < width; ++k) {
+    column.clear();
+    for (std::size_t i = 0; i < count; ++i) column.push_back(&more[i * width + k]);
+    RankLongTexts(column);
+  }
   std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
     int c = CompareSortKeys(a.first, b.first);
     for (std::size_t k = 0; c == 0 && k < width; ++k)

@@ -2,6 +2,9 @@
 #include "grid/sort_key.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
 
 #include "grid/flex_grid_model.h"
 #include "platform/ascii.h"
@@ -11,9 +14,11 @@ namespace sorvane::grid {
 namespace {
 
 // ASCII letters folded first, then the bytes decide, so the order is total.
-int CompareText(const std::string& a, const std::string& b) {
+// The first `from` bytes are known equal once folded.
+int CompareText(const std::string& a, const std::string& b, std::size_t from = 0) {
+  if (a.size() == b.size() && a == b) return 0;  // a repeated text: one memcmp
   const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = from; i < n; ++i) {
     const auto ca = static_cast<unsigned char>(platform::AsciiLower(a[i]));
     const auto cb = static_cast<unsigned char>(platform::AsciiLower(b[i]));
     if (ca != cb) return ca < cb ? -1 : 1;
@@ -28,7 +33,10 @@ int CompareTextKeys(const SortKey& a, const SortKey& b) {
   // The shorter text lies wholly within the equal prefixes: it comes first.
   if (a.length != b.length && std::min(a.length, b.length) <= kSortPrefixBytes)
     return a.length < b.length ? -1 : 1;
-  if (a.length > kSortPrefixBytes) return CompareText(*a.text, *b.text);
+  if (a.length > kSortPrefixBytes) {
+    if (a.rank != 0 && b.rank != 0) return a.rank < b.rank ? -1 : a.rank > b.rank ? 1 : 0;
+    return CompareText(*a.text, *b.text, kSortPrefixBytes);
+  }
   // Same length, equal but for letter case: the first upper-case letter
   // where they differ is the smaller byte.
   if (a.upperMask != b.upperMask) return a.upperMask > b.upperMask ? -1 : 1;
@@ -59,6 +67,33 @@ int CompareSortKeys(const SortKey& a, const SortKey& b) {
   }
   if (a.isNumber != b.isNumber) return a.isNumber ? -1 : 1;
   return CompareTextKeys(a, b);
+}
+
+void RankLongTexts(const std::vector<SortKey*>& keys) {
+  // One entry per distinct long text, then those sorted once.
+  std::unordered_map<std::string_view, std::uint32_t> index;
+  std::vector<SortKey*> distinct;
+  std::vector<std::uint32_t> of;  // per key: its distinct text
+  of.reserve(keys.size());
+  for (SortKey* key : keys) {
+    if (key->isNumber || key->length <= kSortPrefixBytes) {
+      of.push_back(UINT32_MAX);
+      continue;
+    }
+    const auto [it, added] =
+        index.try_emplace(*key->text, static_cast<std::uint32_t>(distinct.size()));
+    if (added) distinct.push_back(key);
+    of.push_back(it->second);
+  }
+  std::vector<std::uint32_t> order(distinct.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return CompareTextKeys(*distinct[a], *distinct[b]) < 0;
+  });
+  std::vector<std::uint32_t> rank(distinct.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) rank[order[i]] = i + 1;
+  for (std::size_t k = 0; k < keys.size(); ++k)
+    if (of[k] != UINT32_MAX) keys[k]->rank = rank[of[k]];
 }
 
 int CompareKeysWithCells(const SortKey* keys, std::size_t count,

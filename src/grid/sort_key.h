@@ -25,6 +25,9 @@ struct SortKey {
   const std::string* text;  // the cell; must outlive the key
   std::size_t length;
   std::uint32_t upperMask;  // bit (kSortPrefixBytes - 1 - i) for byte i
+  // A text longer than the prefix: its place among the long texts of one
+  // sort (RankLongTexts), 0 when not ranked.
+  std::uint32_t rank;
   bool isNumber;
 };
 
@@ -33,6 +36,13 @@ SortKey MakeSortKey(const std::string& text);
 // <0, 0, >0: numbers by value and before any text; texts with ASCII letters
 // folded first, then by their bytes (a total order).
 int CompareSortKeys(const SortKey& a, const SortKey& b);
+
+// Ranks the texts longer than the prefix among `keys` (equal texts the same
+// rank, in their order), so that comparing two of them no longer reads the
+// texts: each text is read once here, not once per comparison. Texts that
+// repeat (a sender of many jobs) cost one comparison each. Keys ranked
+// together must only be compared with one another.
+void RankLongTexts(const std::vector<SortKey*>& keys);
 
 // The keys `keys[0..count)` against `cells` from column `left` on, left to
 // right: the first difference decides.

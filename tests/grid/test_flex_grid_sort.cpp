@@ -49,17 +49,38 @@ TEST(ReadsAsNumber, Table) {
     double value;
   };
   const Case cases[] = {
-      {"0", true, 0},          {"-5", true, -5},       {" 12 ", true, 12},
-      {"1.5", true, 1.5},      {"1e3", true, 1000},    {"", false, 0},
-      {"abc", false, 0},       {"12a", false, 0},      {"1.2.3", false, 0},
-      {"+", false, 0},         {"+7", true, 7},        {"-", false, 0},
-      {".5", true, 0.5},       {"5.", true, 5},        {".", false, 0},
-      {"   ", false, 0},       {"1e", false, 0},       {"1e+2", true, 100},
-      {"2.5E-1", true, 0.25},  {"e5", false, 0},       {"1 2", false, 0},
-      {"- 5", false, 0},       {"0x10", false, 0},     {"inf", false, 0},
-      {"nan", false, 0},       {"\t42\t", true, 42},   {"3221225472", true, 3221225472.0},
-      {"~2003/05/12 14:33:20", false, 0},              {"1,5", false, 0},
-      {"001", true, 1},        {"--1", false, 0},      {"1e3.5", false, 0},
+      {"0", true, 0},
+      {"-5", true, -5},
+      {" 12 ", true, 12},
+      {"1.5", true, 1.5},
+      {"1e3", true, 1000},
+      {"", false, 0},
+      {"abc", false, 0},
+      {"12a", false, 0},
+      {"1.2.3", false, 0},
+      {"+", false, 0},
+      {"+7", true, 7},
+      {"-", false, 0},
+      {".5", true, 0.5},
+      {"5.", true, 5},
+      {".", false, 0},
+      {"   ", false, 0},
+      {"1e", false, 0},
+      {"1e+2", true, 100},
+      {"2.5E-1", true, 0.25},
+      {"e5", false, 0},
+      {"1 2", false, 0},
+      {"- 5", false, 0},
+      {"0x10", false, 0},
+      {"inf", false, 0},
+      {"nan", false, 0},
+      {"\t42\t", true, 42},
+      {"3221225472", true, 3221225472.0},
+      {"~2003/05/12 14:33:20", false, 0},
+      {"1,5", false, 0},
+      {"001", true, 1},
+      {"--1", false, 0},
+      {"1e3.5", false, 0},
       // Whole numbers around the 15 digits read without from_chars.
       {"999999999999999", true, 999999999999999.0},
       {"-999999999999999", true, -999999999999999.0},
@@ -97,18 +118,24 @@ TEST(FlexGridSort, OneColumnTable) {
   const std::vector<Case> cases = {
       {"sizes by value", {"100", "9", "10"}, kAsc, {"9", "10", "100"}},
       {"sizes by value, descending", {"9", "100", "10"}, kDesc, {"100", "10", "9"}},
-      {"negative and decimal numbers", {"1.5", "-5", "1.25", "-10", "0"}, kAsc,
+      {"negative and decimal numbers",
+       {"1.5", "-5", "1.25", "-10", "0"},
+       kAsc,
        {"-10", "-5", "0", "1.25", "1.5"}},
       {"blanks around numbers", {" 12 ", "3", "100 "}, kAsc, {"3", " 12 ", "100 "}},
       {"numbers before texts", {"b", "10", "a", "2"}, kAsc, {"2", "10", "a", "b"}},
       {"texts before numbers descending", {"b", "10", "a", "2"}, kDesc, {"b", "a", "10", "2"}},
       {"empty text after numbers, before texts", {"x", "", "5"}, kAsc, {"5", "", "x"}},
-      {"text ignores ASCII case", {"cherry", "Banana", "apple"}, kAsc,
+      {"text ignores ASCII case",
+       {"cherry", "Banana", "apple"},
+       kAsc,
        {"apple", "Banana", "cherry"}},
       {"case ties by bytes", {"b", "B", "a", "A"}, kAsc, {"A", "a", "B", "b"}},
       {"case ties by bytes, descending", {"a", "B", "A", "b"}, kDesc, {"b", "B", "a", "A"}},
       {"prefix first", {"abc", "ab", "ABCD"}, kAsc, {"ab", "abc", "ABCD"}},
-      {"bytes above 127 after ASCII", {"\xE9t\xE9", "zeta", "alpha"}, kAsc,
+      {"bytes above 127 after ASCII",
+       {"\xE9t\xE9", "zeta", "alpha"},
+       kAsc,
        {"alpha", "zeta", "\xE9t\xE9"}},
       {"dates as text order by time",
        {"~2003/05/12 14:33:20", "~1899/12/30 00:00:00", "~2003/05/02 09:00:00",
@@ -117,14 +144,17 @@ TEST(FlexGridSort, OneColumnTable) {
        {"~1899/12/30 00:00:00", "~2003/05/02 09:00:00", "~2003/05/12 04:33:20",
         "~2003/05/12 14:33:20"}},
       {"dates descending",
-       {"~2003/05/02 09:00:00", "~2010/01/01 00:00:00", "~1999/12/31 23:59:59"}, kDesc,
+       {"~2003/05/02 09:00:00", "~2010/01/01 00:00:00", "~1999/12/31 23:59:59"},
+       kDesc,
        {"~2010/01/01 00:00:00", "~2003/05/02 09:00:00", "~1999/12/31 23:59:59"}},
       {"file names", {"D2.QDF", "d10.qdf", "D1.QDF"}, kAsc, {"D1.QDF", "d10.qdf", "D2.QDF"}},
       {"long texts that differ late",
-       {"Re: Quarterly figures B", "re: quarterly figures a", "Re: Quarterly figures"}, kAsc,
+       {"Re: Quarterly figures B", "re: quarterly figures a", "Re: Quarterly figures"},
+       kAsc,
        {"Re: Quarterly figures", "re: quarterly figures a", "Re: Quarterly figures B"}},
       {"case tie after sixteen equal bytes",
-       {"0123456789abcdefX", "0123456789ABCDEFx", "0123456789abcdefx"}, kAsc,
+       {"0123456789abcdefX", "0123456789ABCDEFx", "0123456789abcdefx"},
+       kAsc,
        {"0123456789ABCDEFx", "0123456789abcdefX", "0123456789abcdefx"}},
       {"long texts that differ after many equal bytes",
        {"Re: Quarterly figures for the north, draft 10",
@@ -149,7 +179,9 @@ TEST(FlexGridSort, OneColumnTable) {
        kAsc,
        {"ABCDEFGHIJKLMNOPQRSTUVWX", "ABCDEFGHIJKLMNOPQRSTUVWXY", "abcdefghijklmnopqrstuvwxyz"}},
       {"a NUL byte sorts after the end of a text",
-       {std::string("ab\0", 3), "ab\x01", "ab"}, kAsc, {"ab", std::string("ab\0", 3), "ab\x01"}},
+       {std::string("ab\0", 3), "ab\x01", "ab"},
+       kAsc,
+       {"ab", std::string("ab\0", 3), "ab\x01"}},
   };
   for (const auto& c : cases) {
     std::vector<Texts> rows;
@@ -168,7 +200,7 @@ TEST(FlexGridSort, OneColumnTable) {
 
 TEST(FlexGridSort, EqualKeysKeepTheirOrderInBothDirections) {
   // "10", "10.0" and " 10" are equal numbers; "x" appears twice.
-  const std::vector<Texts> rows = {{"1", "10"}, {"2", "x"},  {"3", "10.0"}, {"4", "5"},
+  const std::vector<Texts> rows = {{"1", "10"},  {"2", "x"}, {"3", "10.0"}, {"4", "5"},
                                    {"5", " 10"}, {"6", "x"}, {"7", "5"}};
   struct Case {
     int setting;
@@ -187,8 +219,8 @@ TEST(FlexGridSort, EqualKeysKeepTheirOrderInBothDirections) {
 
 TEST(FlexGridSort, RepeatedSortsAreStable) {
   // Sorting by column 2 then column 1 gives column 1 order with column 2 ties.
-  g::FlexGridModel grid = MakeGrid({{"1", "b", "2"}, {"2", "a", "3"}, {"3", "b", "1"},
-                                    {"4", "a", "1"}});
+  g::FlexGridModel grid =
+      MakeGrid({{"1", "b", "2"}, {"2", "a", "3"}, {"3", "b", "1"}, {"4", "a", "1"}});
   SortByColumn(grid, 2, kAsc);
   SortByColumn(grid, 1, kAsc);
   EXPECT_EQ(Column(grid, 0), (Texts{"4", "2", "3", "1"}));
@@ -200,10 +232,10 @@ TEST(FlexGridSort, RepeatedSortsAreStable) {
 
 TEST(FlexGridSort, RangeRowToRowSelKeyedLeftToRight) {
   // Rows 3 to 5 are sorted by columns 2, 3, 4; rows outside keep their place.
-  const std::vector<Texts> rows = {
-      {"1", "z", "9", "9", "9"},  {"2", "y", "0", "0", "0"},  {"3", "p", "b", "2", "x"},
-      {"4", "q", "a", "7", "y"},  {"5", "r", "b", "2", "w"},  {"6", "s", "0", "0", "0"},
-      {"7", "t", "A", "1", "1"}};
+  const std::vector<Texts> rows = {{"1", "z", "9", "9", "9"}, {"2", "y", "0", "0", "0"},
+                                   {"3", "p", "b", "2", "x"}, {"4", "q", "a", "7", "y"},
+                                   {"5", "r", "b", "2", "w"}, {"6", "s", "0", "0", "0"},
+                                   {"7", "t", "A", "1", "1"}};
   struct Case {
     const char* name;
     int row, col, rowSel, colSel, setting;
@@ -330,6 +362,103 @@ TEST(FlexGridSort, LargeGridOrdersEveryRow) {
     }
   }
   EXPECT_EQ(std::count(seen.begin(), seen.end(), true), kRows);
+}
+
+// Texts longer than the keys' prefix, many repeated (senders of many jobs):
+// ties, mixed case, empty cells, numbers and bytes that are not UTF-8,
+// sorted by one and by two key columns. Ids give the expected order.
+TEST(FlexGridSort, LongRepeatedTextsTable) {
+  const std::string a = "\"Accounts Department\" <accounts@example.org>";
+  const std::string aUpper = "\"ACCOUNTS DEPARTMENT\" <accounts@example.org>";
+  const std::string b = "\"Accounts Department\" <accounts@example.org>x";
+  const std::string c = "\"Accounts Department\" <billing@example.org>";
+  const std::string latin = "\"Accounts D\xE9partement\" <accounts@example.org>";
+  const std::string prefix = "\"Accounts Department\" <";  // 24 bytes, begins them all
+  struct Case {
+    const char* name;
+    std::vector<Texts> rows;  // id, key, second key
+    int right;                // last key column
+    int setting;
+    Texts ids;
+  };
+  const std::vector<Case> cases = {
+      {"ties keep their order, case before bytes",
+       {{"1", a, ""}, {"2", c, ""}, {"3", aUpper, ""}, {"4", a, ""}, {"5", aUpper, ""}},
+       1,
+       kAsc,
+       {"3", "5", "1", "4", "2"}},
+      {"ties keep their order descending",
+       {{"1", a, ""}, {"2", c, ""}, {"3", aUpper, ""}, {"4", a, ""}, {"5", aUpper, ""}},
+       1,
+       kDesc,
+       {"2", "1", "4", "3", "5"}},
+      {"a text before a longer one it begins",
+       {{"1", b, ""}, {"2", a, ""}, {"3", prefix, ""}, {"4", a, ""}},
+       1,
+       kAsc,
+       {"3", "2", "4", "1"}},
+      {"8-bit bytes after ASCII letters",
+       {{"1", latin, ""}, {"2", c, ""}, {"3", a, ""}},
+       1,
+       kAsc,
+       {"3", "2", "1"}},
+      {"empty and numbers before long texts",
+       {{"1", a, ""}, {"2", "", ""}, {"3", "42", ""}, {"4", a, ""}},
+       1,
+       kAsc,
+       {"3", "2", "1", "4"}},
+      {"second key breaks long ties",
+       {{"1", a, c}, {"2", a, a}, {"3", c, a}, {"4", a, aUpper}, {"5", a, c}},
+       2,
+       kAsc,
+       {"4", "2", "1", "5", "3"}},
+      {"second key breaks long ties descending",
+       {{"1", a, c}, {"2", a, a}, {"3", c, a}, {"4", a, aUpper}, {"5", a, c}},
+       2,
+       kDesc,
+       {"3", "1", "5", "2", "4"}},
+  };
+  for (const auto& c : cases) {
+    g::FlexGridModel grid = MakeGrid(c.rows);
+    grid.SetRow(0);
+    grid.SetCol(1);
+    grid.SetColSel(c.right);
+    grid.Sort(c.setting);
+    EXPECT_EQ(Column(grid, 0), c.ids) << c.name;
+  }
+}
+
+// Many long texts that repeat and differ late or by case: the order is the
+// plain comparison's (ASCII case folded, then bytes; stable).
+TEST(FlexGridSort, LongTextsInTheOrderOfThePlainComparison) {
+  const auto fold = [](std::string s) {
+    for (char& ch : s)
+      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return s;
+  };
+  const auto less = [&](const std::string& x, const std::string& y) {
+    const std::string fx = fold(x), fy = fold(y);
+    return fx != fy ? fx < fy : x < y;
+  };
+  std::vector<Texts> rows;
+  unsigned state = 7;
+  for (int i = 0; i < 3000; ++i) {
+    state = state * 1103515245u + 12345u;
+    std::string text = "Someone at the long prefix <user";
+    text += std::to_string(state >> 8 & 31);
+    if ((state >> 16) & 1) text[3] = 'E';
+    if ((state >> 17 & 7) == 0) text += "\xE9";
+    rows.push_back({std::to_string(i), text});
+  }
+  g::FlexGridModel grid = MakeGrid(rows);
+  SortByColumn(grid, 1, kAsc);
+  for (int r = 2; r < grid.Rows(); ++r) {
+    const std::string& prev = grid.TextMatrix(r - 1, 1);
+    const std::string& cur = grid.TextMatrix(r, 1);
+    ASSERT_FALSE(less(cur, prev)) << "row " << r;
+    if (prev == cur)
+      ASSERT_LT(std::stoi(grid.TextMatrix(r - 1, 0)), std::stoi(grid.TextMatrix(r, 0)));
+  }
 }
 
 }  // namespace
