@@ -71,6 +71,10 @@ bool ForwardingFileServices::List(const std::string& folder, std::string_view pa
 
 bool ForwardingFileServices::ReadsOnSeveralThreads() { return inner_.ReadsOnSeveralThreads(); }
 
+bool ForwardingFileServices::OnLocalFileSystem(const std::string& folder) {
+  return inner_.OnLocalFileSystem(folder);
+}
+
 namespace internal {
 
 bool LastWriteInRange(std::int64_t seconds) {

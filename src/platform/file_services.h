@@ -180,6 +180,15 @@ class FileServices {
   // on the calling thread only. True unless an implementation says
   // otherwise.
   virtual bool ReadsOnSeveralThreads() { return true; }
+
+  // Whether the folder `folder` lies on a file system of this machine
+  // (platform/local_file_system.h), where a scan starts with one reader
+  // rather than a share's crowd. The base answers false: a double is
+  // scanned as a share always was.
+  virtual bool OnLocalFileSystem(const std::string& folder) {
+    (void)folder;
+    return false;
+  }
 };
 
 // Hands every call to another FileServices: a test double derives from it
@@ -212,6 +221,7 @@ class ForwardingFileServices : public FileServices {
   // The wrapped services' answer: a double that records on one thread
   // says false itself.
   bool ReadsOnSeveralThreads() override;
+  bool OnLocalFileSystem(const std::string& folder) override;
 
  protected:
   FileServices& inner() { return inner_; }

@@ -16,6 +16,7 @@
 #include "platform/file_services_posix.h"
 #include "platform/folders.h"
 #include "platform/line_reader_posix.h"
+#include "platform/local_file_system.h"
 #include "platform/paths.h"
 
 #ifndef RENAME_NOREPLACE
@@ -393,6 +394,10 @@ class RealFiles : public FileServices {
   bool List(const std::string& folder, std::string_view pattern, std::vector<DirEntry>& out,
             const KeepListing& keepGoing) override {
     return ListFolder(folder, pattern, out, keepGoing);
+  }
+
+  bool OnLocalFileSystem(const std::string& folder) override {
+    return platform::OnLocalFileSystem(folder);
   }
 };
 

@@ -5,6 +5,7 @@
 #include "platform/file_services.h"
 #include "platform/folders.h"
 #include "platform/line_reader_win32.h"
+#include "platform/local_file_system.h"
 #include "platform/text_win32.h"
 
 namespace sorvane::platform {
@@ -350,6 +351,10 @@ class RealFiles : public FileServices {
   bool List(const std::string& folder, std::string_view pattern, std::vector<DirEntry>& out,
             const KeepListing& keepGoing) override {
     return ListFolder(folder, pattern, out, keepGoing);
+  }
+
+  bool OnLocalFileSystem(const std::string& folder) override {
+    return platform::OnLocalFileSystem(folder);
   }
 };
 

@@ -78,7 +78,7 @@ class JobSource {
       if (e.kind != platform::EntryKind::kFolder) entries_.push_back(&e);
     if (plan.most <= 1 || entries_.size() <= 1 || !fs.ReadsOnSeveralThreads()) return;
     ahead_ = std::make_unique<ReadAhead>(
-        entries_.size(), plan,
+        entries_.size(), PlanForFolder(plan, fs.OnLocalFileSystem(queueFolder)),
         [this](std::size_t i, ScannedEntry& into, queue::JobScratch& scratch) {
           ScanEntry(*entries_[i], queueFolder_, fs_, scratch, into);
         });

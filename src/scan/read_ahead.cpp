@@ -34,7 +34,8 @@ std::size_t RingSize(ReaderPlan plan, std::size_t jobs) {
 }  // namespace
 
 std::size_t ReadAheadWindow(int readers) {
-  return static_cast<std::size_t>(std::max(readers, 1)) * kJobsAheadPerReader;
+  return std::max(static_cast<std::size_t>(std::max(readers, 1)) * kJobsAheadPerReader,
+                  kLeastWindow);
 }
 
 ReadAhead::ReadAhead(std::size_t jobs, ReaderPlan plan, ReadJob read)
@@ -64,12 +65,15 @@ void ReadAhead::StartReaders() {
   }
 }
 
-ReadAhead::Claim ReadAhead::ClaimJob(std::size_t& job) {
+ReadAhead::Claim ReadAhead::ClaimJob(std::size_t& job, std::size_t& limit) {
   std::size_t claimed = claimed_.load(std::memory_order_relaxed);
   for (;;) {
     if (stop_.load(std::memory_order_acquire) || claimed >= jobs_) return Claim::kDone;
     // taken_ (acquire): the consumer is done with the slot's previous job.
-    if (claimed >= taken_.load(std::memory_order_acquire) + Window()) return Claim::kNoRoom;
+    // Looked at only once the room last seen is used up: the window never
+    // shrinks, so that room stays.
+    if (claimed >= limit) limit = taken_.load(std::memory_order_acquire) + Window();
+    if (claimed >= limit) return Claim::kNoRoom;
     if (claimed_.compare_exchange_weak(claimed, claimed + 1, std::memory_order_relaxed)) {
       job = claimed;
       return Claim::kJob;
@@ -82,6 +86,7 @@ void ReadAhead::WaitForRoom() {
   // Counted before the room is looked at (seq_cst on both sides): a
   // consumer that takes a job after this sees the count and wakes it.
   readersWaiting_.fetch_add(1);
+  if (!RoomForWaitingReader()) growth_.ReaderWaitedForRoom();
   while (!RoomForWaitingReader()) {
     readersWake_.wait(lock);
     if (readerWakesPending_.load() > 0) readerWakesPending_.fetch_sub(1);
@@ -95,9 +100,10 @@ void ReadAhead::RunReader() {
   // thread ends.
   queue::JobScratch scratch;
   ReadTimes times;
+  std::size_t limit = 0;
   for (;;) {
     std::size_t job = 0;
-    const Claim claim = ClaimJob(job);
+    const Claim claim = ClaimJob(job, limit);
     if (claim == Claim::kDone) return;
     if (claim == Claim::kNoRoom) {
       WaitForRoom();
@@ -152,8 +158,8 @@ void ReadAhead::Publish(Slot& slot) {
 
 bool ReadAhead::ReadyForConsumer() const {
   const std::size_t taken = taken_.load(std::memory_order_relaxed);
-  const std::size_t batch = std::min({kConsumerBatch, std::max<std::size_t>(Window() / 2, 1),
-                                      jobs_ - taken});
+  const std::size_t batch =
+      std::min({kConsumerBatch, std::max<std::size_t>(Window() / 2, 1), jobs_ - taken});
   for (std::size_t i = 0; i < batch; ++i)
     if (!ring_[(taken + i) % ringSize_].ready.load()) return false;
   return true;
@@ -187,8 +193,13 @@ void ReadAhead::WakeReaderForRoom() {
 
 bool ReadAhead::WaitForJob(Slot& slot, const std::function<bool()>& keepWaiting) {
   std::unique_lock<std::mutex> lock(mutex_);
+  // The first batch is waited for however quick the readers are, while
+  // they start: only a wait beyond it, or longer than a slice, tells that
+  // they are too slow or too few.
+  bool startingUp = taken_.load(std::memory_order_relaxed) == 0;
   while (!slot.ready.load()) {
-    growth_.ConsumerWaited();
+    if (!startingUp) growth_.ConsumerWaited();
+    startingUp = false;
     // Starved: every reader is wanted, and more readers may be. Those
     // waiting for room are only woken when they would find it.
     if (readersWaiting_.load() > 0 && RoomForWaitingReader()) {
@@ -201,8 +212,8 @@ bool ReadAhead::WaitForJob(Slot& slot, const std::function<bool()>& keepWaiting)
       lock.lock();
     }
     consumerWaiting_.store(true);
-    const bool ready =
-        consumerWake_.wait_for(lock, kWaitSlice, [&] { return ReadyForConsumer() || stop_.load(); });
+    const bool ready = consumerWake_.wait_for(lock, kWaitSlice,
+                                              [&] { return ReadyForConsumer() || stop_.load(); });
     consumerWaiting_.store(false);
     if (stop_.load()) return false;
     if (ready || slot.ready.load()) return true;

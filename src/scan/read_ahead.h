@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "scan/scan_readers.h"
 #include "queue/messages_q.h"
+#include "scan/scan_readers.h"
 
 namespace sorvane::scan {
 
@@ -33,6 +33,10 @@ struct ScannedEntry {
 // Jobs read ahead per reader: room for each reader to go on while the job
 // the consumer waits for is still slow to come.
 inline constexpr std::size_t kJobsAheadPerReader = 4;
+// The least window, whatever the readers: a reader ahead of the consumer
+// sleeps once per half of it, and a waiting consumer wakes once per batch
+// of a quarter of it, not once per job or two.
+inline constexpr std::size_t kLeastWindow = 64;
 
 // The window of a read-ahead with `readers` readers: how many jobs may be
 // read, or being read, from the one the consumer takes next on.
@@ -98,8 +102,9 @@ class ReadAhead {
   enum class Claim { kJob, kNoRoom, kDone };
 
   void RunReader();
-  // Job `job` is this reader's when kJob. Takes no lock.
-  Claim ClaimJob(std::size_t& job);
+  // Job `job` is this reader's when kJob. Takes no lock. `limit` is the
+  // reader's own: the first job it knows it has no room for yet.
+  Claim ClaimJob(std::size_t& job, std::size_t& limit);
   // Sleeps until half a window is free, or nothing is left to do.
   void WaitForRoom();
   // Hands `times` to the growth rule and follows what it asks for.
@@ -126,7 +131,7 @@ class ReadAhead {
   // Whether a waiting consumer may go on: the next few jobs are all read,
   // so that it is woken once per batch rather than once per job.
   bool ReadyForConsumer() const;
-  static constexpr std::size_t kConsumerBatch = 16;
+  static constexpr std::size_t kConsumerBatch = kLeastWindow / 4;
 
   const std::size_t jobs_;
   const ReadJob read_;
@@ -135,11 +140,14 @@ class ReadAhead {
 
   // Read and written without the lock: a job is claimed by moving claimed_
   // on while it stays below taken_ + window_, so that its slot's previous
-  // job has been taken.
-  std::atomic<std::size_t> claimed_{0};  // jobs handed to readers
-  std::atomic<std::size_t> taken_{0};    // jobs taken by the consumer
-  std::atomic<std::size_t> window_{1};
-  std::atomic<int> reading_{0};          // readers reading a job just now
+  // job has been taken. What the readers write per job and what the
+  // consumer writes per job lie on cache lines of their own, so that
+  // neither side's count travels to the other core with every job.
+  static constexpr std::size_t kCacheLine = 64;
+  alignas(kCacheLine) std::atomic<std::size_t> claimed_{0};  // jobs handed to readers
+  std::atomic<int> reading_{0};                              // readers reading a job just now
+  alignas(kCacheLine) std::atomic<std::size_t> taken_{0};    // jobs taken by the consumer
+  alignas(kCacheLine) std::atomic<std::size_t> window_{1};
   std::atomic<bool> stop_{false};
   std::atomic<bool> growthSettled_{false};
   // Who sleeps: read without the lock so that nobody is woken who does not

@@ -35,6 +35,12 @@ ReaderPlan ScanReaderPlan() {
   return PlanWithoutVariable();
 }
 
+ReaderPlan PlanForFolder(ReaderPlan plan, bool localFileSystem) {
+  if (plan.start >= plan.most || !localFileSystem) return plan;
+  plan.start = kInitialLocalReaders;
+  return plan;
+}
+
 ReaderGrowth::ReaderGrowth(ReaderPlan plan)
     : readers_(std::max(plan.start, 1)),
       most_(std::max(plan.most, readers_)),
@@ -54,16 +60,21 @@ void ReaderGrowth::JobsRead(std::size_t jobs, double seconds, double reading) {
 
 void ReaderGrowth::ConsumerWaited() { consumerWaited_ = true; }
 
+void ReaderGrowth::ReaderWaitedForRoom() { readerWaitedForRoom_ = true; }
+
 void ReaderGrowth::Decide() {
   const double meanSeconds = seconds_ / static_cast<double>(jobs_);
   const double meanReading = reading_ / static_cast<double>(jobs_);
   const bool waited = consumerWaited_;
+  const bool ahead = readerWaitedForRoom_;
   jobs_ = 0;
   seconds_ = 0;
   reading_ = 0;
   consumerWaited_ = false;
-  // Readers that are not waited for would only wait for room themselves.
-  if (!waited) return;
+  readerWaitedForRoom_ = false;
+  // Readers that are not waited for, or that at times have nothing left to
+  // read, would only wait for room themselves.
+  if (!waited || ahead) return;
   const double throughput = meanSeconds > 0 ? meanReading / meanSeconds : 0;
   if (lastThroughput_ > 0 && throughput < lastThroughput_ * kGrowthWorthIt) {
     settled_ = true;

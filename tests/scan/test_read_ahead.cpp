@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -75,7 +76,7 @@ std::set<std::size_t> Range(std::size_t from, std::size_t to) {
 }
 
 TEST(ReadAhead, WindowBoundsWhatIsReadBeyondTheConsumer) {
-  constexpr std::size_t kJobs = 100;
+  constexpr std::size_t kJobs = 1000;
   constexpr int kReaders = 4;
   const std::size_t window = g::ReadAheadWindow(kReaders);
   ASSERT_GE(window, static_cast<std::size_t>(kReaders));
@@ -228,6 +229,89 @@ TEST(ReadAhead, QuickJobsComeWholeAndInOrderWhoeverWaits) {
     EXPECT_FALSE(ahead.Take(entry, nullptr));
   }
   EXPECT_EQ(g::ReadAhead::LiveReaders(), 0);
+}
+
+// A plan that starts with one reader has one thread until the consumer
+// waits for it: nothing is taken here, so nothing makes it grow.
+TEST(ReadAhead, OneReaderToStartWith) {
+  Gate firstJob;
+  Started started;
+  g::ReadAhead ahead(100, g::ReaderPlan{1, 128},
+                     [&](std::size_t i, g::ScannedEntry& e, q::JobScratch&) {
+                       started.Add(i);
+                       if (i == 0) firstJob.Wait();
+                       e.job.Path = std::to_string(i);
+                     });
+  ASSERT_TRUE(Eventually([&] { return !started.Jobs().empty(); }));
+  EXPECT_EQ(ahead.ReadersStarted(), 1);
+  EXPECT_EQ(g::ReadAhead::LiveReaders(), 1);
+  firstJob.Open();
+  g::ScannedEntry entry;
+  for (std::size_t i = 0; i < 100; ++i) {
+    ASSERT_TRUE(ahead.Take(entry, nullptr));
+    ASSERT_EQ(entry.job.Path, std::to_string(i));
+  }
+  EXPECT_FALSE(ahead.Take(entry, nullptr));
+}
+
+// The hand-over under stress: many tiny jobs, readers now quicker, now
+// slower than the consumer, a stop in the middle. Every job taken comes
+// once, whole and in order; no job is read twice; nothing is read beyond
+// the window of the stop; no reader is left.
+TEST(ReadAhead, HandOverUnderStressKeepsOrderAndLosesNothing) {
+  struct Case {
+    const char* what;
+    g::ReaderPlan plan;
+    std::size_t jobs;
+    std::size_t stopAt;       // jobs taken before the consumer stops; jobs: none
+    std::size_t slowReadEvery;  // a read that sleeps every so many jobs; 0: none
+    std::size_t slowTakeEvery;  // a take that sleeps every so many jobs; 0: none
+  };
+  const Case cases[] = {
+      {"many tiny jobs, one reader growing", {1, 128}, 100000, 100000, 0, 0},
+      {"many tiny jobs, four readers", {4, 4}, 100000, 100000, 0, 0},
+      {"many tiny jobs, a share's start", {8, 128}, 50000, 50000, 0, 0},
+      {"a stop in the middle, one reader growing", {1, 128}, 50000, 12345, 0, 0},
+      {"a stop in the middle, sixteen readers", {16, 16}, 50000, 777, 0, 0},
+      {"a stop at the first job", {2, 2}, 1000, 0, 0, 0},
+      {"a reader slower than the consumer", {1, 128}, 4000, 4000, 3, 0},
+      {"readers slower than the consumer, then a stop", {2, 32}, 4000, 2500, 5, 0},
+      {"a consumer slower than its reader", {1, 128}, 20000, 20000, 0, 40},
+      {"both slow by turns", {1, 8}, 20000, 20000, 97, 89},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<std::atomic<int>[]> reads(new std::atomic<int>[c.jobs]);
+    for (std::size_t i = 0; i < c.jobs; ++i) reads[i].store(0);
+    g::ReadAhead ahead(c.jobs, c.plan, [&](std::size_t i, g::ScannedEntry& e, q::JobScratch&) {
+      reads[i].fetch_add(1);
+      if (c.slowReadEvery != 0 && i % c.slowReadEvery == 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+      e.job.Path = std::to_string(i);
+      e.job.Size = i;
+    });
+    g::ScannedEntry entry;
+    std::size_t taken = 0;
+    while (taken < c.stopAt) {
+      ASSERT_TRUE(ahead.Take(entry, nullptr)) << taken;
+      ASSERT_EQ(entry.job.Path, std::to_string(taken));
+      ASSERT_EQ(entry.job.Size, taken);
+      ++taken;
+      if (c.slowTakeEvery != 0 && taken % c.slowTakeEvery == 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    if (c.stopAt < c.jobs) ahead.Stop();
+    EXPECT_FALSE(ahead.Take(entry, nullptr));  // all taken, or stopped
+    ahead.Stop();
+    EXPECT_EQ(g::ReadAhead::LiveReaders(), 0);
+    EXPECT_LE(ahead.ReadersStarted(), c.plan.most);
+    const std::size_t window = g::ReadAheadWindow(c.plan.most);
+    for (std::size_t i = 0; i < c.jobs; ++i) {
+      const int expected = i < taken ? 1 : i < taken + window ? -1 : 0;  // -1: 0 or 1
+      const int n = reads[i].load();
+      ASSERT_TRUE(expected < 0 ? n <= 1 : n == expected) << "job " << i << " read " << n;
+    }
+  }
 }
 
 // A fixed plan never grows, however hungry the consumer.

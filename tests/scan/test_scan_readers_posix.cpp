@@ -54,20 +54,42 @@ TEST(ScanReaderPlan, FollowsTheEnvironmentAndABadValueIsAWarningNotOutput) {
                 plan);
 }
 
+// A growing plan starts with one reader on a local file system and as it
+// always did on a share; a count that is fixed stays, on either.
+TEST(PlanForFolder, OneReaderToStartWithOnALocalFileSystem) {
+  struct Case {
+    g::ReaderPlan plan;
+    bool local;
+    g::ReaderPlan expected;
+  };
+  const Case cases[] = {
+      {{8, 128}, true, {1, 128}},  {{8, 128}, false, {8, 128}},
+      {{2, 16}, true, {1, 16}},    {{4, 4}, true, {4, 4}},
+      {{1, 1}, true, {1, 1}},      {{1, 1}, false, {1, 1}},
+      {{12, 12}, false, {12, 12}},
+  };
+  for (const Case& c : cases) {
+    const g::ReaderPlan got = g::PlanForFolder(c.plan, c.local);
+    EXPECT_EQ(got, c.expected) << c.plan.start << ".." << c.plan.most << (c.local ? " local" : "");
+  }
+}
+
 // One step of a scan as the growth rule sees it: `jobs` jobs read at the
 // count of the moment, each taking `seconds`, with the consumer waiting
-// meanwhile or not.
+// meanwhile or not, and a reader waiting for room meanwhile or not.
 struct Step {
   int jobs;
   double seconds;
   bool consumerWaited;
   int reading = 0;  // readers reading as each job ends; 0: all
+  bool readerWaitedForRoom = false;
 };
 
 int ReadersAfter(g::ReaderPlan plan, const std::vector<Step>& steps, bool* settled = nullptr) {
   g::ReaderGrowth growth(plan);
   for (const Step& s : steps) {
     if (s.consumerWaited) growth.ConsumerWaited();
+    if (s.readerWaitedForRoom) growth.ReaderWaitedForRoom();
     for (int i = 0; i < s.jobs; ++i) growth.JobRead(s.seconds, s.reading);
   }
   if (settled != nullptr) *settled = growth.Settled();
@@ -124,6 +146,39 @@ TEST(ReaderGrowth, DoublesWhileThroughputGrowsAndStopsWhenItDoesNot) {
        true},
       {"a fixed count never moves", {5, 5}, {{5, 0.02, true}, {5, 0.02, true}}, 5, true},
       {"fewer jobs than readers: no decision yet", {8, 128}, {{7, 0.02, true}}, 8, false},
+      // A local file system: one reader to start with.
+      {"one reader that keeps up stays alone",
+       {1, 128},
+       {{32, 0.00002, false}, {32, 0.00002, false, 0, true}, {32, 0.00002, false, 0, true}},
+       1,
+       false},
+      {"one reader the consumer waits for gets a second", {1, 128}, {{32, 0.00002, true}}, 2,
+       false},
+      {"the consumer waited, but the reader also waited for room: no more",
+       {1, 128},
+       {{32, 0.00002, true, 0, true}, {32, 0.00002, true, 0, true}},
+       1,
+       false},
+      {"waits for room in one step only hold that step back",
+       {1, 128},
+       {{32, 0.00002, true, 0, true}, {32, 0.00002, true}},
+       2,
+       false},
+      {"two readers on two cores: the second brought too little",
+       {1, 128},
+       {{1, 0.00002, true}, {32, 0.00003, true}},
+       2,
+       true},
+      {"a cold disk: every doubling doubles the jobs per second",
+       {1, 128},
+       {{1, 0.005, true}, {2, 0.005, true}, {4, 0.005, true}, {8, 0.005, true}},
+       16,
+       false},
+      {"readers ahead of a consumer that waited at times: the count stays",
+       {8, 128},
+       {{8, 0.02, true, 0, true}, {8, 0.02, true, 0, true}, {8, 0.02, true, 0, true}},
+       8,
+       false},
   };
   for (const Case& c : cases) {
     bool settled = false;
