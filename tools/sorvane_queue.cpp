@@ -29,6 +29,7 @@
 #include "tools/queue_options.h"
 #include "tools/server_scan.h"
 #include "tools/queue_purge.h"
+#include "tools/queue_walk.h"
 #include "tools/queue_undo.h"
 #include "tools/stop_signals.h"
 #include "tools/tool_args.h"
@@ -86,14 +87,6 @@ class Run {
     std::fprintf(stderr, "sorvane-queue: refused \"%s\": %s\n",
                  sorvane::tools::ShownFileName(sorvane::batch::EscapedName(name)).c_str(),
                  why.c_str());
-  }
-  // The QIF name the job's control file gives, for a delete.
-  std::string QifNameOf(const std::string& name) {
-    if (*o_.action != JobAction::kDelete) return "";
-    sorvane::queue::QueueJobInfo job;
-    job.Path = folders_.QueueFolder + "\\" + name;
-    sorvane::queue::ReadQueueJob(job, fs_);
-    return job.QifName;
   }
   const sorvane::actions::ActionTally& Tally() const { return tally_; }
   // Why no job may be touched (see ActionRun::Refusal); "" when they may.
@@ -181,7 +174,7 @@ NamesRun ActOnNames(std::streambuf& in, const Options& o, Run& run, sorvane::too
     }
     if (r.kind == Kind::kSameFolder) continue;
     if (!r.refusal.empty()) run.Refuse(r.text, r.refusal);
-    else run.Act(r.text, run.QifNameOf(r.text));
+    else run.Act(r.text, "");  // a delete learns the QIF name itself
     if (signals.Signal() != 0 || out.Failed() || run.Stopped()) break;
   }
   return NamesRun::kRead;
@@ -208,8 +201,8 @@ bool RunOnScan(const Options& o, Run& run, sorvane::tools::Output& out,
                                          acting);
   sorvane::tools::ToolSink toolSink(selecting, out, progress, signals, "sorvane-queue");
   StoppingSink sink(toolSink, run);
-  const sorvane::scan::ScanOutcome outcome = sorvane::scan::ScanQueueFolder(
-      o.folder, sink, sorvane::platform::RealFileServices(), sorvane::scan::ScanReaderPlan());
+  const sorvane::scan::ScanOutcome outcome =
+      sorvane::tools::WalkQueueFolder(o.folder, o.filter, sink, sorvane::platform::RealFileServices());
   progress.Clear();
   if (!outcome.listed) sorvane::tools::ReportUnlistedFolder("sorvane-queue", o.folder);
   return outcome.listed;

@@ -116,6 +116,18 @@ ActionOutcome Finished(const JournalledJob& job, ActionOutcome outcome,
   return outcome;
 }
 
+// The QIF name a recycle of the job will go by, as RecycleJob learns it;
+// "" when its control file cannot be read (the recycle then fails and
+// moves nothing).
+std::string PlannedRecycleQif(const std::string& queueFolder, const std::string& dataName,
+                              platform::FileServices& fs) {
+  if (!queue::IsPlainFileName(dataName) || !platform::EndsWithIgnoringCase(dataName, ".qdf"))
+    return "";
+  const queue::QifLookup lookup = queue::LookUpQifName(
+      queue::ControlPathForRecycle(queue::InFolder(queueFolder, dataName)), "", fs);
+  return lookup.known ? lookup.name : "";
+}
+
 }  // namespace
 
 std::optional<JobAction> JobActionNamed(std::string_view name) {
@@ -245,14 +257,22 @@ ActionOutcome ActionRun::Move(const std::string& dataName, actions::KnownFacts k
   return Finished(job, std::move(outcome), announceFault_);
 }
 
+// The QIF name is learned once, just before the job's journal line: the
+// line names the QIF file the delete goes by, and the delete takes the
+// same reading instead of opening the control file again. `qifName` (the
+// caller's reading, "" when it read none) stands in where the control
+// file is missing or names none, and in the plan where it cannot be read.
 ActionOutcome ActionRun::Delete(const std::string& dataName, const std::string& qifName) {
+  const queue::QifLookup learned =
+      queue::LearnQifName(folders_.QueueFolder, dataName, qifName, fs_);
+  const std::string& plannedQif = learned.known ? learned.name : qifName;
   ActionOutcome outcome;
   const JournalledJob job = RunJournalled(
       setup_.journal, dataName,
-      [&] { return actions::PlannedDeleteFiles(folders_.QueueFolder, dataName, qifName); },
+      [&] { return actions::PlannedDeleteFiles(folders_.QueueFolder, dataName, plannedQif); },
       [&] {
         const queue::DeleteResult r =
-            queue::DeleteJob(folders_.QueueFolder, dataName, qifName, fs_, mode_);
+            queue::DeleteJob(folders_.QueueFolder, dataName, learned, fs_, mode_);
         outcome = DeleteOutcomeOf(r, mode_ == queue::RunMode::kDryRun);
         return JournalRecord{actions::FilesOfDelete(r), queue::OutcomeOfDelete(r), {}};
       });
@@ -266,8 +286,12 @@ ActionOutcome ActionRun::Recycle(const std::string& dataName, const std::string&
   const JournalledJob job = RunJournalled(
       setup_.journal, dataName,
       [&] {
-        return actions::PlannedRecycleFiles(folders_.QueueFolder, dataName, qifName, runFolder,
-                                          known, fs_);
+        // A caller that read no QIF name (a run over names alone) has the
+        // plan learn it, so that the journal names the file as after a scan.
+        const std::string plannedQif =
+            qifName.empty() ? PlannedRecycleQif(folders_.QueueFolder, dataName, fs_) : qifName;
+        return actions::PlannedRecycleFiles(folders_.QueueFolder, dataName, plannedQif,
+                                            runFolder, known, fs_);
       },
       [&] {
         const queue::RecycleResult r =

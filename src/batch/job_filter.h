@@ -81,6 +81,9 @@ class JobFilter {
   bool Empty() const {
     return patterns_.empty() && !olderThan_ && !newerThan_ && !largerThan_ && !smallerThan_;
   }
+  // True when a job's headers are needed to judge it: a pattern is set.
+  // Without one, its name, size and last write are enough.
+  bool NeedsHeaders() const { return !patterns_.empty(); }
 
  private:
   struct Pattern {
