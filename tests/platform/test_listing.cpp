@@ -1,10 +1,14 @@
 #include "platform/listing.h"
 
+#include "platform/ascii.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -79,6 +83,36 @@ TEST(ListingPulse, AsksOncePerInterval) {
 TEST(ListingPulse, WithoutACallbackAlwaysGoesOn) {
   sorvane::platform::ListingPulse pulse(nullptr);
   for (int i = 0; i < 100; ++i) ASSERT_TRUE(pulse.KeepGoing());
+}
+
+// The listing order against a plain comparison of the upper-cased names:
+// names alike in their first eight bytes, one the start of another, a
+// difference just before, at and after the eighth byte, bytes past 0x7F
+// and below the letters, names that fold alike.
+TEST(ListingOrder, SameAsComparingUpperCasedNames) {
+  using sorvane::platform::DirEntry;
+  const std::vector<std::string> names = {
+      "MO000001.QDF", "mo000001.qdf", "Mo000001.Qdf", "MO00000",  "MO000000",  "MO0000000",
+      "MO000001",     "MO00000~",     "MO0000_1.QDF", "mo0000a1", "MO0000A1",  "MO0000a",
+      "\xe9t\xe9.qdf", "\xc9T\xc9.qdf", "\x01x",       "a",        "A",         "_",
+      "[",            "abcdefghij",   "ABCDEFGHIJ",   "abcdefgh", "abcdefgh\x01", "abcdefgI"};
+  const auto reference = [](const DirEntry& a, const DirEntry& b) {
+    const int c = sorvane::platform::CompareFolded(a.name, b.name);
+    return c != 0 ? c < 0 : a.name < b.name;
+  };
+  std::vector<DirEntry> entries;
+  for (const std::string& n : names) entries.push_back(DirEntry{n});
+  for (int turn = 0; turn < 3; ++turn) {
+    std::vector<DirEntry> sorted = entries;
+    if (turn == 1) std::reverse(sorted.begin(), sorted.end());
+    if (turn == 2) std::rotate(sorted.begin(), sorted.begin() + 7, sorted.end());
+    sorvane::platform::SortInListingOrder(sorted);
+    std::vector<DirEntry> expected = entries;
+    std::sort(expected.begin(), expected.end(), reference);
+    ASSERT_EQ(sorted.size(), expected.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+      EXPECT_EQ(sorted[i].name, expected[i].name) << "turn " << turn << " at " << i;
+  }
 }
 
 }  // namespace
