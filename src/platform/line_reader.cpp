@@ -85,6 +85,8 @@ bool BufferedLineReader::Fill() {
   }
   pos_ = 0;
   end_ = static_cast<std::size_t>(n);
+  // The bytes read are still taken; only the read after them is spared.
+  if (end_ < readSize_ && source_->ShortReadEnds()) atEnd_ = true;
   if (readSize_ < kBufferBytes) readSize_ *= 2;
   return true;
 }

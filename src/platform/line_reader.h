@@ -60,6 +60,12 @@ class ByteSource {
   // True when the bytes come from a regular file (not a folder, a pipe or a
   // device).
   virtual bool IsRegularFile() = 0;
+  // True when a read that gives fewer bytes than asked for has reached the
+  // end, so that no read is made only to see it: so for a file opened by
+  // name (a regular file's short read is its end; anything else ends there
+  // too, sooner than it might have). False for a source that may deliver
+  // its bytes in pieces, such as a pipe read for its whole content.
+  virtual bool ShortReadEnds() const { return false; }
 };
 
 // A reader over `source` (never null). With `knownRegular` false the caller

@@ -29,6 +29,10 @@ class FdSource : public ByteSource {
 
   int LastError() const override { return error_; }
 
+  // Descriptors here are files opened by name (file_services_posix.cpp,
+  // append_file_posix.cpp), never a pipe read for its content.
+  bool ShortReadEnds() const override { return true; }
+
   bool IsRegularFile() override {
     struct stat st;
     return ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);

@@ -227,4 +227,58 @@ TEST(LineReaderOverSourceTest, KindIsAskedOnceBeforeTheThirdRead) {
   }
 }
 
+// A source whose short read is its end (a file opened by name): the reads
+// the reader makes for files of a few lengths around its first read (8 KiB).
+class CountingFileSource : public sorvane::platform::ByteSource {
+ public:
+  CountingFileSource(std::string bytes, bool shortReadEnds, int* reads)
+      : bytes_(std::move(bytes)), shortReadEnds_(shortReadEnds), reads_(reads) {}
+  std::int64_t Read(char* into, std::size_t n) override {
+    ++*reads_;
+    const std::size_t count = std::min(n, bytes_.size() - at_);
+    bytes_.copy(into, count, at_);
+    at_ += count;
+    return static_cast<std::int64_t>(count);
+  }
+  bool IsRegularFile() override { return true; }
+  bool ShortReadEnds() const override { return shortReadEnds_; }
+
+ private:
+  std::string bytes_;
+  bool shortReadEnds_;
+  int* reads_;
+  std::size_t at_ = 0;
+};
+
+TEST(LineReaderOverSourceTest, ShortReadEndsTheFileWithoutAnotherRead) {
+  struct Case {
+    std::size_t size;
+    bool shortReadEnds;
+    int reads;
+  };
+  const Case cases[] = {
+      {0, true, 1},    {5, true, 1},    {8191, true, 1}, {8192, true, 2},
+      {8193, true, 2}, {5, false, 2},   {8192, false, 2}, {30000, true, 3},
+  };
+  for (const Case& c : cases) {
+    // Lines of 9 bytes and a CR, the last one cut where the size ends.
+    std::string bytes;
+    for (std::size_t i = 0; i < c.size; ++i) bytes.push_back(i % 10 == 9 ? '\r' : static_cast<char>('a' + i % 10));
+    std::vector<std::string> expected;
+    for (std::size_t at = 0; at < c.size; at += 10) expected.push_back(bytes.substr(at, 9));
+    int reads = 0;
+    auto reader = sorvane::platform::LineReaderOver(
+        std::make_unique<CountingFileSource>(bytes, c.shortReadEnds, &reads), true);
+    std::vector<std::string> lines;
+    std::string line;
+    LineReader::Status last;
+    while ((last = reader->ReadLine(line)) == LineReader::Status::kLine) lines.push_back(line);
+    EXPECT_EQ(last, LineReader::Status::kEnd) << c.size;
+    EXPECT_EQ(lines, expected) << c.size << " " << c.shortReadEnds;
+    EXPECT_EQ(reads, c.reads) << c.size << " " << c.shortReadEnds;
+    EXPECT_EQ(reader->ReadLine(line), LineReader::Status::kEnd) << c.size;
+    EXPECT_EQ(reads, c.reads) << c.size << " " << c.shortReadEnds;
+  }
+}
+
 }  // namespace
