@@ -67,6 +67,20 @@ void AppendJsonCodePoint(std::uint32_t cp, std::string& out) {
   AppendU16Escape(0xDC00 + (cp & 0x3FF), out);
 }
 
+// The bytes each rule writes as they are: printable ASCII but for the
+// escape characters.
+bool IsPlainTextByte(unsigned char b) { return b >= 0x20 && b < 0x7F && b != '\\'; }
+bool IsPlainJsonByte(unsigned char b) { return b >= 0x20 && b < 0x80 && b != '"' && b != '\\'; }
+
+// Appends the run of plain bytes from `at` in one go; where it ends.
+std::size_t AppendPlainRun(std::string_view bytes, std::size_t at, bool (*plain)(unsigned char),
+                           std::string& out) {
+  std::size_t end = at;
+  while (end < bytes.size() && plain(static_cast<unsigned char>(bytes[end]))) ++end;
+  out.append(bytes.substr(at, end - at));
+  return end;
+}
+
 int AsciiOnlyIndex() {
   static const int index = std::ios_base::xalloc();
   return index;
@@ -77,6 +91,8 @@ int AsciiOnlyIndex() {
 void AppendAsciiText(std::string_view bytes, std::string& out) {
   std::size_t i = 0;
   while (i < bytes.size()) {
+    i = AppendPlainRun(bytes, i, IsPlainTextByte, out);
+    if (i == bytes.size()) break;
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (b < 0x80) {
       AppendAsciiByte(bytes[i++], out);
@@ -97,6 +113,8 @@ void AppendAsciiJsonString(std::string_view bytes, std::string& out) {
   out.push_back('"');
   std::size_t i = 0;
   while (i < bytes.size()) {
+    i = AppendPlainRun(bytes, i, IsPlainJsonByte, out);
+    if (i == bytes.size()) break;
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (b < 0x80) {
       AppendJsonAsciiByte(bytes[i++], out);

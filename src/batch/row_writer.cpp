@@ -7,8 +7,16 @@ namespace sorvane::batch {
 namespace {
 
 // A text value in TSV: TAB, CR and LF would split the line or the value.
+// The bytes between two such go in one append.
 void AppendTsv(std::string_view text, std::string& line) {
-  for (char c : text) line.push_back(c == '\t' || c == '\r' || c == '\n' ? ' ' : c);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\t' && c != '\r' && c != '\n') continue;
+    line.append(text.substr(start, i - start)).push_back(' ');
+    start = i + 1;
+  }
+  line.append(text.substr(start));
 }
 
 void AppendCsv(std::string_view text, std::string& line) {
@@ -17,10 +25,13 @@ void AppendCsv(std::string_view text, std::string& line) {
     return;
   }
   line.push_back('"');
-  for (char c : text) {
-    if (c == '"') line.push_back('"');
-    line.push_back(c);
+  // Each quote is doubled: the run up to it and it, then the second one.
+  std::size_t start = 0;
+  for (std::size_t q = text.find('"'); q != std::string_view::npos; q = text.find('"', q + 1)) {
+    line.append(text.substr(start, q + 1 - start)).push_back('"');
+    start = q + 1;
   }
+  line.append(text.substr(start));
   line.push_back('"');
 }
 

@@ -164,6 +164,9 @@ TEST(AsciiText, WritesTheDocumentedEscapes) {
       {"\xC0\xAF", "\\x{C0}\\x{AF}", "\"\\udcc0\\udcaf\""},  // overlong '/'
       {"\xED\xB3\x80", "\\x{ED}\\x{B3}\\x{80}", "\"\\udced\\udcb3\\udc80\""},  // a surrogate
       {"say \"hi\"", "say \"hi\"", "\"say \\\"hi\\\"\""},
+      // Escapes first, last and side by side.
+      {"\\\t\"x\"\n\\", "\\\\\\t\"x\"\\n\\\\", "\"\\\\\\u0009\\\"x\\\"\\u000a\\\\\""},
+      {"\xE4\xE4", "\\x{E4}\\x{E4}", "\"\\udce4\\udce4\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

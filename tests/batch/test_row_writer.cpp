@@ -45,6 +45,9 @@ const std::vector<TextCase>& TrickyValues() {
       {"utf-8", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
       {"json lookalike", "\"},{\"n\":1", "\"},{\"n\":1"},
       {"blanks around", "  x  ", "  x  "},
+      // Escaped bytes first, last and side by side, and nothing else.
+      {"escapes at the ends", "\t\"a,b\"\n", "\t\"a,b\"\n"},
+      {"escapes only", "\"\"\t\r\n\\\"", "\"\"\t\r\n\\\""},
   };
   return cases;
 }
