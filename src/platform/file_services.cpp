@@ -38,6 +38,8 @@ bool FileServices::OtherNameIn(const std::string&, const std::string&, std::stri
   return false;
 }
 
+bool FileServices::QuickRename(const std::string&, const std::string&) { return false; }
+
 bool ForwardingFileServices::DeleteOneFile(const std::string& path, int* error) {
   return inner_.DeleteOneFile(path, error);
 }

@@ -154,6 +154,17 @@ class FileServices {
   virtual bool OtherNameIn(const std::string& path, const std::string& folder,
                            std::string& other);
 
+  // A move's first try at a file just listed, with one look at it: moves
+  // `from` to `to` as RenameNoReplace would, but only where `from` names,
+  // as written, a regular file with no other name. True when it moved.
+  // False when it moved nothing, whatever the reason (nothing there as
+  // written, a folder, a file with several names, `to` taken, a refused
+  // rename): the caller then takes the careful way (FileExists,
+  // OtherNameIn, RenameNoReplace), which finds out why. The base tries
+  // nothing and answers false, and so does ForwardingFileServices: a
+  // double that scripts the careful calls is never passed by.
+  virtual bool QuickRename(const std::string& from, const std::string& to);
+
   // True when both paths name the same existing folder.
   virtual bool SameFolder(const std::string& a, const std::string& b) = 0;
 

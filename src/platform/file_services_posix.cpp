@@ -364,6 +364,22 @@ class RealFiles : public FileServices {
     return RenameNative(nativeFrom, nativeTo, error);
   }
 
+  // One lstat answers what the careful way asks in three looks (the file
+  // as written, its other names, a folder); the name in capitals is still
+  // looked at, as it may have come since the run listed the target.
+  bool QuickRename(const std::string& from, const std::string& to) override {
+    const MappedPath mappedFrom = MapAsWritten(from);
+    const MappedPath mappedTo = MapAsWritten(to);
+    if (mappedFrom.path.empty() || mappedTo.path.empty()) return false;
+    struct stat st;
+    // A file with another name may be a move by link cut short, which the
+    // careful way finishes rather than naming the file once more.
+    if (::lstat(mappedFrom.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_nlink != 1 || TakenInCapitals(mappedTo, st))
+      return false;
+    return RenameNative(mappedFrom.path, mappedTo.path, nullptr);
+  }
+
   bool OtherNameIn(const std::string& path, const std::string& folder,
                    std::string& other) override {
     std::string native;

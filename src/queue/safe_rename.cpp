@@ -104,6 +104,29 @@ bool SafeRenamer::Taken(const std::string& lowerName) {
   return fs_.FileExists(target_ + "\\" + lowerName);
 }
 
+// The usual move of a run, of a file there as written with no other name,
+// under its lower-case name when the run's names have it free: one look at
+// the file, then the rename (FileServices::QuickRename). True when the move is over (moved,
+// or stopped before the rename); false when nothing was done and the
+// careful way below must find out what to do.
+bool SafeRenamer::QuickMove(const std::string& fileName, MoveResult& result) {
+  const std::string name = BaseNameOf(fileName) + ExtensionOf(fileName);
+  if (Taken(name)) return false;
+  result.from = source_ + "\\" + fileName;
+  result.to = target_ + "\\" + name;
+  if (beforeRename_ && !beforeRename_(result.from, result.to, result.reason)) {
+    result.outcome = MoveOutcome::kFailed;
+    return true;
+  }
+  if (!fs_.QuickRename(result.from, result.to)) {
+    result = {};
+    return false;
+  }
+  taken_.insert(name);
+  result.outcome = MoveOutcome::kMoved;
+  return true;
+}
+
 MoveResult SafeRenamer::Move(const std::string& fileName) {
   MoveResult result;
   if (fileName.empty()) return result;
@@ -112,6 +135,8 @@ MoveResult SafeRenamer::Move(const std::string& fileName) {
     return result;
   }
   if (names_ == Names::kListOnce) ListTargetOnce();
+  if (mode_ == RunMode::kChange && names_ == Names::kListOnce && QuickMove(fileName, result))
+    return result;
 
   // The file the row names, as written; its lower-case name only when no
   // file is there as written. On a folder that tells letter case apart,

@@ -95,7 +95,9 @@ MoveResult SafeRename(const std::string& sourceFolder, const std::string& target
 // later is still never replaced (the rename refuses it and a fresh name is
 // drawn); in other letters it is seen by the rename on a file system that
 // ignores letter case, and in capitals (the server's) on any. Each Move
-// answers as SafeRename would. A dry run adds nothing to the names taken:
+// answers as SafeRename would; the usual one, of a file there as written
+// with a single name, costs one look at it and the rename
+// (FileServices::QuickRename). A dry run adds nothing to the names taken:
 // each file is judged against the folder as listed. Same thread rule as
 // SafeRename.
 class SafeRenamer {
@@ -122,6 +124,7 @@ class SafeRenamer {
 
   bool Taken(const std::string& lowerName);
   void ListTargetOnce();
+  bool QuickMove(const std::string& fileName, MoveResult& result);
 
   std::string source_, target_;
   platform::FileServices& fs_;

@@ -1,10 +1,16 @@
 // A move killed half-way through the link fallback, then run again: the
 // job ends up in the target queue exactly once, and no staging is left.
+// A run's move against what changes between its listing and the move.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <ostream>
+#include <regex>
 #include <string>
 
 #include "copied_tree_posix.h"
@@ -96,5 +102,102 @@ TEST(RefusedMove, CarriesTheSystemsReason) {
   EXPECT_EQ(r.reason, sorvane::platform::SystemErrorText(EEXIST));
   EXPECT_FALSE(r.reason.empty());
 }
+
+// A run's move answered in one look at the file, checked against what can
+// change between the run's listing of the target and the move: each case
+// moves the job "AB.QDF" of a run that has listed Wait already, after
+// `meanwhile` changed the folders. Nothing is ever replaced or lost, and
+// the tree afterwards is `after` (a collision name shown as "~col*").
+struct ChangedMeanwhile {
+  const char* name;
+  std::function<void(const support::TempDrive&)> meanwhile;
+  MoveOutcome outcome;
+  std::map<std::string, std::string> after;
+};
+
+void PrintTo(const ChangedMeanwhile& c, std::ostream* os) { *os << c.name; }
+
+class RunMoveAfterItsListing : public ::testing::TestWithParam<ChangedMeanwhile> {};
+
+// The tree below `root` with each collision name as "~col*" (the draw is
+// the generator's).
+std::map<std::string, std::string> TreeWithCollisionsShown(const std::string& root) {
+  std::map<std::string, std::string> shown;
+  const std::regex collision("~col[a-z0-9]{4}");
+  for (const auto& [name, content] : support::CopiedTree(root))
+    shown[std::regex_replace(name, collision, "~col*")] = content;
+  return shown;
+}
+
+TEST_P(RunMoveAfterItsListing, ReplacesNothingAndMovesOnlyTheJob) {
+  const ChangedMeanwhile& c = GetParam();
+  const support::TempDrive drive('H');
+  drive.MakeDir("Queue/Wait");
+  drive.Write("Queue/AB.QDF", "the job");
+  drive.Write("Queue/AB.QCF", "its control file");
+  sorvane::queue::SafeRenamer run("H:\\Queue", "H:\\Queue\\Wait",
+                                  sorvane::platform::RealFileServices());
+  ASSERT_EQ(run.Move("NONE.QDF").outcome, MoveOutcome::kGone);  // lists Wait
+  c.meanwhile(drive);
+  const MoveResult r = run.Move("AB.QDF");
+  internal::ReleaseStagingFolders();  // a move by link parks names there
+  EXPECT_EQ(r.outcome, c.outcome) << r.reason;
+  EXPECT_EQ(TreeWithCollisionsShown(drive.Root()), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunMoveAfterItsListing,
+    ::testing::Values(
+        ChangedMeanwhile{"NothingChanged", [](const support::TempDrive&) {}, MoveOutcome::kMoved,
+                         {{"Queue", "/"},
+                          {"Queue/AB.QCF", "its control file"},
+                          {"Queue/Wait", "/"},
+                          {"Queue/Wait/ab.qdf", "the job"}}},
+        ChangedMeanwhile{"TargetNameTaken",
+                         [](const support::TempDrive& d) { d.Write("Queue/Wait/ab.qdf", "new"); },
+                         MoveOutcome::kMoved,
+                         {{"Queue", "/"},
+                          {"Queue/AB.QCF", "its control file"},
+                          {"Queue/Wait", "/"},
+                          {"Queue/Wait/ab.qdf", "new"},
+                          {"Queue/Wait/~col*.qdf", "the job"}}},
+        ChangedMeanwhile{"CaseTwinInCapitals",
+                         [](const support::TempDrive& d) { d.Write("Queue/Wait/AB.QDF", "new"); },
+                         MoveOutcome::kMoved,
+                         {{"Queue", "/"},
+                          {"Queue/AB.QCF", "its control file"},
+                          {"Queue/Wait", "/"},
+                          {"Queue/Wait/AB.QDF", "new"},
+                          {"Queue/Wait/~col*.qdf", "the job"}}},
+        ChangedMeanwhile{"SourceReplacedByAFolder",
+                         [](const support::TempDrive& d) {
+                           ASSERT_EQ(::unlink(d.Native("Queue/AB.QDF").c_str()), 0);
+                           d.MakeDir("Queue/AB.QDF");
+                         },
+                         MoveOutcome::kFailed,
+                         {{"Queue", "/"},
+                          {"Queue/AB.QCF", "its control file"},
+                          {"Queue/AB.QDF", "/"},
+                          {"Queue/Wait", "/"}}},
+        ChangedMeanwhile{"SourceVanished",
+                         [](const support::TempDrive& d) {
+                           ASSERT_EQ(::unlink(d.Native("Queue/AB.QDF").c_str()), 0);
+                         },
+                         MoveOutcome::kGone,
+                         {{"Queue", "/"}, {"Queue/AB.QCF", "its control file"}, {"Queue/Wait", "/"}}},
+        // A move by link cut short since: finished under the name it has,
+        // never given a third.
+        ChangedMeanwhile{"SourceLinkedIntoTheTarget",
+                         [](const support::TempDrive& d) {
+                           ASSERT_EQ(::link(d.Native("Queue/AB.QDF").c_str(),
+                                            d.Native("Queue/Wait/~colzzzz.qdf").c_str()),
+                                     0);
+                         },
+                         MoveOutcome::kMoved,
+                         {{"Queue", "/"},
+                          {"Queue/AB.QCF", "its control file"},
+                          {"Queue/Wait", "/"},
+                          {"Queue/Wait/~col*.qdf", "the job"}}}),
+    [](const ::testing::TestParamInfo<ChangedMeanwhile>& i) { return std::string(i.param.name); });
 
 }  // namespace
