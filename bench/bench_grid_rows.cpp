@@ -1,7 +1,8 @@
 // The grid model at 1,000,000 queue-like rows: the memory a row takes in
 // the window (heap and resident set growth), a sort of one column, a find
 // bar's filter with a cheap test, showing every row again, a sort with
-// half the rows hidden, and the live grid's sorted inserts. Prints
+// half the rows hidden, and the live grid's sorted inserts (a watch tick's
+// batch against rows inserted one by one). Prints
 // wall-clock and process CPU times (the CPU time is the fairer one on a
 // busy machine).
 #include <malloc.h>
@@ -23,12 +24,15 @@ namespace g = sorvane::grid;
 
 constexpr int kRows = 1000000;
 constexpr int kInserts = 10000;
+constexpr int kSingleInserts = 1000;
 
 using Clock = std::chrono::steady_clock;
 
 struct Timer {
   Clock::time_point wall = Clock::now();
   std::clock_t cpu = std::clock();
+
+  double CpuMs() const { return 1000.0 * static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC; }
 
   void Report(const char* label) const {
     const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - wall).count();
@@ -120,14 +124,39 @@ int main() {
   grid.FilterRows([](const std::vector<std::string>&, std::int64_t) { return true; });
   timer.Report("FilterRows keeping every row");
 
+  // A watch tick with many arrivals: 10,000 rows merged in one pass, then
+  // the same number again with half the rows hidden by a find; against
+  // inserting rows one by one (fewer of them: each shifts the rows below).
+  std::vector<g::FlexGridModel::NewRow> arrivals;
+  for (int i = 0; i < kInserts; ++i)
+    arrivals.push_back({JobTexts(kRows + i + 1, seed), 1800000000 + i});
+  timer = Timer();
+  grid.InsertRowsSorted(std::move(arrivals));
+  const double batchCpu = timer.CpuMs();
+  timer.Report("10,000 sorted inserts in one batch (From asc)");
+
+  grid.FilterRows(
+      [](const std::vector<std::string>& cells, std::int64_t) { return cells[3] < "5"; });
+  arrivals.clear();
+  for (int i = 0; i < kInserts; ++i)
+    arrivals.push_back({JobTexts(kRows + kInserts + i + 1, seed), 1900000000 + i});
+  timer = Timer();
+  grid.InsertRowsSorted(std::move(arrivals));
+  timer.Report("the same, half the rows hidden");
+  grid.ShowAllRows();
+
   timer = Timer();
   long long sink = 0;
-  for (int i = 0; i < kInserts; ++i) {
-    std::vector<std::string> texts = JobTexts(kRows + i + 1, seed);
-    sink += grid.InsertRowSorted(std::move(texts), 1800000000 + i);
+  for (int i = 0; i < kSingleInserts; ++i) {
+    std::vector<std::string> texts = JobTexts(kRows + 2 * kInserts + i + 1, seed);
+    sink += grid.InsertRowSorted(std::move(texts), 2000000000 + i);
   }
-  timer.Report("10,000 sorted inserts (From ascending)");
+  const double singleCpu = timer.CpuMs() * kInserts / kSingleInserts;
+  timer.Report("1,000 sorted inserts one by one");
   std::printf("%-46s %8lld\n", "(checksum)", sink);
+  std::printf("%-46s %8.1f ms cpu\n", "one by one, scaled to 10,000", singleCpu);
+  std::printf("%-46s %8.1fx (batch %0.1f ms cpu; target batch <= 500 ms)\n",
+              "one by one / batch, 10,000 rows", singleCpu / batchCpu, batchCpu);
   std::printf("rows: %d\n", grid.Rows() - grid.FixedRows());
   return 0;
 }
