@@ -19,17 +19,32 @@ void Output::SetAsciiOnly() {
   batch::SetAsciiOnly(stream_, true);
 }
 
+namespace {
+
+// The escape that stands for `c` in the grid, null for a byte put as it is.
+const char* GridEscapeOf(char c) {
+  switch (c) {
+    case '\\': return "\\\\";
+    case '\t': return "\\t";
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
 void Output::PutEscaped(std::string_view s) {
   if (ascii_) return batch::AppendAsciiText(s, buf_);
-  for (char c : s) {
-    switch (c) {
-      case '\\': buf_.append("\\\\"); break;
-      case '\t': buf_.append("\\t"); break;
-      case '\n': buf_.append("\\n"); break;
-      case '\r': buf_.append("\\r"); break;
-      default: buf_.push_back(c);
-    }
+  // The bytes between two escapes go in one append.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char* escape = GridEscapeOf(s[i]);
+    if (escape == nullptr) continue;
+    buf_.append(s.substr(start, i - start)).append(escape);
+    start = i + 1;
   }
+  buf_.append(s.substr(start));
 }
 
 bool Output::Due(Clock::time_point now) {

@@ -127,6 +127,32 @@ TEST(ToolOutput, EscapesKeepACellOnOneLineAndTheDestructorFlushes) {
             "a\\\\b\\tc\\nd\\re\xFF|42\n");
 }
 
+// Escapes first, last, side by side, alone; plain text between them.
+struct EdgeCell {
+  const char* cell;
+  const char* written;
+};
+constexpr EdgeCell kEdgeCells[] = {
+    {"", "\n"},
+    {"\t", "\\t\n"},
+    {"\\\\", "\\\\\\\\\n"},
+    {"\tab\r\n", "\\tab\\r\\n\n"},
+    {"a\n\nb", "a\\n\\nb\n"},
+    {"plain text", "plain text\n"},
+};
+
+TEST(ToolOutput, EscapesAtTheEdgesOfACell) {
+  std::string expected;
+  for (const EdgeCell& c : kEdgeCells) expected += c.written;
+  EXPECT_EQ(WrittenBy([](sorvane::tools::Output& out) {
+              for (const EdgeCell& c : kEdgeCells) {
+                out.PutEscaped(c.cell);
+                out.EndLine();
+              }
+            }),
+            expected);
+}
+
 TEST(ToolOutput, DueOnceALineHasWaitedTheLatency) {
   scan_test::TempDrive drive;
   std::FILE* f = std::fopen((drive.Root() + "/out").c_str(), "wb");
