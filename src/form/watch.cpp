@@ -35,9 +35,8 @@ enum class Arrival {
 // the length, an empty file is only counted, a file that cannot be read is
 // a job known by its name alone (`job` then holds its Path only). Unlike
 // the scan, a file gone since the listing is no row: it has left.
-Arrival ReadArrival(const std::string& name, const std::string& folder,
-                    platform::FileServices& fs, queue::JobScratch& scratch,
-                    queue::QueueJobInfo& job) {
+Arrival ReadArrival(const std::string& name, const std::string& folder, platform::FileServices& fs,
+                    queue::JobScratch& scratch, queue::QueueJobInfo& job) {
   job.Path.assign(folder).append(1, '\\').append(name);
   queue::ResetAllButPath(job);
   platform::OpenedFile data =
@@ -95,8 +94,7 @@ int ShownRowOf(const grid::FlexGridModel& grid, JobStore::Id id) {
 }  // namespace
 
 WatchDelta CompareWithGrid(const grid::FlexGridModel& grid, const JobStore& jobs,
-                           const std::vector<platform::DirEntry>& listed,
-                           std::string_view folder) {
+                           const std::vector<platform::DirEntry>& listed, std::string_view folder) {
   WatchDelta delta;
   std::unordered_set<std::string> names;
   names.reserve(listed.size());
@@ -257,7 +255,11 @@ void SorvaneForm::ChangeWatchedRows(const WatchDelta& delta, std::vector<WatchRo
   if (!arrived.empty() && grid.HiddenRows() == 0 && grid.Rows() == grid.FixedRows() + 1 &&
       Jobs().OfRow(grid, grid.FixedRows()) == nullptr)
     grid.RemoveItem(grid.FixedRows());
-  for (WatchRow& row : arrived) grid.InsertRowSorted(std::move(row.cells), row.data);
+  // Merged in one pass: one by one, each insert would shift the rows below.
+  std::vector<grid::FlexGridModel::NewRow> rows;
+  rows.reserve(arrived.size());
+  for (WatchRow& row : arrived) rows.push_back({std::move(row.cells), row.data});
+  grid.InsertRowsSorted(std::move(rows));
   if (grid.Rows() == grid.FixedRows() && grid.HiddenRows() == 0)
     grid.AddItem(scan::PlaceholderNumber(1));
 
