@@ -141,6 +141,25 @@ LimitName LimitNamed(std::string_view typed) {
   return LimitName::kNone;
 }
 
+// The longest run of ASCII bytes in `word`, as a literal; null when there
+// is none. Every text the matcher finds `word` in holds it: no character
+// past ASCII folds onto an ASCII letter but those AsciiLiteral matches too.
+std::shared_ptr<const AsciiLiteral> LongestAsciiRun(std::string_view word) {
+  std::size_t best = 0, bestLength = 0;
+  for (std::size_t i = 0; i < word.size();) {
+    std::size_t end = i;
+    while (end < word.size() && static_cast<unsigned char>(word[end]) < 0x80) ++end;
+    if (end - i > bestLength) {
+      best = i;
+      bestLength = end - i;
+    }
+    i = end + 1;
+  }
+  std::optional<AsciiLiteral> run = AsciiLiteral::OfText(word.substr(best, bestLength));
+  if (!run) return nullptr;
+  return std::make_shared<const AsciiLiteral>(std::move(*run));
+}
+
 bool Search(const re2::RE2& regex, std::string_view text) {
   return re2::RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), regex);
 }
@@ -216,12 +235,12 @@ bool ReadTerm(std::string_view text, std::size_t& pos, RawTerm& term, std::size_
 
 }  // namespace
 
-bool FindQuery::Found(const Term& term, std::string_view field, bool decode) const {
+bool FindQuery::Found(const Term& term, std::string_view field, bool decode, bool asIs) const {
   // Decoding only when there may be something to decode: text without "=?"
   // that is valid UTF-8 reads as itself.
   std::string_view searched = field;
-  const bool plain = mailtext::IsValidUtf8(field) &&
-                     (!decode || field.find("=?") == std::string_view::npos);
+  const bool plain = asIs || (mailtext::IsValidUtf8(field) &&
+                              (!decode || field.find("=?") == std::string_view::npos));
   if (!plain) {
     text_.clear();
     if (decode) mailtext::AppendDecodedHeader(field, text_);
@@ -229,6 +248,7 @@ bool FindQuery::Found(const Term& term, std::string_view field, bool decode) con
     searched = text_;
   }
   if (term.literal) return term.literal->FoundIn(searched);
+  if (term.hint && !term.hint->FoundIn(searched)) return false;
   return Search(*term.regex, searched);
 }
 
@@ -242,15 +262,16 @@ bool FindQuery::Holds(const Term& term, const ListedJob& job) const {
                           : GroupOf(read, static_cast<GroupBy>(term.exact)) == term.word;
     return same != term.negated;
   }
+  const bool asIs = job.textsDecoded;
   if (term.kind == Kind::kField) {
-    return Found(term, WholeField(job.info, term.field), true) != term.negated;
+    return Found(term, WholeField(job.info, term.field), true, asIs) != term.negated;
   }
   const queue::QueueJobInfo& i = job.info;
-  const bool found = Found(term, job.file, false) || Found(term, i.QifName, false) ||
-                     Found(term, queue::WholeSubject(i), true) ||
-                     Found(term, queue::WholeFrom(i), true) ||
-                     Found(term, queue::WholeTo(i), true) ||
-                     Found(term, queue::WholeReturnPath(i), true);
+  const bool found = Found(term, job.file, false, asIs) || Found(term, i.QifName, false, asIs) ||
+                     Found(term, queue::WholeSubject(i), true, asIs) ||
+                     Found(term, queue::WholeFrom(i), true, asIs) ||
+                     Found(term, queue::WholeTo(i), true, asIs) ||
+                     Found(term, queue::WholeReturnPath(i), true, asIs);
   return found != term.negated;
 }
 
@@ -323,6 +344,7 @@ FindParse ParseFindQuery(std::string_view text) {
         continue;
       }
       term.regex = Compile(re2::RE2::QuoteMeta(re2::StringPiece(raw.value)));
+      term.hint = LongestAsciiRun(raw.value);
       if (!term.regex)
         return Refused(text, raw.start,
                        "\"" + Shown(raw.value) + "\": " +

@@ -102,9 +102,15 @@ class FindQuery {
                                                   // without the matcher
     std::shared_ptr<const re2::RE2> regex;    // kField; kWord without a
                                               // literal
+    std::shared_ptr<const AsciiLiteral> hint;  // kWord with a regex: the
+                                               // word's longest ASCII run,
+                                               // which every text that holds
+                                               // the word holds, so that most
+                                               // texts skip the matcher
   };
   bool Holds(const Term& term, const ListedJob& job) const;
-  bool Found(const Term& term, std::string_view field, bool decode) const;
+  // `asIs`: `field` is already the text searched (ListedJob::textsDecoded).
+  bool Found(const Term& term, std::string_view field, bool decode, bool asIs) const;
 
   std::vector<Term> terms_;
   JobFilter limits_;  // the age and size terms

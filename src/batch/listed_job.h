@@ -24,6 +24,11 @@ struct ListedJob {
                                                 // the job as read, whose
                                                 // addresses the group terms
                                                 // take (job_group.h)
+  bool textsDecoded = false;  // true when `file` and the texts of `info` are
+                              // already as a person reads them: valid UTF-8,
+                              // encoded words decoded. The find then searches
+                              // them as they are, with no check or decoding
+                              // per search.
 };
 
 // Seconds from `queued` to `now`; 0 for a job queued after `now` (a clock

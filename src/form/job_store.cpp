@@ -37,12 +37,9 @@ void DecodeName(std::string_view raw, std::string& into) {
   mailtext::AppendJobTextUtf8(raw, into);
 }
 
-// The decoded value; the value as read when decoding leaves "=?" in it, as
-// the find would otherwise decode the decoded text again.
 void DecodeHeader(std::string_view raw, std::string& into) {
   into.clear();
   mailtext::AppendDecodedHeader(raw, into);
-  if (into.find("=?") != std::string::npos) into.assign(raw);
 }
 
 std::unique_ptr<const DecodedJob> Decoded(const StoredJob& job) {
@@ -89,8 +86,9 @@ batch::ListedJob StoredJob::Listed() const {
 }
 
 batch::ListedJob StoredJob::Found() const {
-  if (!decoded) return Listed();
-  return batch::ListedJob{decoded->file, decoded->info, Queued(), server, &info};
+  // Either way the texts are what the find searches: no check per key press.
+  if (!decoded) return {file, info, Queued(), server, nullptr, true};
+  return {decoded->file, decoded->info, Queued(), server, &info, true};
 }
 
 JobStore::Id JobStore::Add(const queue::QueueJobInfo& job, std::string_view file,

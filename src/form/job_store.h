@@ -46,8 +46,7 @@ struct StoredJob {
   std::string root;
   // The texts decoded once, when the job was kept; null when every text
   // already reads as itself (valid UTF-8, no encoded word), which is the
-  // common case and then costs no room. A decoded value that itself holds
-  // "=?" is left as read, so that the find decodes it exactly once.
+  // common case and then costs no room.
   std::unique_ptr<const DecodedJob> decoded;
 
   // The folder the data file is in: info.Path up to its last "\".
@@ -57,8 +56,9 @@ struct StoredJob {
   // The job as read, for the tools' rules that decode for themselves (the
   // queue's shape), its server set. Refers to this job.
   batch::ListedJob Listed() const;
-  // The job with its texts decoded, for the find: batch::FindQuery reads
-  // these as they are. Refers to this job.
+  // The job with its texts decoded, for the find: batch::FindQuery searches
+  // these as they are (textsDecoded), with no check or decoding per key
+  // press. Refers to this job.
   batch::ListedJob Found() const;
 };
 

@@ -123,6 +123,46 @@ INSTANTIATE_TEST_SUITE_P(
         KeepCase{"example -older:1h larger:1k", "D"},
         KeepCase{"  from:example\tsubject:hello\n", "D"}));
 
+// A word past ASCII goes to the matcher only where the text holds the
+// word's longest ASCII run; the answer stays the matcher's, with Unicode's
+// folds of k and s (KELVIN SIGN, LONG S) onto ASCII letters.
+struct WordCase {
+  std::string word;
+  std::string subject;
+  bool found;
+};
+
+std::ostream& operator<<(std::ostream& os, const WordCase& c) {
+  return os << "[" << c.word << "] in [" << c.subject << "]";
+}
+
+class WordPastAscii : public testing::TestWithParam<WordCase> {};
+
+TEST_P(WordPastAscii, IsFoundAsTheMatcherFindsIt) {
+  const b::FindParse parse = b::ParseFindQuery("\"" + GetParam().word + "\"");
+  ASSERT_TRUE(parse.query.has_value()) << parse.error;
+  q::QueueJobInfo info;
+  info.Subject = GetParam().subject;
+  for (const bool decoded : {false, true}) {
+    b::ListedJob job{"A.QDF", info, kNow};
+    job.textsDecoded = decoded;
+    EXPECT_EQ(parse.query->Matches(job, kNow), GetParam().found) << "decoded " << decoded;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, WordPastAscii,
+    testing::Values(
+        WordCase{"caf\xc3\xa9", "Caf\xc3\xa9 du matin", true},
+        WordCase{"caf\xc3\xa9", "CAF\xc3\x89", true},
+        WordCase{"caf\xc3\xa9", "cafe", false}, WordCase{"caf\xc3\xa9", "ca f\xc3\xa9", false},
+        WordCase{"kaf\xc3\xa9", "\xe2\x84\xaa" "AF\xc3\x89", true},  // KELVIN SIGN
+        WordCase{"\xe2\x84\xaa" "af\xc3\xa9", "kaf\xc3\xa9", true},
+        WordCase{"\xc3\xa9t\xc3\xa9s", "\xc3\x89t\xc3\xa9\xc5\xbf", true},  // LONG S
+        WordCase{"\xc3\xa9t\xc3\xa9s", "\xc3\xa9t\xc3\xa9", false},
+        WordCase{"\xc3\xbc", "\xc3\x9c" "ber", true}, WordCase{"\xc3\xbc", "uber", false},
+        WordCase{"a \xc3\xbc b", "A \xc3\x9c B", true}, WordCase{"a \xc3\xbc b", "a \xc3\xbc  b", false}));
+
 struct ErrorCase {
   std::string query;
   std::string says;  // a part of the error

@@ -208,6 +208,37 @@ TEST_F(FindBarTest, FindsAFoldedJobTheWatchAdds) {
   EXPECT_EQ(grid.TextMatrix(grid.FixedRows(), QueueCol::kTo), "a@one.example,");
 }
 
+// Each text typed after the one before it (a narrower text tests only the
+// rows shown) shows exactly the rows a fresh find of that text shows.
+TEST_F(FindBarTest, EachKeyShowsWhatAFreshFindShows) {
+  const std::vector<List> sequences = {
+      {"i", "in", "inv", "invoice", "invoice 3", "invoice 35", "invoice 3", "invoice", ""},
+      {"j", "j1", "j1.", "j1.qdf", "j1.qdfx"},
+      {"q", "qif", "qif4", "qif", "hello qif", "hello qif2"},
+      {"\xc3\xbc", "\xc3\xbc" "b", "\xc3\xbc" "bersicht", "\xc3\x9c" "BERSICHT x"},
+      {"-h", "-he", "-hello", "-hello -i", "-hello -in"},
+      {"subject:inv", "subject:invo", "subject:invo 5", "subject:invo"},
+      {"larger:1", "larger:1 hello", "larger:1 hello j4", "larger:1 hello j4 from:x"},
+      {"o", "o 1", "o 1 -invoice", "o 1 -invoice j"},
+  };
+  for (const List& texts : sequences) {
+    std::vector<List> fresh;
+    for (const std::string& text : texts) {
+      Type("");
+      Type(text);
+      fresh.push_back(Names());
+    }
+    Type("");
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      Type(texts[i]);
+      EXPECT_EQ(Names(), fresh[i]) << "after \"" << texts[i] << "\"";
+    }
+  }
+  // The table reaches the rows a narrower text hides and a wider one shows.
+  Type("invoice 3");
+  EXPECT_EQ(Names(), (List{"J3.QDF"}));
+}
+
 TEST(FindCountNote, GroupsDigitsAsTheCounters) {
   EXPECT_EQ(sorvane::form::FindCountNote(0, 0), "0 of 0");
   EXPECT_EQ(sorvane::form::FindCountNote(12345, 100000), "12 345 of 100 000");
