@@ -1,6 +1,6 @@
 // A data file that cannot be read makes the listing incomplete: both tools
 // name it on stderr with the system's reason, and sorvane-list's exit
-// status says so. The unreadable file is a link to a write-only sysfs
+// status says so (sorvane-queue when its selection reads the jobs). The unreadable file is a link to a write-only sysfs
 // attribute, which even root cannot read.
 #include <gtest/gtest.h>
 
@@ -32,9 +32,16 @@ TEST(ToolsUnread, AnUnreadableDataFileIsNamedAndTheListingIncomplete) {
     EXPECT_NE(r.err.find("sorvane-list: cannot read R.QDF: "), std::string::npos) << r.err;
     EXPECT_NE(r.out, "");  // the listing is printed all the same
   }
+  // A selection by header reads every job and names the one it could not;
+  // --all needs no header and opens no job file.
   const scan_test::RunResult queue = scan_test::RunTool(
-      SORVANE_QUEUE_BIN, {"hold", "--all", "--dry-run", q}, drive.Root());
+      SORVANE_QUEUE_BIN, {"hold", "--subject", "a", "--dry-run", q}, drive.Root());
   EXPECT_NE(queue.err.find("sorvane-queue: cannot read R.QDF: "), std::string::npos) << queue.err;
+  EXPECT_EQ(queue.out.find("R.QDF"), std::string::npos) << queue.out;
+  const scan_test::RunResult all = scan_test::RunTool(
+      SORVANE_QUEUE_BIN, {"hold", "--all", "--dry-run", q}, drive.Root());
+  EXPECT_EQ(all.err.find("cannot read"), std::string::npos) << all.err;
+  EXPECT_NE(all.out.find("hold\tR.QDF\t"), std::string::npos) << all.out;
 }
 
 }  // namespace
