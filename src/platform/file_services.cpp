@@ -103,23 +103,11 @@ bool OpenInLetterCase(const std::string& path,
     renamed.assign(mapped.path, 0, mapped.nameStart).append(otherName);
     return settles(renamed);
   };
+  const std::string fresh = HasAsciiLower(name) ? CachedCaseMatch(mapped) : std::string();
+  if (!fresh.empty() && settlesAs(fresh)) return true;
   if (settles(mapped.path)) return true;
-  // Missing as written: the name in capitals, the server's letter case,
-  // which a control name derived from a data name in capitals ("AB.QDF" ->
-  // "AB.qcf") has on disk. Where it is there it is the first match in byte
-  // order, the one a listing would give, found without one.
-  const bool triedCapitals = HasAsciiLower(name);
-  if (triedCapitals) {
-    renamed.assign(mapped.path);
-    for (std::size_t i = mapped.nameStart; i < renamed.size(); ++i)
-      renamed[i] = AsciiUpper(renamed[i]);
-    if (settles(renamed)) return true;
-  }
-  // A match in other letters has the name's letters, so one without
-  // lower-case letters is the name in capitals, tried already.
   const std::string listed = ListedCaseMatch(mapped);
-  if (!listed.empty() && !(triedCapitals && !HasAsciiLower(listed)) && settlesAs(listed))
-    return true;
+  if (!listed.empty() && listed != fresh && settlesAs(listed)) return true;
   const std::string resolved = ResolveLetterCase(mapped);
   return resolved != mapped.path && settles(resolved);
 }

@@ -257,16 +257,18 @@ bool IsHiddenName(std::string_view name);
 // The letter-case rule of opening a Windows-form `path` on a share that
 // ignores case, the same on every system: calls `settles` with native
 // paths, in this order, until one call returns true (the open succeeded, or
-// failed for another reason than a missing name): the name as written; the
-// name in capitals (only for a name with lower-case letters: the server
-// writes its files in capitals, names derived by rule such as ".qcf" are in
-// lower case); the name in other letters that an earlier listing of the
-// folder holds; the path with its letter case looked up afresh. So the
-// exact name wins, else the first match in byte order, as NativePath
-// gives it; a job's control file costs one failed look-up and its open,
-// no listing and no shared cache. False when no call settled, and at once
-// for an empty path or a hidden name. Uses the room of `scratch` when
-// given. Safe from several threads at once, each with its own scratch.
+// failed for another reason than a missing name): the name in other letters
+// that a fresh listing of the folder holds (only for a name with lower-case
+// letters: the server writes its files in capitals, names derived by rule
+// such as ".qcf" are in lower case), the name as written, the name in other
+// letters that an older listing holds, and the path with its letter case
+// looked up afresh. So the exact name wins, else the first match in byte
+// order, as NativePath gives it. One listing of a folder answers for every
+// file in it: on a share each failed look-up is a request of its own, and
+// trying the name in capitals instead made a scan through a share ten
+// times slower. False when no call settled, and at once for an empty path
+// or a hidden name. Uses the room of `scratch` when given. Safe from
+// several threads at once, each with its own scratch.
 bool OpenInLetterCase(const std::string& path,
                       const std::function<bool(const std::string& nativePath)>& settles,
                       ReadScratch* scratch);

@@ -1,7 +1,7 @@
 // Which file a job's control name (the data name with ".qcf") opens on a
 // file system that tells letter case apart: the exact name wins, else the
-// first match in byte order, the name in capitals when it is there; a queue
-// in one letter case is read without listing its folder.
+// first match in byte order, the name in capitals when it is there; the
+// folder is listed once for all its jobs, not once per job.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -36,7 +36,7 @@ struct LetterCase {
   const char* data;
   std::vector<Entry> controls;
   int re;              // of the control file that must be read; 0: none is
-  bool listsFolder;    // the look-up may list the queue folder
+  bool listsFolder;    // a second look-up may list the queue folder again
 };
 
 void PrintTo(const LetterCase& c, std::ostream* os) { *os << c.label; }
@@ -74,7 +74,14 @@ TEST_P(ControlLetterCase, OpensTheFileTheLetterCaseRuleNames) {
   ASSERT_EQ(ReadQueueJob(job, p::RealFileServices()), ReadResult::kOk);
   EXPECT_EQ(job.Subject, "s");
   EXPECT_EQ(job.Re, c.re);
-  if (!c.listsFolder) EXPECT_EQ(p::internal::FolderListingsRead(), listings);
+  // A second read of the job lists nothing more: the first listing answers.
+  const std::uint64_t afterFirst = p::internal::FolderListingsRead();
+  EXPECT_LE(afterFirst - listings, 1u);
+  QueueJobInfo again;
+  again.Path = job.Path;
+  ASSERT_EQ(ReadQueueJob(again, p::RealFileServices()), ReadResult::kOk);
+  EXPECT_EQ(again.Re, c.re);
+  if (!c.listsFolder) EXPECT_EQ(p::internal::FolderListingsRead(), afterFirst);
 }
 
 INSTANTIATE_TEST_SUITE_P(
