@@ -4,6 +4,7 @@
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define SORVANE_SHA_NI 1
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -100,9 +101,13 @@ __attribute__((target("sha,sse4.1"))) void HardwareBlocks(Sha256Words& state,
   _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[4]), _mm_alignr_epi8(dchg, feba, 8));
 }
 
+// Asked of the processor itself: clang's __builtin_cpu_supports knows no
+// "sha". Leaf 1 ECX bit 19 is SSE4.1, leaf 7 EBX bit 29 the SHA extensions.
 bool HasShaInstructions() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & (1u << 19)) == 0) return false;
+  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+  return (b & (1u << 29)) != 0;
 }
 
 #else
