@@ -37,12 +37,6 @@ void frm_Sorvane::PlacePane(form::Pane pane, int left, int top, int width, int h
     ::ShowWindow(hwnd, SW_HIDE);
     return;
   }
-  // The form keeps the grid at least its design height; in a smaller window
-  // (a place saved before the status line was there) the pane is cut at the
-  // status line instead of reaching under it, so both stay readable.
-  int clientWidth = 0, clientHeight = 0;
-  GetClientSize(clientWidth, clientHeight);
-  height = std::max(std::min(height, clientHeight - top), 0);
   auto scale = [this](int v) { return ::MulDiv(v, dpi_, kFormDpi); };
   ::MoveWindow(hwnd, scale(left), scale(top), scale(width), scale(height), TRUE);
 }

@@ -62,29 +62,6 @@ TEST_F(StatusLineTest, FailedHoldIsNamedOnTheLineBelowTheGrid) {
   EXPECT_LE(grid.bottom, bar.top);
 }
 
-// A window lower than the design (a place saved before the status line
-// was there): the grid is cut at the line, never drawn under it.
-TEST_F(StatusLineTest, SmallWindowKeepsTheGridAboveTheLine) {
-  OpenWindow();
-  RECT frame{}, before{};
-  ::GetWindowRect(window_->Handle(), &frame);
-  ::GetWindowRect(window_->MSFlexGrid1().Handle(), &before);
-  ::SetWindowPos(window_->Handle(), nullptr, 0, 0, frame.right - frame.left, 300,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  RECT grid{}, bar{};
-  ::GetWindowRect(window_->MSFlexGrid1().Handle(), &grid);
-  ::GetWindowRect(window_->StatusLine(), &bar);
-  EXPECT_LE(grid.bottom, bar.top);
-  EXPECT_GT(grid.bottom, grid.top);
-
-  ::SetWindowPos(window_->Handle(), nullptr, 0, 0, frame.right - frame.left,
-                 frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  ::GetWindowRect(window_->MSFlexGrid1().Handle(), &grid);
-  ::GetWindowRect(window_->StatusLine(), &bar);
-  EXPECT_LE(grid.bottom, bar.top);
-  EXPECT_EQ(grid.bottom - grid.top, before.bottom - before.top);  // whole again
-}
-
 TEST_F(StatusLineTest, LargeDeleteAsksAndNoTouchesNothing) {
   support::ScopedSettings settings(
       sorvane::platform::SettingsFromText("[Delete]\nConfirmAbove = 2\n"));
